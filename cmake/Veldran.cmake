@@ -1,0 +1,27 @@
+# veldran_library(NAME [DEPS lib...]): a static library from every .cpp in the calling folder.
+function(veldran_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# veldran_tests(NAME [DEPS lib...]): one GoogleTest binary NAME_tests from tests/NAME/*.cpp.
+# Test data lives in tests/data; tests find it through VELDRAN_TEST_DATA and built
+# binaries through VELDRAN_BIN_DIR.
+function(veldran_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+    VELDRAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    VELDRAN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,24 @@
+// The byte link to the board: the eight operations the monitor protocol relies
+// on, in place of the board maker's driver library. Every operation returns 0
+// or a driver error code 1 to 13 (see link_errors in the target layer for their
+// texts); a time-out is an error.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class ByteLink {
+public:
+    virtual ~ByteLink() = default;
+    virtual int Open(uint32_t port_code, uint32_t speed) = 0;
+    virtual void Close() = 0;
+    virtual int PutChar(uint8_t byte) = 0;
+    virtual int GetChar(uint8_t& byte, uint32_t timeout_ms) = 0;
+    virtual int PutBlock(std::span<const uint8_t> bytes) = 0;
+    // Receives exactly bytes.size() bytes within the time-out.
+    virtual int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) = 0;
+    // Number of received bytes waiting; greater than 0 means a byte can be read at once.
+    virtual int GetCheck() = 0;
+    // The signal that makes the monitor stop the running program.
+    virtual int SendBreak() = 0;
+};
