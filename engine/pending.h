@@ -1,0 +1,48 @@
+// Routines of engine parts that are not built yet, called at the points where
+// the engine needs them. Each has a one-line stand-in in pending.cpp; whoever
+// builds the real routine deletes its line there and declares it in its own
+// header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Keyboard, key feed and line editor.
+int ConGetKey();
+int ConPollKey();
+void ConEditLine(char* buffer);
+void ConFeedKeys(const char* text, int start);
+void ConDropFedKeys();
+void ConPostKeyContext();
+void ConLayoutPanes(int kind);
+void ConAllocScreen();
+void EngLoadHistoryFile();
+
+// Macro language, command files and logs.
+void MacAllocStore();
+void MacRecover();
+void MacCloseCommandFile();
+void MacCloseLog();
+int MacReadCommandChar();
+extern uint8_t g_macroDepth;
+extern uint8_t g_commandFileOpen;
+void MacDefine();
+void MacEndIf();
+void MacDefineSymbol();
+void MacCall(const char* body);
+
+// Target, run control and registers.
+void BrdInitTarget(int again);
+void BrdCmdMonitor();
+void RunCompleteStop();
+void RunStopHook();
+void RunPollStop();
+void RunSuspend();
+void RunResume();
+void RegService(int a, int b, int c, int d);
+bool RegIsRegisterName(const char* name, std::size_t length);
+void TgtDropReadCache();
+
+// Symbol database.
+void SymInitDatabase();
+void SymSortIndex();

@@ -1,0 +1,13 @@
+// The engine's polls of the window side: the only places where the engine
+// yields while it works, throttled so the window side stays live during runs.
+#pragma once
+
+#include <cstdint>
+
+// One poll: state word := reason (1 waiting for input, 9 busy), yield, take
+// the key input. Returns 1 when a character, key code or window event waits.
+int EngPollGui(uint16_t reason);
+// Before a key wait: the first throttled poll comes 300 ms from now.
+void EngStartKeyPoll();
+// Polls at most every 100 ms; otherwise answers the last result without yielding.
+int EngPollGuiThrottled();
