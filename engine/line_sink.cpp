@@ -51,3 +51,7 @@ void ConFlushLineSink() {
     g_line.clear();
     g_column = 0;
 }
+
+void ConFinishLineSink() {
+    if (!g_line.empty()) ConFlushLineSink();
+}

@@ -77,6 +77,7 @@ void MacCall(const char*) { EngAbort(kMsgCommandError); }
 
 void BrdInitTarget(int) {}
 void BrdCmdMonitor() { EngAbort(kMsgCommandError); }
+void BrdPrintMonitorBanner() {}
 void RunCompleteStop() {}
 void RunStopHook() {}
 void RunPollStop() {}

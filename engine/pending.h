@@ -34,6 +34,7 @@ void MacCall(const char* body);
 // Target, run control and registers.
 void BrdInitTarget(int again);
 void BrdCmdMonitor();
+void BrdPrintMonitorBanner();
 void RunCompleteStop();
 void RunStopHook();
 void RunPollStop();
