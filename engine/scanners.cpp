@@ -16,10 +16,9 @@ bool EndsAtSlashOption(const char* p) {
            (p[2] == 0 || p[2] == ',');
 }
 
-// The end of the argument that starts at p: a top-level ',', ';', NUL, blank,
-// TAB or "/N" style option; single quotes and brackets hold such characters.
-// A NUL inside quotes or brackets is an error.
-char* ArgumentEnd(char* p, bool& error) {
+}  // namespace
+
+char* ConFindArgumentEnd(char* p, bool& error) {
     if (*p == '<') {
         int depth = 0;
         for (char* q = p; At(q) > ' '; ++q) {
@@ -56,14 +55,12 @@ char* ArgumentEnd(char* p, bool& error) {
     }
 }
 
-}  // namespace
-
 uint32_t ConEvalArgument() {
     if (g_engineError) return 0;
     ConSkipBlanks();
     char* start = g_commandCursor;
     bool error = false;
-    char* end = ArgumentEnd(start, error);
+    char* end = ConFindArgumentEnd(start, error);
     if (error) {
         g_engineError = 1;
         g_commandCursor = end;

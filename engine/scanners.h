@@ -6,6 +6,11 @@
 #include <cstdint>
 
 uint32_t ConEvalArgument();
+// Where the argument that starts at `text` ends: at a top-level ',', ';', NUL,
+// blank, TAB or a "/N" (H, O, D) option; quotes and brackets hold such
+// characters, and a leading '<' group may hold anything but blanks. Sets
+// `unclosed` when the text ends inside quotes or brackets.
+char* ConFindArgumentEnd(char* text, bool& unclosed);
 uint32_t ConScanValue();
 uint32_t ConScanAddress();
 uint32_t ConScanOperand();
