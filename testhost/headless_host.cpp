@@ -81,7 +81,7 @@ std::vector<std::string> HeadlessHost::CommandPane() const {
 
 void HeadlessHost::Dispatch() {
   EngineRequest& q = gEngineRequest;
-  served_.push_back({q, gTextScreen.dirty[kDirtyCommand], gTextScreen.dirty[kDirtyCode]});
+  if (q.code != kRequestNone) served_.push_back({q, gTextScreen.dirty[kDirtyCommand], gTextScreen.dirty[kDirtyCode]});
   Repaint(q);
   const uint16_t code = q.code;
   if (code == kRequestExit || code == kRequestReloadLayout) q.code = kRequestNone;
