@@ -51,7 +51,8 @@ void Enter() {
   gRaw = true;
 }
 
-void OnFatalSignal(int signal) {
+// The terminal as it was, then the signal's own default action.
+void LeaveAndRaise(int signal) {
   Leave();
   struct sigaction dfl{};
   dfl.sa_handler = SIG_DFL;
@@ -59,17 +60,9 @@ void OnFatalSignal(int signal) {
   raise(signal);
 }
 
-void OnStop(int) {
-  Leave();
-  struct sigaction dfl{};
-  dfl.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &dfl, nullptr);
-  raise(SIGTSTP);
-}
-
 void OnContinue(int) {
   struct sigaction stop{};
-  stop.sa_handler = OnStop;
+  stop.sa_handler = LeaveAndRaise;
   sigaction(SIGTSTP, &stop, nullptr);
   Enter();
   // A continue needs a full repaint, as a resize does.
@@ -96,8 +89,8 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
   if (pipe(gResizePipe) != 0) return;
   for (int end : gResizePipe) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
   gFd = fd;
-  for (int signal : kFatalSignals) Install(signal, OnFatalSignal);
-  Install(SIGTSTP, OnStop);
+  for (int signal : kFatalSignals) Install(signal, LeaveAndRaise);
+  Install(SIGTSTP, LeaveAndRaise);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
   std::atexit(Leave);
