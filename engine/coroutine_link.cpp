@@ -16,6 +16,8 @@ void EngYield() {
   gActive = true;
 }
 
+void EngResume() {}
+
 void EngCapturePutc(uint8_t c) {
   if (gCaptureSink) gCaptureSink(c);
 }

@@ -7,6 +7,7 @@
 bool EngIsActive();
 void EngSetActive(bool active);
 void EngYield();
+void EngResume();
 void EngCapturePutc(uint8_t c);
 uint8_t EngPromptChar();
 

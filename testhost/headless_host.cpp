@@ -50,6 +50,12 @@ void HeadlessHost::RunEngine(const std::function<void()>& routine) {
   Repaint(EngineRequest{});
 }
 
+void HeadlessHost::Output(std::string_view bytes) {
+  RunEngine([&] {
+    for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
+  });
+}
+
 void HeadlessHost::Resize(uint16_t codeRows, uint16_t commandRows, uint16_t kind) {
   gPaneSizes = {codeRows, commandRows};
   ConLayoutPanes(kind);

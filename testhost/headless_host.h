@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/request.h"
@@ -31,6 +32,8 @@ class HeadlessHost {
   // Runs `routine` on the engine's side: each request it posts is served before
   // the routine continues; at the end the dirty cells are painted.
   void RunEngine(const std::function<void()>& routine);
+  // Console output of the engine, byte by byte.
+  void Output(std::string_view bytes);
   // Resizes the panes as a console window's resize does and redraws them.
   void Resize(uint16_t codeRows, uint16_t commandRows, uint16_t kind);
 

@@ -20,11 +20,7 @@ class RequestTest : public ::testing::Test {
  protected:
   HeadlessHost host{kCodeRows, kCommandRows};
 
-  void Out(const std::string& bytes) {
-    host.RunEngine([&] {
-      for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
-    });
-  }
+  void Out(const std::string& bytes) { host.Output(bytes); }
 };
 
 TEST_F(RequestTest, EveryPostedCodeIsServedAndClearedBeforeTheEngineContinues) {

@@ -20,11 +20,7 @@ class RingTest : public ::testing::Test {
   HeadlessHost host{kCodeRows, kCommandRows};
   ScrollbackRing& r = gRing;
 
-  void Out(const std::string& bytes) {
-    host.RunEngine([&] {
-      for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
-    });
-  }
+  void Out(const std::string& bytes) { host.Output(bytes); }
   void Lines(int from, int to) {
     std::string out;
     for (int i = from; i <= to; ++i) out += "L" + std::to_string(i) + "\n";

@@ -24,11 +24,7 @@ class TextScreenTest : public ::testing::Test {
   HeadlessHost host{kCodeRows, kCommandRows};
   TextScreen& s = gTextScreen;
 
-  void Out(const std::string& bytes) {
-    host.RunEngine([&] {
-      for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
-    });
-  }
+  void Out(const std::string& bytes) { host.Output(bytes); }
   // Writes through the code viewport, as the code view does.
   void OutCode(const std::string& bytes, uint16_t column = 0, uint16_t row = 1) {
     host.RunEngine([&] {
