@@ -1,12 +1,11 @@
 // The small commands that live with the command loop.
 #include "engine/command_table.h"
-#include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/engine_main.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/scanners.h"
-#include "engine/screen_pending.h"
+#include "engine/request.h"
 
 void EngCmdPrompt() {
     ConSkipBlanks();
@@ -33,8 +32,7 @@ void EngCmdVersion() { EngPrintBanner(); }
 
 void EngCmdExit() {
     ConSkipBlanks();
-    g_engineRequest.code = 100;
-    EngYield();
+    EngPostRequest(kRequestExit);
 }
 
 void EngCmdNothing() {}

@@ -5,6 +5,7 @@
 
 #include "engine/command_table.h"
 #include "engine/console.h"
+#include "engine/coroutine_link.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
@@ -272,6 +273,8 @@ void EngRunCommandCode(uint8_t code) {
     }
     TgtDropReadCache();
 }
+
+uint8_t EngPromptChar() { return static_cast<uint8_t>(g_promptChar); }
 
 void EngIllegalCommand() {
     g_helpTopic = 0;

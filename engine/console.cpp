@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "engine/coroutine.h"
+#include "engine/coroutine_link.h"
+#include "engine/line_sink.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/pending.h"
-#include "engine/screen_pending.h"
+#include "engine/textscreen.h"
 
 ConsoleRouting g_consoleRouting;
 uint16_t g_screenColumns = 200;
@@ -14,6 +16,7 @@ uint16_t g_screenColumns = 200;
 namespace {
 
 std::string g_capture;
+CaptureSink g_captureSink = nullptr;
 int g_commandFileToggle = 0;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -36,14 +39,17 @@ void ConPutc(int c) {
         }
         return;
     }
-    if (g_currentViewport != 0) {
-        ConScreenPutc(ch);
+    // Output made before the text screen exists is dropped.
+    const bool screen = gTextScreen.cells != nullptr;
+    if (gTextScreen.currentViewport != kViewportCommand) {
+        if (screen) ConScreenPutc(ch);
         return;
     }
     if (!g_listing) {
         return;
     }
-    ConOutputChar(ch);
+    if (screen) ConOutputChar(ch);
+    if (g_engineCoroutine.active) ConLineSinkPutc(ch);
     if (r.commandLog && ch >= 0x08 && ch <= 0xFD) {
         r.commandLog(ch);
     }
@@ -82,9 +88,15 @@ void ConPrintAddressLine(uint32_t value) {
     ConPrintAddress(value);
 }
 
-void EngCapturePutc(int c) {
-    if (g_capture.size() < kCaptureBytes) g_capture.push_back(static_cast<char>(c));
+void EngCapturePutc(uint8_t c) {
+    if (g_captureSink) {
+        g_captureSink(c);
+    } else if (g_capture.size() < kCaptureBytes) {
+        g_capture.push_back(static_cast<char>(c));
+    }
 }
+
+void EngSetCaptureSink(CaptureSink sink) { g_captureSink = sink; }
 
 std::string EngTakeCapture() { return std::exchange(g_capture, std::string()); }
 

@@ -31,7 +31,7 @@ extern uint16_t g_screenColumns;
 // Output made while the engine is not active (a window-side call) lands in a
 // bounded capture that the window side takes.
 inline constexpr std::size_t kCaptureBytes = 4096;
-void EngCapturePutc(int c);
+// EngCapturePutc (engine/coroutine_link.h) stores a byte; this takes the text.
 std::string EngTakeCapture();
 
 // Input during waits.

@@ -6,20 +6,14 @@
 #include <cstdint>
 #include <functional>
 
-// Engine state word, written by the engine just before it yields.
-enum EngineStateWord : uint16_t {
-    kEngineRunning = 0,      // set again when the engine continues after a poll
-    kEngineWaitingInput = 1, // the window side may feed a key and resume
-    kEngineTerminating = 5,  // request 100 posted for ever
-    kEngineBusyPoll = 9,     // yielded from a poll while a command still works
-};
+// The engine state word the window side reads is gEngineKeyInput.state
+// (engine/request.h): written by the engine just before it yields.
 
 struct EngineCoroutineWords {
     uint32_t active = 0;          // 1 while control is on the engine's side
     // Set by window-event handling around a routine it runs with the active
     // flag cleared; such a routine's window-stack calls then run directly.
     uint32_t forcedExcursion = 0;
-    uint16_t state = kEngineRunning;
     bool started = false;         // the engine's fiber exists
     bool finished = false;        // the engine's entry returned (tests only)
 };

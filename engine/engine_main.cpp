@@ -12,7 +12,9 @@
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
-#include "engine/screen_pending.h"
+#include "engine/pane_layout.h"
+#include "engine/request.h"
+#include "engine/textscreen.h"
 #include "platform/host.h"
 
 BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
@@ -44,7 +46,7 @@ const char* EngSourceSearchPath() { return g_sourceSearchPath; }
 
 void EngMain() {
     g_engineError = 0;
-    ConLayoutPanes(11);
+    ConLayoutPanes(kWindowKindCommand);
     g_languageWord = 1;
     g_commandBuffer[0] = 0;
     g_commandCursor = g_commandBuffer.data();
@@ -56,6 +58,10 @@ void EngMain() {
     ConAllocScreen();
     SymInitDatabase();
     g_promptChar = '>';
+    // The fresh screen takes the pane layout again; output starts on its last row.
+    ConLayoutPanes(kWindowKindCommand);
+    ConResetViewport();
+    ConSetCursor(0, static_cast<uint16_t>(gTextScreen.lastRow - 1));
     g_listing = 1;
     ConPostKeyContext();
     EngPrintBanner();

@@ -6,12 +6,11 @@
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/screen_pending.h"
+#include "engine/request.h"
 #include "platform/host.h"
 #include "resources/string_table.h"
 
 LineBuffer g_messageBuffer{};
-uint16_t g_windowErrorWord = 0;
 uint16_t g_boxMode = 0;
 uint16_t g_statusMessageCode = 0;
 uint16_t g_noBeep = 0;
@@ -48,7 +47,7 @@ const char* EngLoadMessage(MessageId n) {
 
 void EngReportError(MessageId n) {
     if (!g_engineCoroutine.active) {
-        g_windowErrorWord = static_cast<uint16_t>(n + 1);
+        gEngineKeyInput.errorWord = static_cast<uint16_t>(n + 1);
         g_engineError = 1;
         return;
     }
@@ -81,8 +80,7 @@ void HostErrorBox(uint16_t id, const char* text) {
         EngLoadMessage(kMsgInternalError);
     }
     if (g_engineCoroutine.active) {
-        g_engineRequest.code = 11;
-        EngYield();
+        EngPostRequest(kRequestErrorBox);
         return;
     }
     EngShowMessageBufferBox();
@@ -98,7 +96,7 @@ void EngShowMessageBufferBox() {
         int answer = HostMessageBox("VELDRAN ERROR", shown.c_str(), kBoxOkCancel | kBoxIconExclamation);
         if (answer == kBoxAnswerOk) {
             g_quitQuestion = 1;
-            g_engineCoroutine.state = kEngineWaitingInput;
+            gEngineKeyInput.state = kStateIdle;
         } else {
             g_quitQuestion = 0;
         }
@@ -130,9 +128,9 @@ void EngPostMessage(uint16_t id, uint16_t kind) {
         }
         g_statusMessageCode = 0x4000;
         for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
-            g_engineCoroutine.state = kind == 2 ? kEngineBusyPoll : kEngineWaitingInput;
+            gEngineKeyInput.state = kind == 2 ? kStatePolling : kStateIdle;
             EngYield();
-            g_engineCoroutine.state = kEngineRunning;
+            gEngineKeyInput.state = 0;
         }
         g_statusMessageCode = 0;
         break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/request.h"
 
 using MessageId = int16_t;
 
@@ -20,9 +21,9 @@ inline constexpr MessageId kMsgBoardError = -1;  // the board's last error text
 // Shared message buffer: EngLoadMessage fills it; the error box and the status
 // bar take their texts from it.
 extern LineBuffer g_messageBuffer;
-// Message number + 1 of an error reported while the engine was not active
-// (a window-side call); 0 = none. The window side shows and clears it.
-extern uint16_t g_windowErrorWord;
+// An error reported while the engine was not active (a window-side call)
+// leaves message number + 1 in gEngineKeyInput.errorWord (engine/request.h);
+// the window side shows and clears it.
 // While nonzero, errors are shown in a box instead of the console.
 extern uint16_t g_boxMode;
 // Status-bar message word (`StatusMessageCode`), shown by the window side.

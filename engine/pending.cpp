@@ -12,32 +12,39 @@
 #include "engine/messages.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
-#include "engine/screen_pending.h"
-
-namespace {
-LineBuffer g_keyFeed{};
-const char* g_keyFeedPointer = nullptr;
-}  // namespace
+#include "engine/gui_event.h"
+#include "engine/request.h"
 
 void ConFeedKeys(const char* text, int start) {
-    std::strncpy(g_keyFeed.data(), text, g_keyFeed.size() - 1);
-    g_keyFeedPointer = start ? g_keyFeed.data() : nullptr;
+    std::strncpy(gEngineShared.keyFeed.data(), text, gEngineShared.keyFeed.size() - 1);
+    gEngineShared.keyFeedPointer = start ? gEngineShared.keyFeed.data() : nullptr;
 }
-void ConDropFedKeys() { g_keyFeedPointer = nullptr; }
+void ConDropFedKeys() { gEngineShared.keyFeedPointer = nullptr; }
 
 int ConGetKey() {
-    if (g_keyFeedPointer != nullptr) {
-        if (unsigned char c = static_cast<unsigned char>(*g_keyFeedPointer++)) return c;
-        g_keyFeedPointer = nullptr;
+    const char*& fed = gEngineShared.keyFeedPointer;
+    if (fed != nullptr) {
+        if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
+        fed = nullptr;
     }
     if (!g_engineCoroutine.active) {
         EngAbortInternal();  // a window-side call cannot wait for a key
     }
+    ++gEngineShared.keyWaitDepth;
     EngStartKeyPoll();
     for (;;) {
-        EngPollGui(kEngineWaitingInput);
-        if (g_keyChar != 0) return static_cast<unsigned char>(std::exchange(g_keyChar, 0));
+        EngPollGui(kStateIdle);
+        if (g_keyChar != 0) break;
+        if (gEngineKeyInput.keyCode & 0x8000) {
+            if (gEngineShared.keyWaitDepth == 1) {
+                EngHandleGuiEvent();
+            } else {
+                gEngineKeyInput.keyCode = 0;
+            }
+        }
     }
+    --gEngineShared.keyWaitDepth;
+    return std::exchange(g_keyChar, 0);
 }
 
 int ConPollKey() {
@@ -59,9 +66,9 @@ void ConEditLine(char* buffer) {
 }
 
 void ConPostKeyContext() {}
-void ConLayoutPanes(int) {}
-void ConAllocScreen() {}
 void EngLoadHistoryFile() {}
+void EngSaveHistoryFile() {}
+uint16_t g_codeCursorMode = 0;
 
 uint8_t g_macroDepth = 0;
 uint8_t g_commandFileOpen = 0;

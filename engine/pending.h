@@ -14,9 +14,11 @@ void ConEditLine(char* buffer);
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
 void ConPostKeyContext();
-void ConLayoutPanes(int kind);
-void ConAllocScreen();
 void EngLoadHistoryFile();
+void EngSaveHistoryFile();
+
+// Code view: the code-cursor mode word.
+extern uint16_t g_codeCursorMode;
 
 // Macro language, command files and logs.
 void MacAllocStore();

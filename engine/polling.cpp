@@ -2,8 +2,12 @@
 
 #include "engine/coroutine.h"
 #include "engine/messages.h"
-#include "engine/screen_pending.h"
+#include "engine/request.h"
 #include "platform/host.h"
+
+uint8_t g_keyChar = 0;
+uint8_t g_keyNumber = 0;
+uint8_t g_keyShift = 0;
 
 namespace {
 
@@ -14,20 +18,20 @@ int g_lastPollResult = 0;
 }  // namespace
 
 int EngPollGui(uint16_t reason) {
-    g_engineCoroutine.state = reason;
+    gEngineKeyInput.state = reason;
     EngYield();
-    g_engineCoroutine.state = kEngineRunning;
+    gEngineKeyInput.state = 0;
     g_boxMode = 0;
-    if (g_engineKeyInput.keyCode & 0xFF00) {
+    if (gEngineKeyInput.keyCode & 0xFF00) {
         // A window event: the key reader takes it from the input words.
         g_keyChar = 0;
         return 1;
     }
-    g_keyChar = static_cast<uint8_t>(g_engineKeyInput.ascii);
-    g_keyNumber = static_cast<uint8_t>(g_engineKeyInput.keyCode);
-    g_keyShift = static_cast<uint8_t>(g_engineKeyInput.shift);
-    g_engineKeyInput.ascii = 0;
-    g_engineKeyInput.keyCode = 0;
+    g_keyChar = static_cast<uint8_t>(gEngineKeyInput.ascii);
+    g_keyNumber = static_cast<uint8_t>(gEngineKeyInput.keyCode);
+    g_keyShift = static_cast<uint8_t>(gEngineKeyInput.shift);
+    gEngineKeyInput.ascii = 0;
+    gEngineKeyInput.keyCode = 0;
     return g_keyChar != 0 || g_keyNumber != 0;
 }
 
@@ -42,7 +46,7 @@ int EngPollGuiThrottled() {
     if (now - g_lastPoll > g_pollDelay) {
         g_lastPoll = now;
         g_pollDelay = 100;
-        g_lastPollResult = EngPollGui(kEngineBusyPoll);
+        g_lastPollResult = EngPollGui(kStatePolling);
     }
     return g_lastPollResult;
 }

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The engine's copies of the window side's key words, written only by EngPollGui.
+extern uint8_t g_keyChar;
+extern uint8_t g_keyNumber;
+extern uint8_t g_keyShift;
+
 // One poll: state word := reason (1 waiting for input, 9 busy), yield, take
 // the key input. Returns 1 when a character, key code or window event waits.
 int EngPollGui(uint16_t reason);

@@ -8,7 +8,8 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
-#include "engine/screen_pending.h"
+#include "engine/request.h"
+#include "engine/textscreen.h"
 
 RetmainWords g_retmain;
 
@@ -77,7 +78,7 @@ bool EngCallBracketed(const std::function<void()>& routine) {
     EngSetRetmain();
     bool completed = false;
     try {
-        if (g_windowErrorWord == 0) {
+        if (gEngineKeyInput.errorWord == 0) {
             routine();
             completed = true;
         }
@@ -109,8 +110,8 @@ void EngAbortInternal() {
 
 void EngTerminate() {
     for (;;) {
-        g_engineRequest.code = 100;
-        g_engineCoroutine.state = kEngineTerminating;
+        gEngineRequest.code = kRequestExit;
+        gEngineKeyInput.state = kStateTerminated;
         EngYield();
     }
 }

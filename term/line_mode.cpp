@@ -11,15 +11,13 @@
 #include "engine/engine_main.h"
 #include "engine/line_sink.h"
 #include "engine/messages.h"
+#include "engine/pane_layout.h"
 #include "engine/retmain.h"
-#include "engine/screen_pending.h"
+#include "engine/request.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 
 namespace {
-
-constexpr uint16_t kRequestShowError = 11;
-constexpr uint16_t kRequestClose = 100;
 
 // Reads one line without its line end; false at the end of input.
 bool ReadLine(std::FILE* in, std::string& line) {
@@ -29,6 +27,9 @@ bool ReadLine(std::FILE* in, std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return c != EOF || !line.empty();
 }
+
+constexpr uint16_t kLineModeCodeRows = 16;
+constexpr uint16_t kLineModeCommandRows = 24;
 
 }  // namespace
 
@@ -59,16 +60,19 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err) {
         std::_Exit(EXIT_FAILURE);
     });
 
+    // The engine lays its screen out for console windows of this size; the
+    // command area's height sets where listings pause.
+    gPaneSizes = {kLineModeCodeRows, kLineModeCommandRows};
     EngCreateCoroutine(EngMain);
     std::deque<unsigned char> keys;  // the rest of the line being typed
     for (EngResume();; EngResume()) {
-        const uint16_t request = std::exchange(g_engineRequest.code, 0);
-        if (request == kRequestShowError) {
+        const uint16_t request = std::exchange(gEngineRequest.code, 0);
+        if (request == kRequestErrorBox) {
             EngShowMessageBufferBox();
-        } else if (request == kRequestClose) {
+        } else if (request == kRequestExit) {
             break;
         }
-        if (g_engineCoroutine.state != kEngineWaitingInput) continue;
+        if (gEngineKeyInput.state != kStateIdle) continue;
         if (keys.empty() && g_readingCommand) {
             std::string line;
             if (!ReadLine(in, line)) break;
@@ -77,9 +81,9 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err) {
         }
         if (keys.empty()) {
             // A command waits for a key of its own (a page prompt): go on.
-            g_engineKeyInput.ascii = '\r';
+            gEngineKeyInput.ascii = '\r';
         } else {
-            g_engineKeyInput.ascii = keys.front();
+            gEngineKeyInput.ascii = keys.front();
             keys.pop_front();
         }
     }

@@ -17,7 +17,7 @@ class CoroutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_engineError = 0;
-        g_windowErrorWord = 0;
+        gEngineKeyInput.errorWord = 0;
         g_retmain = RetmainWords{};
         EngSetFatalHandler([] { throw FatalBox{}; });
         EngTakeCapture();
@@ -25,7 +25,7 @@ protected:
     void TearDown() override {
         EngDestroyCoroutine();
         EngSetFatalHandler(nullptr);
-        g_windowErrorWord = 0;
+        gEngineKeyInput.errorWord = 0;
         g_engineError = 0;
     }
 };
@@ -76,7 +76,7 @@ TEST_F(CoroutineTest, ErrorInsideWindowBracketOnlySetsTheErrorWord) {
     g_engineError = 7;
     bool completed = EngCallBracketed([] { EngAbort(kMsgDataError); });
     EXPECT_FALSE(completed);
-    EXPECT_EQ(g_windowErrorWord, kMsgDataError + 1);
+    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgDataError + 1);
     EXPECT_EQ(g_engineError, 7);
     EXPECT_EQ(EngRetmainHeld(), 0u);
     EXPECT_EQ(EngTakeCapture(), "");  // nothing printed
@@ -134,7 +134,7 @@ TEST_F(CoroutineTest, TerminateOnlyPostsRequest100Again) {
     EngCreateCoroutine([] { EngTerminate(); });
     for (int i = 0; i < 3; ++i) {
         EngResume();
-        EXPECT_EQ(g_engineCoroutine.state, kEngineTerminating);
+        EXPECT_EQ(gEngineKeyInput.state, kStateTerminated);
     }
 }
 

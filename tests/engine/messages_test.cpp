@@ -9,8 +9,10 @@
 #include "engine/line_sink.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
+#include "engine/pane_layout.h"
 #include "engine/retmain.h"
-#include "engine/screen_pending.h"
+#include "engine/textscreen.h"
+#include "engine/request.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 #include "resources/string_table.h"
@@ -31,8 +33,10 @@ protected:
         });
         HostSetBeep([this] { ++beeps; });
         ConSetLineSink([this](std::string_view line) { lines.push_back(Cp932ToUtf8(line)); });
-        g_windowErrorWord = g_engineError = 0;
+        gEngineKeyInput.errorWord = g_engineError = 0;
         g_statusMessageCode = g_noBeep = g_quitQuestion = 0;
+        ConAllocScreen();
+        ConLayoutPanes(kWindowKindCommand);
         EngTakeCapture();
     }
     void TearDown() override {
@@ -40,7 +44,7 @@ protected:
         HostSetBeep(nullptr);
         ConSetLineSink(nullptr);
         EngDestroyCoroutine();
-        g_windowErrorWord = g_engineError = 0;
+        gEngineKeyInput.errorWord = g_engineError = 0;
         g_quitQuestion = 0;
     }
     // Runs body on the engine's side, serving the error-box request.
@@ -48,7 +52,7 @@ protected:
         EngCreateCoroutine([body] { body(); });
         EngResume();
         while (!g_engineCoroutine.finished) {
-            if (std::exchange(g_engineRequest.code, 0) == 11) EngShowMessageBufferBox();
+            if (std::exchange(gEngineRequest.code, 0) == 11) EngShowMessageBufferBox();
             EngResume();
         }
         ConFinishLineSink();
@@ -71,7 +75,7 @@ TEST_F(MessagesTest, MessageNIsEntryNPlusOne) {
 
 TEST_F(MessagesTest, ErrorOutsideTheEngineOnlySetsTheErrorWord) {
     EngReportError(kMsgCommandError);
-    EXPECT_EQ(g_windowErrorWord, 35);
+    EXPECT_EQ(gEngineKeyInput.errorWord, 35);
     EXPECT_EQ(g_engineError, 1);
     EXPECT_EQ(EngTakeCapture(), "");
     EXPECT_TRUE(boxes.empty());
@@ -142,7 +146,7 @@ TEST_F(MessagesTest, NotRunningCheck) {
 
 TEST_F(MessagesTest, KeyWaitOutsideTheEngineReportsAnError) {
     EXPECT_FALSE(EngCallBracketed([] { ConGetKey(); }));
-    EXPECT_EQ(g_windowErrorWord, kMsgInternalError + 1);
+    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgInternalError + 1);
 }
 
 TEST_F(MessagesTest, OutputOutsideTheEngineGoesToTheBoundedCapture) {
@@ -150,6 +154,13 @@ TEST_F(MessagesTest, OutputOutsideTheEngineGoesToTheBoundedCapture) {
     EXPECT_EQ(EngTakeCapture(), "abc");
     for (std::size_t i = 0; i < kCaptureBytes + 10; ++i) ConPutc('x');
     EXPECT_EQ(EngTakeCapture().size(), kCaptureBytes);
+}
+
+TEST_F(MessagesTest, OutputBeforeTheScreenExistsIsDropped) {
+    gTextScreen.cells.reset();
+    ConPuts("lost");
+    EXPECT_EQ(EngTakeCapture(), "");
+    ConAllocScreen();
 }
 
 TEST_F(MessagesTest, ListingOffWritesNothingAnywhere) {
