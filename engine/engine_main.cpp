@@ -16,6 +16,7 @@
 #include "engine/request.h"
 #include "engine/textscreen.h"
 #include "platform/host.h"
+#include "symbols/symbol_database.h"
 
 BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
 
@@ -56,7 +57,7 @@ void EngMain() {
     std::fenv_t hostFloatingPoint;
     std::feholdexcept(&hostFloatingPoint);  // no floating-point traps in the engine
     ConAllocScreen();
-    SymInitDatabase();
+    SymInitDatabase(g_engineOptions.symbolBlockLimit);
     g_promptChar = '>';
     // The fresh screen takes the pane layout again; output starts on its last row.
     ConLayoutPanes(kWindowKindCommand);

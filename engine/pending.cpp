@@ -94,5 +94,4 @@ void RegService(int, int, int, int) { g_engineError = 1; }
 bool RegIsRegisterName(const char*, std::size_t) { return false; }
 void TgtDropReadCache() {}
 
-void SymInitDatabase() {}
 void SymSortIndex() {}

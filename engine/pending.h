@@ -47,5 +47,4 @@ bool RegIsRegisterName(const char* name, std::size_t length);
 void TgtDropReadCache();
 
 // Symbol database.
-void SymInitDatabase();
 void SymSortIndex();
