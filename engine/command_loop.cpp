@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "engine/command_table.h"
 #include "engine/console.h"
@@ -93,6 +94,15 @@ void ConReadLine() {
 
 int EngNextInputLine() {
     if (g_lastConsoleChar == '?') ConPutc('\b');
+    // A break point's attached command comes first.
+    if (const uint16_t number = std::exchange(g_pendingBreakCommand, 0); number >= 1 && number <= 16) {
+        const char* command = BrkCommandText(number);
+        if (command[0] != 0) {
+            std::strncpy(g_inputLine.data(), command, g_inputLine.size() - 1);
+            MacEchoLine(g_inputLine.data());
+            return 1;
+        }
+    }
     ConEditLine(g_inputLine.data());
     return 1;
 }

@@ -53,3 +53,18 @@ extern uint16_t g_languageWord;
 extern uint8_t g_listing;      // LIST/NLIST: console output is shown only while 1
 extern uint8_t g_macroEcho;    // LALL/SALL
 extern uint8_t g_printfMode;   // 1 while PRINTF/PF formats its text ('&' escape)
+
+// Words other parts and the window side set through accessors.
+// Launch the environment set-up program when the program ends.
+extern uint16_t g_runSetupAtExit;
+void EngSetRunSetupAtExit(uint16_t on);
+// Break point 1 to 16 whose attached command is the next input line; 0xFFFF
+// only clears a pending number.
+extern uint16_t g_pendingBreakCommand;
+void EngSetPendingBreakCommand(uint16_t number);
+// The running display of the code windows.
+extern uint16_t g_runRefresh;
+void EngSetRunRefresh(uint16_t value);
+// Hooks around highlighted characters of the type printer; nothing to do here.
+void ConBeginHighlight();
+void ConEndHighlight();

@@ -17,3 +17,13 @@ uint16_t g_languageWord = 1;
 uint8_t g_listing = 1;
 uint8_t g_macroEcho = 1;
 uint8_t g_printfMode = 0;
+
+uint16_t g_runSetupAtExit = 0;
+uint16_t g_pendingBreakCommand = 0;
+uint16_t g_runRefresh = 0;
+
+void EngSetRunSetupAtExit(uint16_t on) { g_runSetupAtExit = on; }
+void EngSetPendingBreakCommand(uint16_t number) { g_pendingBreakCommand = number; }
+void EngSetRunRefresh(uint16_t value) { g_runRefresh = value; }
+void ConBeginHighlight() {}
+void ConEndHighlight() {}

@@ -1,7 +1,11 @@
 #include "engine/polling.h"
 
+#include <utility>
+
 #include "engine/coroutine.h"
 #include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
 #include "engine/request.h"
 #include "platform/host.h"
 
@@ -15,10 +19,16 @@ uint32_t g_lastPoll = 0;
 uint32_t g_pollDelay = 300;
 int g_lastPollResult = 0;
 
+uint32_t g_watchdogStart = 0;  // 0: a new interval starts at the next check
+uint32_t g_watchdogInterval = 1000;
+uint16_t g_watchdogFired = 0;
+constexpr uint32_t kWatchdogLate = 2000;
+
 }  // namespace
 
 int EngPollGui(uint16_t reason) {
     gEngineKeyInput.state = reason;
+    if (reason == kStateIdle) g_watchdogFired = 0;
     EngYield();
     gEngineKeyInput.state = 0;
     g_boxMode = 0;
@@ -50,3 +60,39 @@ int EngPollGuiThrottled() {
     }
     return g_lastPollResult;
 }
+
+void EngRestartWatchdog() { g_watchdogStart = 0; }
+
+void EngSetWatchdog(uint32_t ms) {
+    g_watchdogInterval = ms;
+    g_watchdogStart = 0;
+}
+
+int EngPollWatchdog() {
+    const uint32_t now = HostGetTickCount();
+    const uint32_t elapsed = now - g_watchdogStart;
+    if (elapsed < g_watchdogInterval) return 0;
+    if (elapsed > g_watchdogInterval + kWatchdogLate) {
+        g_watchdogStart = now;  // the first check after a restart, or a late one
+        return 0;
+    }
+    g_watchdogStart = 0;
+    if (!g_engineCoroutine.active) {
+        gEngineKeyInput.errorWord = kStringTargetHung;
+        EngJumpRetmain();
+    }
+    if (!g_watchdogFired) {
+        RunRequestStop();
+        RunPollStop();
+        gEngineKeyInput.errorWord = g_targetRunState == 0 ? kStringRunFailed : kStringRunFailedReset;
+        g_watchdogFired = 1;
+    }
+    ConPollKey();  // yields: the window side shows the error
+    if (g_watchdogFired && g_targetRunState != 0) {
+        BrdReset();
+        gEngineKeyInput.errorWord = 0;
+    }
+    return std::exchange(g_watchdogFired, 0);
+}
+
+void EngSleep(uint16_t ms) { HostSleep(ms); }
