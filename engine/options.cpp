@@ -270,7 +270,7 @@ bool HostReadOptionFile(const std::string& path, std::string& content) {
 bool EngParseOptions(const char* text, EngineOptions& options, OptionFileReader readFile) {
     // The option text is scanned with the engine's own cursor and scanners,
     // over a copy (the text may be the full 8192-byte option buffer).
-    std::vector<char> work(text, text + strnlen(text, kOptionTextSize));
+    std::vector<char> work(text, text + strnlen(text, kOptionTextMax));
     work.push_back(0);
     char* const keptCursor = std::exchange(g_commandCursor, work.data());
     const int16_t keptError = std::exchange(g_engineError, 0);

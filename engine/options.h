@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <string>
 
-// The option text the window side hands over (8192 bytes).
-inline constexpr std::size_t kOptionTextSize = 8192;
-extern std::array<char, kOptionTextSize> g_engineOptionText;
-
 // Upper bound of a -SD$ file's content.
 inline constexpr std::size_t kMaxSourcePathFile = 16383;
+
+// The option text the window side hands over (at most 8191 characters). After
+// start-up the buffer holds the -SD path instead, so it is sized for the
+// longest path a -SD$ file may give.
+inline constexpr std::size_t kOptionTextMax = 8191;
+inline constexpr std::size_t kOptionTextSize = kMaxSourcePathFile + 1;
+extern std::array<char, kOptionTextSize> g_engineOptionText;
 
 struct EngineOptions {
     uint32_t symbolAreaUnits = 2048;  // -B first number × 64 (0 gives 2048)

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::string text = CliOptionText(engineArguments);
-    std::strncpy(g_engineOptionText.data(), text.c_str(), g_engineOptionText.size() - 1);
+    std::strncpy(g_engineOptionText.data(), text.c_str(), kOptionTextMax);
     if (!plain) {
         // The face lays out and paints its panes before the engine's start-up
         // runs; a blank screen stands there until the engine allocates its own.

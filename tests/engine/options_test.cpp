@@ -166,7 +166,7 @@ TEST(Options, EngineWordsAreKeptAroundTheParse) {
 }
 
 TEST(Options, FullOptionBufferIsRead) {
-    std::string text(kOptionTextSize - 10, ' ');
+    std::string text(kOptionTextMax - 10, ' ');
     text += "-TAB5";
     EngineOptions options;
     EXPECT_TRUE(EngParseOptions(text.c_str(), options, FakeFile));
