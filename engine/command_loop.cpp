@@ -1,6 +1,5 @@
 #include "engine/command_loop.h"
 
-#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -22,15 +21,13 @@ struct CommandRunningGuard {
     ~CommandRunningGuard() { g_commandRunning = 0; }
 };
 
-bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
-
 // An assignment line: blanks and tabs, an identifier, '=' that is not "==",
 // and the line not starting with VAL or G=. Returns the name's start, or null.
 const char* AssignmentName(const char* line, std::size_t& length) {
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;
     const char* name = p;
-    while (IsIdentChar(static_cast<unsigned char>(*p))) ++p;
+    while (EngIsIdentChar(static_cast<unsigned char>(*p))) ++p;
     length = static_cast<std::size_t>(p - name);
     if (length == 0 || p[0] != '=' || p[1] == '=') return nullptr;
     if (ConMatchPrefix("VAL", line) || ConMatchPrefix("G=", line)) return nullptr;

@@ -14,6 +14,12 @@ inline constexpr std::size_t kMaxArguments = 40;
 
 using LineBuffer = std::array<char, kLineBufferSize>;
 
+// Character tests on engine bytes: plain ASCII whatever the host locale, so
+// that code page 932 bytes are never changed by a case conversion.
+inline int EngUpper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+inline bool EngIsDigit(int c) { return c >= '0' && c <= '9'; }
+inline bool EngIsIdentChar(int c) { return EngIsDigit(c) || (EngUpper(c) >= 'A' && EngUpper(c) <= 'Z') || c == '_'; }
+
 // Engine error flag: 0 none; nonzero once an error was reported. It doubles as
 // the evaluator's result code (1 syntax, -1 type table full, -2 assignment
 // refused, -3 no usable type), so it is signed.

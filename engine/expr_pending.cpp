@@ -2,7 +2,6 @@
 // decimal, "0x" hexadecimal, anything else in the current radix.
 #include "engine/expr_pending.h"
 
-#include <cctype>
 
 #include "engine/engine.h"
 
@@ -15,7 +14,7 @@ uint32_t ExprEvalNumber(char*& cursor) {
         radix = 2, ++p;
     } else if (*p == '\\') {
         radix = 8, ++p;
-    } else if (*p == '_' && std::isdigit(static_cast<unsigned char>(p[1]))) {
+    } else if (*p == '_' && EngIsDigit(static_cast<unsigned char>(p[1]))) {
         radix = 10, ++p;
     } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         radix = 16, p += 2;
@@ -23,8 +22,8 @@ uint32_t ExprEvalNumber(char*& cursor) {
     uint32_t value = 0;
     bool any = false;
     for (;; ++p) {
-        int c = std::toupper(static_cast<unsigned char>(*p));
-        uint32_t digit = std::isdigit(c) ? static_cast<uint32_t>(c - '0')
+        int c = EngUpper(static_cast<unsigned char>(*p));
+        uint32_t digit = EngIsDigit(c) ? static_cast<uint32_t>(c - '0')
                          : (c >= 'A' && c <= 'Z') ? static_cast<uint32_t>(c - 'A' + 10) : 99;
         if (digit >= radix) break;
         value = value * radix + digit;

@@ -1,7 +1,6 @@
 #include "engine/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -73,7 +72,7 @@ public:
 
     // Reads one option whose '-' the cursor has passed; false when it is illegal.
     bool Read() {
-        const int letter = std::toupper(static_cast<unsigned char>(*g_commandCursor));
+        const int letter = EngUpper(static_cast<unsigned char>(*g_commandCursor));
         if (letter == 0) return false;
         ++g_commandCursor;
         switch (letter) {
@@ -135,7 +134,7 @@ private:
 
     bool SerialPort() {
         ConSkipBlanks();
-        if (std::toupper(PeekByte()) == 'D') ++g_commandCursor;
+        if (EngUpper(PeekByte()) == 'D') ++g_commandCursor;
         const char digit = Peek();
         if (digit < '1' || digit > '8') return false;
         ++g_commandCursor;
@@ -208,22 +207,22 @@ private:
             return;
         }
         std::string word;
-        while (PeekByte() > ' ') word.push_back(static_cast<char>(std::toupper(PeekByte()))), ++g_commandCursor;
+        while (PeekByte() > ' ') word.push_back(static_cast<char>(EngUpper(PeekByte()))), ++g_commandCursor;
         if (word == "ROVE") o_.roveKeys = true;
     }
 
     void ObjectFormat() {
         bool letter = true;
-        switch (std::toupper(PeekByte())) {
+        switch (EngUpper(PeekByte())) {
         case 'C':
             ++g_commandCursor;
             o_.objectFormat = 1;
-            if (std::toupper(PeekByte()) == 'W') ++g_commandCursor, o_.objectFormat = 5;
+            if (EngUpper(PeekByte()) == 'W') ++g_commandCursor, o_.objectFormat = 5;
             break;
         case 'G':
             ++g_commandCursor;
             o_.objectFormat = 4;
-            if (std::toupper(PeekByte()) == 'X') ++g_commandCursor, o_.shortModuleNames = 1;
+            if (EngUpper(PeekByte()) == 'X') ++g_commandCursor, o_.shortModuleNames = 1;
             break;
         case 'N':
             ++g_commandCursor;
@@ -231,7 +230,7 @@ private:
             break;
         default:
             letter = false;
-            if (PeekByte() > ' ' && std::toupper(PeekByte()) != 'R') {
+            if (PeekByte() > ' ' && EngUpper(PeekByte()) != 'R') {
                 ++g_commandCursor;  // any other letter is consumed and changes nothing
             } else if (PeekByte() <= ' ') {
                 o_.objectFormat = 0x10;
@@ -239,7 +238,7 @@ private:
             break;
         }
         if (letter) o_.frameRegister = 3;
-        if (std::toupper(PeekByte()) == 'R') {
+        if (EngUpper(PeekByte()) == 'R') {
             ++g_commandCursor;
             o_.frameRegister = static_cast<uint16_t>(ConScanDecimal());
         }

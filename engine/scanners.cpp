@@ -1,6 +1,5 @@
 #include "engine/scanners.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -104,7 +103,7 @@ void ConScanFloat(double& out) {
     if (*g_commandCursor == '+') ++g_commandCursor;
     char* p = g_commandCursor;
     for (; *p && !std::strchr(" \t,)", *p); ++p) {
-        if (!std::isdigit(At(p)) && !std::strchr("Ee+-.", *p)) {
+        if (!EngIsDigit(At(p)) && !std::strchr("Ee+-.", *p)) {
             g_engineError = 1;
             return;
         }
@@ -121,7 +120,7 @@ void ConScanFloat(double& out) {
 }
 
 void ConScanSizeLetter() {
-    const int c = std::toupper(At(g_commandCursor));
+    const int c = EngUpper(At(g_commandCursor));
     if (c != 0 && std::strchr("BWDLS", c)) {
         g_unitLetter = static_cast<uint16_t>(c);
         ++g_commandCursor;
@@ -132,7 +131,7 @@ void ConScanSizeLetter() {
 
 const char* ConMatchPrefix(const char* keyword, const char* text) {
     for (; *keyword; ++keyword, ++text) {
-        if (std::toupper(At(text)) != At(keyword)) return nullptr;
+        if (EngUpper(At(text)) != At(keyword)) return nullptr;
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "engine/text_blocks.h"
 
-#include <cctype>
+#include "engine/engine.h"
+
 #include <cstring>
 
 std::size_t ConCopyString(char* dst, const char* src) {
@@ -22,7 +23,7 @@ int ConStrCompare(const char* a, const char* b) {
 }
 
 int ConStrCompareNoCase(const char* a, const char* b) {
-    for (; *a && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b));
+    for (; *a && EngUpper(static_cast<unsigned char>(*a)) == EngUpper(static_cast<unsigned char>(*b));
          ++a, ++b) {
     }
     if (*a == 0 && *b == 0) return 0;
