@@ -2,7 +2,6 @@
 // decimal, "0x" hexadecimal, anything else in the current radix.
 #include "engine/expr_pending.h"
 
-
 #include "engine/engine.h"
 
 uint32_t ExprEvalNumber(char*& cursor) {

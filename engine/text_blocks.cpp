@@ -1,8 +1,8 @@
 #include "engine/text_blocks.h"
 
-#include "engine/engine.h"
-
 #include <cstring>
+
+#include "engine/engine.h"
 
 std::size_t ConCopyString(char* dst, const char* src) {
     const std::size_t n = std::strlen(src) + 1;
