@@ -42,7 +42,7 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err) {
+int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
     ConSetLineSink([out](std::string_view line) {
         std::fputs(Cp932ToUtf8(line).c_str(), out);
         std::fputc('\n', out);
@@ -63,7 +63,7 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err) {
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
     gPaneSizes = {kLineModeCodeRows, kLineModeCommandRows};
-    EngCreateCoroutine(EngMain);
+    EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
     std::deque<unsigned char> keys;  // the rest of the line being typed
     for (EngResume();; EngResume()) {
         const uint16_t request = std::exchange(gEngineRequest.code, 0);

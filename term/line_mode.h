@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,6 @@
 // code page 932 out), joined by blanks; file names keep their case.
 std::string CliOptionText(const std::vector<std::string>& arguments);
 
-// Runs the engine until the exit command, request 100 or the end of input.
-// Returns the program's exit status.
-int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err);
+// Runs the engine (EngMain, or `entry` for tests) until the exit command,
+// request 100 or the end of input. Returns the program's exit status.
+int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry = {});
