@@ -1,5 +1,6 @@
 #include "sim/monitor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/board_identity.h"
@@ -34,7 +35,10 @@ size_t ArgumentBytes(uint8_t command)
 
 constexpr unsigned kSysRegsRead[12] = {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21};
 constexpr unsigned kSysRegsWritten[9] = {0, 1, 2, 3, 5, 16, 17, 20, 21};
+// Longer blocks are refused (no answer): more than all of the board's memory
+// would only flood the line.
 constexpr uint32_t kMaxBlockWrite = 0x10000;
+constexpr uint32_t kMaxBlockRead = 0x100000;
 
 }  // namespace
 
@@ -162,7 +166,9 @@ void Monitor::StartCommand(uint8_t command)
 void Monitor::Fill(uint32_t start, uint32_t end, uint32_t value, unsigned width)
 {
     uint32_t since_ack = 0;
-    for (uint64_t a = start; a + width <= end; a += width) {
+    // The address space has 2^26 bytes; a longer fill would only repeat it.
+    const uint64_t stop = std::min<uint64_t>(end, uint64_t(start) + kAddressMask + 1);
+    for (uint64_t a = start; a + width <= stop; a += width) {
         if (width == 1)
             bus_.Write8(uint32_t(a), uint8_t(value));
         else if (width == 2)
@@ -201,6 +207,8 @@ void Monitor::Execute()
         SendWord(Checksum(Arg32(0), Arg32(4)));
         return;
     case 'P':
+        if (Arg32(4) > Arg32(0) && Arg32(4) - Arg32(0) > kMaxBlockRead)
+            return;
         for (uint32_t a = Arg32(0), end = Arg32(4); a < end; ++a)
             emit_(bus_.Read8(a));
         break;
