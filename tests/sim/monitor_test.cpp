@@ -380,3 +380,40 @@ TEST(Monitor, RunsARealProgramToItsEnd)
 
 }  // namespace
 }  // namespace v850sim
+
+namespace v850sim {
+namespace {
+
+// The isr program installs TRAP handlers at 0x40 and 0x50. The reference
+// simulator has RAM there, so they run (result 2185); the board's vectors are
+// ROM, the writes are dropped, the program sees that and skips its TRAPs.
+TEST(Monitor, VectorsAreRomOnTheBoardUnlikeTheReferenceSimulator)
+{
+    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/sim/build/isr-O0.elf";
+    constexpr uint32_t kExitLoop = 0x03E00038, kResult = 0x03E00584;
+    std::string error;
+
+    HostSide h;
+    const auto entry = LoadElf(elf, h.board.GetBus(), error);
+    ASSERT_TRUE(entry) << error;
+    h.Go(*entry);
+    EXPECT_TRUE(h.Silent(2000));
+    h.link.SendBreak();
+    EXPECT_EQ(h.Byte(), kStopBreak);
+    EXPECT_EQ(h.AfterStop(), kExitLoop);
+    h.Send({'B'});
+    h.SendWord(kResult);
+    EXPECT_EQ(h.Word(), 84u);
+    h.ExpectAck();
+
+    Bus bus;
+    bus.SetRomWritable(true);
+    Cpu cpu(bus);
+    cpu.State().pc = *LoadElf(elf, bus, error);
+    for (int i = 0; i < 100000 && cpu.State().pc != kExitLoop; ++i)
+        cpu.Run(1);
+    EXPECT_EQ(bus.Read32(kResult), 2185u);
+}
+
+}  // namespace
+}  // namespace v850sim
