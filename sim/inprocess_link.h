@@ -13,7 +13,11 @@
 //   link.SetBaud(9600);                         // optional: 10 bits per byte
 //
 // The link must be opened (Open) before use; the board runs whether it is
-// open or not. Sleeping on the clock (HostClock().SleepMs) also runs the board.
+// open or not. Sleeping on the clock (HostClock().SleepMs) also runs the board;
+// a loop that only reads NowMs() never lets virtual time pass. The board runs
+// kDefaultInstructionsPerMs instructions per virtual millisecond
+// (Board::SetInstructionsPerMs changes it). One link per clock: the link is
+// the clock's listener while it lives.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,25 @@ private:
 
 std::vector<uint8_t> Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
+std::vector<uint8_t> Command(uint8_t command, std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes = {command};
+    for (uint32_t w : words) {
+        const auto le = Le32(w);
+        bytes.insert(bytes.end(), le.begin(), le.end());
+    }
+    return bytes;
+}
+
+// The first word of a reply of n bytes, or nothing when fewer arrived.
+std::optional<uint32_t> FirstWord(Host& host, size_t n)
+{
+    const auto reply = host.Receive(n);
+    if (reply.size() != n)
+        return std::nullopt;
+    return uint32_t(reply[0]) | uint32_t(reply[1]) << 8 | uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24;
+}
+
 TEST(Pty, HostOpensClosesAndOpensAgain)
 {
     PtyBoard board;
@@ -125,10 +145,7 @@ TEST(Pty, HostOpensClosesAndOpensAgain)
         host.Send({0xAA});
         EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{0xAA});
         // Write a word the second connection must still find.
-        std::vector<uint8_t> cmd = {'E'};
-        for (auto v : {Le32(0x03E00100), Le32(0xCAFEF00D)})
-            cmd.insert(cmd.end(), v.begin(), v.end());
-        host.Send(cmd);
+        host.Send(Command('E', {0x03E00100, 0xCAFEF00D}));
         EXPECT_EQ(host.Receive(1).size(), 1u);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -136,13 +153,8 @@ TEST(Pty, HostOpensClosesAndOpensAgain)
     ASSERT_TRUE(again.Ok());
     again.Send({0xAA});
     EXPECT_EQ(again.Receive(1), std::vector<uint8_t>{0xAA});
-    std::vector<uint8_t> cmd = {'B'};
-    const auto a = Le32(0x03E00100);
-    cmd.insert(cmd.end(), a.begin(), a.end());
-    again.Send(cmd);
-    const auto reply = again.Receive(5);
-    ASSERT_EQ(reply.size(), 5u);
-    EXPECT_EQ(std::vector<uint8_t>(reply.begin(), reply.begin() + 4), Le32(0xCAFEF00D));
+    again.Send(Command('B', {0x03E00100}));
+    EXPECT_EQ(FirstWord(again, 5), 0xCAFEF00Du);
 }
 
 TEST(Pty, FaultFileChangesTheBoardIdentifier)
@@ -151,9 +163,7 @@ TEST(Pty, FaultFileChangesTheBoardIdentifier)
     Host host(board.Path());
     ASSERT_TRUE(host.Ok());
     host.Send({'|'});
-    const auto reply = host.Receive(8);
-    ASSERT_EQ(reply.size(), 8u);
-    EXPECT_EQ(std::vector<uint8_t>(reply.begin(), reply.begin() + 4), Le32(0x12345678));
+    EXPECT_EQ(FirstWord(host, 8), 0x12345678u);
 }
 
 TEST(Pty, DieAfterEndsTheProcessMidTransfer)
