@@ -47,7 +47,8 @@ void Number(TypedValue& value, std::uint32_t radix) {
 // The forms only command mode knows; false when the text begins none of them.
 bool CommandModeOperand(TypedValue& value) {
   if (WholeWord("__ERR__")) {
-    SetPlain(value, static_cast<std::uint16_t>(ExprLastError()));
+    // Sign-extended, so that the evaluator's negative codes compare as written.
+    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(ExprLastError())));
     return true;
   }
   if (WholeWord("__RUN__")) {
@@ -148,14 +149,14 @@ void ExprPrimary(TypedValue& value) {
   if (c == '0' && ExprUpper(g_expr.cursor[1]) == 'X') {
     g_expr.cursor += 2;
     Number(value, 16);
-    return;
-  }
-  if (!CommandMode() && c == '0') {
+  } else if (!CommandMode() && c == '0') {
     Number(value, 8);
+  } else if (NameOperand(value) || ExprFailed()) {
     return;
+  } else {
+    Number(value, CommandMode() ? ExprNumberRadix() : 10);
   }
-  if (NameOperand(value) || ExprFailed()) return;
-  Number(value, CommandMode() ? ExprNumberRadix() : 10);
+  // A long suffix, as C writes it behind any number.
   if (ExprUpper(*g_expr.cursor) == 'L') {
     ++g_expr.cursor;
     value.type = kTypeInt;

@@ -132,6 +132,9 @@ TEST_F(ExprTest, ErrWordGivesTheLastError) {
   EXPECT_EQ(ExprError(), 0);
   const char* run = "__RUN__";
   EXPECT_EQ(ExprEvalNumber(run), 0u);
+  ExprSetEngineWordsForTest(10, -2);
+  const char* negative = "__ERR__==-2";
+  EXPECT_EQ(ExprEvalNumber(negative), 1u);
   // A name that merely begins like the word is no word.
   Check({10, "__ERR__X", 0, 1}, Number("__ERR__X", 10));
 }
@@ -164,6 +167,9 @@ TEST_F(ExprTest, CModeResultTypes) {
   EXPECT_EQ(result.flags, kValueLoaded);
   ExprEvaluate(result, 0, "1+2L", false);
   EXPECT_EQ(result.type, kTypeInt);
+  ExprEvaluate(result, 0, "0x10L", false);
+  EXPECT_EQ(result.type, kTypeInt);
+  EXPECT_EQ(result.value, 16u);
   ExprEvaluate(result, 0, "!5", false);
   EXPECT_EQ(result.type, kTypeInt);
 }
