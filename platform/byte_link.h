@@ -1,7 +1,7 @@
 // The byte link to the board: the eight operations the monitor protocol relies
 // on, in place of the board maker's driver library. Every operation returns 0
-// or a driver error code 1 to 13 (see link_errors in the target layer for their
-// texts); a time-out is an error.
+// or a driver error code 1 to 13 (platform/driver_errors.h; their texts are in
+// the target layer's link error table); a time-out is an error.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,20 @@
+#include "target/link_state.h"
+
+#include "platform/port_driver.h"
+
+LinkState g_link;
+
+void LvdResetState(ByteLink* driver, Clock* clock)
+{
+    if (g_link.log_file)
+        std::fclose(g_link.log_file);
+    g_link = LinkState{};
+    g_link.driver = driver;
+    g_link.clock = clock;
+}
+
+ByteLink& LvdDriver() { return g_link.driver ? *g_link.driver : PortDriver(); }
+
+Clock& LvdClock() { return g_link.clock ? *g_link.clock : HostClock(); }
+
+bool LvdTargetRuns() { return (g_link.run_status & 0xFF) != 0; }

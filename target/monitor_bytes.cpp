@@ -1,0 +1,93 @@
+// Single bytes, words, command bytes and acknowledgements over the driver,
+// each logged and each failure kept as the sticky last error.
+#include "target/monitor_protocol.h"
+
+#include "target/link_errors.h"
+#include "target/link_log.h"
+#include "target/link_state.h"
+
+namespace {
+
+int SendLogged(uint8_t byte, uint32_t kind)
+{
+    if (g_link.last_error)
+        return g_link.last_error;
+    const uint64_t before = LvdClock().NowMs();
+    const int rc = LvdDriver().PutChar(byte);
+    LvdLogByte(kLogSent, kind, byte, rc);
+    if (rc) {
+        g_link.last_error = rc;
+        LvdLogFailure("LvdSndByte()", rc, 0, before, LvdClock().NowMs(), "LvdSndByte()", "data", byte);
+    }
+    return g_link.last_error;
+}
+
+} // namespace
+
+int LvdSndByte(uint8_t byte) { return SendLogged(byte, kLogData); }
+
+int LvdSndCommand(uint8_t command) { return SendLogged(command, kLogCommand); }
+
+int LvdSndHalf(uint16_t value)
+{
+    LvdSndByte(static_cast<uint8_t>(value));
+    return LvdSndByte(static_cast<uint8_t>(value >> 8));
+}
+
+int LvdSndWord(uint32_t value)
+{
+    LvdSndHalf(static_cast<uint16_t>(value));
+    return LvdSndHalf(static_cast<uint16_t>(value >> 16));
+}
+
+int LvdRcvByte(uint8_t& byte)
+{
+    if (g_link.last_error)
+        return g_link.last_error;
+    const uint64_t before = LvdClock().NowMs();
+    const int rc = LvdDriver().GetChar(byte, kByteTimeoutMs);
+    LvdLogByte(kLogReceived, kLogData, byte, rc);
+    if (rc) {
+        g_link.last_error = rc;
+        LvdLogFailure("LvdRcvByte()", rc, kByteTimeoutMs, before, LvdClock().NowMs(), "LvdRcvByte()", "data",
+                      byte);
+    }
+    return g_link.last_error;
+}
+
+int LvdRcvHalf(uint16_t& value)
+{
+    uint8_t low = 0;
+    uint8_t high = 0;
+    LvdRcvByte(low);
+    const int rc = LvdRcvByte(high);
+    value = static_cast<uint16_t>(low | (high << 8));
+    return rc;
+}
+
+int LvdRcvWord(uint32_t& value)
+{
+    uint16_t low = 0;
+    uint16_t high = 0;
+    LvdRcvHalf(low);
+    const int rc = LvdRcvHalf(high);
+    value = low | (static_cast<uint32_t>(high) << 16);
+    return rc;
+}
+
+int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms)
+{
+    ack = 0xFF;
+    if (g_link.last_error)
+        return g_link.last_error;
+    const uint64_t before = LvdClock().NowMs();
+    const int rc = LvdDriver().GetChar(ack, timeout_ms);
+    LvdLogByte(kLogReceived, kLogAck, ack, rc);
+    if (rc) {
+        g_link.last_error = kLinkSequenceFailed;
+        LvdLogFailure("LvdRcvAck()", rc, timeout_ms, before, LvdClock().NowMs(), "LvdRcvAck()", "Ack.code", ack);
+    }
+    return g_link.last_error;
+}
+
+void LvdDelay(uint32_t ms) { LvdClock().SleepMs(ms); }

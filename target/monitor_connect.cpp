@@ -1,0 +1,201 @@
+// Synchronisation with the monitor, the board checks, the ROM information and
+// the register image.
+#include "target/monitor_protocol.h"
+
+#include "platform/board_identity.h"
+#include "target/link_errors.h"
+#include "target/link_log.h"
+#include "target/link_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kSyncByte = 0xAA;
+
+bool TrySync()
+{
+    const int tries = g_link.port_code >= 1 && g_link.port_code <= 8 ? 10 : 5;
+    ByteLink& driver = LvdDriver();
+    for (int i = 0; i < tries; ++i) {
+        const int sent = driver.PutChar(kSyncByte);
+        LvdLogByte(kLogSent, kLogCommand, kSyncByte, sent);
+        if (sent)
+            return false;
+        LvdDelay(500);
+        if (driver.GetCheck() <= 0)
+            continue;
+        uint8_t echo = 0;
+        const int rc = driver.GetChar(echo, kByteTimeoutMs);
+        LvdLogByte(kLogReceived, kLogAck, echo, rc);
+        if (rc == 0 && echo == kSyncByte)
+            return true;
+    }
+    return false;
+}
+
+void BoardCheck()
+{
+    uint32_t id = 0;
+    LvdSndCommand('|');
+    LvdRcvWord(id);
+    if (LvdRcvWord(g_link.rom_text_address))
+        return;
+    g_link.board_id = id;
+    if (id != g_link.expected_board)
+        g_link.last_error = kLinkWrongBoard;
+}
+
+void RomCheck()
+{
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t expected = 0;
+    uint32_t sum = 0;
+    LvdSndCommand('}');
+    LvdRcvWord(start);
+    LvdRcvWord(end);
+    LvdRcvWord(expected);
+    LvdSndCommand('~');
+    LvdSndWord(start);
+    LvdSndWord(end);
+    if (LvdRcvWord(sum))
+        return;
+    if (sum != expected)
+        g_link.last_error = kLinkBadChecksum;
+}
+
+// Appends the text at rom_text[from] up to its NUL (or the field's end) to out,
+// never past out's end; returns the offset after the text and its NUL.
+size_t TakeText(size_t from, std::span<char> out, size_t& used)
+{
+    const auto& raw = g_link.rom_text;
+    size_t i = from;
+    for (; i < raw.size() && raw[i] != 0; ++i) {
+        if (used + 1 < out.size())
+            out[used++] = static_cast<char>(raw[i]);
+    }
+    out[used] = 0;
+    return std::min(i + 1, raw.size());
+}
+
+void Append(const char* text, std::span<char> out, size_t& used)
+{
+    for (; *text && used + 1 < out.size(); ++text)
+        out[used++] = *text;
+    out[used] = 0;
+}
+
+void RomInformation()
+{
+    if (LvdRcvBlock(g_link.rom_text_address, g_link.rom_text, 1))
+        return;
+    // Three NUL-terminated texts T1, T2, T3 become "T1\nROM: T2 (T3)\n", cut to the field.
+    std::span<char> out(g_link.rom_info);
+    size_t used = 0;
+    size_t at = TakeText(0, out, used);
+    Append("\nROM: ", out, used);
+    at = TakeText(at, out, used);
+    Append(" (", out, used);
+    TakeText(at, out, used);
+    Append(")\n", out, used);
+}
+
+} // namespace
+
+int LvdConnect(bool checks)
+{
+    g_link.cache_valid = 0;
+    g_link.cache_enabled = 1;
+    if (g_link.last_error) {
+        LvdDriver().Close();
+        LvdDelay(100);
+        g_link.last_error = LvdDriver().Open(g_link.port_code, g_link.speed);
+        LvdDelay(300);
+        // A failed reopen keeps the driver's own code: there is no link to synchronise over.
+        if (g_link.last_error) {
+            LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", g_link.last_error);
+            LvdLogError(kLogEnd, "LvdConnect()", "LvdError", g_link.last_error);
+            return g_link.last_error;
+        }
+        LvdSndCommand('{');
+        LvdDelay(200);
+    } else {
+        LvdDelay(500);
+    }
+    if (!TrySync()) {
+        g_link.last_error = kLinkNoSync;
+        LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", kLinkNoSync);
+        LvdLogError(kLogEnd, "LvdConnect()", "LvdError", kLinkNoSync);
+        return g_link.last_error;
+    }
+    LvdSndCommand(0x00);
+    LvdSndCommand(0x00);
+    g_link.run_status = kStopSynchronised;
+    g_link.last_error = 0;
+    g_link.break_requested = 0;
+    g_link.expected_board = kExpectedBoardIdentifier;
+    if (checks) {
+        BoardCheck();
+        RomCheck();
+        RomInformation();
+    }
+    return g_link.last_error;
+}
+
+int LvdReadRegisters()
+{
+    uint8_t ack = 0;
+    LvdSndCommand('q');
+    for (auto& cell : g_link.gpr)
+        LvdRcvWord(cell.value);
+    g_link.gpr[0].value = 0;
+    return LvdRcvAck(ack, kByteTimeoutMs);
+}
+
+int LvdWriteRegisters()
+{
+    uint8_t ack = 0;
+    LvdSndCommand(0x60);
+    for (const auto& cell : g_link.gpr)
+        LvdSndWord(cell.value);
+    return LvdRcvAck(ack, kByteTimeoutMs);
+}
+
+namespace {
+constexpr int kReadSysOrder[] = {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21};
+// ECR, DBPC and DBPSW are read but never written.
+constexpr int kWriteSysOrder[] = {0, 1, 2, 3, 5, 16, 17, 20, 21};
+} // namespace
+
+int LvdReadSysRegisters()
+{
+    uint8_t ack = 0;
+    LvdSndCommand('r');
+    for (int n : kReadSysOrder)
+        LvdRcvWord(g_link.sysreg[n].value);
+    return LvdRcvAck(ack, kByteTimeoutMs);
+}
+
+int LvdWriteSysRegisters()
+{
+    uint8_t ack = 0;
+    LvdSndCommand('a');
+    for (int n : kWriteSysOrder)
+        LvdSndWord(g_link.sysreg[n].value);
+    return LvdRcvAck(ack, kByteTimeoutMs);
+}
+
+int LvdResetRegisters()
+{
+    g_link.gpr = {};
+    g_link.sysreg = {};
+    LvdReadSysRegisters();
+    LvdReadRegisters();
+    // Only the interrupt-disable flag of PSW survives.
+    g_link.sysreg[kPsw].value &= 0x20;
+    g_link.gpr[kPcIndex].value = kResetPc;
+    g_link.gpr[3].value = kResetSp;
+    return g_link.last_error;
+}

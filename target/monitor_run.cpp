@@ -1,0 +1,116 @@
+// Starting the program, detecting its stop and the break signal.
+#include "target/monitor_protocol.h"
+
+#include "target/link_errors.h"
+#include "target/link_log.h"
+#include "target/link_state.h"
+#include "target/soft_breaks.h"
+
+namespace {
+
+constexpr uint32_t kWindowStopWord = 255;
+constexpr uint8_t kBreakByte = 0xFE;
+
+bool StopAsked() { return g_link.engine_stop_word && g_link.engine_stop_word() == kWindowStopWord; }
+
+uint32_t StopStatus(uint8_t stop_byte)
+{
+    switch (stop_byte) {
+    case 0xFC: return kStopIllegal;
+    case 0xFD: return kStopException;
+    case 0xFE: return kStopBreakByte;
+    default: break;
+    }
+    if (g_link.run_status == kRunStep)
+        return kStopStepEnd;
+    return g_link.run_status == kRunBreakSent ? kStopForced : kStopUserBreak;
+}
+
+} // namespace
+
+int LvdRun(uint32_t mode)
+{
+    if (g_link.last_error)
+        return g_link.last_error;
+    if (const int refused = LvdInsertBreaks()) {
+        LvdRemoveBreaks();
+        return g_link.last_error ? g_link.last_error : refused;
+    }
+    uint8_t ack = 0;
+    LvdWriteRegisters();
+    LvdWriteSysRegisters();
+    LvdSndCommand('b');
+    LvdRcvAck(ack, kByteTimeoutMs);
+    g_link.cache_valid = 0;
+    if (LvdSndCommand('g'))
+        return g_link.last_error;
+    g_link.run_status = mode;
+    if (mode != kRunStep)
+        return 0;
+    const uint64_t start = LvdClock().NowMs();
+    for (;;) {
+        uint32_t status = 0;
+        if (LvdPollStop(status) || !LvdTargetRuns())
+            return g_link.last_error;
+        const uint64_t now = LvdClock().NowMs();
+        if (now - start >= kStepTimeoutMs) {
+            g_link.last_error = kLinkCpuHung;
+            LvdLogError(kLogBegin, LvdCurrentApi(), "LvdRun()", kLinkCpuHung);
+            LvdLogError(kLogInfo, LvdCurrentApi(), "B_TIME  ", static_cast<uint32_t>(start));
+            LvdLogError(kLogInfo, LvdCurrentApi(), "D_TIME  ", kStepTimeoutMs);
+            LvdLogError(kLogInfo, LvdCurrentApi(), "E_TIME  ", static_cast<uint32_t>(now));
+            LvdLogError(kLogEnd, "LvdRun()", "status  ", g_link.run_status);
+            return g_link.last_error;
+        }
+        LvdDelay(1);
+    }
+}
+
+int LvdPollStop(uint32_t& status)
+{
+    status = g_link.run_status;
+    if (g_link.last_error)
+        return g_link.last_error;
+    const uint32_t run = g_link.run_status;
+    if ((run == kRunGo && StopAsked()) || (run != kRunGo && run != kRunStep && run != kRunBreakSent))
+        return 0;
+    if (LvdDriver().GetCheck() <= 0)
+        return 0;
+    uint8_t stop_byte = 0;
+    if (LvdRcvAck(stop_byte, kByteTimeoutMs))
+        return g_link.last_error;
+    if (stop_byte < 0xFC)
+        return 0;
+    uint8_t ack = 0;
+    LvdSndCommand('U');
+    LvdRcvAck(ack, kByteTimeoutMs);
+    LvdSndCommand('w');
+    LvdRcvAck(ack, kByteTimeoutMs);
+    LvdReadSysRegisters();
+    if (LvdReadRegisters())
+        return g_link.last_error;
+    // A plain stop where no trap of ours sits and no break was asked for is
+    // an exception the monitor caught.
+    if (stop_byte == 0xFF && !g_link.break_requested &&
+        LvdFindBreak(g_link.gpr[kPcIndex].value, 0, kFindAnyAt) < 0)
+        stop_byte = 0xFD;
+    LvdRemoveBreaks();
+    g_link.run_status = StopStatus(stop_byte);
+    g_link.break_requested = 0;
+    status = g_link.run_status;
+    return g_link.last_error;
+}
+
+int LvdSendBreak()
+{
+    if (g_link.break_requested)
+        return g_link.last_error;
+    const int rc = LvdDriver().SendBreak();
+    // An earlier failure stays the one reported.
+    if (!g_link.last_error)
+        g_link.last_error = rc;
+    g_link.run_status = kRunBreakSent;
+    g_link.break_requested = 1;
+    LvdLogByte(kLogSent, kLogCommand, kBreakByte, rc);
+    return g_link.last_error;
+}

@@ -1,0 +1,125 @@
+#include "target/soft_breaks.h"
+
+#include "target/link_errors.h"
+#include "target/link_state.h"
+#include "target/monitor_protocol.h"
+
+namespace {
+
+bool SharedWithUserOrStep(uint32_t address)
+{
+    return LvdFindBreak(address, kTrapUser, kFindKindAt) >= 0 || LvdFindBreak(address, kTrapStep, kFindKindAt) >= 0;
+}
+
+// Writes the trap at the entry's address, keeps the old halfword and checks
+// that the trap took (code memory the monitor cannot write keeps its halfword).
+bool Arm(TrapEntry& entry)
+{
+    uint16_t old = 0;
+    LvdInsertTrap(entry.address, kTrapInstruction, old);
+    entry.saved = old;
+    g_link.cache_enabled = 0;
+    uint32_t now = 0;
+    LvdReadAny(entry.address, now, 2);
+    g_link.cache_enabled = 1;
+    return g_link.last_error || now == kTrapInstruction;
+}
+
+} // namespace
+
+void LvdClearBreakTable() { g_link.breaks = {}; }
+
+int LvdFindBreak(uint32_t address, uint32_t kind, int mode)
+{
+    for (int i = kBreakTableSize - 1; i >= 0; --i) {
+        const TrapEntry& e = g_link.breaks[i];
+        const bool match = mode == kFindAnyAt       ? e.kind != kTrapFree && e.address == address
+                           : mode == kFindFirstOfKind ? e.kind == kind
+                                                      : e.kind == kind && e.address == address;
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+int LvdAddBreak(uint32_t address, uint32_t kind)
+{
+    const int i = LvdFindBreak(0, kTrapFree, kFindFirstOfKind);
+    if (i >= 0)
+        g_link.breaks[i] = {kind, address, 0};
+    return i;
+}
+
+int LvdRemoveBreak(uint32_t address, uint32_t kind)
+{
+    if (kind == kTrapStep) {
+        for (uint32_t n = 0; n < g_link.step_count; ++n) {
+            const int i = LvdFindBreak(0, kTrapStep, kFindFirstOfKind);
+            if (i >= 0)
+                g_link.breaks[i] = {};
+        }
+        return 0;
+    }
+    const int i = LvdFindBreak(address, kind, kFindKindAt);
+    if (i < 0)
+        return kNoBreakEntry;
+    g_link.breaks[i] = {};
+    return 0;
+}
+
+int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old)
+{
+    uint32_t value = 0;
+    g_link.cache_enabled = 0;
+    LvdReadAny(address, value, 2);
+    g_link.cache_enabled = 1;
+    old = static_cast<uint16_t>(value);
+    return LvdWriteAny(address, half, 2);
+}
+
+int LvdRestoreHalf(uint32_t address, uint16_t half)
+{
+    uint16_t old = 0;
+    return LvdInsertTrap(address, half, old);
+}
+
+int LvdInsertBreaks()
+{
+    int failure = 0;
+    for (int i = kBreakTableSize - 1; i >= 0; --i) {
+        TrapEntry& e = g_link.breaks[i];
+        if (e.kind == kTrapUser) {
+            if (!Arm(e))
+                failure = kLinkCannotSetBreak;
+        } else if (e.kind == kTrapStep) {
+            if (LvdFindBreak(e.address, kTrapUser, kFindKindAt) >= 0)
+                e = {};  // the user trap serves
+            else if (!Arm(e) && failure == 0)
+                failure = kLinkCannotStep;
+        }
+    }
+    const int hook = g_link.hook_kind ? LvdFindBreak(g_link.hook_address, kTrapHook, kFindKindAt) : -1;
+    if (hook >= 0) {
+        TrapEntry& e = g_link.breaks[hook];
+        e.saved = 0;
+        if (!SharedWithUserOrStep(e.address)) {
+            if (!Arm(e) && failure == 0)
+                failure = kLinkCannotSetBreak;
+            // The program resumes behind the hook's first halfword.
+            if (g_link.gpr[kPcIndex].value == e.address)
+                g_link.gpr[kPcIndex].value += 2;
+        }
+    }
+    return failure;
+}
+
+void LvdRemoveBreaks()
+{
+    for (int i = kBreakTableSize - 1; i >= 0; --i) {
+        const TrapEntry& e = g_link.breaks[i];
+        if (e.kind == kTrapUser || e.kind == kTrapStep)
+            LvdRestoreHalf(e.address, static_cast<uint16_t>(e.saved));
+        else if (e.kind == kTrapHook && !SharedWithUserOrStep(e.address))
+            LvdRestoreHalf(e.address, static_cast<uint16_t>(e.saved));
+    }
+}
