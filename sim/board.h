@@ -45,8 +45,12 @@ public:
     {
         return std::min(out_.empty() ? UINT64_MAX : out_.front().t_us, in_.empty() ? UINT64_MAX : in_.front().t_us);
     }
-    // True while a program runs, so that something may happen at any time.
-    bool Active() const { return !dead_ && monitor_.ProgramActive(); }
+    // True while the board may send something without being asked: a program
+    // executes, or junk bytes are due while one is active.
+    bool Active() const
+    {
+        return !dead_ && (monitor_.Executing() || (faults_.junk_byte && monitor_.ProgramActive()));
+    }
     // True once the die-after fault has struck.
     bool Dead() const { return dead_; }
 

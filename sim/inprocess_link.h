@@ -30,8 +30,8 @@
 namespace v850sim {
 
 // Driver error codes of this link.
-inline constexpr int kLinkErrorNotOpen = 1;
-inline constexpr int kLinkErrorTimeout = 2;
+inline constexpr int kLinkErrorNotOpen = 4;  // the driver was not opened
+inline constexpr int kLinkErrorTimeout = 2;  // receive time-out
 
 class InProcessLink final : public ByteLink {
 public:

@@ -66,6 +66,8 @@ public:
 
     // A program has been started and has not stopped yet (running, halted or hung).
     bool ProgramActive() const { return state_ == State::kRunning || state_ == State::kHalted || state_ == State::kHung; }
+    // The program is executing instructions (not halted, hung or stopped).
+    bool Executing() const { return state_ == State::kRunning; }
     // Executes up to budget instructions of a running program; gives the number used.
     uint64_t Run(uint64_t budget);
 
