@@ -1,4 +1,4 @@
-#include "link_fixture.h"
+#include "monitor_scripts.h"
 #include "target/link_errors.h"
 #include "target/monitor_protocol.h"
 #include "target/soft_breaks.h"
@@ -9,67 +9,6 @@
 namespace {
 
 using SoftBreaks = LinkTest;
-
-Bytes GeneralOut()
-{
-    Bytes out;
-    for (const auto& cell : g_link.gpr)
-        out = out + W(cell.value);
-    return out;
-}
-
-Bytes SystemOut()
-{
-    Bytes out;
-    for (int n : {0, 1, 2, 3, 5, 16, 17, 20, 21})
-        out = out + W(g_link.sysreg[n].value);
-    return out;
-}
-
-Bytes GeneralIn(uint32_t pc)
-{
-    Bytes in;
-    for (int i = 0; i < 32; ++i)
-        in = in + W(g_link.gpr[i].value);
-    return in + W(pc);
-}
-
-Bytes SystemIn()
-{
-    Bytes in;
-    for (int n : {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21})
-        in = in + W(g_link.sysreg[n].value);
-    return in;
-}
-
-// Arming one trap: the old halfword read with the cache off, the trap written, read back.
-void ScriptArm(ScriptedMonitor& mon, uint32_t at, uint16_t old, uint16_t reads_back = kTrapInstruction)
-{
-    mon.Host(Cmd('A') + W(at)).Board(H(old) + kAck);
-    mon.Host(Cmd('D') + W(at) + H(kTrapInstruction)).Board(kAck);
-    mon.Host(Cmd('A') + W(at)).Board(H(reads_back) + kAck);
-}
-
-void ScriptDisarm(ScriptedMonitor& mon, uint32_t at, uint16_t saved)
-{
-    mon.Host(Cmd('A') + W(at)).Board(H(kTrapInstruction) + kAck);
-    mon.Host(Cmd('D') + W(at) + H(saved)).Board(kAck);
-}
-
-void ScriptStart(ScriptedMonitor& mon)
-{
-    mon.Host(B(0x60) + GeneralOut()).Board(kAck);
-    mon.Host(Cmd('a') + SystemOut()).Board(kAck);
-    mon.Host(Cmd('b')).Board(kAck).Host(Cmd('g'));
-}
-
-void ScriptStop(ScriptedMonitor& mon, uint8_t stop_byte, uint32_t pc)
-{
-    mon.Board({stop_byte});
-    mon.Host(Cmd('U')).Board(kAck).Host(Cmd('w')).Board(kAck);
-    mon.Host(Cmd('r')).Board(SystemIn() + kAck);
-    mon.Host(Cmd('q')).Board(GeneralIn(pc) + kAck);
-}
 
 TEST_F(SoftBreaks, StepPlantsTrapsOnTheSuccessorAndTakesThemOut)
 {
