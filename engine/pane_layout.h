@@ -1,0 +1,18 @@
+// Splits the text screen between the code pane and the command pane from the
+// sizes of the console windows.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t kPaneMaxRows = 78;
+
+struct PaneSizes {
+  uint16_t codeRows = 0;     // rows of the code window's text
+  uint16_t commandRows = 0;  // rows of the command window
+};
+
+extern PaneSizes gPaneSizes;
+
+// `kind` is the window that was resized: the other pane gives way when the two
+// do not fit together.
+void ConLayoutPanes(uint16_t kind);

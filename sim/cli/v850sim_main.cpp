@@ -1,0 +1,46 @@
+// v850sim: the simulated board as a program.
+//   v850sim --run FILE.elf [--trace] [--steps N]   run a program, optionally printing a trace
+//   v850sim --pty PATH [--faults FILE]             serve the monitor on a pseudo-terminal
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "sim/trace_runner.h"
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: v850sim --run FILE.elf [--trace] [--steps N]\n"
+                 "       v850sim --pty PATH [--faults FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string run_path, pty_path, faults_path;
+    bool trace = false;
+    uint64_t steps = v850sim::kDefaultTraceStepLimit;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--run" && has_value)
+            run_path = argv[++i];
+        else if (arg == "--pty" && has_value)
+            pty_path = argv[++i];
+        else if (arg == "--faults" && has_value)
+            faults_path = argv[++i];
+        else if (arg == "--steps" && has_value)
+            steps = std::strtoull(argv[++i], nullptr, 0);
+        else if (arg == "--trace")
+            trace = true;
+        else
+            return Usage();
+    }
+    if (!run_path.empty() && pty_path.empty())
+        return v850sim::RunTrace(run_path, steps, trace, std::cout, std::cerr);
+    return Usage();
+}

@@ -1,0 +1,27 @@
+// The expression evaluator: one pass of precedence climbing over operator tables,
+// in command mode (32-bit numbers, registers, addresses, memory words) and in
+// C mode (typed values). Its result code is the engine's error flag:
+// 0 none, 1 syntax or type error, -1 type table full, -2 assignment not allowed,
+// -3 no usable type.
+#pragma once
+
+#include <cstdint>
+
+#include "symbols/typed_value.h"
+
+inline constexpr std::int16_t kExprSyntaxError = 1;
+inline constexpr std::int16_t kExprTypeTableFull = -1;
+inline constexpr std::int16_t kExprAssignNotAllowed = -2;
+inline constexpr std::int16_t kExprNoUsableType = -3;
+
+// Message callers print for a failed C expression.
+inline constexpr std::int16_t kMsgCExpressionError = 49;
+
+// Command mode at the current PC; advances the cursor behind what it read.
+std::uint32_t ExprEvalNumber(const char*& cursor);
+// C mode at the scope address (assignment allowed when assign is true); returns
+// the error word.
+std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* text, bool assign);
+// The core, re-entered by the operators: parses one operand and every operator
+// binding tighter than limit into value.
+std::int16_t ExprEval(TypedValue& value, std::uint32_t limit);

@@ -1,0 +1,38 @@
+// TypedValue: an expression's result, laid out like a scope record so that a
+// found variable is copied into it whole.
+#pragma once
+
+#include <cstdint>
+
+// Flags: the low byte is an lvalue's storage class, the high byte what was loaded.
+inline constexpr std::uint16_t kValueLoaded = 0x8000;   // a plain value
+inline constexpr std::uint16_t kValueAddress = 0x4000;  // '&' or array decay
+inline constexpr std::uint16_t kValueKinds = kValueLoaded | kValueAddress;
+inline constexpr std::uint16_t kStorageClassMask = 0x00FF;
+inline constexpr std::uint8_t kStorageStatic = 3;
+inline constexpr std::uint8_t kStorageFrame = 4;
+inline constexpr std::uint8_t kStorageRegister = 5;
+inline constexpr std::uint8_t kStoragePublic = 6;
+
+// Type numbers the evaluator hands out itself.
+inline constexpr std::uint32_t kTypeUntyped = 0xFFFFFFFF;
+inline constexpr std::uint32_t kTypeInt = 2;
+inline constexpr std::uint32_t kTypeUint = 6;
+
+struct TypedValue {
+  std::uint16_t flags = 0;
+  std::uint32_t location = 0;  // address, frame offset or register number
+  std::uint32_t type = kTypeUntyped;
+  std::uint32_t bitField = 0;    // bit offset in the low byte, width in the next
+  std::uint32_t precedence = 0;  // binding limit while the operand is parsed
+  std::uint32_t value = 0;
+  std::uint32_t base = 0;  // register a frame variable is relative to
+};
+
+inline TypedValue PlainValue(std::uint32_t value, std::uint32_t type = kTypeUntyped) {
+  TypedValue v;
+  v.flags = kValueLoaded;
+  v.type = type;
+  v.value = value;
+  return v;
+}

@@ -1,0 +1,136 @@
+#include "testhost/headless_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/command_pane.h"
+#include "engine/coroutine_link.h"
+#include "engine/pane_layout.h"
+
+namespace {
+
+HeadlessHost* gHost = nullptr;
+
+void ServeYield() { gHost->Dispatch(); }
+
+std::string RowText(const uint8_t* cells) {
+  std::string text;
+  // Never-written cells (zero) read as blanks.
+  for (uint16_t c = 0; c < kScreenColumns; ++c) text.push_back(cells[c * 2] ? static_cast<char>(cells[c * 2]) : ' ');
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(uint16_t codeRows, uint16_t commandRows) : shown_(kScreenBytes, 0) {
+  gHost = this;
+  gEngineRequest = {};
+  gEngineKeyInput = {};
+  gEngineShared = {};
+  gTextScreen = {};
+  ConAllocScreen();
+  gPaneSizes = {codeRows, commandRows};
+  ConLayoutPanes(kWindowKindCommand);
+  ConResetViewport();
+  ConSetCursor(0, static_cast<uint16_t>(gTextScreen.lastRow - 1));
+  EngSetYieldHandler(&ServeYield);
+}
+
+HeadlessHost::~HeadlessHost() {
+  EngSetYieldHandler(nullptr);
+  EngSetActive(false);
+  gHost = nullptr;
+}
+
+void HeadlessHost::RunEngine(const std::function<void()>& routine) {
+  EngSetActive(true);
+  routine();
+  EngSetActive(false);
+  Repaint(EngineRequest{});
+}
+
+void HeadlessHost::Output(std::string_view bytes) {
+  RunEngine([&] {
+    for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
+  });
+}
+
+void HeadlessHost::Resize(uint16_t codeRows, uint16_t commandRows, uint16_t kind) {
+  gPaneSizes = {codeRows, commandRows};
+  ConLayoutPanes(kind);
+  gEngineKeyInput.eventWindow = kind;
+  ConRedrawCommandPane(1);
+  std::fill(shown_.begin(), shown_.end(), 0);
+  PaintRect({0, kScreenColumns, 0, gTextScreen.rowsInUse});
+  ConTakeDirty(kDirtyCommand);
+  ConTakeDirty(kDirtyCode);
+}
+
+std::vector<uint16_t> HeadlessHost::ServedCodes() const {
+  std::vector<uint16_t> codes;
+  for (const ServedRequest& r : served_) codes.push_back(r.words.code);
+  return codes;
+}
+
+std::string HeadlessHost::ScreenRow(uint16_t row) const { return RowText(gTextScreen.Cell(0, row)); }
+std::string HeadlessHost::ShownRow(uint16_t row) const { return RowText(&shown_[row * kScreenRowBytes]); }
+
+std::vector<std::string> HeadlessHost::CommandPane() const {
+  const Viewport& v = gTextScreen.currentViewport == kViewportCommand
+                          ? Viewport{0, 0, gTextScreen.firstRow, gTextScreen.lastRow}
+                          : gTextScreen.viewports[kViewportCommand];
+  std::vector<std::string> rows;
+  for (uint16_t r = v.firstRow; r < v.lastRow; ++r) rows.push_back(ShownRow(r));
+  return rows;
+}
+
+void HeadlessHost::Dispatch() {
+  EngineRequest& q = gEngineRequest;
+  if (q.code != kRequestNone) served_.push_back({q, gTextScreen.dirty[kDirtyCommand], gTextScreen.dirty[kDirtyCode]});
+  Repaint(q);
+  const uint16_t code = q.code;
+  if (code == kRequestExit || code == kRequestReloadLayout) q.code = kRequestNone;
+  if (auto it = handlers_.find(code); it != handlers_.end()) {
+    it->second(q);
+  } else {
+    switch (code) {
+      case kRequestChooseModule: q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u; break;
+      case kRequestShowPcWhere: q.param4 = 0; break;
+      default: break;
+    }
+  }
+  q.code = kRequestNone;
+}
+
+void HeadlessHost::Repaint(const EngineRequest& request) {
+  PaintRect(ConTakeDirty(kDirtyCommand));
+  PaintRect(ConTakeDirty(kDirtyCode));
+  if (request.code == kRequestScrollPane) PixelScroll(request);
+}
+
+void HeadlessHost::PaintRect(const DirtyRect& rect) {
+  if (rect.Empty()) return;
+  const uint16_t bottom = std::min<uint16_t>(rect.bottom, kScreenRows);
+  const uint16_t right = std::min<uint16_t>(rect.right, kScreenColumns);
+  for (uint16_t r = rect.top; r < bottom; ++r) {
+    if (rect.left >= right) continue;
+    const uint32_t at = r * kScreenRowBytes + rect.left * 2u;
+    std::memcpy(&shown_[at], &gTextScreen.cells[at], (right - rect.left) * 2u);
+  }
+}
+
+// The window moves its pixels by (destination - source) rows and blanks the row
+// it uncovers, as the engine's buffer move will do next.
+void HeadlessHost::PixelScroll(const EngineRequest& request) {
+  const uint16_t origin = request.param1 ? 1 : gTextScreen.viewports[kViewportCommand].firstRow;
+  const uint16_t src = static_cast<uint16_t>(origin + request.param2);
+  const uint16_t dst = static_cast<uint16_t>(origin + request.param3);
+  const uint16_t rows = static_cast<uint16_t>(request.param4);
+  std::memmove(&shown_[dst * kScreenRowBytes], &shown_[src * kScreenRowBytes], rows * kScreenRowBytes);
+  const uint16_t uncovered = dst < src ? static_cast<uint16_t>(dst + rows) : src;
+  for (uint32_t i = 0; i < kScreenRowBytes; i += 2) {
+    shown_[uncovered * kScreenRowBytes + i] = ' ';
+    shown_[uncovered * kScreenRowBytes + i + 1] = kAttrNormal;
+  }
+}
