@@ -27,6 +27,19 @@ uint32_t LoadLittle(std::span<const uint8_t> in)
     return value;
 }
 
+// The common start of a memory or I/O call: the count cut to the buffer, the
+// width and count logged, and the refusal (count 0) when the link cannot serve it.
+bool RefuseTransfer(BoardCall& call, const BoardAddress& at, uint32_t& count, size_t buffer_size)
+{
+    count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer_size));
+    call.Info("kind   ", at.width);
+    call.Info("len    ", count);
+    if (!call.Refused())
+        return false;
+    count = 0;
+    return true;
+}
+
 // Ends a memory or I/O call: the count stays only on success.
 int EndTransfer(BoardCall& call, uint32_t& count)
 {
@@ -53,13 +66,8 @@ uint32_t IoUnit(uint32_t width) { return width == 8 ? 4 : SingleWidth(width) ? w
 int NbxReadMemory(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<uint8_t> buffer)
 {
     BoardCall call("NbxReadMemory()", "address", at.address);
-    count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer.size()));
-    call.Info("kind   ", at.width);
-    call.Info("len    ", count);
-    if (call.Refused()) {
-        count = 0;
+    if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
-    }
     if (count == at.width && SingleWidth(at.width)) {
         uint32_t value = 0;
         LvdReadAny(at.address, value, at.width);
@@ -73,13 +81,8 @@ int NbxReadMemory(BoardHandle, const BoardAddress& at, uint32_t& count, std::spa
 int NbxWriteMemory(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<const uint8_t> buffer)
 {
     BoardCall call("NbxWriteMemory()", "address", at.address);
-    count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer.size()));
-    call.Info("kind   ", at.width);
-    call.Info("len    ", count);
-    if (call.Refused()) {
-        count = 0;
+    if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
-    }
     LvdInvalidateCache(at.address, count);
     if (count == at.width && SingleWidth(at.width))
         LvdWriteAny(at.address, LoadLittle(buffer.first(count)), at.width);
@@ -106,13 +109,8 @@ int NbxFillMemory(BoardHandle, const BoardAddress& at, uint32_t length, uint32_t
 int NbxInIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<uint8_t> buffer)
 {
     BoardCall call("NbxInIo()", "address", at.address);
-    count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer.size()));
-    call.Info("kind   ", at.width);
-    call.Info("len    ", count);
-    if (call.Refused()) {
-        count = 0;
+    if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
-    }
     const uint32_t unit = IoUnit(at.width);
     for (uint32_t done = 0; done < count && !g_link.last_error; done += unit) {
         uint32_t value = 0;
@@ -125,13 +123,8 @@ int NbxInIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<uint
 int NbxOutIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<const uint8_t> buffer)
 {
     BoardCall call("NbxOutIo()", "address", at.address);
-    count = std::min<uint32_t>(count, static_cast<uint32_t>(buffer.size()));
-    call.Info("kind   ", at.width);
-    call.Info("len    ", count);
-    if (call.Refused()) {
-        count = 0;
+    if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
-    }
     const uint32_t unit = IoUnit(at.width);
     for (uint32_t done = 0; done < count && !g_link.last_error; done += unit)
         LvdOutIo(at.address + done, LoadLittle(buffer.subspan(done, std::min(unit, count - done))), unit);

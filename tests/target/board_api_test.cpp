@@ -190,15 +190,21 @@ TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x9000}), 0);
 }
 
-TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
+// A user break at 0x1000 = PC over a NOP: the step off it, ending with stop_byte at pc.
+void ScriptStepOffUserBreak(ScriptedMonitor& mon, uint8_t stop_byte, uint32_t pc)
 {
     g_link.gpr[kPcIndex].value = 0x1000;
     ASSERT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), 0);
     mon.Host(Cmd('B') + W(0x1000)).Board(W(0) + kAck);
     ScriptArm(mon, 0x1002, 0x3333);
     ScriptStart(mon);
-    ScriptStop(mon, 0xFF, 0x1002);
+    ScriptStop(mon, stop_byte, pc);
     ScriptDisarm(mon, 0x1002, 0x3333);
+}
+
+TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
+{
+    ScriptStepOffUserBreak(mon, 0xFF, 0x1002);
     // Then the free run, with the user trap back in place.
     ScriptArm(mon, 0x1000, 0x4444);
     g_link.gpr[kPcIndex].value = 0x1002;
@@ -221,13 +227,7 @@ TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
 
 TEST_F(BoardApi, RunDoesNotRunOnWhenTheStepOffTheBreakStoppedAbnormally)
 {
-    g_link.gpr[kPcIndex].value = 0x1000;
-    ASSERT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), 0);
-    mon.Host(Cmd('B') + W(0x1000)).Board(W(0) + kAck);
-    ScriptArm(mon, 0x1002, 0x3333);
-    ScriptStart(mon);
-    ScriptStop(mon, 0xFC, 0x1000);  // illegal instruction
-    ScriptDisarm(mon, 0x1002, 0x3333);
+    ScriptStepOffUserBreak(mon, 0xFC, 0x1000);  // illegal instruction
     EXPECT_EQ(NbxRun(1), 0);
     EXPECT_EQ(g_link.run_status, kStopIllegal);
     EXPECT_GE(LvdFindBreak(0x1000, kTrapUser, kFindKindAt), 0) << "the user break is back";
