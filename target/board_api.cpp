@@ -43,6 +43,14 @@ void RunTextCommand(const char* keyword)
     }
 }
 
+// A run that never stopped (a hung step, a lost link) left its traps in the
+// program's code; once the link is back they are taken out before the table forgets them.
+void TakeOutTraps()
+{
+    if (g_link.traps_armed && !g_link.last_error)
+        LvdRemoveBreaks();
+}
+
 int TrailingInfoCall(const char* name)
 {
     BoardCall call(name, "status", g_link.run_status);
@@ -162,6 +170,7 @@ int NbxReset(BoardHandle)
     BoardCall call("NbxReset()", "lvderr", static_cast<uint32_t>(g_link.last_error));
     LvdSndCommand('{');
     LvdConnect(false);
+    TakeOutTraps();
     LvdRemoveBreak(0, kTrapStep);
     LvdResetRegisters();
     return call.End(g_link.last_error);
@@ -177,6 +186,7 @@ int NbxInit(BoardHandle)
     }
     LvdSndCommand('{');
     LvdConnect(true);
+    TakeOutTraps();
     LvdClearBreakTable();
     LvdResetRegisters();
     return call.End(g_link.last_error);

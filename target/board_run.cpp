@@ -2,6 +2,7 @@
 #include "target/board_api.h"
 
 #include "target/board_call.h"
+#include "target/link_log.h"
 #include "target/link_state.h"
 #include "target/monitor_protocol.h"
 #include "target/soft_breaks.h"
@@ -19,7 +20,9 @@ int StepOnce()
     const bool lifted = LvdRemoveBreak(pc, kTrapUser) == 0;
     LvdPlanStep();
     const int rc = LvdRun(kRunStep);
-    LvdRemoveBreak(0, kTrapStep);
+    // Traps of a step that never stopped stay listed until a reconnection takes them out.
+    if (!g_link.traps_armed)
+        LvdRemoveBreak(0, kTrapStep);
     if (lifted)
         LvdAddBreak(pc, kTrapUser);
     return rc;
@@ -30,7 +33,7 @@ int StepOnce()
 int NbxSetBreakpoint(BoardHandle, const BoardAddress& at)
 {
     BoardCall call("NbxSetBreakpoint()", "address", at.address);
-    call.Info("kind = ", at.width);
+    LvdLogApi(kLogInfo, "Breakpoint kind   ", "kind = ", at.width);
     if (call.Refused())
         return call.result();
     // A trap covers a whole halfword: an odd address cannot hold one.
@@ -51,7 +54,7 @@ int NbxSetBreakpoint(BoardHandle, const BoardAddress& at)
 int NbxRemoveBreakPoint(BoardHandle, const BoardAddress& at)
 {
     BoardCall call("NbxRemoveBreakPoint()", "address", at.address);
-    call.Info("kind = ", at.width);
+    LvdLogApi(kLogInfo, "Breakpoint kind      ", "kind = ", at.width);
     if (call.Refused())
         return call.result();
     if (at.width == kBreakSysCall) {

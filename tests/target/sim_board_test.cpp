@@ -350,6 +350,9 @@ TEST_F(SimBoard, StepThatNeverStopsHangsTheCpu)
     EXPECT_EQ(NbxStep(1), kLinkCpuHung);
     EXPECT_GE(clock.NowMs() - start, kStepTimeoutMs);
     EXPECT_EQ(NbxStep(1), kLinkCpuHung);
+    EXPECT_EQ(board_->GetBus().Read16(kCode + 2), kTrapInstruction);
+    EXPECT_EQ(NbxReset(1), 0);
+    EXPECT_EQ(board_->GetBus().Read16(kCode + 2), 0x0000) << "the hung step's trap is taken out";
 }
 
 TEST_F(SimBoard, StopWhereNoTrapWasIsAnException)
