@@ -67,10 +67,10 @@ uint32_t ConEvalArgument() {
     }
     const char saved = *end;
     *end = 0;
-    char* cursor = start;
+    const char* cursor = start;
     uint32_t value = ExprEvalNumber(cursor);
     *end = saved;
-    g_commandCursor = cursor;
+    g_commandCursor = start + (cursor - start);
     return value;
 }
 
