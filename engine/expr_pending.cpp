@@ -4,9 +4,9 @@
 
 #include "engine/engine.h"
 
-uint32_t ExprEvalNumber(const char*& cursor) {
+uint32_t ExprEvalNumber(char*& cursor) {
     uint32_t radix = g_numberRadix;
-    const char* p = cursor;
+    char* p = cursor;
     if (*p == '$') {
         radix = 16, ++p;
     } else if (*p == '@') {

@@ -67,10 +67,10 @@ uint32_t ConEvalArgument() {
     }
     const char saved = *end;
     *end = 0;
-    const char* cursor = start;
+    char* cursor = start;
     uint32_t value = ExprEvalNumber(cursor);
     *end = saved;
-    g_commandCursor = start + (cursor - start);
+    g_commandCursor = cursor;
     return value;
 }
 
