@@ -150,8 +150,9 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms)
             done += static_cast<size_t>(n);
             continue;
         }
-        // A pseudo-terminal whose other side has gone answers EIO (or end of file).
-        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        // A raw read with nothing waiting gives 0; a pseudo-terminal whose
+        // other side has gone answers EIO.
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
             return kDrvCommunicationError;
         if (const int rc = WaitReady(POLLIN, deadline))
             return rc;
