@@ -1,6 +1,8 @@
 // Stand-in for the command-mode expression evaluator, which another change
-// builds: delete this file and expr_pending.cpp when the real ExprEvalNumber
-// lands, and include its header in scanners.cpp instead.
+// builds: delete this file and expr_pending.cpp once the real ExprEvalNumber
+// (symbols/expr.h, which takes a const cursor) reads the engine's error flag
+// and radix, and call it from scanners.cpp instead. The cursor here is not
+// const so that the two can never clash at link time meanwhile.
 #pragma once
 
 #include <cstdint>
