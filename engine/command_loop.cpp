@@ -10,6 +10,8 @@
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "execution/registers.h"
+#include "target/target_memory.h"
 
 ArgumentList g_arguments;
 

@@ -7,6 +7,9 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "execution/board_wrappers.h"
+#include "execution/registers.h"
+#include "execution/target_config.h"
 
 namespace {
 
@@ -81,6 +84,8 @@ Tables BuildTables() {
     } rows[] = {
         {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
         {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB3, RegCmdR}, {0xC3, BrdCmdINIT}, {0xC7, EngCmdNothing}, {0xD8, RegCmdSTAT},
+        {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

@@ -15,6 +15,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
+#include "execution/board_wrappers.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
 

@@ -83,19 +83,13 @@ void MacDefineSymbol() { EngAbort(kMsgCommandError); }
 void MacCall(const char*) { EngAbort(kMsgCommandError); }
 void MacEchoLine(const char*) {}
 
-void BrdInitTarget(int) {}
 void BrdCmdMonitor() { EngAbort(kMsgCommandError); }
-void BrdPrintMonitorBanner() {}
 void RunCompleteStop() {}
 void RunStopHook() {}
 void RunPollStop() {}
 void RunRequestStop() {}
-void BrdReset() {}
 void RunSuspend() {}
 void RunResume() {}
-void RegService(int, int, int, int) { g_engineError = 1; }
-bool RegIsRegisterName(const char*, std::size_t) { return false; }
-void TgtDropReadCache() {}
 const char* BrkCommandText(uint16_t) { return ""; }
 
 void SymSortIndex() {}

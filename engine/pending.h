@@ -35,19 +35,13 @@ void MacCall(const char* body);
 void MacEchoLine(const char* line);
 
 // Target, run control and registers.
-void BrdInitTarget(int again);
 void BrdCmdMonitor();
-void BrdPrintMonitorBanner();
 void RunCompleteStop();
 void RunStopHook();
 void RunPollStop();
 void RunRequestStop();
-void BrdReset();
 void RunSuspend();
 void RunResume();
-void RegService(int a, int b, int c, int d);
-bool RegIsRegisterName(const char* name, std::size_t length);
-void TgtDropReadCache();
 const char* BrkCommandText(uint16_t number);
 
 // Symbol database.

@@ -24,13 +24,17 @@ void ResetCodeCursorAndViewport() {
 
 [[noreturn]] void EndAfterAbortBox(const char* text) {
     HostErrorBox(0, text);
+    EngFatalExit();
+}
+
+}  // namespace
+
+void EngFatalExit() {
     if (g_fatalHandler) {
         g_fatalHandler();
     }
     std::exit(EXIT_FAILURE);
 }
-
-}  // namespace
 
 void EngSetFatalHandler(std::function<void()> handler) { g_fatalHandler = std::move(handler); }
 

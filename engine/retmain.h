@@ -42,6 +42,9 @@ bool EngCallBracketed(const std::function<void()>& routine);
 [[noreturn]] void EngTerminate();
 void EngExitHook();
 
+// Ends the program after a fatal error whose box was shown (the installed
+// fatal handler, else status 1).
+[[noreturn]] void EngFatalExit();
 // How the program ends after an ABORT(RETMAIN…) box. The host face installs it;
 // it must not return (the default ends the process with status 1).
 void EngSetFatalHandler(std::function<void()> handler);
