@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
 #include "target/board_api.h"
+#include "target/link_state.h"
 
 uint32_t g_boardHandle = 0;
 std::array<char, 128> g_boardText{};
@@ -163,6 +164,8 @@ void BrdReset() {
     BrdReportError(code);
 }
 
+bool BrdConnectionLost() { return g_link.last_error != 0; }
+
 void BrdClose() { NbxClose(g_boardHandle); }
 void BrdCloseAtExit() { BrdClose(); }
 
@@ -191,13 +194,17 @@ void BrdInit(int) {
 }
 
 void BrdInitTarget(int reinit) {
-    if (reinit) SymResetKeepHistory();
+    if (reinit) {
+        SymResetKeepHistory();
+    } else {
+        RegInstallEvaluatorAccess();
+    }
     BrdInit(reinit);
     CfgReadFile(reinit);
     const TargetConfig& c = g_targetConfig;
     const uint32_t low = c.mapWords ? c.map[0] : 0;
     g_registers.display[kRegPcCell] = c.initPcGiven ? c.initPc : low;
-    g_registers.display[3] = c.initSpGiven ? c.initSp : low + 0x100;
+    g_registers.display[kRegSpCell] = c.initSpGiven ? c.initSp : low + 0x100;
 }
 
 void BrdPrintMonitorBanner() {

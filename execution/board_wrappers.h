@@ -64,6 +64,9 @@ void BrdBreakNow();
 // The board's break status word; errors reported.
 uint32_t BrdBreakStatus();
 void BrdReset();
+// The board connection counts as lost while the link keeps an error, until
+// the next reconnection (INIT or RESET).
+bool BrdConnectionLost();
 void BrdClose();
 void BrdCloseAtExit();
 

@@ -12,7 +12,9 @@
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
+#include "symbols/expr_target.h"
 #include "target/board_api.h"
+#include "target/target_memory.h"
 
 RegisterImage g_registers;
 uint16_t g_regDisplayFlags = 0;
@@ -283,6 +285,16 @@ int RegWriteChanged(bool pcR1R2Only) {
         if (const int code = WriteRow(row)) return code;
     }
     return 0;
+}
+
+void RegInstallEvaluatorAccess() {
+    g_exprTarget.registerCell = [](std::string_view name) {
+        const int row = RegFindRow(name);
+        return row < 0 ? -1 : static_cast<int>(kRows[row].cell);
+    };
+    g_exprTarget.registerValue = [](int cell) { return g_registers.display[static_cast<std::size_t>(cell)]; };
+    g_exprTarget.readWord = TgtReadWord;
+    g_exprTarget.runState = [] { return g_targetRunState; };
 }
 
 void RegCmdR() {

@@ -13,6 +13,7 @@
 // Display cells: r0 to r31 (0 to 31), PC (32), one unused cell (33), system
 // register n at 34 + n.
 inline constexpr std::size_t kRegCells = 55;
+inline constexpr std::size_t kRegSpCell = 3;  // r3
 inline constexpr std::size_t kRegPcCell = 32;
 inline constexpr std::size_t kRegSysBase = 34;
 // The board's block: r0 to r31, PC, EIPC, EIPSW, FEPC, FEPSW, ECR, PSW, one
@@ -94,6 +95,10 @@ void RegRefreshAfterStop();
 // Before a run: the changed registers to the board (all rows, or only PC, r1
 // and r2 when resuming after a system call). 0, or the first failure's code.
 int RegWriteChanged(bool pcR1R2Only);
+
+// Lets the expression evaluator read registers (`_PC`, `_sp`), target
+// words and the run state.
+void RegInstallEvaluatorAccess();
 
 // The R and STAT commands.
 void RegCmdR();

@@ -96,11 +96,11 @@ TEST_F(TargetMemoryTest, VerifiedWrites) {
     EXPECT_EQ(g_engineError, 1);
 }
 
-TEST_F(TargetMemoryTest, ReadsComeFromTheLinkCacheUntilItIsDropped) {
+TEST_F(TargetMemoryTest, ReadsComeFromTheLinkCacheUntilACommandEnds) {
     EXPECT_EQ(TgtReadByte(kRam + 5), 5);
-    Bus().Write8(kRam + 5, 0x77);  // behind the host's back
+    Bus().Write8(kRam + 5, 0x77);  // behind the host's back, as a peripheral would
     EXPECT_EQ(TgtReadByte(kRam + 5), 5);
-    TgtDropReadCache();
+    Line("MAP");
     EXPECT_EQ(TgtReadByte(kRam + 5), 0x77);
 }
 
