@@ -7,6 +7,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
+#include "symbols/expr.h"
 
 namespace {
 
@@ -133,6 +134,20 @@ TEST_F(RegistersTest, StatShowsTheSystemRegistersWithTheirFlags) {
     int lines = 0;
     for (char c : out) lines += c == '\n';
     EXPECT_EQ(lines, 11);
+}
+
+TEST_F(RegistersTest, ExpressionsReadRegistersAndMemory) {
+    Line("PC=3E00200");
+    Line("R6=1234");
+    Bus().Load(kRam + 0x10, std::array<uint8_t, 4>{0x78, 0x56, 0x34, 0x12});
+    for (const auto& [text, value] : {std::pair{"_PC+2", 0x3E00202u}, std::pair{"_r6", 0x1234u},
+                                      std::pair{"_SP", 0x3E77FF0u}, std::pair{"*3E00010", 0x12345678u}}) {
+        SCOPED_TRACE(text);
+        const char* cursor = text;
+        g_engineError = 0;
+        EXPECT_EQ(ExprEvalNumber(cursor), value);
+        EXPECT_EQ(g_engineError, 0);
+    }
 }
 
 TEST_F(RegistersTest, RowsByNameAndAlias) {
