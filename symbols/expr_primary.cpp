@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/engine.h"
+#include "engine/messages.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
@@ -48,11 +50,11 @@ void Number(TypedValue& value, std::uint32_t radix) {
 bool CommandModeOperand(TypedValue& value) {
   if (WholeWord("__ERR__")) {
     // Sign-extended, so that the evaluator's negative codes compare as written.
-    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(ExprLastError())));
+    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(g_lastError)));
     return true;
   }
   if (WholeWord("__RUN__")) {
-    SetPlain(value, g_exprTarget.runState != nullptr ? g_exprTarget.runState() : 0);
+    SetPlain(value, g_targetRunState);
     return true;
   }
   const char c = *g_expr.cursor;
@@ -154,7 +156,7 @@ void ExprPrimary(TypedValue& value) {
   } else if (NameOperand(value) || ExprFailed()) {
     return;
   } else {
-    Number(value, CommandMode() ? ExprNumberRadix() : 10);
+    Number(value, CommandMode() ? g_numberRadix : 10);
   }
   // A long suffix, as C writes it behind any number.
   if (ExprUpper(*g_expr.cursor) == 'L') {

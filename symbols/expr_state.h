@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "symbols/expr_engine_words.h"
+#include "engine/engine.h"
 #include "symbols/typed_value.h"
 
 enum ExprMode : std::uint16_t { kExprCommandMode = 0, kExprCMode = 2, kExprCAssignMode = 3 };
@@ -19,6 +19,7 @@ struct ExprState {
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.
+inline std::int16_t& ExprError() { return g_engineError; }
 inline bool ExprFailed() { return ExprError() != 0; }
 inline void ExprFail(std::int16_t code) { ExprError() = code; }
 
