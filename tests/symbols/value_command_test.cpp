@@ -24,7 +24,7 @@ std::string Session(const std::string& input) {
 
 TEST(ValueCommand, PrintsNumbersAndReportsBadExpressions) {
   const std::string out = Session(
-      "N 10\n? 10+0x10\nN 16\n? 10\n? -1\n?  7 >> 1\n? 1?2:3\nVAL 1+1\n? (1+2\n? 1=2\n? 0x10,zz\n");
+      "N 10\n? 10+0x10\nN 16\n? 10\n? -1\n?  7 >> 1\n? 1?2:3\nVAL 1+1\n? (1+2\n? 1=2\nVAL 1=2\n?\n? 0x10,zz\n");
   EXPECT_EQ(out,
             ">N 10\n"
             ">? 10+0x10\n(int ) 26 (0x1A)\n"
@@ -36,6 +36,8 @@ TEST(ValueCommand, PrintsNumbersAndReportsBadExpressions) {
             ">VAL 1+1\n(int ) 2 (0x2)\n"
             ">? (1+2\n Ｃの変数が見つかりません\n"
             ">? 1=2\n 副作用のある演算子は使用できません\n"
+            ">VAL 1=2\n Ｃの変数が見つかりません\n"  // allowed, but 1 is no variable
+            ">?\n"
             ">? 0x10,zz\n アドレス指定が誤りです\n"
             ">\n");
 }
