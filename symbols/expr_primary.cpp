@@ -63,7 +63,7 @@ bool CommandModeOperand(TypedValue& value) {
   if (c == '$') radix = 16;
   if (c == '@') radix = 2;
   if (c == '\\') radix = 8;
-  if (c == '_' && ExprIsDigit(next)) radix = 10;
+  if (c == '_' && EngIsDigit(next)) radix = 10;
   if (radix != 0) {
     ++g_expr.cursor;
     Number(value, radix);
@@ -81,7 +81,7 @@ bool CommandModeOperand(TypedValue& value) {
 // A name found in the symbol database; false when none matches.
 bool NameOperand(TypedValue& value) {
   const char* end = ExprIdentifierEnd(g_expr.cursor);
-  if (end == g_expr.cursor || ExprIsDigit(*g_expr.cursor)) return false;
+  if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
   const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
   std::uint32_t address = 0;
   if (CommandMode()) {
@@ -148,7 +148,7 @@ void ExprPrimary(TypedValue& value) {
     SetPlain(value, ExprCharLiteral());
     return;
   }
-  if (c == '0' && ExprUpper(g_expr.cursor[1]) == 'X') {
+  if (c == '0' && EngUpper(g_expr.cursor[1]) == 'X') {
     g_expr.cursor += 2;
     Number(value, 16);
   } else if (!CommandMode() && c == '0') {
@@ -159,7 +159,7 @@ void ExprPrimary(TypedValue& value) {
     Number(value, CommandMode() ? g_numberRadix : 10);
   }
   // A long suffix, as C writes it behind any number.
-  if (ExprUpper(*g_expr.cursor) == 'L') {
+  if (EngUpper(*g_expr.cursor) == 'L') {
     ++g_expr.cursor;
     value.type = kTypeInt;
   }
