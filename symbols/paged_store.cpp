@@ -33,7 +33,7 @@ std::uint16_t SymChunkCount() { return g_area.count; }
 
 std::uint8_t* SymAllocBytes(std::uint32_t n) {
   if (n > kSymChunkBytes || g_area.hostExhausted) return nullptr;
-  if (g_area.fill + n > kSymChunkBytes) {
+  if (g_area.count == 0 || g_area.fill + n > kSymChunkBytes) {
     if (g_area.count > g_area.limit || g_area.count >= kSymMaxChunks) return nullptr;
     std::uint8_t* chunk = HostChunk();
     if (chunk == nullptr) {
