@@ -10,6 +10,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/target_config.h"
+#include "symbols/value_command.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ Tables BuildTables() {
         CommandHandler handler;
     } rows[] = {
         {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
-        {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
         {0xB3, RegCmdR}, {0xC3, BrdCmdINIT}, {0xC7, EngCmdNothing}, {0xD8, RegCmdSTAT},
         {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
     };

@@ -26,7 +26,6 @@ constexpr uint8_t kPendingCodes[] = {
     0xB2,  // C
     0xB4,  // OPTION
     0xB5,  // HELP
-    0xB9,  // ? VAL
     0xBA,  // INS
     0xBD,  // PROF
     0xBF,  // RESET

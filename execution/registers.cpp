@@ -294,7 +294,6 @@ void RegInstallEvaluatorAccess() {
     };
     g_exprTarget.registerValue = [](int cell) { return g_registers.display[static_cast<std::size_t>(cell)]; };
     g_exprTarget.readWord = TgtReadWord;
-    g_exprTarget.runState = [] { return g_targetRunState; };
 }
 
 void RegCmdR() {

@@ -96,8 +96,7 @@ void RegRefreshAfterStop();
 // and r2 when resuming after a system call). 0, or the first failure's code.
 int RegWriteChanged(bool pcR1R2Only);
 
-// Lets the expression evaluator read registers (`_PC`, `_sp`), target
-// words and the run state.
+// Lets the expression evaluator read registers (`_PC`, `_sp`) and target words.
 void RegInstallEvaluatorAccess();
 
 // The R and STAT commands.
