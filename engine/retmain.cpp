@@ -24,14 +24,22 @@ void ResetCodeCursorAndViewport() {
 
 [[noreturn]] void EndAfterAbortBox(const char* text) {
     HostErrorBox(0, text);
-    EngFatalExit();
+    if (g_fatalHandler) {
+        g_fatalHandler();
+    }
+    std::exit(EXIT_FAILURE);
 }
 
 }  // namespace
 
+int g_engineExitStatus = 0;
+
 void EngFatalExit() {
-    if (g_fatalHandler) {
-        g_fatalHandler();
+    if (g_engineCoroutine.active && g_engineCoroutine.started) {
+        // Leaving the process from the engine's stack would unwind that stack
+        // from inside; the faces end the program their own way instead.
+        g_engineExitStatus = EXIT_FAILURE;
+        EngTerminate();
     }
     std::exit(EXIT_FAILURE);
 }

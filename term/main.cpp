@@ -9,6 +9,7 @@
 #include "engine/coroutine.h"
 #include "engine/engine_main.h"
 #include "engine/options.h"
+#include "engine/retmain.h"
 #include "engine/textscreen.h"
 #include "execution/board_wrappers.h"
 #include "term/fullscreen/fullscreen_face.h"
@@ -41,5 +42,5 @@ int main(int argc, char** argv) {
     }
     if (status < 0) status = RunLineMode(stdin, stdout, stderr);
     BrdCloseAtExit();
-    return status;
+    return g_engineExitStatus ? g_engineExitStatus : status;
 }

@@ -50,15 +50,21 @@ private:
 };
 
 // Runs veldran-cli with the given input and arguments; without a board COM1
-// names a device that does not exist.
-inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true) {
+// names a device that does not exist. A configuration text replaces the
+// shipped file.
+inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true,
+                            const std::string& configuration = "") {
     // Tests run in parallel: each gets a directory of its own.
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                       ("cli_" + std::to_string(getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG");
+    if (configuration.empty()) {
+        std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG");
+    } else {
+        std::ofstream(dir / "DEZA850ZIV1E.CFG", std::ios::binary) << configuration;
+    }
     std::ofstream(dir / "in") << input;
     CliRun run;
     {

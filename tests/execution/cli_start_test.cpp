@@ -43,4 +43,12 @@ TEST(CliStart, WithoutTheBoardTheProgramEnds) {
     EXPECT_EQ(run.err.rfind("[VELDRAN ERROR] ", 0), 0u) << run.err;
 }
 
+TEST(CliStart, ABadConfigurationLineEndsTheProgram) {
+    const CliRun run = RunCliOnBoard("R\n", "--plain", true, "MAP 0,1FFFF\nMAP 3E00000\n");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out.find(">R"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "[VELDRAN ERROR] 環境ファイル(DEZA850ZIV1E.CFG)のフォーマットが異常です\nDEZA850ZIV1E.CFG:MAP 3E00000\n");
+}
+
 }  // namespace
