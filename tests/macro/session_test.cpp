@@ -1,0 +1,184 @@
+// Sessions through the line mode of the real veldran-cli, each in a directory
+// of its own (the engine's files are found in the current directory).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::filesystem::path TestDir() {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("macro_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct CliRun {
+    std::string out;
+    int status = -1;
+};
+
+// Runs the binary in dir with input on its standard input.
+CliRun RunCli(const std::filesystem::path& dir, const std::string& input, const std::string& name = "run") {
+    const std::filesystem::path in = dir / (name + ".in");
+    WriteFile(in, input);
+    const std::string command = "cd '" + dir.string() + "' && " + VELDRAN_BIN_DIR + "/veldran-cli <'" +
+                                in.string() + "' 2>'" + (dir / (name + ".err")).string() + "'";
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The output from the line that runs `command` to the prompt of the typed line `next`
+// (a macro's echoed lines also begin with the prompt).
+std::string OutputOf(const std::string& out, const std::string& command, const std::string& next) {
+    const auto start = out.find(">" + command + "\n");
+    if (start == std::string::npos) return "<" + command + " not run>";
+    const auto end = out.find("\n>" + next, start + command.size() + 1);
+    return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Parameters, a REPEAT{ with an IF{ }ELSE{ inside, a WHILE{ left by BREAK, a DO{ }WHILE.
+const char* const kDefinition =
+    "{SHOW\n"
+    "PF 'start &d\\n',%0\n"
+    "REPEAT{ %1,%2,%3\n"
+    "IF{ %%0 == %0\n"
+    "PF 'match &d\\n',%%0\n"
+    "}ELSE{\n"
+    "PF 'other &d\\n',%%0\n"
+    "}\n"
+    "}\n"
+    "WHILE{ 1\n"
+    "PF 'loop\\n'\n"
+    "BREAK\n"
+    "}\n"
+    "DO{\n"
+    "PF 'once %1\\n'\n"
+    "}WHILE 0\n"
+    "}\n";
+
+TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun first = RunCli(dir, std::string(kDefinition) + "SHOW 2,1,2,3\nMLIST >show.mcr\nEXIT\n", "first");
+    ASSERT_EQ(first.status, 0);
+    const std::string shown = OutputOf(first.out, "SHOW 2,1,2,3", "MLIST");
+    for (const char* expected : {"start 2", "other 1", "match 2", "other 3", "loop", "once 1"}) {
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << first.out;
+    }
+    EXPECT_LT(shown.find("other 1"), shown.find("match 2"));
+    EXPECT_LT(shown.find("match 2"), shown.find("other 3"));
+
+    const std::string file = ReadFile(dir / "show.mcr");
+    // Q ("EXIT %0") has a text body and is listed with the user's macros, in ascending order.
+    EXPECT_EQ(file.rfind("* loading show.mcr\r\nnlist\r\n{Q\r\nEXIT %0\r\n}\r\n{SHOW\r\nPF 'start &d\\n',%0\r\n", 0), 0u)
+        << file;
+    EXPECT_NE(file.find("}WHILE 0\r\n}\r\nlist\r\n* load end\r\n"), std::string::npos) << file;
+
+    std::filesystem::remove(dir / "DEZA850ZIV1E.DAT");
+    const CliRun second = RunCli(dir, "<show.mcr\nSHOW 2,1,2,3\nEXIT\n", "second");
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(OutputOf(second.out, "SHOW 2,1,2,3", "EXIT"), shown);
+}
+
+TEST(MacroSession, LogAndAppendedLogHoldBothPartsWithOneCtrlZ) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun run = RunCli(dir, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::string log = ReadFile(dir / "session.log");
+    const auto first = log.find("first part");
+    const auto second = log.find("second part");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\x1A');
+    EXPECT_EQ(log.find('\x1A'), log.size() - 1) << "one Ctrl-Z, at the end";
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\n') {
+            EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (log[i] == '\r') {
+            EXPECT_TRUE(i + 1 < log.size() && log[i + 1] == '\n') << "bare CR at " << i;
+        }
+    }
+}
+
+TEST(MacroSession, AppendingToALogWithoutCtrlZKeepsItsLastByte) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "plain.log", "old text!");
+    ASSERT_EQ(RunCli(dir, ">>plain.log\nPF 'new'\n>\nEXIT\n").status, 0);
+    const std::string log = ReadFile(dir / "plain.log");
+    EXPECT_EQ(log.rfind("old text!", 0), 0u) << log;
+    EXPECT_NE(log.find("new"), std::string::npos) << log;
+}
+
+TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "run.cmd", "OUTER\r\nPF 'file goes on'\r\n");
+    const CliRun run = RunCli(dir,
+                           "{INNER\nPF 'inner'\nWHILE{\nPF 'never'\n}\nPF 'inner after'\n}\n"
+                           "{OUTER\nPF 'outer'\nINNER\nPF 'outer after'\n}\n"
+                           ">err.log\n<run.cmd\nPF 'prompt is back'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::string ran = run.out.substr(std::min(run.out.find("><run.cmd"), run.out.size()));
+    EXPECT_NE(ran.find("\nouter"), std::string::npos) << run.out;
+    EXPECT_NE(ran.find("\ninner"), std::string::npos) << run.out;
+    EXPECT_NE(ran.find("コマンド エラー"), std::string::npos) << run.out;
+    for (const char* never : {"never", "inner after", "outer after", "file goes on"}) {
+        EXPECT_EQ(ran.find(never), std::string::npos) << never << "\n" << run.out;
+    }
+    // The prompt comes back, and the next typed line runs.
+    EXPECT_NE(ran.find("\n>PF 'prompt is back'\nprompt is back"), std::string::npos) << run.out;
+    const std::string log = ReadFile(dir / "err.log");
+    EXPECT_NE(log.find("outer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("prompt is back"), std::string::npos) << "the log was closed by the error";
+}
+
+TEST(MacroSession, HistoryIsRecalledInTheNextRun) {
+    const std::filesystem::path dir = TestDir();
+    ASSERT_EQ(RunCli(dir, "PF 'alpha'\nPF 'beta'\nN 10\n", "first").status, 0);
+    ASSERT_TRUE(std::filesystem::exists(dir / "DEZA850ZIV1E.DAT"));
+    // "!text" and "!!" put the recalled line into the editor; Enter runs it.
+    const CliRun second = RunCli(dir, "!PF 'a\n\n!!\n\nEXIT\n", "second");
+    ASSERT_EQ(second.status, 0);
+    const auto alpha = second.out.find(">PF 'alpha'\nalpha");
+    ASSERT_NE(alpha, std::string::npos) << second.out;
+    EXPECT_NE(second.out.find(">PF 'alpha'\nalpha", alpha + 1), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("beta"), std::string::npos) << second.out;
+}
+
+TEST(MacroSession, DamagedHistoryFileIsSurvived) {
+    const std::filesystem::path dir = TestDir();
+    std::string damaged(1406, '\xFF');  // positions far outside the ring, no line ends
+    damaged += "F1 text without its end";
+    WriteFile(dir / "DEZA850ZIV1E.DAT", damaged);
+    const CliRun run = RunCli(dir, "!!\n\nPF 'still here'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("still here"), std::string::npos) << run.out;
+    WriteFile(dir / "DEZA850ZIV1E.DAT", std::string(1399, 'x'));
+    ASSERT_EQ(RunCli(dir, "EXIT\n", "short").status, 0);
+    EXPECT_NE(ReadFile(dir / "DEZA850ZIV1E.DAT").size(), 1399u);
+}
+
+}  // namespace
