@@ -1,19 +1,23 @@
-// Engine-core services the screen and the requests rely on, until the engine
-// coroutine and the host services are in place.
+// Engine-core services that the text screen, the requests and the window
+// events use beside the coroutine's own interface (engine/coroutine.h).
 #pragma once
 
 #include <cstdint>
 
-bool EngIsActive();
-void EngSetActive(bool active);
-void EngYield();
-void EngResume();
-void EngCapturePutc(uint8_t c);
-uint8_t EngPromptChar();
+#include "engine/coroutine.h"
 
-// Temporary window side of a yield: called by EngYield while the engine is
-// active, with the active flag cleared, as a resume would return to it.
+bool EngIsActive();
+// For hosts that run engine routines on their own stack (tests): marks the
+// engine active without a fiber; EngYield then calls the yield handler as the
+// window side's turn.
+void EngSetActive(bool active);
 using YieldHandler = void (*)();
 void EngSetYieldHandler(YieldHandler handler);
+
+// The text capture of output made while the engine is not active; a sink, when
+// set, takes the bytes instead of the bounded capture buffer.
+void EngCapturePutc(uint8_t c);
 using CaptureSink = void (*)(uint8_t);
 void EngSetCaptureSink(CaptureSink sink);
+
+uint8_t EngPromptChar();

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "engine/command_pane.h"
+#include "engine/engine.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
@@ -45,6 +48,14 @@ void EchoWorkText() {
   ConOutputChar(EngPromptChar());
 }
 
+// The frame is being destroyed: save the history and end the engine.
+[[noreturn]] void Terminate() {
+  static char empty[1] = {0};
+  g_commandCursor = empty;
+  EngSaveHistoryFile();
+  EngTerminate();
+}
+
 }  // namespace
 
 void EngHandleGuiEvent() {
@@ -55,6 +66,8 @@ void EngHandleGuiEvent() {
     ConPostCommandScrollPos();
   } else if (event == kEventEchoWorkText) {
     EchoWorkText();
+  } else if (event == kEventTerminate) {
+    Terminate();
   }
   gEngineKeyInput.keyCode = 0;
 }

@@ -17,10 +17,9 @@ inline constexpr uint32_t kIntRamSize = 0x00003000;
 inline constexpr uint32_t kIoBase = 0x03FFF000;
 inline constexpr uint32_t kIoSize = 0x00001000;
 
-// The top 32 KB of external RAM is the monitor's work area (readable, and not
-// protected: the monitor keeps nothing there that the host relies on).
-inline constexpr uint32_t kMonitorWorkBase = 0x03E78000;
-inline constexpr uint32_t kInitialStack = 0x03E77FF0;
+// The top 32 KB of external RAM (from 0x03E78000) is the monitor's work area
+// by convention: programs keep their stack below it. This monitor keeps its
+// state outside target memory, so the area is plain RAM.
 
 // Live peripheral registers; every other I/O address is plain storage.
 // A free-running counter: each read returns a value one higher than the last,

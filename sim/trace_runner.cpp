@@ -47,10 +47,13 @@ int RunTrace(const std::string& elf_path, uint64_t step_limit, bool trace, std::
         PrintState(out, 0, cpu.State());
     }
     for (uint64_t step = 1; step <= step_limit && !IsBranchToSelf(bus, cpu.State().pc); ++step) {
-        if (cpu.Run(1) != CpuEvent::kBudgetSpent)
+        const CpuEvent event = cpu.Run(1);
+        if (event != CpuEvent::kBudgetSpent && event != CpuEvent::kHalt)
             break;
         if (trace)
             PrintState(out, step, cpu.State());
+        if (event == CpuEvent::kHalt)
+            break;
     }
     return 0;
 }

@@ -86,6 +86,8 @@ struct LinkState {
     std::array<uint8_t, 128> rom_text{};
     uint32_t break_requested = 0;
     uint32_t initialised_once = 0;
+    // 1 while trap halfwords are in target memory (from arming to disarming).
+    uint32_t traps_armed = 0;
 
     // The driver and the clock every wait of the link goes through.
     ByteLink* driver = nullptr;

@@ -19,6 +19,14 @@ bool TrySync()
     const int tries = g_link.port_code >= 1 && g_link.port_code <= 8 ? 10 : 5;
     ByteLink& driver = LvdDriver();
     for (int i = 0; i < tries; ++i) {
+        // What is left of an exchange that failed would be taken for the echo.
+        while (driver.GetCheck() > 0) {
+            uint8_t stale = 0;
+            const int rc = driver.GetChar(stale, kByteTimeoutMs);
+            LvdLogByte(kLogReceived, kLogAck, stale, rc);
+            if (rc)
+                break;
+        }
         const int sent = driver.PutChar(kSyncByte);
         LvdLogByte(kLogSent, kLogCommand, kSyncByte, sent);
         if (sent)

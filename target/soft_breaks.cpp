@@ -86,6 +86,7 @@ int LvdRestoreHalf(uint32_t address, uint16_t half)
 int LvdInsertBreaks()
 {
     int failure = 0;
+    g_link.traps_armed = 1;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         TrapEntry& e = g_link.breaks[i];
         if (e.kind == kTrapUser) {
@@ -115,6 +116,7 @@ int LvdInsertBreaks()
 
 void LvdRemoveBreaks()
 {
+    g_link.traps_armed = 0;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         const TrapEntry& e = g_link.breaks[i];
         if (e.kind == kTrapUser || e.kind == kTrapStep)

@@ -6,6 +6,11 @@
 #include <iostream>
 #include <string>
 
+#include <fstream>
+#include <sstream>
+
+#include "sim/fault_plan.h"
+#include "sim/pty_server.h"
 #include "sim/trace_runner.h"
 
 namespace {
@@ -42,5 +47,24 @@ int main(int argc, char** argv)
     }
     if (!run_path.empty() && pty_path.empty())
         return v850sim::RunTrace(run_path, steps, trace, std::cout, std::cerr);
-    return Usage();
+    if (pty_path.empty() || !run_path.empty())
+        return Usage();
+    v850sim::FaultPlan plan;
+    if (!faults_path.empty()) {
+        std::ifstream in(faults_path);
+        if (!in) {
+            std::cerr << "v850sim: cannot open " << faults_path << "\n";
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto parsed = v850sim::ParseFaultPlan(text.str(), error);
+        if (!parsed) {
+            std::cerr << "v850sim: " << faults_path << ": " << error << "\n";
+            return 1;
+        }
+        plan = *parsed;
+    }
+    return v850sim::ServePty(pty_path, plan);
 }

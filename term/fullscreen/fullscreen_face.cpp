@@ -129,6 +129,9 @@ class FullScreenFace {
     gEngineKeyInput.commandColumns = layout.columns;
     gEngineKeyInput.eventWindow = kWindowKindCommand;
     ConRedrawCommandPane(1);
+    // Rows that changed panes must not keep the other pane's text; the code
+    // pane has no view of its own to redraw yet.
+    for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);
     ConTakeDirty(kDirtyCommand);
     ConTakeDirty(kDirtyCode);
     painter_.Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns));

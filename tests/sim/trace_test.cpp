@@ -1,5 +1,9 @@
 // The core against per-instruction register traces recorded on an independent
-// simulator: every line must match byte for byte.
+// simulator: every line of `v850sim --run FILE --trace` must match byte for
+// byte. The trace run makes the ROM writable, because the reference simulator
+// has RAM at the exception vectors and the ctrl snippet writes its TRAP
+// handlers' jumps there; that is the only normalisation. On the served board
+// the vectors are ROM and the monitor takes every TRAP (monitor_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>

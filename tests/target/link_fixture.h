@@ -13,6 +13,16 @@
 #include <sstream>
 
 class LinkTest : public ::testing::Test {
+public:
+    // A file of the current directory with every time stamp replaced by "T".
+    static std::string ReadStamped(const char* name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return std::regex_replace(text.str(), std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)"), "T");
+    }
+
 protected:
     void SetUp() override
     {
@@ -32,15 +42,6 @@ protected:
         LvdResetState();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
-    }
-
-    // A file of the current directory with every time stamp replaced by "T".
-    static std::string ReadStamped(const char* name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return std::regex_replace(text.str(), std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)"), "T");
     }
 
     VirtualClock clock;

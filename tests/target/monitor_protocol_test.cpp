@@ -1,39 +1,8 @@
-#include "link_fixture.h"
-#include "platform/board_identity.h"
+#include "monitor_scripts.h"
 #include "target/link_errors.h"
 #include "target/monitor_protocol.h"
 
-#include <cstring>
-
 namespace {
-
-constexpr uint32_t kRomText = 0x00001F00;
-
-Bytes RomTexts(const char* t1, const char* t2, const char* t3)
-{
-    Bytes raw(128, 0);
-    size_t at = 0;
-    for (const char* t : {t1, t2, t3}) {
-        std::memcpy(raw.data() + at, t, std::strlen(t));
-        at += std::strlen(t) + 1;
-    }
-    return raw;
-}
-
-// The whole exchange of a connection with checks on a healthy board.
-void ScriptConnect(ScriptedMonitor& mon, uint32_t board_id = kExpectedBoardIdentifier, uint32_t sum = 0x1234,
-                   const Bytes& texts = RomTexts("T1", "T2", "T3"))
-{
-    mon.Host({0xAA}).Board({0xAA}).Host({0x00, 0x00});
-    mon.Host(Cmd('|')).Board(W(board_id) + W(kRomText));
-    if (board_id != kExpectedBoardIdentifier)
-        return;
-    mon.Host(Cmd('}')).Board(W(0) + W(0x1FFFF) + W(0x1234));
-    mon.Host(Cmd('~') + W(0) + W(0x1FFFF)).Board(W(sum));
-    if (sum != 0x1234)
-        return;
-    mon.Host(Cmd('P') + W(kRomText) + W(kRomText + 128)).Board(texts + kAck);
-}
 
 using MonitorProtocol = LinkTest;
 

@@ -76,13 +76,14 @@ public:
     }
     int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override
     {
-        if (Waiting() < bytes.size()) {
-            clock_.Advance(timeout_ms);
-            return kDrvReceiveTimeout;
-        }
-        for (auto& b : bytes)
-            GetChar(b, 0);
-        return 0;
+        // A block that does not arrive whole takes what came and times out.
+        const bool whole = Waiting() >= bytes.size();
+        for (size_t i = 0; i < bytes.size() && Waiting() > 0; ++i)
+            GetChar(bytes[i], 0);
+        if (whole)
+            return 0;
+        clock_.Advance(timeout_ms);
+        return kDrvReceiveTimeout;
     }
     int GetCheck() override { return static_cast<int>(Waiting()); }
     int SendBreak() override

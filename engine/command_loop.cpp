@@ -1,0 +1,292 @@
+#include "engine/command_loop.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/command_table.h"
+#include "engine/console.h"
+#include "engine/coroutine_link.h"
+#include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
+#include "engine/scanners.h"
+#include "engine/textscreen.h"
+
+ArgumentList g_arguments;
+
+namespace {
+
+// Clears the command-running word however the handler leaves.
+struct CommandRunningGuard {
+    CommandRunningGuard() { g_commandRunning = 1; }
+    ~CommandRunningGuard() { g_commandRunning = 0; }
+};
+
+// An assignment line: blanks and tabs, an identifier, '=' that is not "==",
+// and the line not starting with VAL or G=. Returns the name's start, or null.
+const char* AssignmentName(const char* line, std::size_t& length) {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* name = p;
+    while (EngIsIdentChar(static_cast<unsigned char>(*p))) ++p;
+    length = static_cast<std::size_t>(p - name);
+    if (length == 0 || p[0] != '=' || p[1] == '=') return nullptr;
+    if (ConMatchPrefix("VAL", line) || ConMatchPrefix("G=", line)) return nullptr;
+    return name;
+}
+
+void RunAssignment(const char* name, std::size_t length) {
+    std::strcpy(g_commandBuffer.data(), g_inputLine.data());
+    char* const at = g_commandBuffer.data() + (name - g_inputLine.data());
+    g_commandCursor = at;
+    RunSuspend();
+    RegService(0, 1, 3, 0);
+    RunResume();
+    // A name that is no register's defines a user symbol instead; a register
+    // that refused its value keeps the error.
+    if (g_engineError && !RegIsRegisterName(at, length)) {
+        g_engineError = 0;
+        g_commandCursor = at;
+        MacDefineSymbol();
+    }
+}
+
+void Append(char*& out, const char* end, const char* text) {
+    while (*text && out < end) *out++ = *text++;
+}
+
+}  // namespace
+
+void EngCommandLoop() {
+    for (;;) {
+        try {
+            RunCompleteStop();
+            MacRecover();
+            // The prompt may still be showing from before the abandoned command.
+            const TextScreen& s = gTextScreen;
+            bool promptShowing = g_lastConsoleChar == g_promptChar && s.row + 1 == s.lastRow && s.column == 1;
+            for (;;) {
+                if (!promptShowing) {
+                    RunStopHook();
+                    if (g_lastConsoleChar != '\n') ConPutc('\n');
+                    ConSetCursor(0, static_cast<uint16_t>(s.lastRow - 1));
+                    ConPutc(g_promptChar);
+                }
+                promptShowing = false;
+                g_readingCommand = 1;
+                ConReadLine();
+                g_readingCommand = 0;
+                RunStopHook();
+                EngMarkRetmain();
+                EngExecuteLine();
+            }
+        } catch (const RetmainJump&) {
+            g_readingCommand = 0;
+        }
+    }
+}
+
+void ConReadLine() {
+    if (!EngNextInputLine()) EngJumpRetmain();
+    std::memcpy(g_commandBuffer.data(), g_inputLine.data(), g_commandBuffer.size());
+    g_commandCursor = g_commandBuffer.data();
+}
+
+int EngNextInputLine() {
+    if (g_lastConsoleChar == '?') ConPutc('\b');
+    // A break point's attached command comes first.
+    if (const uint16_t number = std::exchange(g_pendingBreakCommand, 0); number >= 1 && number <= 16) {
+        const char* command = BrkCommandText(number);
+        if (command[0] != 0) {
+            std::strncpy(g_inputLine.data(), command, g_inputLine.size() - 1);
+            MacEchoLine(g_inputLine.data());
+            return 1;
+        }
+    }
+    ConEditLine(g_inputLine.data());
+    return 1;
+}
+
+void EngExecuteLine() {
+    g_helpTopic = 0;
+    g_engineError = 0;
+    g_arguments.arg.fill(nullptr);
+    g_arguments.count = 0;
+    g_arguments.arg[0] = g_inputLine.data();
+    if (g_inputLine[0] != 0) EngSplitArguments();
+    if (g_arguments.arg[0] != nullptr) EngDispatchLine();
+    if (g_engineError) ConDropFedKeys();
+    g_lastError = g_engineError;
+    g_engineError = 0;
+}
+
+void EngSplitArguments() {
+    ArgumentList& a = g_arguments;
+    a.arg.fill(nullptr);
+    a.count = 0;
+    const char* p = g_inputLine.data();
+    while (*p > 0 && static_cast<unsigned char>(*p) <= ' ') ++p;
+    char* out = a.text.data();
+    char* const outEnd = a.text.data() + a.text.size() - 1;
+    if (*p == '*' || std::strcmp(p, ",") == 0) {
+        a.arg[0] = out;
+        Append(out, outEnd, p);
+        *out = 0;
+        return;
+    }
+    auto isLead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+    auto put = [&](char c) {
+        if (out < outEnd) *out++ = c;
+    };
+    bool malformed = false;
+    // Copies a '[' group up to its matching ']'; false when the line ends inside it.
+    auto copyGroup = [&]() {
+        int depth = 0;
+        while (*p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (isLead(c) && p[1]) {
+                put(*p++);
+                put(*p++);
+                continue;
+            }
+            put(*p++);
+            if (c == '[') ++depth;
+            if (c == ']' && --depth == 0) return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < kMaxArguments && !malformed; ++i) {
+        if (*p == 0) break;
+        char* start = out;
+        a.arg[i] = start;
+        bool ended = false;
+        if (i > 0 && *p == '[') {
+            malformed = !copyGroup();
+            while (*p == ' ' || *p == '\t') ++p;
+            ended = true;
+        } else if (i > 0 && *p == '\'') {
+            put(*p++);
+            for (;;) {
+                if (*p == 0) {
+                    malformed = true;
+                    break;
+                }
+                const char c = *p++;
+                put(c);
+                if (c == '\'') {
+                    if (*p != '\'') break;
+                    put(*p++);  // quotes directly behind each other continue the text
+                }
+            }
+        }
+        while (!ended && !malformed && *p && *p != ',') {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (i == 0 && c == '[') {
+                malformed = !copyGroup();
+            } else if (isLead(c) && p[1]) {
+                put(*p++);
+                put(*p++);
+            } else {
+                put(*p++);
+            }
+        }
+        while (out > start && static_cast<unsigned char>(out[-1]) <= ' ') --out;
+        put(0);
+        ++a.count;
+        if (*p == ',') {
+            ++p;
+            while (*p == ' ' || *p == '\t') ++p;
+            if (*p == 0) malformed = true;
+        }
+    }
+    if (malformed) {
+        a.count = 0;
+        g_engineError = 1;
+        EngAbort(kMsgCommandFormat);
+    }
+}
+
+void EngDispatchLine() {
+    RunPollStop();
+    if (g_engineError) return;
+    const char* a0 = g_arguments.arg[0];
+    std::size_t nameLength = 0;
+    if (a0[0] == '&') {
+        BrdCmdMonitor();
+    } else if (a0[0] == '{') {
+        if (g_macroDepth > 0) EngAbort(4);
+        g_helpTopic = 1;
+        MacDefine();
+    } else if (std::strcmp(a0, "}") == 0) {
+        MacEndIf();
+    } else if (const char* name = AssignmentName(g_inputLine.data(), nameLength)) {
+        RunAssignment(name, nameLength);
+    } else {
+        EngLookupCommand();
+    }
+}
+
+void EngLookupCommand() {
+    const char* a0 = g_arguments.arg[0];
+    if (a0[0] == 0 || std::strcmp(a0, ".") == 0) {
+        EngInvokeCommand(0xFF, 0);
+        return;
+    }
+    for (const NameEntry& entry : EngNameTable()) {
+        const char* behind = ConMatchPrefix(entry.name, a0);
+        if (!behind) continue;
+        const auto code = static_cast<uint8_t>(entry.body[0]);
+        g_helpTopic = static_cast<uint16_t>(code - 0x80);
+        if (code == 0x81 || code >= 0xA0) {
+            // Rebuild the line: the name, the rest of argument 0, then ",arg" for each further one.
+            LineBuffer line{};
+            char* out = line.data();
+            const char* end = line.data() + line.size() - 1;
+            Append(out, end, entry.name);
+            Append(out, end, behind);
+            for (std::size_t i = 1; i < kMaxArguments && g_arguments.arg[i]; ++i) {
+                Append(out, end, ",");
+                Append(out, end, g_arguments.arg[i]);
+            }
+            *out = 0;
+            g_inputLine = line;
+            EngInvokeCommand(code, std::strlen(entry.name));
+        } else if (code >= 0x82 && code <= 0x9F && code != 0x8D && code != 0x8E && code != 0x90 &&
+                   code != 0x91 && code != 0x94) {
+            g_statementRunning = 1;
+            EngRunStatement(code);
+            if (g_engineError) EngAbort(kMsgCommandError);
+        } else {
+            MacCall(entry.body);
+        }
+        return;
+    }
+    EngInvokeCommand(0xFF, 0);
+}
+
+void EngInvokeCommand(uint8_t code, std::size_t nameLength) {
+    g_statementRunning = 0;
+    std::memcpy(g_commandBuffer.data(), g_inputLine.data(), g_commandBuffer.size());
+    g_commandCursor = g_commandBuffer.data() + nameLength;
+    EngRunCommandCode(code);
+    SymSortIndex();
+}
+
+void EngRunCommandCode(uint8_t code) {
+    if (g_commandBuffer[0] != 0) {
+        if (code >= 0xA0) {
+            CommandRunningGuard running;
+            EngCommandHandler(code)();
+        } else {
+            EngIllegalCommand();
+        }
+    }
+    TgtDropReadCache();
+}
+
+uint8_t EngPromptChar() { return static_cast<uint8_t>(g_promptChar); }
+
+void EngIllegalCommand() {
+    g_helpTopic = 0;
+    EngReportError(kMsgCommandError);
+}

@@ -1,0 +1,37 @@
+// The name table (built-in commands and user macros, in descending byte order
+// of the names) and the handler table of command codes 0xA0 to 0xFF.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// A built-in entry: its name and the one code byte of its body.
+struct BuiltinCommand {
+    std::string_view name;
+    uint8_t code;
+};
+// Every built-in word, statements and commands, in descending byte order.
+std::span<const BuiltinCommand> EngBuiltinCommands();
+
+// One name-table entry: name, NUL, body (a built-in's body is its code byte and CR).
+struct NameEntry {
+    const char* name;
+    const char* body;
+};
+// The name table as the dispatcher walks it. Until the macro store exists it
+// holds the built-in words only.
+std::span<const NameEntry> EngNameTable();
+
+using CommandHandler = void (*)();
+// Handler of command code 0xA0 + i; codes without a command run EngIllegalCommand.
+CommandHandler EngCommandHandler(uint8_t code);
+// Runs macro-language statement code 0x82 to 0x9F.
+void EngRunStatement(uint8_t code);
+
+// Handlers that live with the command loop.
+void EngCmdPrompt();
+void EngCmdNumberRadix();
+void EngCmdVersion();
+void EngCmdExit();
+void EngCmdNothing();

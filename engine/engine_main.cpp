@@ -1,0 +1,86 @@
+#include "engine/engine_main.h"
+
+#include <cfenv>
+#include <cstring>
+
+#include "engine/command_loop.h"
+#include "engine/console.h"
+#include "engine/coroutine.h"
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "engine/messages.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
+#include "engine/pane_layout.h"
+#include "engine/request.h"
+#include "engine/textscreen.h"
+#include "platform/host.h"
+#include "symbols/symbol_database.h"
+#include "target/link_state.h"
+
+BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
+
+namespace {
+
+char* g_sourceSearchPath = nullptr;
+
+void ReadStartupOptions() {
+    EngineOptions options = g_engineOptions;  // the link layer's settings stay unless given
+    EngParseOptions(g_engineOptionText.data(), options);
+    g_engineOptionText.fill(0);
+    g_languageWord = options.languageWord;
+    if (options.sourcePathSet) {
+        // The option buffer now holds the -SD path, and the engine keeps a copy of its own.
+        std::strncpy(g_engineOptionText.data(), options.sourcePath.c_str(), g_engineOptionText.size() - 1);
+        g_sourceSearchPath = static_cast<char*>(HostAlloc(options.sourcePath.size() + 1));
+        if (g_sourceSearchPath) std::strcpy(g_sourceSearchPath, options.sourcePath.c_str());
+    }
+    g_engineOptions = options;
+    // The link options were read once by the link layer when the board was
+    // opened; they go into the same link settings again.
+    if (options.linkPortSet) g_link.port_code = options.linkPortCode;
+    if (options.linkSpeedSet) g_link.speed = options.linkSpeed;
+    if (!options.illegalOptionText.empty()) {
+        HostErrorBox(0, options.illegalOptionText.c_str());
+    }
+}
+
+}  // namespace
+
+const char* EngSourceSearchPath() { return g_sourceSearchPath; }
+
+void EngMain() {
+    g_engineError = 0;
+    ConLayoutPanes(kWindowKindCommand);
+    g_languageWord = 1;
+    g_commandBuffer[0] = 0;
+    g_commandCursor = g_commandBuffer.data();
+    ReadStartupOptions();
+    BrdInitTarget(0);
+    MacAllocStore();
+    std::fenv_t hostFloatingPoint;
+    std::feholdexcept(&hostFloatingPoint);  // no floating-point traps in the engine
+    ConAllocScreen();
+    SymInitDatabase(g_engineOptions.symbolBlockLimit);
+    g_promptChar = '>';
+    // The fresh screen takes the pane layout again; output starts on its last row.
+    ConLayoutPanes(kWindowKindCommand);
+    ConResetViewport();
+    ConSetCursor(0, static_cast<uint16_t>(gTextScreen.lastRow - 1));
+    g_listing = 1;
+    ConPostKeyContext();
+    EngPrintBanner();
+    g_listing = 0;
+    EngLoadHistoryFile();
+    // The end of the built-in definitions' feed switches listing on again.
+    g_listing = 1;
+    EngSetRetmain();
+    EngCommandLoop();
+}
+
+void EngPrintBanner() {
+    ConPrintf("\n%s  Version %s\n", g_bannerTexts.productName.data(), g_bannerTexts.fileVersion.data());
+    if (g_bannerTexts.legalNotice[0]) ConPrintf("%s\n", g_bannerTexts.legalNotice.data());
+    BrdPrintMonitorBanner();
+}

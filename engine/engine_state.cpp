@@ -1,0 +1,29 @@
+#include "engine/engine.h"
+
+int16_t g_engineError = 0;
+int16_t g_lastError = 0;
+LineBuffer g_inputLine{};
+LineBuffer g_commandBuffer{};
+char* g_commandCursor = g_commandBuffer.data();
+uint16_t g_numberRadix = 16;
+uint16_t g_unitLetter = 'B';
+uint16_t g_helpTopic = 0;
+uint16_t g_commandRunning = 0;
+uint16_t g_readingCommand = 0;
+uint16_t g_promptChar = '>';
+uint8_t g_statementRunning = 0;
+uint8_t g_lastConsoleChar = 0;
+uint16_t g_languageWord = 1;
+uint8_t g_listing = 1;
+uint8_t g_macroEcho = 1;
+uint8_t g_printfMode = 0;
+
+uint16_t g_runSetupAtExit = 0;
+uint16_t g_pendingBreakCommand = 0;
+uint16_t g_runRefresh = 0;
+
+void EngSetRunSetupAtExit(uint16_t on) { g_runSetupAtExit = on; }
+void EngSetPendingBreakCommand(uint16_t number) { g_pendingBreakCommand = number; }
+void EngSetRunRefresh(uint16_t value) { g_runRefresh = value; }
+void ConBeginHighlight() {}
+void ConEndHighlight() {}

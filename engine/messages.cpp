@@ -1,0 +1,153 @@
+#include "engine/messages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/console.h"
+#include "engine/coroutine.h"
+#include "engine/request.h"
+#include "platform/host.h"
+#include "resources/string_table.h"
+
+LineBuffer g_messageBuffer{};
+uint16_t g_boxMode = 0;
+uint16_t g_statusMessageCode = 0;
+uint16_t g_noBeep = 0;
+uint16_t g_quitQuestion = 0;
+uint16_t g_targetRunState = 0;
+
+namespace {
+
+const char* (*g_boardErrorText)() = nullptr;
+
+constexpr uint16_t kStringQuitQuestion = 803;
+constexpr uint16_t kStringSyscmdError = 29;  // string 729: a bit-15 status word shows entry + 700
+constexpr std::size_t kBoardTextMax = 130;
+
+const char* LoadIntoBuffer(std::string_view text) {
+    std::size_t n = std::min(text.size(), g_messageBuffer.size() - 1);
+    std::memcpy(g_messageBuffer.data(), text.data(), n);
+    g_messageBuffer[n] = 0;
+    return g_messageBuffer.data();
+}
+
+}  // namespace
+
+void EngSetBoardErrorText(const char* (*reader)()) { g_boardErrorText = reader; }
+
+const char* EngBoardErrorText() {
+    const char* text = g_boardErrorText ? g_boardErrorText() : nullptr;
+    return text ? text : "";
+}
+
+const char* EngLoadMessage(MessageId n) {
+    return LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(n + 1)));
+}
+
+void EngReportError(MessageId n) {
+    if (!g_engineCoroutine.active) {
+        gEngineKeyInput.errorWord = static_cast<uint16_t>(n + 1);
+        g_engineError = 1;
+        return;
+    }
+    if (g_boxMode) {
+        HostErrorBox(n == kMsgBoardError ? 0xFFFF : 0, n == kMsgBoardError ? nullptr : EngLoadMessage(n));
+    } else if (n == kMsgBoardError) {
+        ConPutc('\n');
+        std::string text(EngBoardErrorText());
+        ConPuts(text.substr(0, kBoardTextMax).c_str());
+    } else {
+        ConPuts(EngLoadMessage(n));
+    }
+    g_engineError = 1;
+}
+
+void EngPrintMessage(MessageId n) {
+    if (g_engineCoroutine.active) {
+        ConPuts(EngLoadMessage(n));
+    }
+}
+
+void HostErrorBox(uint16_t id, const char* text) {
+    if (id == 0xFFFF) {
+        LoadIntoBuffer(EngBoardErrorText());
+    } else if (id != 0) {
+        EngLoadMessage(static_cast<MessageId>(id));
+    } else if (text != nullptr) {
+        if (text != g_messageBuffer.data()) LoadIntoBuffer(text);
+    } else {
+        EngLoadMessage(kMsgInternalError);
+    }
+    if (g_engineCoroutine.active) {
+        EngPostRequest(kRequestErrorBox);
+        return;
+    }
+    EngShowMessageBufferBox();
+}
+
+void EngShowMessageBufferBox() {
+    const char* text = g_messageBuffer.data();
+    while (*text == '\n' || *text == ' ') ++text;
+    std::string shown(text);
+    if (g_quitQuestion & 2) {
+        shown += "\n";
+        shown += StringTableEntry(kStringQuitQuestion);
+        int answer = HostMessageBox("VELDRAN ERROR", shown.c_str(), kBoxOkCancel | kBoxIconExclamation);
+        if (answer == kBoxAnswerOk) {
+            g_quitQuestion = 1;
+            gEngineKeyInput.state = kStateIdle;
+        } else {
+            g_quitQuestion = 0;
+        }
+        return;
+    }
+    HostMessageBox("VELDRAN ERROR", shown.c_str(), kBoxOk | kBoxIconExclamation);
+}
+
+void EngPostMessage(uint16_t id, uint16_t kind) {
+    bool beep = true;
+    switch (kind) {
+    case 0: g_statusMessageCode = static_cast<uint16_t>(id + 1); break;
+    case 1: g_statusMessageCode = static_cast<uint16_t>(0x8000 + id + 21); break;
+    case 3:
+        g_statusMessageCode = static_cast<uint16_t>(0x2000 + id + 1);
+        beep = false;
+        break;
+    case 4: g_statusMessageCode = id; break;
+    case 5:
+        LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(id + 721)));
+        g_statusMessageCode = static_cast<uint16_t>(0x4000 + id + 21);
+        break;
+    case 2:
+    case 6:
+        beep = false;
+        if (!g_engineCoroutine.active) {
+            g_statusMessageCode = 0x8000 + kStringSyscmdError;
+            break;
+        }
+        g_statusMessageCode = 0x4000;
+        for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
+            gEngineKeyInput.state = kind == 2 ? kStatePolling : kStateIdle;
+            EngYield();
+            gEngineKeyInput.state = 0;
+        }
+        g_statusMessageCode = 0;
+        break;
+    default: return;
+    }
+    if (beep && !g_noBeep) {
+        ConBeep();
+    }
+    g_noBeep = 0;
+}
+
+int EngCheckNotRunning() {
+    if (g_targetRunState == 0) {
+        return 1;
+    }
+    EngPostMessage(7, 1);
+    return 0;
+}
+
+void ConBeep() { EngCallOnGuiStack(HostBeep); }

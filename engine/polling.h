@@ -1,0 +1,34 @@
+// The engine's polls of the window side: the only places where the engine
+// yields while it works, throttled so the window side stays live during runs.
+#pragma once
+
+#include <cstdint>
+
+// The engine's copies of the window side's key words, written only by EngPollGui.
+extern uint8_t g_keyChar;
+extern uint8_t g_keyNumber;
+extern uint8_t g_keyShift;
+
+// Window-side strings the watchdog leaves in the error word.
+inline constexpr uint16_t kStringTargetHung = 800;
+inline constexpr uint16_t kStringRunFailed = 808;
+inline constexpr uint16_t kStringRunFailedReset = 809;
+
+// One poll: state word := reason (1 waiting for input, 9 busy), yield, take
+// the key input. Returns 1 when a character, key code or window event waits.
+int EngPollGui(uint16_t reason);
+// Before a key wait: the first throttled poll comes 300 ms from now.
+void EngStartKeyPoll();
+// Polls at most every 100 ms; otherwise answers the last result without yielding.
+int EngPollGuiThrottled();
+
+// The run watchdog, checked while waiting for a stop that was asked for: a
+// target that does not stop within the interval is reported, and reset when
+// it still runs after the user saw the report.
+void EngRestartWatchdog();
+void EngSetWatchdog(uint32_t ms);
+// 1 when the watchdog fired.
+int EngPollWatchdog();
+
+// Sleeps; the engine's form takes a 16-bit count.
+void EngSleep(uint16_t ms);

@@ -1,0 +1,115 @@
+#include "engine/retmain.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "engine/console.h"
+#include "engine/coroutine.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/request.h"
+#include "engine/textscreen.h"
+
+RetmainWords g_retmain;
+
+namespace {
+
+std::function<void()> g_fatalHandler;
+
+void ResetCodeCursorAndViewport() {
+    g_codeCursorMode = 0;
+    ConResetViewport();
+}
+
+[[noreturn]] void EndAfterAbortBox(const char* text) {
+    HostErrorBox(0, text);
+    if (g_fatalHandler) {
+        g_fatalHandler();
+    }
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void EngSetFatalHandler(std::function<void()> handler) { g_fatalHandler = std::move(handler); }
+
+int EngSetRetmain() { return 0; }
+
+void EngMarkRetmain() { g_retmain.armed = 1; }
+
+void EngJumpRetmain() {
+    if (!g_engineCoroutine.active) {
+        // A routine the window side called directly: only a bracket may catch.
+        EngCheckRetmainHeld();
+    } else {
+        if (g_targetRunState != 2) {
+            ResetCodeCursorAndViewport();
+        }
+        if (!g_retmain.armed) {
+            EndAfterAbortBox("ABORT(RETMAIN0)");
+        }
+    }
+    throw RetmainJump{};
+}
+
+uint32_t EngRetmainHeld() { return g_retmain.held; }
+
+void EngPushRetmain() { ++g_retmain.held; }
+
+void EngPopRetmain() {
+    if (g_retmain.held) {
+        --g_retmain.held;
+    }
+}
+
+void EngCheckRetmainHeld() {
+    if (!g_retmain.held) {
+        EndAfterAbortBox("ABORT(RETMAIN1)");
+    }
+}
+
+bool EngCallBracketed(const std::function<void()>& routine) {
+    const int16_t keptError = std::exchange(g_engineError, 0);
+    EngPushRetmain();
+    bool completed = false;
+    try {
+        if (gEngineKeyInput.errorWord == 0) {
+            routine();
+            completed = true;
+        }
+    } catch (const RetmainJump&) {
+    }
+    EngPopRetmain();
+    g_engineError = keptError;
+    return completed;
+}
+
+void EngAbort(int16_t n) {
+    ConDropFedKeys();
+    g_consoleRouting.printBuffer = nullptr;
+    g_listing = 1;
+    g_macroEcho = 1;
+    EngReportError(n);
+    if (n == kMsgCommandError) {
+        g_engineError = 0;
+    }
+    MacCloseCommandFile();
+    MacCloseLog();
+    EngJumpRetmain();
+}
+
+void EngAbortInternal() {
+    ConResetViewport();
+    EngAbort(kMsgInternalError);
+}
+
+void EngTerminate() {
+    for (;;) {
+        gEngineRequest.code = kRequestExit;
+        gEngineKeyInput.state = kStateTerminated;
+        EngYield();
+    }
+}
+
+void EngExitHook() {}

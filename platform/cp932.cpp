@@ -1,0 +1,40 @@
+#include "platform/cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// Converts with iconv, replacing each byte that does not convert by '?'.
+std::string Convert(const char* to, const char* from, std::string_view in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::string(in);
+    }
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 4);
+    char buffer[256];
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<size_t>(dst - buffer));
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            // EILSEQ or EINVAL (a cut sequence at the end): skip one byte.
+            out.push_back('?');
+            ++src;
+            --srcLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
+
+std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }

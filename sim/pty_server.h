@@ -1,0 +1,20 @@
+// Serving the monitor on a pseudo-terminal: the board runs on the host's real
+// time, the host opens the slave whose path is linked at a chosen place. The
+// master stays open across host reconnects; while no host has the slave open
+// (EIO on the master) the board waits and what it sends is discarded.
+// A serial break cannot cross a pseudo-terminal: hosts use the in-band 0xFE.
+#pragma once
+
+#include <string>
+
+#include "sim/fault_plan.h"
+
+namespace v850sim {
+
+// Links link_path to the slave (replacing an earlier symbolic link there, but
+// never another kind of file) and serves until SIGINT or SIGTERM, after which
+// the link is removed; 0 then. A die-after fault ends the process at once with
+// exit code 3, as a kill would. Other failures: a message on stderr and 1.
+int ServePty(const std::string& link_path, const FaultPlan& faults);
+
+}  // namespace v850sim

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/console.h"
+#include "engine/coroutine.h"
+#include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
+
+namespace {
+
+struct FatalBox {};
+
+class CoroutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_engineError = 0;
+        gEngineKeyInput.errorWord = 0;
+        g_retmain = RetmainWords{};
+        EngSetFatalHandler([] { throw FatalBox{}; });
+        EngTakeCapture();
+    }
+    void TearDown() override {
+        EngDestroyCoroutine();
+        EngSetFatalHandler(nullptr);
+        gEngineKeyInput.errorWord = 0;
+        g_engineError = 0;
+    }
+};
+
+TEST_F(CoroutineTest, ResumeStartsTheEntryAndYieldReturnsToTheWindowSide) {
+    std::vector<int> trace;
+    EngCreateCoroutine([&] {
+        trace.push_back(1);
+        EngYield();
+        trace.push_back(3);
+        EngYield();
+    });
+    EXPECT_TRUE(trace.empty());
+    EngResume();
+    trace.push_back(2);
+    EXPECT_EQ(g_engineCoroutine.active, 0u);
+    EngResume();
+    EXPECT_EQ(trace, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(CoroutineTest, YieldOutsideTheEngineDoesNothing) {
+    EngYield();
+    EXPECT_EQ(g_engineCoroutine.active, 0u);
+}
+
+TEST_F(CoroutineTest, CallOnGuiStackRunsOnTheWindowSideAndPassesExceptions) {
+    int calls = 0;
+    bool caught = false;
+    EngCreateCoroutine([&] {
+        EngCallOnGuiStack([&] {
+            ++calls;
+            EXPECT_EQ(g_engineCoroutine.active, 0u);  // running on the window side
+        });
+        try {
+            EngCallOnGuiStack([] { throw std::runtime_error("x"); });
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        EngYield();
+    });
+    EngResume();  // one resume: the calls are served and the engine continues at once
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(caught);
+    EXPECT_FALSE(g_engineCoroutine.finished);
+}
+
+TEST_F(CoroutineTest, ErrorInsideWindowBracketOnlySetsTheErrorWord) {
+    g_engineError = 7;
+    bool completed = EngCallBracketed([] { EngAbort(kMsgDataError); });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgDataError + 1);
+    EXPECT_EQ(g_engineError, 7);
+    EXPECT_EQ(EngRetmainHeld(), 0u);
+    EXPECT_EQ(EngTakeCapture(), "");  // nothing printed
+    // With an error waiting, a further bracket skips its routine.
+    bool ran = false;
+    EXPECT_FALSE(EngCallBracketed([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(CoroutineTest, NestedBracketsKeepTheOuterBracketInForce) {
+    bool outerReachedEnd = false;
+    EngCallBracketed([&] {
+        EngCallBracketed([] { EngJumpRetmain(); });
+        EXPECT_EQ(EngRetmainHeld(), 1u);
+        outerReachedEnd = true;
+        EngJumpRetmain();  // still caught by the outer bracket
+    });
+    EXPECT_TRUE(outerReachedEnd);
+    EXPECT_EQ(EngRetmainHeld(), 0u);
+}
+
+TEST_F(CoroutineTest, JumpWithoutBracketOnTheWindowSideShowsRetmain1) {
+    EXPECT_THROW(EngJumpRetmain(), FatalBox);
+}
+
+TEST_F(CoroutineTest, JumpBeforeTheLoopIsArmedShowsRetmain0) {
+    bool fatal = false;
+    EngCreateCoroutine([&] {
+        try {
+            EngJumpRetmain();
+        } catch (const FatalBox&) {
+            fatal = true;
+        }
+    });
+    EngResume();  // the box is a request to the window side first
+    while (!g_engineCoroutine.finished) EngResume();
+    EXPECT_TRUE(fatal);
+}
+
+TEST_F(CoroutineTest, AbortWithCommandErrorLeavesTheFlagClearInTheEngine) {
+    int16_t flagAfter = -1;
+    EngCreateCoroutine([&] {
+        EngMarkRetmain();
+        try {
+            EngAbort(kMsgCommandError);
+        } catch (const RetmainJump&) {
+            flagAfter = g_engineError;
+        }
+    });
+    EngResume();
+    EXPECT_EQ(flagAfter, 0);
+}
+
+TEST_F(CoroutineTest, AbortClosesTheCommandFileAndLogAndSwitchesListingOn) {
+    g_commandFileOpen = 1;
+    g_consoleRouting.commandLog = [](int) {};
+    g_listing = 0;
+    EngCallBracketed([] { EngAbort(kMsgDataError); });
+    EXPECT_EQ(g_commandFileOpen, 0);
+    EXPECT_EQ(g_consoleRouting.commandLog, nullptr);
+    EXPECT_EQ(g_listing, 1);
+}
+
+TEST_F(CoroutineTest, TerminateOnlyPostsRequest100Again) {
+    EngCreateCoroutine([] { EngTerminate(); });
+    for (int i = 0; i < 3; ++i) {
+        EngResume();
+        EXPECT_EQ(gEngineKeyInput.state, kStateTerminated);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The v850sim program on a pseudo-terminal: a host opens the slave, closes
+// it, opens it again; a fault file changes what the monitor says; a die-after
+// fault ends the process mid-transfer.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/board_identity.h"
+
+namespace {
+
+class PtyBoard {
+public:
+    explicit PtyBoard(const std::string& faults_text = "")
+    {
+        dir_ = testing::TempDir() + "v850sim_pty_" + std::to_string(getpid()) + "_" + std::to_string(++serial_);
+        mkdir(dir_.c_str(), 0700);
+        path_ = dir_ + "/board";
+        std::vector<std::string> args = {std::string(VELDRAN_BIN_DIR) + "/v850sim", "--pty", path_};
+        if (!faults_text.empty()) {
+            const std::string plan = dir_ + "/faults.txt";
+            std::ofstream(plan) << faults_text;
+            args.insert(args.end(), {"--faults", plan});
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && access(path_.c_str(), F_OK) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~PtyBoard()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        unlink(path_.c_str());
+        unlink((dir_ + "/faults.txt").c_str());
+        rmdir(dir_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+    // Exit status once the process has ended within the time, else -1.
+    int WaitExit(int ms)
+    {
+        for (int i = 0; i < ms / 10; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    static inline int serial_ = 0;
+    std::string dir_, path_;
+    pid_t pid_ = -1;
+};
+
+class Host {
+public:
+    explicit Host(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY))
+    {
+        termios t{};
+        if (fd_ >= 0 && tcgetattr(fd_, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(fd_, TCSANOW, &t);
+        }
+    }
+    ~Host()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool Ok() const { return fd_ >= 0; }
+    void Send(const std::vector<uint8_t>& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    std::vector<uint8_t> Receive(size_t n, int timeout_ms = 2000)
+    {
+        std::vector<uint8_t> out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (out.size() < n && std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+                uint8_t b[256];
+                const ssize_t got = read(fd_, b, std::min(sizeof b, n - out.size()));
+                if (got > 0)
+                    out.insert(out.end(), b, b + got);
+            }
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
+
+std::vector<uint8_t> Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+
+std::vector<uint8_t> Command(uint8_t command, std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes = {command};
+    for (uint32_t w : words) {
+        const auto le = Le32(w);
+        bytes.insert(bytes.end(), le.begin(), le.end());
+    }
+    return bytes;
+}
+
+// The first word of a reply of n bytes, or nothing when fewer arrived.
+std::optional<uint32_t> FirstWord(Host& host, size_t n)
+{
+    const auto reply = host.Receive(n);
+    if (reply.size() != n)
+        return std::nullopt;
+    return uint32_t(reply[0]) | uint32_t(reply[1]) << 8 | uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24;
+}
+
+TEST(Pty, HostOpensClosesAndOpensAgain)
+{
+    PtyBoard board;
+    {
+        Host host(board.Path());
+        ASSERT_TRUE(host.Ok());
+        host.Send({0xAA});
+        EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{0xAA});
+        // Write a word the second connection must still find.
+        host.Send(Command('E', {0x03E00100, 0xCAFEF00D}));
+        EXPECT_EQ(host.Receive(1).size(), 1u);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Host again(board.Path());
+    ASSERT_TRUE(again.Ok());
+    again.Send({0xAA});
+    EXPECT_EQ(again.Receive(1), std::vector<uint8_t>{0xAA});
+    again.Send(Command('B', {0x03E00100}));
+    EXPECT_EQ(FirstWord(again, 5), 0xCAFEF00Du);
+}
+
+TEST(Pty, FaultFileChangesTheBoardIdentifier)
+{
+    PtyBoard board("# a board of another type\nboard-id 0x12345678\n");
+    Host host(board.Path());
+    ASSERT_TRUE(host.Ok());
+    host.Send({'|'});
+    EXPECT_EQ(FirstWord(host, 8), 0x12345678u);
+}
+
+TEST(Pty, DieAfterEndsTheProcessMidTransfer)
+{
+    PtyBoard board("die-after 3\n");
+    Host host(board.Path());
+    ASSERT_TRUE(host.Ok());
+    host.Send({0xAA});
+    EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{0xAA});
+    host.Send({'P', 0x00});
+    EXPECT_EQ(board.WaitExit(3000), 3);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "platform/driver_errors.h"
+#include "platform/port_driver.h"
+#include "platform/serial_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The master side of a pseudo-terminal whose slave VELDRAN_COM1 names.
+class PseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        slave_path_ = ptsname(master_);
+        setenv("VELDRAN_COM1", slave_path_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VELDRAN_COM1");
+        if (master_ >= 0)
+            close(master_);
+    }
+    // Bytes that reach the master within the time.
+    std::vector<uint8_t> MasterReads(int timeout_ms)
+    {
+        std::vector<uint8_t> got;
+        pollfd p{master_, POLLIN, 0};
+        while (poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN)) {
+            uint8_t buffer[64];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.insert(got.end(), buffer, buffer + n);
+            timeout_ms = 20;
+        }
+        return got;
+    }
+
+    int master_ = -1;
+    std::string slave_path_;
+};
+
+TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays)
+{
+    EXPECT_EQ(SerialDevicePath(1), slave_path_);
+    EXPECT_EQ(SerialDevicePath(2), "/dev/ttyS1");
+    SerialLink link;
+    ASSERT_EQ(link.Open(1, 768), 0) << "76800 bit/s through the arbitrary-rate interface";
+    EXPECT_EQ(link.break_mode(), SerialLink::BreakMode::InBand);
+
+    const uint8_t out[] = {0xAA, 0x00, 0x0D, 0x0A, 0x11, 0x13, 0xFF};
+    ASSERT_EQ(link.PutBlock(out), 0);
+    EXPECT_EQ(MasterReads(500), std::vector<uint8_t>(std::begin(out), std::end(out))) << "raw: nothing translated";
+
+    ASSERT_EQ(write(master_, out, sizeof out), static_cast<ssize_t>(sizeof out));
+    uint8_t first = 0;
+    ASSERT_EQ(link.GetChar(first, 1000), 0);
+    EXPECT_EQ(first, 0xAA);
+    for (int i = 0; i < 50 && link.GetCheck() < 6; ++i)
+        usleep(1000);
+    EXPECT_EQ(link.GetCheck(), 6);
+    uint8_t rest[6] = {};
+    ASSERT_EQ(link.GetBlock(rest, 1000), 0);
+    EXPECT_EQ(std::vector<uint8_t>(rest, rest + 6), std::vector<uint8_t>(out + 1, out + 7));
+}
+
+TEST_F(PseudoTerminal, ReceiveTimesOutAgainstTheDeadline)
+{
+    SerialLink link;
+    ASSERT_EQ(link.Open(1, 96), 0);
+    const uint64_t start = HostClock().NowMs();
+    uint8_t byte = 0;
+    EXPECT_EQ(link.GetChar(byte, 60), kDrvReceiveTimeout);
+    EXPECT_GE(HostClock().NowMs() - start, 60u);
+    uint8_t block[4];
+    EXPECT_EQ(link.GetBlock(block, 30), kDrvReceiveTimeout);
+}
+
+TEST_F(PseudoTerminal, BreakIsInBandOnAPtyAndALineBreakOnAUart)
+{
+    SerialLink link;
+    ASSERT_EQ(link.Open(1, 96), 0);
+    EXPECT_EQ(link.SendBreak(), 0);
+    EXPECT_EQ(MasterReads(500), std::vector<uint8_t>{0xFE});
+    // A UART's break is a line condition, no byte: a pty shows nothing of it.
+    link.set_break_mode(SerialLink::BreakMode::Uart);
+    EXPECT_EQ(link.SendBreak(), 0);
+    EXPECT_TRUE(MasterReads(100).empty());
+}
+
+TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError)
+{
+    SerialLink link;
+    ASSERT_EQ(link.Open(1, 96), 0);
+    if (geteuid() != 0) {  // the superuser passes an exclusive lock
+        SerialLink second;
+        EXPECT_EQ(second.Open(1, 96), kDrvCannotConnect);
+    }
+    close(master_);
+    master_ = -1;
+    uint8_t byte = 0;
+    EXPECT_EQ(link.GetChar(byte, 1000), kDrvCommunicationError);
+}
+
+TEST(PortDriver, CardsThatCannotExistAnswerTheirMissingCardErrors)
+{
+    ByteLink& driver = PortDriver();
+    EXPECT_EQ(driver.Open(kPortIsa, 0x300), kDrvIsaBadPort);
+    EXPECT_EQ(driver.Open(kPortPci, 0), kDrvPciNotFound);
+    EXPECT_EQ(driver.Open(kPortLpt, 1), kDrvLptNotFound);
+    EXPECT_EQ(driver.PutChar(0), kDrvNotStarted);
+    EXPECT_EQ(driver.GetCheck(), 0);
+    SerialLink link;
+    EXPECT_EQ(link.OpenPath("/nonexistent/tty", 96), kDrvCannotConnect);
+}
+
+} // namespace
