@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "symbols/string_pool.h"
+#include "symbols/symbol_database.h"
 
 std::array<uint32_t, kFunctionKeyCount> g_functionKeyMacros{};
 std::array<uint32_t, kDefineSlots> g_defineTable{};
@@ -159,6 +160,10 @@ void EngReadHistoryFile() {
 }
 
 void EngLoadHistoryFile() {
+    // The ring and the texts live in the string pool: a reset of the symbol
+    // database writes them out first and reads them back after.
+    static bool keeperAdded = false;
+    if (!keeperAdded) keeperAdded = SymAddResetKeeper({EngSaveHistoryFile, EngReadHistoryFile});
     EnsureMemoFile();
     EngReadHistoryFile();
 }

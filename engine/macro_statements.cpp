@@ -84,7 +84,7 @@ void ListBody(const NameEntry& entry) {
     ConClearPagedLines();
     const char* p = entry.body;
     while (*p) {
-        if (ConNewLinePaged()) return;
+        if (p != entry.body && ConNewLinePaged()) return;
         for (; *p && *p != '\r'; ++p) ConPutc(static_cast<unsigned char>(*p));
         if (*p == '\r') ++p;
     }

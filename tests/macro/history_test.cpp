@@ -121,6 +121,17 @@ TEST_F(HistoryTest, FileLayoutIsByteExactAndReadsBack) {
     EXPECT_TRUE(std::filesystem::exists(kMemoFileName));
 }
 
+TEST_F(HistoryTest, SurvivesAResetOfTheSymbolDatabase) {
+    EngLoadHistoryFile();
+    ConHistoryAppend("G main");
+    g_functionKeyMacros[3] = EngStorePoolText("T 5");
+    g_defineTable[0] = EngStorePoolText("X 1");
+    SymResetKeepHistory();
+    EXPECT_EQ(Lines(), std::vector<std::string>{"G main"});
+    EXPECT_EQ(EngPoolText(g_functionKeyMacros[3]), "T 5");
+    EXPECT_EQ(EngPoolText(g_defineTable[0]), "X 1");
+}
+
 TEST_F(HistoryTest, DamagedFilesAreSurvived) {
     ConHistoryAppend("D 100");
     g_functionKeyMacros[0] = EngStorePoolText("R");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -179,6 +180,52 @@ TEST(MacroSession, DamagedHistoryFileIsSurvived) {
     WriteFile(dir / "DEZA850ZIV1E.DAT", std::string(1399, 'x'));
     ASSERT_EQ(RunCli(dir, "EXIT\n", "short").status, 0);
     EXPECT_NE(ReadFile(dir / "DEZA850ZIV1E.DAT").size(), 1399u);
+}
+
+TEST(MacroSession, StatementsAndTheirRefusals) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"PRINTF converts escapes and takes ten values",
+         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789160"}, {}},  // 10 is sixteen in radix 16
+        {"a macro calling itself stops at 16 levels", "{ZREC\nZREC\n}\nZREC\n", {"マクロが１６レベル以上入れ子になっています"}, {}},
+        {"no definition inside a macro", "{ZMAC\n{ZX\n}\n}\nZMAC\n", {"マクロ内でのマクロ定義はできません"}, {}},
+        {"no KILL inside a macro", "{ZKIL\nKILL ZKIL\n}\nZKIL\n", {"マクロ内でのマクロ削除はできません"}, {}},
+        {"a built-in name is refused", "{d\nPF 'x'\n}\n", {"マクロ名が内部コマンドと重複しています"}, {}},
+        {"KILL of an unknown name", "KILL nope\n", {"\nnope は登録されていません"}, {}},
+        {"KILL * leaves the built-ins, quietly",
+         "{AAA\nPF 'a'\n}\nKILL *\nMLIST\nAAA\n", {">MLIST\nQ\n>AAA\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
+        {"MLIST name lists the body", "{BB\nPF 'one'\nPF 'two'\n}\nMLIST bb\n", {">MLIST bb\nPF 'one'\nPF 'two'"}, {}},
+        {"BREAK leaves only the innermost loop",
+         "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n", {"<w1>", "<r1>", "<w2>", "<r2>"}, {}},
+        {"FOR runs init once, then body and step while cond holds",
+         "FOR{ [PF '<i>'],1,[PF '<s>']\nPF '<b>'\nBREAK\n}\nFOR{ [PF '<j>'],0,[PF '<t>']\nPF '<c>'\n}\n",
+         {"\n<i>", "\n<b>", "\n<j>"}, {"\n<s>", "\n<c>", "\n<t>"}},
+        {"SALL stops the echo of macro lines", "{ZE\nPF '<e&d>',1+1\n}\nSALL\nZE\nLALL\nZE\n", {"<e2>", ">PF '<e&d>',1+1"}, {}},
+        {"an unclosed IF and a stray }ELSE{ are errors", "}ELSE{\n}\n", {"コマンド エラー"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path dir = TestDir();
+        const CliRun run = RunCli(dir, c.input + "EXIT\n");
+        EXPECT_EQ(run.status, 0);
+        for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
+TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "lf.cmd", "PF '<one&d>',1\nPF '<two&d>',2\n\x1APF '<after end>'\n");
+    const CliRun run = RunCli(dir, "<lf.cmd\nPF '<typed>'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    for (const char* text : {"<one1>", "<two2>", "<typed>"}) EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("after end"), std::string::npos) << run.out;
+    EXPECT_NE(RunCli(dir, "<missing.cmd\nEXIT\n", "missing").out.find("指定ファイルがありません"), std::string::npos);
 }
 
 }  // namespace
