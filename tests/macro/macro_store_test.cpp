@@ -14,7 +14,9 @@
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
+#include "engine/pane_layout.h"
 #include "engine/request.h"
+#include "engine/textscreen.h"
 #include "engine/retmain.h"
 
 namespace {
@@ -143,6 +145,27 @@ TEST_F(MacroStoreTest, BodyLinesExpandTheirArguments) {
         EXPECT_EQ(*frame.body, 0);
         g_macroFrame = nullptr;
     }
+}
+
+TEST_F(MacroStoreTest, CursorStatementsWorkInTheCommandArea) {
+    ConAllocScreen();
+    gPaneSizes = {20, 20};
+    ConLayoutPanes(kWindowKindCommand);
+    ConResetViewport();
+    const uint16_t first = gTextScreen.firstRow;
+    ASSERT_LT(first + 3, gTextScreen.lastRow);
+    EXPECT_EQ(Execute("LOCATE 5,3"), 0);
+    EXPECT_EQ(gTextScreen.column, 5);
+    EXPECT_EQ(gTextScreen.row, first + 3);
+    ConScreenPuts("text");
+    EXPECT_EQ(Execute("HOME"), 0);
+    EXPECT_EQ(gTextScreen.column, 0);
+    EXPECT_EQ(gTextScreen.row, first);
+    EXPECT_EQ(*gTextScreen.Cell(5, first + 3), 't');
+    EXPECT_EQ(Execute("CLS"), 0);
+    EXPECT_EQ(*gTextScreen.Cell(5, first + 3), ' ');
+    EXPECT_EQ(gTextScreen.row, first);
+    EXPECT_NE(Execute("LOCATE x,1"), 0);
 }
 
 }  // namespace
