@@ -117,24 +117,22 @@ int ConHistoryRecall(const char* prefix, char* out, std::size_t outSize, int dir
     const std::span<const uint8_t> ring = ConHistoryBytes();
     HistoryRingWords& w = g_historyRing;
     std::size_t i = RecallIndex(starts);
+    auto take = [&](std::size_t k) {
+        if (!ConHistoryMatch(ring, starts[k], prefix)) return false;
+        w.recall = starts[k];
+        CopyLine(ring, starts[k], out, outSize);
+        return true;
+    };
     if (dir != 0) {
         if (i == 0) i = starts.size();  // standing at the oldest line: start again from the newest
         while (i-- > 0) {
-            if (ConHistoryMatch(ring, starts[i], prefix)) {
-                w.recall = starts[i];
-                CopyLine(ring, starts[i], out, outSize);
-                return 1;
-            }
+            if (take(i)) return 1;
         }
         w.recall = w.tail;
         return 0;
     }
     while (++i < starts.size()) {
-        if (ConHistoryMatch(ring, starts[i], prefix)) {
-            w.recall = starts[i];
-            CopyLine(ring, starts[i], out, outSize);
-            return 1;
-        }
+        if (take(i)) return 1;
     }
     w.recall = w.head;
     return 0;

@@ -31,6 +31,7 @@ namespace {
 constexpr std::size_t kPrintfValues = 10;
 constexpr uint32_t kWaitForever = 65535;
 constexpr uint32_t kWaitStepMs = 100;
+constexpr MessageId kMsgNotDefined = 66;  // " は登録されていません\n"
 
 const char* StatementText() {
     const char* text = g_arguments.arg[0] != nullptr ? g_arguments.arg[0] : "";
@@ -48,6 +49,20 @@ uint32_t Decimal(const char* text, bool& ok) {
     g_commandCursor = saved;
     ok = g_engineError == 0;
     return value;
+}
+
+// The user macro of that name (any case); -1 after telling the user there is none.
+int UserMacro(const char* text) {
+    LineBuffer name{};
+    for (std::size_t i = 0; text[i] != 0 && i + 1 < name.size(); ++i) {
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+    const int at = MacFindEntry(name.data());
+    if (at >= 0 && !MacIsBuiltinBody(g_macroStore.table[at].body)) return at;
+    ConPutc('\n');
+    ConPuts(text);
+    EngPrintMessage(kMsgNotDefined);
+    return -1;
 }
 
 // User macros in ascending order of names (the table is descending).
@@ -178,18 +193,8 @@ void MacKill() {
         MacLoadBuiltins();
         EngJumpRetmain();
     }
-    LineBuffer name{};
-    for (std::size_t i = 0; text[i] != 0 && i + 1 < name.size(); ++i) {
-        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    }
-    const int at = MacFindEntry(name.data());
-    if (at < 0 || MacIsBuiltinBody(g_macroStore.table[at].body)) {
-        ConPutc('\n');
-        ConPuts(text);
-        EngPrintMessage(66);
-        return;
-    }
-    MacRemoveEntry(static_cast<std::size_t>(at));
+    const int at = UserMacro(text);
+    if (at >= 0) MacRemoveEntry(static_cast<std::size_t>(at));
 }
 
 void MacList() {
@@ -209,18 +214,8 @@ void MacList() {
         });
         return;
     }
-    LineBuffer name{};
-    for (std::size_t i = 0; text[i] != 0 && i + 1 < name.size(); ++i) {
-        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    }
-    const int at = MacFindEntry(name.data());
-    if (at < 0 || MacIsBuiltinBody(g_macroStore.table[at].body)) {
-        ConPutc('\n');
-        ConPuts(text);
-        EngPrintMessage(66);
-        return;
-    }
-    ListBody(g_macroStore.table[at]);
+    const int at = UserMacro(text);
+    if (at >= 0) ListBody(g_macroStore.table[at]);
 }
 
 void MacBreak() {
