@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
@@ -160,7 +161,9 @@ int MacBodyInputLine() {
     if (key == kHoldKey) ConGetKey();
     const int got = MacNextLine();
     if (got && !g_bodyReading && IsKeyin(g_inputLine.data())) {
+        const uint16_t reading = std::exchange(g_readingCommand, 1);  // a typed line, as at the prompt
         ConEditLine(g_inputLine.data());
+        g_readingCommand = reading;
         return 1;
     }
     if (got) MacEchoLine(g_inputLine.data());

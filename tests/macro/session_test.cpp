@@ -207,6 +207,8 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
          {"\n<i>", "\n<b>", "\n<j>"}, {"\n<s>", "\n<c>", "\n<t>"}},
         {"SALL stops the echo of macro lines", "{ZE\nPF '<e&d>',1+1\n}\nSALL\nZE\nLALL\nZE\n", {"<e2>", ">PF '<e&d>',1+1"}, {}},
         {"an unclosed IF and a stray }ELSE{ are errors", "}ELSE{\n}\n", {"コマンド エラー"}, {}},
+        {"KEYIN runs a typed line inside a macro", "{ZK\nKEYIN\nPF '<after>'\n}\nZK\nPF '<typed&d>',7\n",
+         {"\n<typed7>", "\n<after>"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
