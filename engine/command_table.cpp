@@ -9,6 +9,7 @@
 #include "engine/commands_pending.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "symbols/value_command.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ Tables BuildTables() {
         CommandHandler handler;
     } rows[] = {
         {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
-        {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

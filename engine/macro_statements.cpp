@@ -23,7 +23,6 @@
 #include "engine/scanners.h"
 #include "engine/textscreen.h"
 #include "symbols/expr.h"
-#include "symbols/expr_engine_words.h"
 #include "platform/host.h"
 
 namespace {
@@ -150,9 +149,7 @@ uint32_t MacEvaluate(const char* text, bool& ok) {
     std::strncpy(copy.data(), text, copy.size() - 1);
     const char* cursor = copy.data();
     while (*cursor == ' ' || *cursor == '\t') ++cursor;
-    ExprError() = 0;
     const uint32_t value = ExprEvalNumber(cursor);
-    if (ExprError() != 0) g_engineError = ExprError();  // the evaluator's result is the error flag
     ok = g_engineError == 0;
     return ok ? value : 0;
 }
