@@ -36,10 +36,11 @@ struct CliRun {
 };
 
 // Runs the binary in dir with input on its standard input.
-CliRun RunCli(const std::filesystem::path& dir, const std::string& input, const std::string& name = "run") {
+CliRun RunCli(const std::filesystem::path& dir, const std::string& input, const std::string& name = "run",
+              const std::string& options = "") {
     const std::filesystem::path in = dir / (name + ".in");
     WriteFile(in, input);
-    const std::string command = "cd '" + dir.string() + "' && " + VELDRAN_BIN_DIR + "/veldran-cli <'" +
+    const std::string command = "cd '" + dir.string() + "' && " + VELDRAN_BIN_DIR + "/veldran-cli " + options + " <'" +
                                 in.string() + "' 2>'" + (dir / (name + ".err")).string() + "'";
     CliRun run;
     FILE* pipe = popen(command.c_str(), "r");
@@ -218,6 +219,20 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
         for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
         for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
+}
+
+TEST(MacroSession, FullMacroStoreRefusesTheDefinitionAndStaysUsable) {
+    const std::filesystem::path dir = TestDir();
+    std::string input;
+    for (int i = 10; i < 60; ++i) {
+        input += "{ZM" + std::to_string(i) + "\nPF '<m" + std::to_string(i) + ">'\nPF '" + std::string(40, 'x') + "'\n}\n";
+    }
+    // -B,1: the smallest macro area, 3 KB.
+    const CliRun run = RunCli(dir, input + "ZM10\nKILL ZM11\n{ZNEW\nPF '<new>'\n}\nZNEW\nEXIT\n", "run", "-B,1");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("マクロ バッファがいっぱいです"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<m10>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<new>"), std::string::npos) << "KILL made room again\n" << run.out;
 }
 
 TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
