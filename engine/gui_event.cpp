@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "engine/command_pane.h"
-#include "engine/coroutine_link.h"
 #include "engine/engine.h"
 #include "engine/history_file.h"
 #include "engine/pending.h"
-#include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/coroutine_link.h"
+#include "engine/request.h"
 #include "engine/textscreen.h"
 
 namespace {
