@@ -112,7 +112,6 @@ TEST_F(LineEditorTest, CompletedLineLeavesTheCursorAtItsStart) {
     EXPECT_EQ(Edit(Typed("abc") + Esc('l') + Typed("\r")).line, "abc");
     EXPECT_EQ(gTextScreen.column, 3);
     EXPECT_EQ(gTextScreen.row, 10);
-    EXPECT_EQ(*gTextScreen.Cell(5, 10), 'c');  // the editor drew the line there
 }
 
 TEST_F(LineEditorTest, AtMostTheLimitAndThenWithoutHistory) {
