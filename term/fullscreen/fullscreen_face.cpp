@@ -38,7 +38,8 @@ class FullScreenFace {
     while (!closed_) {
       Flush();
       pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_.ResizeFd(), POLLIN, 0}};
-      const int ready = poll(fds, 2, decoder_.Pending() ? kEscapeWaitMs : kTimerMs);
+      const int wait = !keys_.empty() ? 0 : decoder_.Pending() ? kEscapeWaitMs : kTimerMs;
+      const int ready = poll(fds, 2, wait);
       if (ready < 0 && errno != EINTR) break;
       if (fds[1].revents & POLLIN && terminal_.TakeResize()) Relayout();
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -50,11 +51,11 @@ class FullScreenFace {
         }
         for (const DecodedKey& key : decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))))
           keys_.push_back(key);
-      } else if (ready == 0 && decoder_.Pending()) {
+      } else if (ready == 0 && wait > 0 && decoder_.Pending()) {
         for (const DecodedKey& key : decoder_.Timeout()) keys_.push_back(key);
       }
-      // One key per tick: the engine takes the input words at its next poll.
-      if (!keys_.empty()) {
+      // One key per tick, once the engine has taken the last one at its poll.
+      if (!keys_.empty() && gEngineKeyInput.ascii == 0 && gEngineKeyInput.keyCode == 0) {
         const DecodedKey key = keys_.front();
         keys_.pop_front();
         gEngineKeyInput.ascii = key.ascii;

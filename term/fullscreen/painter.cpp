@@ -77,6 +77,7 @@ void Painter::Invalidate() {
   std::fill(shown_.begin(), shown_.end(), Shown{});
   currentAttr_ = -1;
   cursorColumn_ = cursorRow_ = -1;
+  caretColumn_ = caretRow_ = -2;
 }
 
 void Painter::MoveTo(uint16_t column, uint16_t row) {
@@ -205,7 +206,12 @@ void Painter::ScrollRegion(uint16_t top, uint16_t count, bool up) {
 }
 
 void Painter::PlaceCursor(int column, int row) {
-  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) {
+  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) column = row = -1;
+  // Nothing painted since the caret was put there: it still stands.
+  if (out_.empty() && column == caretColumn_ && row == caretRow_) return;
+  caretColumn_ = column;
+  caretRow_ = row;
+  if (column < 0) {
     out_ += "\x1b[?25l";
     return;
   }

@@ -76,5 +76,7 @@ class Painter {
   bool currentUnderline_ = false;
   int cursorColumn_ = -1;
   int cursorRow_ = -1;
+  int caretColumn_ = -2;  // where the caret was last put; -2 none yet
+  int caretRow_ = -2;
   void* fromCp932_;  // iconv_t
 };
