@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/console.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"
@@ -283,6 +284,7 @@ void ConScrollViewport(int down) {
 }
 
 void ConClearToEol(uint16_t column, uint16_t row) {
+  if (g_consoleRouting.printBuffer != nullptr) return;  // output goes into a buffer, not the screen
   if (column >= S.columnsInUse || row >= kScreenRows) return;
   ConMarkDirtyRect(column, row, S.columnsInUse, static_cast<uint16_t>(row + 1));
   for (uint16_t c = column; c < S.clipWidth && c < kScreenColumns; ++c) {
