@@ -1,6 +1,7 @@
 // Drives the real veldran-cli in a detached tmux session: what a user at a
 // terminal would see and type.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -100,6 +101,24 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
   screen = WaitFor("veldran-cli\nshell$");
   EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
   // Cooked mode again: the shell echoes and runs what is typed.
+  Keys("'echo back-$((40+2))' Enter");
+  WaitFor("back-42");
+}
+
+TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
+  WaitFor("shell$");
+  char dir[] = "/tmp/veldran-face-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  dir_ = dir;
+  const std::string pidFile = dir_ + "/pid";
+  Keys("'cd " + dir_ + " && sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
+       "/veldran-cli\"' Enter");
+  WaitFor("Version");
+  const std::string pid = Shell("cat " + pidFile);
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+  const std::string screen = WaitFor("Terminated\nshell$");
+  EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
   Keys("'echo back-$((40+2))' Enter");
   WaitFor("back-42");
 }
