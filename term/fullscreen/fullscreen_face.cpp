@@ -66,9 +66,7 @@ class FullScreenFace {
       if (!keys_.empty() && gEngineKeyInput.ascii == 0 && gEngineKeyInput.keyCode == 0) {
         const DecodedKey key = keys_.front();
         keys_.pop_front();
-        gEngineKeyInput.ascii = key.ascii;
-        gEngineKeyInput.keyCode = key.keyCode;
-        gEngineKeyInput.shift = key.shift;
+        PostKey(key);
       }
       Tick();
     }
@@ -94,6 +92,21 @@ class FullScreenFace {
       for (const DecodedKey& key : decoder_.Timeout()) keys_.push_back(key);
     }
     return true;
+  }
+
+  void PostKey(const DecodedKey& key) {
+    // Ctrl+Alt combinations belong to the desktop, never to the engine.
+    if ((key.shift & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt)) return;
+    // A cursor or function key (or Esc) while the engine types a fed text
+    // only stops the feed.
+    const bool windowKey = key.keyCode != 0 || key.ascii == 27;
+    if (windowKey && gEngineShared.keyFeedPointer != nullptr) {
+      gEngineShared.keyFeedPointer = nullptr;
+      return;
+    }
+    gEngineKeyInput.ascii = key.ascii;
+    gEngineKeyInput.keyCode = key.keyCode;
+    gEngineKeyInput.shift = key.shift;
   }
 
   void Tick() {
