@@ -10,6 +10,7 @@
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/textscreen.h"
 
 ArgumentList g_arguments;
 
@@ -62,11 +63,13 @@ void EngCommandLoop() {
             RunCompleteStop();
             MacRecover();
             // The prompt may still be showing from before the abandoned command.
-            bool promptShowing = g_lastConsoleChar == g_promptChar;
+            const TextScreen& s = gTextScreen;
+            bool promptShowing = g_lastConsoleChar == g_promptChar && s.row + 1 == s.lastRow && s.column == 1;
             for (;;) {
                 if (!promptShowing) {
                     RunStopHook();
                     if (g_lastConsoleChar != '\n') ConPutc('\n');
+                    ConSetCursor(0, static_cast<uint16_t>(s.lastRow - 1));
                     ConPutc(g_promptChar);
                 }
                 promptShowing = false;

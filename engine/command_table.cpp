@@ -7,6 +7,7 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "symbols/value_command.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ Tables BuildTables() {
         CommandHandler handler;
     } rows[] = {
         {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
-        {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

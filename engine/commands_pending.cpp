@@ -27,7 +27,6 @@ constexpr uint8_t kPendingCodes[] = {
     0xB3,  // R
     0xB4,  // OPTION
     0xB5,  // HELP
-    0xB9,  // ? VAL
     0xBA,  // INS
     0xBD,  // PROF
     0xBF,  // RESET

@@ -17,6 +17,7 @@
 #include "engine/textscreen.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
+#include "target/link_state.h"
 
 BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
 
@@ -36,6 +37,10 @@ void ReadStartupOptions() {
         if (g_sourceSearchPath) std::strcpy(g_sourceSearchPath, options.sourcePath.c_str());
     }
     g_engineOptions = options;
+    // The link options were read once by the link layer when the board was
+    // opened; they go into the same link settings again.
+    if (options.linkPortSet) g_link.port_code = options.linkPortCode;
+    if (options.linkSpeedSet) g_link.speed = options.linkSpeed;
     if (!options.illegalOptionText.empty()) {
         HostErrorBox(0, options.illegalOptionText.c_str());
     }

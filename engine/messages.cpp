@@ -22,7 +22,7 @@ namespace {
 const char* (*g_boardErrorText)() = nullptr;
 
 constexpr uint16_t kStringQuitQuestion = 803;
-constexpr uint16_t kStringSyscmdError = 29;  // notice 729 as a kind-1 id + 700
+constexpr uint16_t kStringSyscmdError = 29;  // string 729: a bit-15 status word shows entry + 700
 constexpr std::size_t kBoardTextMax = 130;
 
 const char* LoadIntoBuffer(std::string_view text) {

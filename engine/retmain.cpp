@@ -34,10 +34,7 @@ void ResetCodeCursorAndViewport() {
 
 void EngSetFatalHandler(std::function<void()> handler) { g_fatalHandler = std::move(handler); }
 
-int EngSetRetmain() {
-    g_retmain.set = 1;
-    return 0;
-}
+int EngSetRetmain() { return 0; }
 
 void EngMarkRetmain() { g_retmain.armed = 1; }
 
@@ -75,7 +72,6 @@ void EngCheckRetmainHeld() {
 bool EngCallBracketed(const std::function<void()>& routine) {
     const int16_t keptError = std::exchange(g_engineError, 0);
     EngPushRetmain();
-    EngSetRetmain();
     bool completed = false;
     try {
         if (gEngineKeyInput.errorWord == 0) {

@@ -10,13 +10,13 @@
 struct RetmainJump {};
 
 struct RetmainWords {
-    uint32_t set = 0;    // the command loop's save point is in force
     uint32_t armed = 0;  // set before the command loop runs its first line
     uint32_t held = 0;   // depth of window-side brackets in force
 };
 extern RetmainWords g_retmain;
 
-// Engine side: the command loop's save point is set from now on. Returns 0.
+// Engine side, before the command loop: from now on its catch is the save
+// point of the engine. Returns 0.
 int EngSetRetmain();
 void EngMarkRetmain();
 // Continues at the save point in force (throws RetmainJump). Before the save

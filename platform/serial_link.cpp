@@ -96,7 +96,7 @@ void SerialLink::Close()
 int SerialLink::WaitReady(short events, uint64_t deadline_ms)
 {
     for (;;) {
-        const uint64_t now = clock_.NowMs();
+        const uint64_t now = TheClock().NowMs();
         if (now >= deadline_ms)
             return events == POLLIN ? kDrvReceiveTimeout : kDrvTransmitTimeout;
         struct pollfd p {fd_, events, 0};
@@ -117,7 +117,7 @@ int SerialLink::PutBlock(std::span<const uint8_t> bytes)
 {
     if (fd_ < 0)
         return kDrvNotStarted;
-    const uint64_t deadline = clock_.NowMs() + kTransmitTimeoutMs + 2 * TransferMs(bytes.size(), speed_);
+    const uint64_t deadline = TheClock().NowMs() + kTransmitTimeoutMs + 2 * TransferMs(bytes.size(), speed_);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -142,7 +142,7 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms)
 {
     if (fd_ < 0)
         return kDrvNotStarted;
-    const uint64_t deadline = clock_.NowMs() + timeout_ms;
+    const uint64_t deadline = TheClock().NowMs() + timeout_ms;
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);

@@ -14,7 +14,8 @@ class SerialLink final : public ByteLink {
 public:
     enum class BreakMode { Uart, InBand };
 
-    explicit SerialLink(Clock& clock = HostClock()) : clock_(clock) {}
+    // Deadlines are kept on the given clock, or on the host clock of the moment.
+    explicit SerialLink(Clock* clock = nullptr) : clock_(clock) {}
     ~SerialLink() override { Close(); }
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -37,8 +38,9 @@ public:
 
 private:
     int WaitReady(short events, uint64_t deadline_ms);
+    Clock& TheClock() const { return clock_ ? *clock_ : HostClock(); }
 
-    Clock& clock_;
+    Clock* clock_;
     int fd_ = -1;
     uint32_t speed_ = 0;
     BreakMode break_mode_ = BreakMode::Uart;

@@ -7,6 +7,7 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "engine/pending.h"
 #include "engine/retmain.h"
 
 namespace {
@@ -128,6 +129,16 @@ TEST_F(CoroutineTest, AbortWithCommandErrorLeavesTheFlagClearInTheEngine) {
     });
     EngResume();
     EXPECT_EQ(flagAfter, 0);
+}
+
+TEST_F(CoroutineTest, AbortClosesTheCommandFileAndLogAndSwitchesListingOn) {
+    g_commandFileOpen = 1;
+    g_consoleRouting.commandLog = [](int) {};
+    g_listing = 0;
+    EngCallBracketed([] { EngAbort(kMsgDataError); });
+    EXPECT_EQ(g_commandFileOpen, 0);
+    EXPECT_EQ(g_consoleRouting.commandLog, nullptr);
+    EXPECT_EQ(g_listing, 1);
 }
 
 TEST_F(CoroutineTest, TerminateOnlyPostsRequest100Again) {

@@ -13,13 +13,14 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "platform/host.h"
+#include "target/link_state.h"
 
 namespace {
 
 TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     const std::string path = ::testing::TempDir() + "/veldran_sd_paths.txt";
     std::ofstream(path) << std::string(20000, 'p');
-    const std::string options = "-SD$" + path + " -TAB3";
+    const std::string options = "-SD$" + path + " -TAB3 -COM3:19200";
     std::strncpy(g_engineOptionText.data(), options.c_str(), kOptionTextMax);
     std::vector<std::string> lines;
     ConSetLineSink([&](std::string_view line) { lines.emplace_back(line); });
@@ -33,6 +34,8 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     }
     EXPECT_EQ(gEngineKeyInput.state, kStateIdle);
     EXPECT_EQ(g_engineOptions.tabWidth, 3);
+    EXPECT_EQ(g_link.port_code, 3u);
+    EXPECT_EQ(g_link.speed, 192u);
     ASSERT_NE(EngSourceSearchPath(), nullptr);
     EXPECT_EQ(std::strlen(EngSourceSearchPath()), kMaxSourcePathFile);
     EXPECT_EQ(std::strlen(g_engineOptionText.data()), kMaxSourcePathFile);

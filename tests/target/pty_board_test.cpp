@@ -6,6 +6,7 @@
 #include "target/monitor_protocol.h"
 
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
@@ -21,26 +22,57 @@ protected:
     {
         LinkTest::SetUp();
         path_ = std::filesystem::current_path() / "board";
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string program = std::string(VELDRAN_BIN_DIR) + "/v850sim";
-            execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 300 && !std::filesystem::exists(path_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         setenv("VELDRAN_COM1", path_.c_str(), 1);
         LvdResetState();
     }
     void TearDown() override
     {
         unsetenv("VELDRAN_COM1");
+        StopBoard();
+        LvdResetState(&mon, &clock);
+        LinkTest::TearDown();
+    }
+    // Starts the board program on the pty linked at path_, with a fault plan if given.
+    void StartBoard(const std::string& faults = "")
+    {
+        const std::string program = std::string(VELDRAN_BIN_DIR) + "/v850sim";
+        const std::string plan = (std::filesystem::current_path() / "faults.txt").string();
+        if (!faults.empty())
+            std::ofstream(plan) << faults << "\n";
+        std::filesystem::remove(path_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (faults.empty())
+                execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), "--faults", plan.c_str(),
+                      static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 300 && !std::filesystem::is_symlink(path_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::is_symlink(path_)) << "v850sim did not start";
+    }
+    // Exit code of the board program once it has ended (waiting at most 2 s), else -1.
+    int BoardExit()
+    {
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    void StopBoard()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
-        LvdResetState(&mon, &clock);
-        LinkTest::TearDown();
     }
 
     std::filesystem::path path_;
@@ -49,7 +81,7 @@ protected:
 
 TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd)
 {
-    ASSERT_TRUE(std::filesystem::exists(path_)) << "v850sim did not start";
+    StartBoard();
     NbxOpenRecord record{0};
     ASSERT_EQ(NbxOpen(record), 1u) << record.error_code;
     ASSERT_EQ(NbxInit(1), 0);
@@ -83,6 +115,30 @@ TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd)
     EXPECT_EQ(status, kStopBreakByte);
     EXPECT_EQ(NbxGetReg(1, kSlotPc, pc), 0);
     EXPECT_EQ(pc, kCode + 2);
+    EXPECT_EQ(NbxClose(1), 0);
+}
+
+TEST_F(PtyBoard, BoardKilledMidTransferIsReachedAgainAfterItsRestart)
+{
+    StartBoard("die-after 600");
+    NbxOpenRecord record{0};
+    ASSERT_EQ(NbxOpen(record), 1u) << record.error_code;
+    ASSERT_EQ(NbxInit(1), 0);
+    const std::vector<uint8_t> block(256, 0x5A);
+    int error = 0;
+    for (int i = 0; i < 10 && error == 0; ++i) {
+        uint32_t count = static_cast<uint32_t>(block.size());
+        error = NbxWriteMemory(1, {4, 0, kCode}, count, block);
+    }
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(BoardExit(), 3) << "the board program died mid-transfer";
+    EXPECT_NE(NbxReset(1), 0) << "nobody there";
+
+    StartBoard();
+    EXPECT_EQ(NbxReset(1), 0);
+    std::vector<uint8_t> back(4);
+    uint32_t count = 4;
+    EXPECT_EQ(NbxReadMemory(1, {4, 0, kCode}, count, back), 0);
     EXPECT_EQ(NbxClose(1), 0);
 }
 
