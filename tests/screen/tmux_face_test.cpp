@@ -78,12 +78,14 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
   EXPECT_GT(RowOf(screen, "Version"), separator) << screen;
   EXPECT_NE(screen.rfind("\n>"), std::string::npos) << screen;
 
-  // An unknown command: its message, converted from code page 932, lands in
-  // the command pane.
-  Keys("'XYZZY' Enter");
+  // Control keys are keys in raw mode: no signal, no stop, no flow control.
+  Keys("C-c C-z C-s C-q");
+  // An unknown command typed in UTF-8 reaches the engine as code page 932; it
+  // and its message come back converted in the command pane.
+  Keys("'XYZZY漢' Enter");
   screen = WaitFor("コマンド エラー");
-  EXPECT_GT(RowOf(screen, ">XYZZY"), separator) << screen;
-  EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY") + 1) << screen;
+  EXPECT_GT(RowOf(screen, ">XYZZY漢"), separator) << screen;
+  EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
 
   Shell(tmux_ + " resize-window -t face -x 120 -y 40");
   for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
@@ -93,8 +95,8 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
   EXPECT_EQ(RowOf(screen, " VELDRAN"), 0) << screen;
   const int widerSeparator = RowOf(screen, " Command");
   EXPECT_GT(widerSeparator, separator) << screen;
-  EXPECT_GT(RowOf(screen, ">XYZZY"), widerSeparator) << screen;
-  EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY") + 1) << screen;
+  EXPECT_GT(RowOf(screen, ">XYZZY漢"), widerSeparator) << screen;
+  EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
   EXPECT_EQ(screen.substr(screen.rfind('\n', screen.size() - 2) + 1, 1), ">") << screen;
 
   Keys("'EXIT' Enter");
