@@ -4,6 +4,7 @@
 
 #include "engine/command_pane.h"
 #include "engine/engine.h"
+#include "engine/history_file.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
