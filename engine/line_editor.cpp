@@ -46,7 +46,6 @@ public:
     int Key(int c) {
         const bool wasProposed = proposed_;
         proposed_ = false;
-        int result = -1;
         if (c == kEsc) {
             const uint8_t command = g_pendingKey;
             g_pendingKey = 0;
@@ -61,7 +60,9 @@ public:
         } else if (c == '\b') {
             DeleteBefore();
         } else if (c == '\r') {
-            result = Complete();
+            // A completed line leaves the cursor at its start column, where the
+            // console output writes it again.
+            if (const int result = Complete(); result >= 0) return result;
         } else if (c == '\t' || static_cast<uint8_t>(c) >= ' ') {
             if (wasProposed) Clear();
             if (Type(static_cast<uint8_t>(c))) {
@@ -70,7 +71,7 @@ public:
             }
         }
         Draw();
-        return result;
+        return -1;
     }
 
 private:

@@ -107,6 +107,14 @@ TEST_F(LineEditorTest, CompletedLinesEnterTheHistoryOnce) {
     EXPECT_EQ(g_historyRing.head, 6u) << "one entry only";
 }
 
+TEST_F(LineEditorTest, CompletedLineLeavesTheCursorAtItsStart) {
+    ConSetCursor(3, 10);
+    EXPECT_EQ(Edit(Typed("abc") + Esc('l') + Typed("\r")).line, "abc");
+    EXPECT_EQ(gTextScreen.column, 3);
+    EXPECT_EQ(gTextScreen.row, 10);
+    EXPECT_EQ(*gTextScreen.Cell(5, 10), 'c');  // the editor drew the line there
+}
+
 TEST_F(LineEditorTest, AtMostTheLimitAndThenWithoutHistory) {
     const Edited edited = Edit(Typed(std::string(300, 'a')));
     EXPECT_EQ(edited.result, 1);
