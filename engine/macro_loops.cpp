@@ -132,7 +132,7 @@ void MacDoWhile() {
 
 void MacRepeat() {
     const StatementArgs args;
-    if (args.count == 0) {
+    if (args.count == 0 || (args.count == 1 && Blank(args.Text(0)))) {
         g_engineError = 1;
         return;
     }
