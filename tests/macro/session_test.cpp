@@ -135,6 +135,15 @@ TEST(MacroSession, AppendingToALogWithoutCtrlZKeepsItsLastByte) {
     EXPECT_NE(log.find("new"), std::string::npos) << log;
 }
 
+TEST(MacroSession, LogThatCannotBeWrittenIsClosedWithMessage40) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun run = RunCli(dir, ">/dev/full\nPF '<after>'\n>missing-dir/x.log\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ディスクがいっぱいです"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<after>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ファイルがクリエートできません"), std::string::npos) << run.out;
+}
+
 TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
     const std::filesystem::path dir = TestDir();
     WriteFile(dir / "run.cmd", "OUTER\r\nPF 'file goes on'\r\n");
