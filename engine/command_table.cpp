@@ -7,6 +7,8 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "engine/macro_statements.h"
+#include "engine/macro_store.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/target_config.h"
@@ -102,13 +104,13 @@ Tables& TheTables() {
 
 std::span<const BuiltinCommand> EngBuiltinCommands() { return TheTables().builtins; }
 
-std::span<const NameEntry> EngNameTable() { return TheTables().names; }
+std::span<const NameEntry> EngNameTable() {
+    // The macro store holds the table once the built-ins are defined.
+    return g_macroStore.count != 0 ? MacNameTable() : TheTables().names;
+}
 
 CommandHandler EngCommandHandler(uint8_t code) {
     return code >= 0xA0 ? TheTables().handlers[code - 0xA0] : EngIllegalCommand;
 }
 
-void EngRunStatement(uint8_t code) {
-    if (code == 0x96) return;  // '*': a comment
-    EngPendingStatement(code);
-}
+void EngRunStatement(uint8_t code) { MacRunStatement(code); }

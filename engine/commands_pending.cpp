@@ -62,7 +62,3 @@ constexpr uint8_t kPendingCodes[] = {
 std::span<const uint8_t> EngPendingCommandCodes() { return kPendingCodes; }
 
 void EngPendingCommand() { EngAbort(kMsgCommandError); }
-
-// Every statement but the comment: WHILE{ DO{ REPEAT{ IF{ }ELSE{ }ELSEIF{ FOR{
-// KILL MLIST BREAK . WAIT SALL LALL PRINTF PF LIST NLIST BEL HOME LOCATE CLS >> > <
-void EngPendingStatement(uint8_t) { EngAbort(kMsgCommandError); }

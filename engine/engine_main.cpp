@@ -8,6 +8,8 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/history_file.h"
+#include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/pending.h"
@@ -75,7 +77,6 @@ void EngMain() {
     g_listing = 0;
     EngLoadHistoryFile();
     // The end of the built-in definitions' feed switches listing on again.
-    g_listing = 1;
     EngSetRetmain();
     EngCommandLoop();
 }

@@ -10,29 +10,15 @@
 // Keyboard, key feed and line editor.
 int ConGetKey();
 int ConPollKey();
-void ConEditLine(char* buffer);
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
 void ConPostKeyContext();
-void EngLoadHistoryFile();
-void EngSaveHistoryFile();
 
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
 
 // Macro language, command files and logs.
-void MacAllocStore();
-void MacRecover();
-void MacCloseCommandFile();
-void MacCloseLog();
-int MacReadCommandChar();
-extern uint8_t g_macroDepth;
-extern uint8_t g_commandFileOpen;
-void MacDefine();
-void MacEndIf();
 void MacDefineSymbol();
-void MacCall(const char* body);
-void MacEchoLine(const char* line);
 
 // Target, run control and registers.
 void BrdCmdMonitor();

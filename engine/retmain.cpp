@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/command_file.h"
+#include "engine/command_log.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"

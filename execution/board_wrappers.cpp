@@ -208,6 +208,7 @@ void BrdInitTarget(int reinit) {
 }
 
 void BrdPrintMonitorBanner() {
+    if (g_boardHandle == 0) return;  // no board was opened: no monitor to ask
     char reply[128] = "\r";
     NbxCommand(g_boardHandle, reply);
     reply[sizeof reply - 1] = 0;

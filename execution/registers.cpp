@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "platform/host.h"
+#include "../execution/cli_board.h"
 #include "target/link_state.h"
 
 namespace {
@@ -26,12 +26,7 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     std::vector<std::string> lines;
     ConSetLineSink([&](std::string_view line) { lines.emplace_back(line); });
     gPaneSizes = {10, 20};
-    // The engine reads the board's configuration file from the current directory.
-    const std::filesystem::path kept = std::filesystem::current_path();
-    const std::filesystem::path dir = ::testing::TempDir() + "/veldran_engine_main";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    std::ofstream("DEZA850ZIV1E.CFG") << "MAP 3E00000,3E7FFFF\r\n";
+    const ConfiguredDirectory configured;  // the engine starts the target from it
 
     EngCreateCoroutine(EngMain);
     EngResume();
@@ -60,8 +55,6 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     ConSetLineSink(nullptr);
     g_engineOptionText.fill(0);
     HostDeleteFile(path.c_str());
-    std::filesystem::current_path(kept);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// veldran-cli as a user starts it: in a directory of its own holding the
-// shipped configuration file, on COM1 linked by VELDRAN_COM1 to the simulated
-// board program serving a pseudo-terminal.
+// What every test that starts the engine needs: the board's configuration
+// file in the current directory, and for veldran-cli a board on COM1 (the
+// simulated board program serving a pseudo-terminal, linked by VELDRAN_COM1).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,36 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+inline void CopyShippedConfiguration(const std::filesystem::path& dir) {
+    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// A fresh current directory holding the shipped configuration file, for an
+// engine started in the test's own process; the old one comes back at the end.
+class ConfiguredDirectory {
+public:
+    ConfiguredDirectory()
+        : kept_(std::filesystem::current_path()),
+          dir_(std::filesystem::path(::testing::TempDir()) /
+               ("veldran_cfg_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        CopyShippedConfiguration(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~ConfiguredDirectory() {
+        std::filesystem::current_path(kept_);
+        std::filesystem::remove_all(dir_);
+    }
+    ConfiguredDirectory(const ConfiguredDirectory&) = delete;
+    ConfiguredDirectory& operator=(const ConfiguredDirectory&) = delete;
+
+private:
+    std::filesystem::path kept_, dir_;
+};
 
 struct CliRun {
     std::string out, err;
@@ -61,7 +91,7 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (configuration.empty()) {
-        std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG");
+        CopyShippedConfiguration(dir);
     } else {
         std::ofstream(dir / "DEZA850ZIV1E.CFG", std::ios::binary) << configuration;
     }

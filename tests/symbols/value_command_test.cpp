@@ -2,22 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "term/line_mode.h"
+#include "../execution/cli_board.h"
 
 namespace {
 
 // Runs the engine in line mode over the typed lines; returns what it printed.
 std::string Session(const std::string& input) {
-  // The engine starts the target from the configuration file in the current directory.
-  const std::filesystem::path kept = std::filesystem::current_path();
-  const std::filesystem::path dir = ::testing::TempDir() + "/veldran_value_command";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  std::ofstream("DEZA850ZIV1E.CFG") << "MAP 3E00000,3E7FFFF\r\n";
+  const ConfiguredDirectory configured;  // the engine starts the target from it
   std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
   char* text = nullptr;
   std::size_t size = 0;
@@ -27,8 +21,6 @@ std::string Session(const std::string& input) {
   std::fclose(out);
   std::string result(text, size);
   std::free(text);
-  std::filesystem::current_path(kept);
-  std::filesystem::remove_all(dir);
   return result.substr(result.find(">"));  // from the first prompt on
 }
 
