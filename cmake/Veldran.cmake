@@ -10,8 +10,9 @@ function(veldran_library name)
 endfunction()
 
 # veldran_tests(NAME [DEPS lib...]): one GoogleTest binary NAME_tests from tests/NAME/*.cpp.
-# Test data lives in tests/data; tests find it through VELDRAN_TEST_DATA and built
-# binaries through VELDRAN_BIN_DIR.
+# Test data lives in tests/data; tests find it through VELDRAN_TEST_DATA, built
+# binaries through VELDRAN_BIN_DIR and the board configuration file that the
+# engine needs to start through VELDRAN_SHIPPED_CFG.
 function(veldran_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
@@ -22,6 +23,7 @@ function(veldran_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name}_tests PRIVATE
     VELDRAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    VELDRAN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    VELDRAN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    VELDRAN_SHIPPED_CFG="${CMAKE_SOURCE_DIR}/execution/DEZA850ZIV1E.CFG")
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

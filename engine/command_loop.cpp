@@ -6,11 +6,18 @@
 #include "engine/command_table.h"
 #include "engine/console.h"
 #include "engine/coroutine_link.h"
+#include "engine/line_editor.h"
+#include "engine/macro_define.h"
+#include "engine/macro_run.h"
+#include "engine/macro_statements.h"
+#include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/textscreen.h"
+#include "execution/registers.h"
+#include "target/target_memory.h"
 
 ArgumentList g_arguments;
 
@@ -93,7 +100,9 @@ void ConReadLine() {
 }
 
 int EngNextInputLine() {
-    if (g_lastConsoleChar == '?') ConPutc('\b');
+    if (g_lastConsoleChar == '?' && !g_bodyReading) ConPutc('\b');
+    // The built-in definitions at start-up.
+    if (MacFeedActive() && MacFeedLine(g_inputLine.data())) return 1;
     // A break point's attached command comes first.
     if (const uint16_t number = std::exchange(g_pendingBreakCommand, 0); number >= 1 && number <= 16) {
         const char* command = BrkCommandText(number);
@@ -102,6 +111,12 @@ int EngNextInputLine() {
             MacEchoLine(g_inputLine.data());
             return 1;
         }
+    }
+    if (g_macroDepth > 0) return MacBodyInputLine();
+    if (g_macroAbort == kAbortEscape) {
+        while (ConPollKey() != 0) {
+        }
+        g_macroAbort = kAbortNone;
     }
     ConEditLine(g_inputLine.data());
     return 1;
@@ -235,6 +250,7 @@ void EngLookupCommand() {
     for (const NameEntry& entry : EngNameTable()) {
         const char* behind = ConMatchPrefix(entry.name, a0);
         if (!behind) continue;
+        g_arguments.arg[0] = behind;
         const auto code = static_cast<uint8_t>(entry.body[0]);
         g_helpTopic = static_cast<uint16_t>(code - 0x80);
         if (code == 0x81 || code >= 0xA0) {

@@ -7,6 +7,12 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "engine/macro_statements.h"
+#include "engine/macro_store.h"
+#include "execution/board_wrappers.h"
+#include "execution/registers.h"
+#include "execution/target_config.h"
+#include "symbols/value_command.h"
 
 namespace {
 
@@ -80,7 +86,9 @@ Tables BuildTables() {
         CommandHandler handler;
     } rows[] = {
         {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
-        {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
+        {0xB3, RegCmdR}, {0xC3, BrdCmdINIT}, {0xC7, EngCmdNothing}, {0xD8, RegCmdSTAT},
+        {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;
@@ -96,13 +104,13 @@ Tables& TheTables() {
 
 std::span<const BuiltinCommand> EngBuiltinCommands() { return TheTables().builtins; }
 
-std::span<const NameEntry> EngNameTable() { return TheTables().names; }
+std::span<const NameEntry> EngNameTable() {
+    // The macro store holds the table once the built-ins are defined.
+    return g_macroStore.count != 0 ? MacNameTable() : TheTables().names;
+}
 
 CommandHandler EngCommandHandler(uint8_t code) {
     return code >= 0xA0 ? TheTables().handlers[code - 0xA0] : EngIllegalCommand;
 }
 
-void EngRunStatement(uint8_t code) {
-    if (code == 0x96) return;  // '*': a comment
-    EngPendingStatement(code);
-}
+void EngRunStatement(uint8_t code) { MacRunStatement(code); }

@@ -24,20 +24,16 @@ constexpr uint8_t kPendingCodes[] = {
     0xB0,  // E EB EW EL ES ED ET
     0xB1,  // T
     0xB2,  // C
-    0xB3,  // R
     0xB4,  // OPTION
     0xB5,  // HELP
-    0xB9,  // ? VAL
     0xBA,  // INS
     0xBD,  // PROF
     0xBF,  // RESET
     0xC0,  // BH
     0xC1,  // RTM
     0xC2,  // TD
-    0xC3,  // INIT
     0xC5,  // %ZOL
     0xC6,  // RTC
-    0xC7,  // NDP
     0xC8,  // UPUSH
     0xC9,  // UPOP
     0xCA,  // UEND
@@ -50,13 +46,10 @@ constexpr uint8_t kPendingCodes[] = {
     0xD5,  // P
     0xD6,  // W
     0xD7,  // Y
-    0xD8,  // STAT
-    0xDA,  // (register service of the window side)
     0xDB,  // TS
     0xDC,  // TG
     0xDD,  // CPR
     0xDF,  // ESC
-    0xE1,  // MAP
     0xE5,  // TRC
     0xE6,  // TRG
     0xE7,  // SYSC
@@ -69,7 +62,3 @@ constexpr uint8_t kPendingCodes[] = {
 std::span<const uint8_t> EngPendingCommandCodes() { return kPendingCodes; }
 
 void EngPendingCommand() { EngAbort(kMsgCommandError); }
-
-// Every statement but the comment: WHILE{ DO{ REPEAT{ IF{ }ELSE{ }ELSEIF{ FOR{
-// KILL MLIST BREAK . WAIT SALL LALL PRINTF PF LIST NLIST BEL HOME LOCATE CLS >> > <
-void EngPendingStatement(uint8_t) { EngAbort(kMsgCommandError); }

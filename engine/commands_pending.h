@@ -1,4 +1,4 @@
-// Commands and statements whose handlers are not built yet. They dispatch
+// Commands whose handlers are not built yet. They dispatch
 // through the command table and answer the plain command error (message 34).
 #pragma once
 
@@ -7,4 +7,3 @@
 
 std::span<const uint8_t> EngPendingCommandCodes();
 void EngPendingCommand();
-void EngPendingStatement(uint8_t code);

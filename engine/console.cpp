@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/command_file.h"
 #include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "engine/line_sink.h"

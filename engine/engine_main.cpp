@@ -8,6 +8,8 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/history_file.h"
+#include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/pending.h"
@@ -15,6 +17,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
+#include "execution/board_wrappers.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
 #include "target/link_state.h"
@@ -74,7 +77,6 @@ void EngMain() {
     g_listing = 0;
     EngLoadHistoryFile();
     // The end of the built-in definitions' feed switches listing on again.
-    g_listing = 1;
     EngSetRetmain();
     EngCommandLoop();
 }

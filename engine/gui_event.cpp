@@ -4,9 +4,13 @@
 
 #include "engine/command_pane.h"
 #include "engine/engine.h"
+#include "engine/history_file.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
+#include "engine/engine.h"
+#include "engine/pending.h"
+#include "engine/retmain.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
 
@@ -56,6 +60,14 @@ void EchoWorkText() {
   EngTerminate();
 }
 
+// The frame is going: the history is saved and the engine ends for good.
+[[noreturn]] void EndEngine() {
+  static char empty[1] = "";
+  g_commandCursor = empty;
+  EngSaveHistoryFile();
+  EngTerminate();
+}
+
 }  // namespace
 
 void EngHandleGuiEvent() {
@@ -66,6 +78,8 @@ void EngHandleGuiEvent() {
     ConPostCommandScrollPos();
   } else if (event == kEventEchoWorkText) {
     EchoWorkText();
+  } else if (event == kEventTerminate) {
+    EndEngine();
   } else if (event == kEventTerminate) {
     Terminate();
   }

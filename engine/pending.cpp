@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/command_file.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -26,6 +27,10 @@ int ConGetKey() {
     if (fed != nullptr) {
         if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
         fed = nullptr;
+    }
+    // An open command file is read as typed.
+    if (g_commandFileOpen) {
+        if (const int c = MacReadCommandChar()) return c;
     }
     if (!g_engineCoroutine.active) {
         EngAbortInternal();  // a window-side call cannot wait for a key
@@ -52,50 +57,18 @@ int ConPollKey() {
     return std::exchange(g_keyChar, 0);
 }
 
-void ConEditLine(char* buffer) {
-    std::size_t length = 0;
-    for (int c; (c = ConGetKey()) != '\r';) {
-        if (c == '\b') {
-            if (length > 0) --length;
-        } else if (c >= ' ' && length < 255) {
-            buffer[length++] = static_cast<char>(c);
-        }
-    }
-    buffer[length] = 0;
-    ConPuts(buffer);
-}
-
 void ConPostKeyContext() {}
-void EngLoadHistoryFile() {}
-void EngSaveHistoryFile() {}
 uint16_t g_codeCursorMode = 0;
 
-uint8_t g_macroDepth = 0;
-uint8_t g_commandFileOpen = 0;
-void MacAllocStore() {}
-void MacRecover() {}
-void MacCloseCommandFile() { g_commandFileOpen = 0; }
-void MacCloseLog() { g_consoleRouting.commandLog = nullptr; }
-int MacReadCommandChar() { return 0; }
-void MacDefine() { EngAbort(kMsgCommandError); }
-void MacEndIf() { EngAbort(kMsgCommandError); }
 void MacDefineSymbol() { EngAbort(kMsgCommandError); }
-void MacCall(const char*) { EngAbort(kMsgCommandError); }
-void MacEchoLine(const char*) {}
 
-void BrdInitTarget(int) {}
 void BrdCmdMonitor() { EngAbort(kMsgCommandError); }
-void BrdPrintMonitorBanner() {}
 void RunCompleteStop() {}
 void RunStopHook() {}
 void RunPollStop() {}
 void RunRequestStop() {}
-void BrdReset() {}
 void RunSuspend() {}
 void RunResume() {}
-void RegService(int, int, int, int) { g_engineError = 1; }
-bool RegIsRegisterName(const char*, std::size_t) { return false; }
-void TgtDropReadCache() {}
 const char* BrkCommandText(uint16_t) { return ""; }
 
 void SymSortIndex() {}

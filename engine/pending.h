@@ -10,44 +10,24 @@
 // Keyboard, key feed and line editor.
 int ConGetKey();
 int ConPollKey();
-void ConEditLine(char* buffer);
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
 void ConPostKeyContext();
-void EngLoadHistoryFile();
-void EngSaveHistoryFile();
 
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
 
 // Macro language, command files and logs.
-void MacAllocStore();
-void MacRecover();
-void MacCloseCommandFile();
-void MacCloseLog();
-int MacReadCommandChar();
-extern uint8_t g_macroDepth;
-extern uint8_t g_commandFileOpen;
-void MacDefine();
-void MacEndIf();
 void MacDefineSymbol();
-void MacCall(const char* body);
-void MacEchoLine(const char* line);
 
 // Target, run control and registers.
-void BrdInitTarget(int again);
 void BrdCmdMonitor();
-void BrdPrintMonitorBanner();
 void RunCompleteStop();
 void RunStopHook();
 void RunPollStop();
 void RunRequestStop();
-void BrdReset();
 void RunSuspend();
 void RunResume();
-void RegService(int a, int b, int c, int d);
-bool RegIsRegisterName(const char* name, std::size_t length);
-void TgtDropReadCache();
 const char* BrkCommandText(uint16_t number);
 
 // Symbol database.

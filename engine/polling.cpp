@@ -7,6 +7,7 @@
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
+#include "execution/board_wrappers.h"
 #include "platform/host.h"
 
 uint8_t g_keyChar = 0;

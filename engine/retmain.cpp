@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/command_file.h"
+#include "engine/command_log.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -31,6 +33,18 @@ void ResetCodeCursorAndViewport() {
 }
 
 }  // namespace
+
+int g_engineExitStatus = 0;
+
+void EngFatalExit() {
+    if (g_engineCoroutine.active && g_engineCoroutine.started) {
+        // Leaving the process from the engine's stack would unwind that stack
+        // from inside; the faces end the program their own way instead.
+        g_engineExitStatus = EXIT_FAILURE;
+        EngTerminate();
+    }
+    std::exit(EXIT_FAILURE);
+}
 
 void EngSetFatalHandler(std::function<void()> handler) { g_fatalHandler = std::move(handler); }
 

@@ -42,6 +42,13 @@ bool EngCallBracketed(const std::function<void()>& routine);
 [[noreturn]] void EngTerminate();
 void EngExitHook();
 
+// Ends the program after a fatal error whose box was shown. On the engine's
+// own stack the engine terminates (the face closes the program and ends with
+// g_engineExitStatus); elsewhere the process ends with status 1.
+[[noreturn]] void EngFatalExit();
+// The program's exit status once the engine terminated after a fatal error; 0 otherwise.
+extern int g_engineExitStatus;
+
 // How the program ends after an ABORT(RETMAIN…) box. The host face installs it;
 // it must not return (the default ends the process with status 1).
 void EngSetFatalHandler(std::function<void()> handler);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/expr_pending.h"
+#include "symbols/expr.h"
 
 namespace {
 

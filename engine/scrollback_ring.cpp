@@ -45,7 +45,8 @@ void DropOldestLine() {
 
 void ConRingPutc(uint8_t c) {
   const TextScreen& s = gTextScreen;
-  if (s.column >= s.columnsInUse) return;
+  // Bytes beyond the row stay out; the line's end never does.
+  if (s.column >= s.columnsInUse && c != '\n' && c != '\r') return;
   if (c == 8) {
     // Only the unfinished line can be rubbed out; a finished line's LF and
     // anything before the oldest byte stay.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/console.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"
@@ -255,7 +256,9 @@ void ConScrollViewport(int down) {
   const uint16_t last = std::min<uint16_t>(S.lastRow, kScreenRows);
   if (last <= first + 1u) return;
   const bool codePane = first < S.viewports[kViewportCode].lastRow;
-  if (EngIsActive()) {
+  // Only the two panes have windows that can move their pixels.
+  const bool pane = S.currentViewport == kViewportCommand || S.currentViewport == kViewportCode;
+  if (pane && EngIsActive()) {
     const uint32_t origin = codePane ? 1 : S.viewports[kViewportCommand].firstRow;
     const uint32_t upper = first - origin;
     EngineRequest& q = gEngineRequest;
@@ -265,7 +268,7 @@ void ConScrollViewport(int down) {
     q.param4 = static_cast<uint32_t>(last - first - 1);
     EngPostRequest(kRequestScrollPane);
   } else {
-    // No window side is waiting to move its pixels: repaint the rows instead.
+    // No window moves its pixels for these rows: they are repainted instead.
     ConMarkDirtyRect(0, first, S.columnsInUse, last);
   }
   const std::size_t width = std::min<uint16_t>(S.clipWidth, kScreenColumns) * 2u;
@@ -283,6 +286,7 @@ void ConScrollViewport(int down) {
 }
 
 void ConClearToEol(uint16_t column, uint16_t row) {
+  if (g_consoleRouting.printBuffer != nullptr) return;  // output goes into a buffer, not the screen
   if (column >= S.columnsInUse || row >= kScreenRows) return;
   ConMarkDirtyRect(column, row, S.columnsInUse, static_cast<uint16_t>(row + 1));
   for (uint16_t c = column; c < S.clipWidth && c < kScreenColumns; ++c) {

@@ -63,7 +63,7 @@ bool PlaceLink(const std::string& link_path, const char* slave_path)
 
 }  // namespace
 
-int ServePty(const std::string& link_path, const FaultPlan& faults)
+int ServePty(const std::string& link_path, Board& board)
 {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -80,7 +80,6 @@ int ServePty(const std::string& link_path, const FaultPlan& faults)
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Board board(faults);
     const uint64_t epoch = NowUs();
     bool host_present = false;
     while (!stop_requested) {

@@ -7,14 +7,15 @@
 
 #include <string>
 
-#include "sim/fault_plan.h"
+#include "sim/board.h"
 
 namespace v850sim {
 
+// Serves board (built with its fault plan, memory already loaded as wanted).
 // Links link_path to the slave (replacing an earlier symbolic link there, but
 // never another kind of file) and serves until SIGINT or SIGTERM, after which
 // the link is removed; 0 then. A die-after fault ends the process at once with
 // exit code 3, as a kill would. Other failures: a message on stderr and 1.
-int ServePty(const std::string& link_path, const FaultPlan& faults);
+int ServePty(const std::string& link_path, Board& board);
 
 }  // namespace v850sim

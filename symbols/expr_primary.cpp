@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/engine.h"
+#include "engine/messages.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
@@ -48,11 +50,11 @@ void Number(TypedValue& value, std::uint32_t radix) {
 bool CommandModeOperand(TypedValue& value) {
   if (WholeWord("__ERR__")) {
     // Sign-extended, so that the evaluator's negative codes compare as written.
-    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(ExprLastError())));
+    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(g_lastError)));
     return true;
   }
   if (WholeWord("__RUN__")) {
-    SetPlain(value, g_exprTarget.runState != nullptr ? g_exprTarget.runState() : 0);
+    SetPlain(value, g_targetRunState);
     return true;
   }
   const char c = *g_expr.cursor;
@@ -61,7 +63,7 @@ bool CommandModeOperand(TypedValue& value) {
   if (c == '$') radix = 16;
   if (c == '@') radix = 2;
   if (c == '\\') radix = 8;
-  if (c == '_' && ExprIsDigit(next)) radix = 10;
+  if (c == '_' && EngIsDigit(next)) radix = 10;
   if (radix != 0) {
     ++g_expr.cursor;
     Number(value, radix);
@@ -79,7 +81,7 @@ bool CommandModeOperand(TypedValue& value) {
 // A name found in the symbol database; false when none matches.
 bool NameOperand(TypedValue& value) {
   const char* end = ExprIdentifierEnd(g_expr.cursor);
-  if (end == g_expr.cursor || ExprIsDigit(*g_expr.cursor)) return false;
+  if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
   const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
   std::uint32_t address = 0;
   if (CommandMode()) {
@@ -146,7 +148,7 @@ void ExprPrimary(TypedValue& value) {
     SetPlain(value, ExprCharLiteral());
     return;
   }
-  if (c == '0' && ExprUpper(g_expr.cursor[1]) == 'X') {
+  if (c == '0' && EngUpper(g_expr.cursor[1]) == 'X') {
     g_expr.cursor += 2;
     Number(value, 16);
   } else if (!CommandMode() && c == '0') {
@@ -154,10 +156,10 @@ void ExprPrimary(TypedValue& value) {
   } else if (NameOperand(value) || ExprFailed()) {
     return;
   } else {
-    Number(value, CommandMode() ? ExprNumberRadix() : 10);
+    Number(value, CommandMode() ? g_numberRadix : 10);
   }
   // A long suffix, as C writes it behind any number.
-  if (ExprUpper(*g_expr.cursor) == 'L') {
+  if (EngUpper(*g_expr.cursor) == 'L') {
     ++g_expr.cursor;
     value.type = kTypeInt;
   }

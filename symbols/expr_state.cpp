@@ -9,7 +9,7 @@ void ExprSkipBlanks() {
 bool ExprMatchWord(const char* word) {
   const char* at = g_expr.cursor;
   for (; *word != '\0'; ++word, ++at) {
-    if (ExprUpper(*at) != *word) return false;
+    if (EngUpper(*at) != *word) return false;
   }
   g_expr.cursor = at;
   return true;

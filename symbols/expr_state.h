@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "symbols/expr_engine_words.h"
+#include "engine/engine.h"
 #include "symbols/typed_value.h"
 
 enum ExprMode : std::uint16_t { kExprCommandMode = 0, kExprCMode = 2, kExprCAssignMode = 3 };
@@ -19,6 +19,7 @@ struct ExprState {
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.
+inline std::int16_t& ExprError() { return g_engineError; }
 inline bool ExprFailed() { return ExprError() != 0; }
 inline void ExprFail(std::int16_t code) { ExprError() = code; }
 
@@ -34,13 +35,11 @@ class ExprNoEffect {
   bool saved_;
 };
 
-// Character helpers that never consult the host locale.
-inline bool ExprIsDigit(char c) { return c >= '0' && c <= '9'; }
-inline char ExprUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-// Value of a digit character: 0-9, then letters of either case from 10; 99 otherwise.
+// Value of a digit character: 0-9, then letters of either case from 10; 99
+// otherwise. Never consults the host locale.
 inline std::uint32_t ExprDigitValue(char c) {
-  if (ExprIsDigit(c)) return static_cast<std::uint32_t>(c - '0');
-  const char u = ExprUpper(c);
+  if (EngIsDigit(c)) return static_cast<std::uint32_t>(c - '0');
+  const int u = EngUpper(c);
   if (u >= 'A' && u <= 'Z') return static_cast<std::uint32_t>(u - 'A' + 10);
   return 99;
 }

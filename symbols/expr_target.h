@@ -1,7 +1,7 @@
-// What the evaluator reads from the target side. The register table and the
-// run control are built on this library, so they install their entry points
-// here; until one is installed the evaluator knows no register names, reads no
-// memory words and reports the run state as stopped.
+// What the evaluator reads from the target side. The register table and target
+// memory are built on this library, so they install their entry points here;
+// until one is installed the evaluator knows no register names and reads no
+// memory words.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ struct ExprTargetAccess {
   std::uint32_t (*registerValue)(int cell) = nullptr;
   // The 32-bit target word at an address (the map's fill value outside it).
   std::uint32_t (*readWord)(std::uint32_t address) = nullptr;
-  std::uint16_t (*runState)() = nullptr;
 };
 extern ExprTargetAccess g_exprTarget;
 

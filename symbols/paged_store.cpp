@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/host.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct ChunkArea {
 
 ChunkArea g_area;
 
-// The one place the store asks the host for memory.
-std::uint8_t* HostChunk() { return static_cast<std::uint8_t*>(std::malloc(kSymChunkBytes)); }
-void HostChunkFree(std::uint8_t* chunk) { std::free(chunk); }
+// The host allocator shows "WINDOWS ERROR Memory full" itself when it fails.
+std::uint8_t* HostChunk() { return static_cast<std::uint8_t*>(HostAlloc(kSymChunkBytes)); }
+void HostChunkFree(std::uint8_t* chunk) { HostFree(chunk); }
 
 }  // namespace
 
@@ -32,7 +33,7 @@ std::uint16_t SymChunkCount() { return g_area.count; }
 
 std::uint8_t* SymAllocBytes(std::uint32_t n) {
   if (n > kSymChunkBytes || g_area.hostExhausted) return nullptr;
-  if (g_area.fill + n > kSymChunkBytes) {
+  if (g_area.count == 0 || g_area.fill + n > kSymChunkBytes) {
     if (g_area.count > g_area.limit || g_area.count >= kSymMaxChunks) return nullptr;
     std::uint8_t* chunk = HostChunk();
     if (chunk == nullptr) {

@@ -87,6 +87,11 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             keys.pop_front();
         }
     }
+    // The face closes: the engine saves its history file and ends.
+    for (int i = 0; i < 10 && gEngineRequest.code != kRequestExit; ++i) {
+        gEngineKeyInput.keyCode = kEventTerminate;
+        EngResume();
+    }
     ConFinishLineSink();
     EngDestroyCoroutine();
     ConSetLineSink(nullptr);

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "engine/command_pane.h"
+#include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "engine/pane_layout.h"
+#include "engine/retmain.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ HeadlessHost::HeadlessHost(uint16_t codeRows, uint16_t commandRows) : shown_(kSc
 }
 
 HeadlessHost::~HeadlessHost() {
+  if (coroutine_) EngDestroyCoroutine();
   EngSetYieldHandler(nullptr);
   EngSetActive(false);
   gHost = nullptr;
@@ -50,6 +53,42 @@ void HeadlessHost::RunEngine(const std::function<void()>& routine) {
   Repaint(EngineRequest{});
 }
 
+void HeadlessHost::Start(std::function<void()> entry) {
+  // The engine's own start-up lays out its screen from the window sizes.
+  EngSetYieldHandler(nullptr);
+  EngCreateCoroutine(std::move(entry));
+  coroutine_ = true;
+  Tick();
+}
+
+void HeadlessHost::Type(std::string_view text) {
+  for (char c : text) {
+    gEngineKeyInput.ascii = static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(c)));
+    gEngineKeyInput.shift = 0;
+    Tick();
+  }
+}
+
+void HeadlessHost::Key(uint16_t keyCode, uint16_t shift) {
+  gEngineKeyInput.keyCode = keyCode;
+  gEngineKeyInput.shift = shift;
+  Tick();
+}
+
+void HeadlessHost::Event(uint16_t event, uint16_t window) {
+  gEngineKeyInput.eventWindow = window;
+  Key(event);
+}
+
+void HeadlessHost::Tick() {
+  if (ended_ || gEngineKeyInput.errorWord) return;
+  do {
+    EngResume();
+    Dispatch();
+  } while (!ended_ && !(gEngineKeyInput.state & kStateWaiting));
+  Repaint(EngineRequest{});
+}
+
 void HeadlessHost::Output(std::string_view bytes) {
   RunEngine([&] {
     for (char c : bytes) ConOutputChar(static_cast<uint8_t>(c));
@@ -58,9 +97,11 @@ void HeadlessHost::Output(std::string_view bytes) {
 
 void HeadlessHost::Resize(uint16_t codeRows, uint16_t commandRows, uint16_t kind) {
   gPaneSizes = {codeRows, commandRows};
-  ConLayoutPanes(kind);
   gEngineKeyInput.eventWindow = kind;
-  ConRedrawCommandPane(1);
+  EngCallBracketed([kind] {
+    ConLayoutPanes(kind);
+    ConRedrawCommandPane(1);
+  });
   std::fill(shown_.begin(), shown_.end(), 0);
   PaintRect({0, kScreenColumns, 0, gTextScreen.rowsInUse});
   ConTakeDirty(kDirtyCommand);
@@ -91,6 +132,7 @@ void HeadlessHost::Dispatch() {
   Repaint(q);
   const uint16_t code = q.code;
   if (code == kRequestExit || code == kRequestReloadLayout) q.code = kRequestNone;
+  if (code == kRequestExit) ended_ = true;
   if (auto it = handlers_.find(code); it != handlers_.end()) {
     it->second(q);
   } else {

@@ -34,6 +34,18 @@ class HeadlessHost {
   void RunEngine(const std::function<void()>& routine);
   // Console output of the engine, byte by byte.
   void Output(std::string_view bytes);
+  // Starts `entry` (EngMain for the whole engine) on the engine coroutine and
+  // ticks until it waits for a key.
+  void Start(std::function<void()> entry);
+  // Keys as a console window sends them, one tick each: typed characters (code
+  // page 932, no shift bits), an engine key code with shift bits, a window event.
+  void Type(std::string_view text);
+  void Key(uint16_t keyCode, uint16_t shift = 0);
+  void Event(uint16_t event, uint16_t window);
+  // Resumes the engine and serves its requests until it waits again.
+  void Tick();
+  bool Ended() const { return ended_; }
+
   // Resizes the panes as a console window's resize does and redraws them.
   void Resize(uint16_t codeRows, uint16_t commandRows, uint16_t kind);
 
@@ -60,4 +72,6 @@ class HeadlessHost {
   std::map<uint16_t, Handler> handlers_;
   std::vector<ServedRequest> served_;
   std::vector<uint8_t> shown_;  // the window image: cells like the screen's
+  bool coroutine_ = false;
+  bool ended_ = false;
 };

@@ -1,6 +1,8 @@
 // v850sim: the simulated board as a program.
 //   v850sim --run FILE.elf [--trace] [--steps N]   run a program, optionally printing a trace
-//   v850sim --pty PATH [--faults FILE]             serve the monitor on a pseudo-terminal
+//   v850sim --pty PATH [--faults FILE] [--load FILE.elf]
+//                                                  serve the monitor on a pseudo-terminal,
+//                                                  with a program already in memory
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/elf_image.h"
 #include "sim/fault_plan.h"
 #include "sim/pty_server.h"
 #include "sim/trace_runner.h"
@@ -18,7 +21,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: v850sim --run FILE.elf [--trace] [--steps N]\n"
-                 "       v850sim --pty PATH [--faults FILE]\n";
+                 "       v850sim --pty PATH [--faults FILE] [--load FILE.elf]\n";
     return 2;
 }
 
@@ -26,7 +29,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    std::string run_path, pty_path, faults_path;
+    std::string run_path, pty_path, faults_path, load_path;
     bool trace = false;
     uint64_t steps = v850sim::kDefaultTraceStepLimit;
     for (int i = 1; i < argc; ++i) {
@@ -36,6 +39,8 @@ int main(int argc, char** argv)
             run_path = argv[++i];
         else if (arg == "--pty" && has_value)
             pty_path = argv[++i];
+        else if (arg == "--load" && has_value)
+            load_path = argv[++i];
         else if (arg == "--faults" && has_value)
             faults_path = argv[++i];
         else if (arg == "--steps" && has_value)
@@ -66,5 +71,13 @@ int main(int argc, char** argv)
         }
         plan = *parsed;
     }
-    return v850sim::ServePty(pty_path, plan);
+    v850sim::Board board(plan);
+    if (!load_path.empty()) {
+        std::string error;
+        if (!v850sim::LoadElf(load_path, board.GetBus(), error)) {
+            std::cerr << "v850sim: " << load_path << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return v850sim::ServePty(pty_path, board);
 }

@@ -77,6 +77,7 @@ void Painter::Invalidate() {
   std::fill(shown_.begin(), shown_.end(), Shown{});
   currentAttr_ = -1;
   cursorColumn_ = cursorRow_ = -1;
+  caretColumn_ = caretRow_ = -2;
 }
 
 void Painter::MoveTo(uint16_t column, uint16_t row) {
@@ -121,6 +122,14 @@ std::string Painter::CharacterText(uint8_t lead, uint8_t trail, bool pair) {
   return std::string(buffer.data(), outPtr);
 }
 
+// Nothing unprintable reaches the terminal: no escape sequence can come from
+// what a target or a file prints.
+std::string Painter::SingleByteText(uint8_t ch) {
+  if (ch >= 0x20 && ch < 0x7f) return std::string(1, static_cast<char>(ch));
+  if (IsKana(ch)) return CharacterText(ch, 0, false);
+  return ch == 0 ? " " : "?";
+}
+
 void Painter::PaintRows(uint16_t top, uint16_t bottom) {
   const TextScreen& s = gTextScreen;
   const uint16_t width = std::min<uint16_t>(columns_, kScreenColumns);
@@ -158,29 +167,26 @@ void Painter::PaintRows(uint16_t top, uint16_t bottom) {
         c = static_cast<uint16_t>(c + 2);
         continue;
       }
-      if (ch >= 0x20 && ch < 0x7f) {
-        out_ += static_cast<char>(ch);
-      } else if (IsKana(ch)) {
-        out_ += CharacterText(ch, 0, false);
-      } else {
-        // Nothing unprintable reaches the terminal: no escape sequences from
-        // what a target or a file prints.
-        out_ += ch == 0 ? ' ' : '?';
-      }
+      out_ += SingleByteText(ch);
       ++cursorColumn_;
       ++c;
     }
   }
 }
 
-void Painter::PaintBar(uint16_t row, const std::string& text) {
+void Painter::PaintBar(uint16_t row, std::string_view text) {
   if (row >= rows_) return;
   MoveTo(0, row);
   SetColours(112, false);
   out_ += "\x1b[2K";
-  std::string printable;
-  for (unsigned char ch : text) printable += (ch < 0x20 || ch == 0x7f) ? '?' : static_cast<char>(ch);
-  out_ += printable;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const uint8_t ch = static_cast<uint8_t>(text[i]);
+    if (IsLead(ch) && i + 1 < text.size() && IsTrail(static_cast<uint8_t>(text[i + 1]))) {
+      out_ += CharacterText(ch, static_cast<uint8_t>(text[++i]), true);
+    } else {
+      out_ += SingleByteText(ch);
+    }
+  }
   cursorColumn_ = -1;
   std::fill_n(&shown_[static_cast<std::size_t>(row) * kScreenColumns], kScreenColumns, Shown{});
   SetColours(kAttrNormal, false);
@@ -205,7 +211,12 @@ void Painter::ScrollRegion(uint16_t top, uint16_t count, bool up) {
 }
 
 void Painter::PlaceCursor(int column, int row) {
-  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) {
+  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) column = row = -1;
+  // Nothing painted since the caret was put there: it still stands.
+  if (out_.empty() && column == caretColumn_ && row == caretRow_) return;
+  caretColumn_ = column;
+  caretRow_ = row;
+  if (column < 0) {
     out_ += "\x1b[?25l";
     return;
   }

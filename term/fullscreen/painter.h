@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Rgb {
@@ -44,8 +45,9 @@ class Painter {
   // Sends the cells of screen rows [top, bottom) that differ from what the
   // terminal shows; screen row r is terminal row r.
   void PaintRows(uint16_t top, uint16_t bottom);
-  // A line of the face's own (title, separator), in inverse colours.
-  void PaintBar(uint16_t row, const std::string& utf8Text);
+  // A line of the face's own (title, separator, box), code page 932 text in
+  // inverse colours.
+  void PaintBar(uint16_t row, std::string_view text);
   // Moves the shown rows [top, top + count) by one row up (up) or down, as the
   // terminal's own scroll in that region does, and blanks the uncovered row.
   void ScrollRegion(uint16_t top, uint16_t count, bool up);
@@ -65,6 +67,7 @@ class Painter {
   void SetColours(uint8_t attribute, bool underline);
   void EmitColour(bool background, Rgb colour);
   std::string CharacterText(uint8_t lead, uint8_t trail, bool pair);
+  std::string SingleByteText(uint8_t ch);
 
   uint16_t rows_;
   uint16_t columns_;
@@ -76,5 +79,7 @@ class Painter {
   bool currentUnderline_ = false;
   int cursorColumn_ = -1;
   int cursorRow_ = -1;
+  int caretColumn_ = -2;  // where the caret was last put; -2 none yet
+  int caretRow_ = -2;
   void* fromCp932_;  // iconv_t
 };

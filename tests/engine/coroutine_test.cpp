@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_file.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"

@@ -13,6 +13,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "platform/host.h"
+#include "../execution/cli_board.h"
 #include "target/link_state.h"
 
 namespace {
@@ -25,6 +26,7 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     std::vector<std::string> lines;
     ConSetLineSink([&](std::string_view line) { lines.emplace_back(line); });
     gPaneSizes = {10, 20};
+    const ConfiguredDirectory configured;  // the engine starts the target from it
 
     EngCreateCoroutine(EngMain);
     EngResume();

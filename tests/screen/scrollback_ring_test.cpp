@@ -72,6 +72,13 @@ TEST_F(RingTest, ARingWithoutLineFeedsKeepsTheNewestBytesOfItsLine) {
   EXPECT_EQ(Line(ConRingStepLines(-2, r.newestLine)), "after");
 }
 
+TEST_F(RingTest, ALineWiderThanTheScreenKeepsItsRowAndItsEnd) {
+  Out(std::string(250, 'w') + "\nnext\n");
+  EXPECT_EQ(r.lineCount, 2);
+  EXPECT_EQ(Line(r.oldest), std::string(200, 'w'));
+  EXPECT_EQ(Line(ConRingStepLines(1, r.oldest)), "next");
+}
+
 TEST_F(RingTest, BackspaceRubsOutOnlyTheUnfinishedLine) {
   Out("ab\nc");
   Out("\b");

@@ -185,6 +185,20 @@ TEST_F(TextScreenTest, ScrollOutsideTheEngineRepaintsInsteadOfAskingTheWindow) {
   EXPECT_EQ(s.dirty[kDirtyCode].bottom, kCodeRows + 1);
 }
 
+TEST_F(TextScreenTest, TheWholeScreenViewportScrollsWithoutAskingAWindow) {
+  host.RunEngine([&] {
+    ConPushViewport(kAttrNormal, 0);
+    ConSetCursor(0, 1);
+    ConScreenPuts("top");
+    ConSetCursor(0, kScreenRows - 1);
+    ConScreenPuts("\n");
+    ConPushViewport(0, 1);
+  });
+  EXPECT_TRUE(host.Served().empty());
+  EXPECT_EQ(host.ScreenRow(0), "top");
+  EXPECT_EQ(host.ShownRow(0), "top");
+}
+
 TEST_F(TextScreenTest, OutputWhileTheEngineIsInactiveGoesToTheCapture) {
   static std::string captured;
   captured.clear();

@@ -1,6 +1,6 @@
 // The v850sim program on a pseudo-terminal: a host opens the slave, closes
 // it, opens it again; a fault file changes what the monitor says; a die-after
-// fault ends the process mid-transfer.
+// fault ends the process mid-transfer; a program can be in memory from the start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,7 +24,7 @@ namespace {
 
 class PtyBoard {
 public:
-    explicit PtyBoard(const std::string& faults_text = "")
+    explicit PtyBoard(const std::string& faults_text = "", const std::vector<std::string>& extra = {})
     {
         dir_ = testing::TempDir() + "v850sim_pty_" + std::to_string(getpid()) + "_" + std::to_string(++serial_);
         mkdir(dir_.c_str(), 0700);
@@ -35,6 +35,7 @@ public:
             std::ofstream(plan) << faults_text;
             args.insert(args.end(), {"--faults", plan});
         }
+        args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
             std::vector<char*> argv;
@@ -164,6 +165,15 @@ TEST(Pty, FaultFileChangesTheBoardIdentifier)
     ASSERT_TRUE(host.Ok());
     host.Send({'|'});
     EXPECT_EQ(FirstWord(host, 8), 0x12345678u);
+}
+
+TEST(Pty, LoadPutsTheProgramInMemoryBeforeTheHostComes)
+{
+    PtyBoard board("", {"--load", std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf"});
+    Host host(board.Path());
+    ASSERT_TRUE(host.Ok());
+    host.Send(Command('B', {0x03E00000}));
+    EXPECT_EQ(FirstWord(host, 5), 0x7FF00623u);  // mov 0x3e77ff0, sp
 }
 
 TEST(Pty, DieAfterEndsTheProcessMidTransfer)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/expr_engine_words.h"
+#include "engine/engine.h"
 #include "symbols/expr_target.h"
 
 namespace {
@@ -17,22 +17,27 @@ struct Outcome {
   std::int16_t error;
 };
 
+void ExprSetEngineWordsForTest(std::uint16_t radix, std::int16_t lastError) {
+  g_numberRadix = radix;
+  g_lastError = lastError;
+}
+
 class ExprTest : public testing::Test {
  protected:
   void SetUp() override {
     g_exprTarget = ExprTargetAccess{};
-    ExprError() = 0;
+    g_engineError = 0;
     ExprSetEngineWordsForTest(16, 0);
   }
   static Outcome Number(const std::string& text, std::uint16_t radix) {
     ExprSetEngineWordsForTest(radix, 0);
-    ExprError() = 0;
+    g_engineError = 0;
     const char* cursor = text.c_str();
     const std::uint32_t value = ExprEvalNumber(cursor);
-    return {value, ExprError()};
+    return {value, g_engineError};
   }
   static Outcome C(const std::string& text, bool assign = false) {
-    ExprError() = 0;
+    g_engineError = 0;
     TypedValue result;
     const std::int16_t error = ExprEvaluate(result, 0, text.c_str(), assign);
     return {result.value, error};
@@ -129,7 +134,7 @@ TEST_F(ExprTest, ErrWordGivesTheLastError) {
   ExprSetEngineWordsForTest(10, 34);
   const char* text = "__ERR__+1";
   EXPECT_EQ(ExprEvalNumber(text), 35u);
-  EXPECT_EQ(ExprError(), 0);
+  EXPECT_EQ(g_engineError, 0);
   const char* run = "__RUN__";
   EXPECT_EQ(ExprEvalNumber(run), 0u);
   ExprSetEngineWordsForTest(10, -2);
@@ -197,7 +202,7 @@ std::uint32_t ReadWord(std::uint32_t address) {
 }
 
 TEST_F(ExprTest, RegistersAndMemoryWordsAndTheBranchNotTaken) {
-  g_exprTarget = {RegisterCell, RegisterValue, ReadWord, nullptr};
+  g_exprTarget = {RegisterCell, RegisterValue, ReadWord};
   struct ReadCase {
     const char* text;
     std::uint32_t value;

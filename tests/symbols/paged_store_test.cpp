@@ -46,6 +46,13 @@ TEST(PagedStore, UnusedTailOfAChunkIsAbandoned) {
   EXPECT_EQ(SymAllocBytes(kSymChunkBytes + 1), nullptr);
 }
 
+TEST(PagedStore, EmptyRequestBeforeAnyChunkOpensOne) {
+  SymInitDatabase(4);
+  SymReleaseChunks();
+  EXPECT_NE(SymAllocBytes(0), nullptr);
+  EXPECT_EQ(SymChunkCount(), 1);
+}
+
 TEST(PagedStore, PagesAreCarvedBackToBack) {
   SymInitDatabase(4);
   SymReleaseChunks();

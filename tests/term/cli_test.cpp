@@ -7,32 +7,12 @@
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
+#include "../execution/cli_board.h"
 
 namespace {
 
-struct CliRun {
-    std::string out, err;
-    int status = -1;
-};
-
-// Runs the real binary with the given input and arguments.
-CliRun RunCli(const std::string& input, const std::string& arguments = "") {
-    // Tests run in parallel: each gets files of its own.
-    const std::string base = ::testing::TempDir() + "/cli_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string in = base + ".in", err = base + ".err";
-    std::ofstream(in) << input;
-    const std::string command = std::string(VELDRAN_BIN_DIR) + "/veldran-cli " + arguments + " <" + in + " 2>" + err;
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errFile(err);
-    run.err.assign(std::istreambuf_iterator<char>(errFile), {});
-    return run;
-}
+// The program as a user starts it, on the simulated board.
+CliRun RunCli(const std::string& input, const std::string& arguments = "") { return RunCliOnBoard(input, arguments); }
 
 TEST(Cli, AcceptanceSession) {
     const CliRun run = RunCli("VER\nZZZ\nN 12\nEXIT\n");

@@ -6,6 +6,7 @@
 
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/line_editor.h"
 #include "engine/pending.h"
 #include "term/line_mode.h"
 

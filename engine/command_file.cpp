@@ -1,0 +1,52 @@
+#include "engine/command_file.h"
+
+#include "engine/command_log.h"
+#include "engine/command_loop.h"
+#include "engine/macro_statements.h"
+#include "engine/macro_store.h"
+#include "engine/retmain.h"
+#include "platform/host.h"
+
+uint8_t g_commandFileOpen = 0;
+
+namespace {
+
+int g_handle = -1;
+uint8_t g_lastByte = 0;
+
+}  // namespace
+
+void MacCloseCommandFile() {
+    if (g_handle >= 0) HostCloseFile(g_handle);
+    g_handle = -1;
+    g_commandFileOpen = 0;
+}
+
+void MacOpenCommandFile() {
+    MacCloseCommandFile();
+    char name[kFileNameMax];
+    if (!MacFileNameFrom(g_arguments.arg[0], name, sizeof name)) return;
+    g_handle = HostOpenFile(name, kOpenRead);
+    if (g_handle < 0) {
+        if (!MacFeedActive()) EngAbort(35);
+        return;
+    }
+    g_commandFileOpen = 1;
+    g_lastByte = 0;
+}
+
+int MacReadCommandChar() {
+    while (g_handle >= 0) {
+        uint8_t b = 0;
+        if (HostReadFile(g_handle, &b, 1) != 1 || b == kCtrlZ) break;
+        const uint8_t previous = g_lastByte;
+        g_lastByte = b;
+        if (b == '\n') {
+            if (previous == '\r') continue;
+            return '\r';
+        }
+        return b;
+    }
+    MacCloseCommandFile();
+    return 0;
+}

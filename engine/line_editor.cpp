@@ -1,0 +1,333 @@
+#include "engine/line_editor.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "engine/console.h"
+#include "engine/coroutine.h"
+#include "engine/engine.h"
+#include "engine/history_ring.h"
+#include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/request.h"
+#include "engine/textscreen.h"
+
+uint8_t g_pendingKey = 0;
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kRedrawKey = 0xFF;
+constexpr uint16_t kAttrProposed = 0x70;
+constexpr uint16_t kTabWidth = 8;
+constexpr uint16_t kNoticeNotFound = 1;  // string 722, posted as a short notice
+
+bool IsLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+class Editor {
+public:
+    Editor(char* buffer, std::size_t max, unsigned flags)
+        : out_(buffer), max_(std::min(max, kEditLineMax)), commandLine_(flags & kEditCommandLine) {
+        startColumn_ = gTextScreen.column;
+        startRow_ = gTextScreen.row;
+        if (flags & kEditProposed) {
+            length_ = std::min(std::strlen(buffer), max_);
+            std::memcpy(text_.data(), buffer, length_);
+            point_ = length_;
+            proposed_ = true;
+        }
+        ConHistoryResetRecall();
+        Draw();
+    }
+
+    // 1 complete, 0 cancelled, -1 go on.
+    int Key(int c) {
+        const bool wasProposed = proposed_;
+        proposed_ = false;
+        if (c == kEsc) {
+            const uint8_t command = g_pendingKey;
+            g_pendingKey = 0;
+            if (command == 0) {
+                if (commandLine_) return Redraw(wasProposed);
+                Clear();
+                Draw();
+                return 0;
+            }
+            Escape(command, wasProposed);
+        } else if (c == kRedrawKey) {
+        } else if (c == '\b') {
+            DeleteBefore();
+        } else if (c == '\r') {
+            // A completed line leaves the cursor at its start column, where the
+            // console output writes it again.
+            if (const int result = Complete(); result >= 0) return result;
+        } else if (c == '\t' || static_cast<uint8_t>(c) >= ' ') {
+            if (wasProposed) Clear();
+            if (Type(static_cast<uint8_t>(c))) {
+                Finish();
+                return 1;
+            }
+        }
+        Draw();
+        return -1;
+    }
+
+private:
+    int Redraw(bool wasProposed) {
+        proposed_ = wasProposed;
+        Draw();
+        return -1;
+    }
+
+    // The line is complete: into the caller's buffer, cursor back to the start.
+    void Finish() {
+        std::memcpy(out_, text_.data(), length_);
+        out_[length_] = 0;
+        ConSetCursor(startColumn_, startRow_);
+    }
+
+    int Complete() {
+        text_[length_] = 0;
+        // "!!" and "!text" put a history line into the editor; nothing runs yet.
+        // With no such line the editor starts an empty line.
+        if (length_ >= 2 && text_[0] == '!') {
+            LineBuffer prefix{};
+            if (text_[1] != '!' || length_ != 2) std::memcpy(prefix.data(), text_.data() + 1, length_ - 1);
+            if (!Recall(prefix.data())) {
+                Clear();
+                ConBeep();
+            }
+            return -1;
+        }
+        Finish();
+        ConHistoryAppend(out_);
+        return 1;
+    }
+
+    // The newest line beginning with prefix: a search from the newest line
+    // towards older ones.
+    bool Recall(const char* prefix) {
+        ConHistoryResetRecall();
+        std::array<char, kEditLineMax + 1> line{};
+        if (!ConHistoryRecall(prefix, line.data(), line.size(), 1)) return false;
+        Set(line.data());
+        return true;
+    }
+
+    void Set(const char* line) {
+        length_ = std::min(std::strlen(line), max_);
+        std::memcpy(text_.data(), line, length_);
+        point_ = length_;
+    }
+
+    void Clear() {
+        length_ = 0;
+        point_ = 0;
+        prefixTaken_ = false;
+    }
+
+    // Inserts or overwrites one byte (a double-byte character when its second
+    // byte comes). true when the line reached its maximum length.
+    bool Type(uint8_t c) {
+        std::array<uint8_t, 2> ch{c, 0};
+        std::size_t n = 1;
+        if (lead_ != 0) {
+            ch = {lead_, c};
+            n = 2;
+            lead_ = 0;
+        } else if (IsLead(c)) {
+            lead_ = c;
+            return false;
+        }
+        if (!insert_ && point_ < length_) Remove(point_, CharLength(point_));
+        if (length_ + n > max_) return length_ >= max_;
+        std::memmove(text_.data() + point_ + n, text_.data() + point_, length_ - point_);
+        std::memcpy(text_.data() + point_, ch.data(), n);
+        length_ += n;
+        point_ += n;
+        prefixTaken_ = false;
+        return length_ >= max_;
+    }
+
+    std::size_t CharLength(std::size_t at) const {
+        return IsLead(static_cast<uint8_t>(text_[at])) && at + 1 < length_ ? 2 : 1;
+    }
+
+    std::size_t PreviousStart(std::size_t at) const {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < at; i += CharLength(i)) start = i;
+        return start;
+    }
+
+    void Remove(std::size_t at, std::size_t n) {
+        std::memmove(text_.data() + at, text_.data() + at + n, length_ - at - n);
+        length_ -= n;
+        prefixTaken_ = false;
+    }
+
+    void DeleteBefore() {
+        if (point_ == 0) return;
+        const std::size_t start = PreviousStart(point_);
+        Remove(start, point_ - start);
+        point_ = start;
+    }
+
+    // ESC 1 and ESC c: copy from the newest history line at the end of the line.
+    void CopyFromNewest(bool rest) {
+        if (point_ != length_) return;
+        std::array<char, kHistoryRingBytes> newest{};
+        if (!ConHistoryNewest(newest.data(), newest.size())) return;
+        const std::size_t available = std::strlen(newest.data());
+        if (length_ >= available) return;
+        std::size_t n = rest ? available - length_ : 1;
+        if (!rest && IsLead(static_cast<uint8_t>(newest[length_])) && length_ + 1 < available) n = 2;
+        n = std::min(n, max_ - length_);
+        std::memcpy(text_.data() + length_, newest.data() + length_, n);
+        length_ += n;
+        point_ = length_;
+        prefixTaken_ = false;
+    }
+
+    void Search(bool older, bool wasProposed) {
+        if (wasProposed) Clear();
+        if (!prefixTaken_) {
+            prefix_.fill(0);
+            std::memcpy(prefix_.data(), text_.data(), length_);
+            prefixTaken_ = true;
+        }
+        std::array<char, kEditLineMax + 1> line{};
+        if (!ConHistoryRecall(prefix_.data(), line.data(), line.size(), older ? 1 : 0)) {
+            ConHistoryResetRecall();
+            if (!ConHistoryRecall(prefix_.data(), line.data(), line.size(), 1)) return;
+        }
+        Set(line.data());
+    }
+
+    // ESC h and ESC H: the window side lists the matches one by one.
+    void ShowList(bool history) {
+        text_[length_] = 0;
+        std::array<char, kEditLineMax + 2> pattern{};
+        std::size_t wordStart = point_;
+        if (!history) {
+            auto isWordChar = [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '?' || c == '*';
+            };
+            while (wordStart > 0 && isWordChar(text_[wordStart - 1])) --wordStart;
+            std::memcpy(pattern.data(), text_.data() + wordStart, point_ - wordStart);
+            pattern[point_ - wordStart] = '*';
+        } else {
+            std::memcpy(pattern.data(), text_.data(), length_);
+        }
+        const int dir = history ? 1 : 0x81;
+        std::array<char, kEditLineMax + 1> line{};
+        uint32_t matches = 0;
+        ConHistoryResetRecall();
+        while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) ++matches;
+        if (matches == 0) {
+            EngPostMessage(kNoticeNotFound, 1);
+            return;
+        }
+        gEngineRequest.param1 = history ? 1 : 0;
+        gEngineRequest.param2 = matches;
+        gEngineRequest.param3 = 0;
+        if (!EngPostRequest(kRequestLineList)) return;
+        ConHistoryResetRecall();
+        for (uint32_t i = 0; i < matches && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir); ++i) {
+            std::strncpy(gEngineShared.workText.data(), line.data(), gEngineShared.workText.size() - 1);
+            EngYield();
+        }
+        // No window side chooses a line yet: the line stays as it was.
+        ConHistoryResetRecall();
+    }
+
+    void Escape(uint8_t command, bool wasProposed) {
+        switch (command) {
+            case 'l':
+                if (point_ > 0) point_ = PreviousStart(point_);
+                break;
+            case 'r':
+                if (point_ < length_) point_ += CharLength(point_);
+                else CopyFromNewest(false);
+                break;
+            case 'a': point_ = 0; break;
+            case 'f':
+                if (point_ < length_) point_ = length_;
+                else CopyFromNewest(true);
+                break;
+            case 'i': insert_ = !insert_; break;
+            case 'd':
+                if (point_ < length_) Remove(point_, CharLength(point_));
+                break;
+            case 'u': Search(true, wasProposed); break;
+            case 'n': Search(false, wasProposed); break;
+            case '1': CopyFromNewest(false); break;
+            case 'c': CopyFromNewest(true); break;
+            case 'C': Clear(); break;
+            case 'A':
+                ConClearHistory();
+                Clear();
+                break;
+            case 'h': ShowList(true); break;
+            case 'H': ShowList(false); break;
+            default: break;
+        }
+    }
+
+    // The line from the start column, then blanks over what was drawn before.
+    void Draw() {
+        const uint16_t savedAttribute = gTextScreen.attribute;
+        if (proposed_) gTextScreen.attribute = kAttrProposed;
+        ConSetCursor(startColumn_, startRow_);
+        uint16_t column = startColumn_;
+        uint16_t pointColumn = startColumn_;
+        for (std::size_t i = 0; i < length_; ++i) {
+            if (i == point_) pointColumn = column;
+            const uint8_t c = static_cast<uint8_t>(text_[i]);
+            if (c == '\t') {
+                const uint16_t next = static_cast<uint16_t>((column / kTabWidth + 1) * kTabWidth);
+                for (; column < next; ++column) ConScreenPutc(' ');
+                continue;
+            }
+            ConScreenPutc(c);
+            ++column;
+        }
+        if (point_ >= length_) pointColumn = column;
+        gTextScreen.attribute = savedAttribute;
+        for (uint16_t c = column; c < drawnEnd_; ++c) ConScreenPutc(' ');
+        drawnEnd_ = column;
+        ConSetCursor(pointColumn, startRow_);
+    }
+
+    char* out_;
+    std::size_t max_;
+    bool commandLine_;
+    std::array<char, kEditLineMax + 1> text_{};
+    std::size_t length_ = 0;
+    std::size_t point_ = 0;
+    bool insert_ = true;
+    bool proposed_ = false;
+    bool prefixTaken_ = false;
+    std::array<char, kEditLineMax + 1> prefix_{};
+    uint8_t lead_ = 0;
+    uint16_t startColumn_ = 0;
+    uint16_t startRow_ = 0;
+    uint16_t drawnEnd_ = 0;
+};
+
+}  // namespace
+
+int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
+    Editor editor(buffer, max, flags);
+    for (;;) {
+        const int result = editor.Key(ConGetKey());
+        if (result >= 0) return result;
+    }
+}
+
+void ConEditLine(char* buffer) {
+    while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
+    }
+    ConPuts(buffer);
+}

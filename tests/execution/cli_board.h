@@ -1,0 +1,115 @@
+// What every test that starts the engine needs: the board's configuration
+// file in the current directory, and for veldran-cli a board on COM1 (the
+// simulated board program serving a pseudo-terminal, linked by VELDRAN_COM1).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+inline void CopyShippedConfiguration(const std::filesystem::path& dir) {
+    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// A fresh current directory holding the shipped configuration file, for an
+// engine started in the test's own process; the old one comes back at the end.
+class ConfiguredDirectory {
+public:
+    ConfiguredDirectory()
+        : kept_(std::filesystem::current_path()),
+          dir_(std::filesystem::path(::testing::TempDir()) /
+               ("veldran_cfg_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        CopyShippedConfiguration(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    ~ConfiguredDirectory() {
+        std::filesystem::current_path(kept_);
+        std::filesystem::remove_all(dir_);
+    }
+    ConfiguredDirectory(const ConfiguredDirectory&) = delete;
+    ConfiguredDirectory& operator=(const ConfiguredDirectory&) = delete;
+
+private:
+    std::filesystem::path kept_, dir_;
+};
+
+struct CliRun {
+    std::string out, err;
+    int status = -1;
+};
+
+// `v850sim --pty` in the given directory, stopped again at the end.
+class PtyBoard {
+public:
+    explicit PtyBoard(const std::filesystem::path& dir) : path_((dir / "board").string()) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string program = std::string(VELDRAN_BIN_DIR) + "/v850sim";
+            execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && !std::filesystem::exists(path_); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~PtyBoard() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    PtyBoard(const PtyBoard&) = delete;
+    PtyBoard& operator=(const PtyBoard&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    pid_t pid_ = -1;
+};
+
+// Runs veldran-cli with the given input and arguments; without a board COM1
+// names a device that does not exist. A configuration text replaces the
+// shipped file.
+inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true,
+                            const std::string& configuration = "") {
+    // Tests run in parallel: each gets a directory of its own.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("cli_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (configuration.empty()) {
+        CopyShippedConfiguration(dir);
+    } else {
+        std::ofstream(dir / "DEZA850ZIV1E.CFG", std::ios::binary) << configuration;
+    }
+    std::ofstream(dir / "in") << input;
+    CliRun run;
+    {
+        const PtyBoard pty(dir);
+        const std::string device = board ? pty.Path() : (dir / "no-board").string();
+        const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + device + "' " + VELDRAN_BIN_DIR +
+                                    "/veldran-cli " + arguments + " <in 2>err";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 4096> buffer;
+        for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream err(dir / "err");
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove_all(dir);
+    return run;
+}

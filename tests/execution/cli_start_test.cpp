@@ -1,0 +1,54 @@
+// The terminal face started on the simulated board program, as a user does.
+#include <string>
+
+#include "cli_board.h"
+
+namespace {
+
+constexpr const char* kRomText = "V850E/MS1 simulated board\nROM: v850sim monitor 1.0 (virtual)\n";
+
+TEST(CliStart, TheBoardIsOpenedAndStartedFromTheConfiguration) {
+    const CliRun run = RunCliOnBoard("R\nPC=3E00100\nR\n_PC=3E00200\nSTAT\nMAP\nN 10\nINIT\nMAP\nR\nEXIT\n", "--plain");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string& out = run.out;
+    // The banner ends with the monitor's ROM text.
+    const auto banner = out.find("VELDRAN-V850E/MS1-PC");
+    ASSERT_NE(banner, std::string::npos) << out;
+    EXPECT_NE(out.find(kRomText, banner), std::string::npos) << out;
+    const auto first = out.find(">R\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_NE(out.find("R 0- 7:00000000 00000000 00000000 03E77FF0 ", first), std::string::npos) << out;
+    EXPECT_NE(out.find("    PC:03E00000\n", first), std::string::npos) << out;
+    const auto assigned = out.find(">PC=3E00100\n>R\n");
+    ASSERT_NE(assigned, std::string::npos) << out;
+    EXPECT_NE(out.find("    PC:03E00100\n", assigned), std::string::npos) << out;
+    EXPECT_NE(out.find("PSW(5)          = 00000020   NP:0 EP:0 ID:1 SAT:0 C:0 O:0 S:0 Z:0"), std::string::npos) << out;
+    const std::string map = "MAP: [ 0] 00000000 - 0001FFFF\n     [ 1] 03E00000 - 03E7FFFF\n"
+                            "     [ 2] 03FFC000 - 03FFEFFF\n     [ 3] 03FFF000 - 03FFFFFF\n";
+    const auto before = out.find(map);
+    ASSERT_NE(before, std::string::npos) << out;
+    // INIT under radix 10 reads the same map and starts at the initial PC again.
+    const auto init = out.find(">INIT\n", before);
+    ASSERT_NE(init, std::string::npos) << out;
+    EXPECT_NE(out.find(map, init), std::string::npos) << out;
+    EXPECT_NE(out.find("    PC:03E00000\n", init), std::string::npos) << out;
+}
+
+TEST(CliStart, WithoutTheBoardTheProgramEnds) {
+    const CliRun run = RunCliOnBoard("R\n", "--plain", false);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("\nExit VELDRAN\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("[VELDRAN ERROR] ", 0), 0u) << run.err;
+}
+
+TEST(CliStart, ABadConfigurationLineEndsTheProgram) {
+    const CliRun run = RunCliOnBoard("R\n", "--plain", true, "MAP 0,1FFFF\nMAP 3E00000\n");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out.find(">R"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "[VELDRAN ERROR] 環境ファイル(DEZA850ZIV1E.CFG)のフォーマットが異常です\nDEZA850ZIV1E.CFG:MAP 3E00000\n");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Sessions through the line mode of the real veldran-cli, each in a directory
+// of its own (the engine's files are found in the current directory).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+
+#include "../execution/cli_board.h"
+
+namespace {
+
+std::filesystem::path TestDir() {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("macro_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the binary in dir with input on its standard input.
+CliRun RunCli(const std::filesystem::path& dir, const std::string& input, const std::string& name = "run",
+              const std::string& options = "") {
+    const std::filesystem::path in = dir / (name + ".in");
+    WriteFile(in, input);
+    // On the simulated board, as a user starts it.
+    CopyShippedConfiguration(dir);
+    const PtyBoard board(dir);
+    const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + board.Path() + "' " + VELDRAN_BIN_DIR +
+                                "/veldran-cli " + options + " <'" +
+                                in.string() + "' 2>'" + (dir / (name + ".err")).string() + "'";
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The output from the line that runs `command` to the prompt of the typed line `next`
+// (a macro's echoed lines also begin with the prompt).
+std::string OutputOf(const std::string& out, const std::string& command, const std::string& next) {
+    const auto start = out.find(">" + command + "\n");
+    if (start == std::string::npos) return "<" + command + " not run>";
+    const auto end = out.find("\n>" + next, start + command.size() + 1);
+    return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Parameters, a REPEAT{ with an IF{ }ELSE{ inside, a WHILE{ left by BREAK, a DO{ }WHILE.
+const char* const kDefinition =
+    "{SHOW\n"
+    "PF 'start &d\\n',%0\n"
+    "REPEAT{ %1,%2,%3\n"
+    "IF{ %%0 == %0\n"
+    "PF 'match &d\\n',%%0\n"
+    "}ELSE{\n"
+    "PF 'other &d\\n',%%0\n"
+    "}\n"
+    "}\n"
+    "WHILE{ 1\n"
+    "PF 'loop\\n'\n"
+    "BREAK\n"
+    "}\n"
+    "DO{\n"
+    "PF 'once %1\\n'\n"
+    "}WHILE 0\n"
+    "}\n";
+
+TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun first = RunCli(dir, std::string(kDefinition) + "SHOW 2,1,2,3\nMLIST >show.mcr\nEXIT\n", "first");
+    ASSERT_EQ(first.status, 0);
+    const std::string shown = OutputOf(first.out, "SHOW 2,1,2,3", "MLIST");
+    for (const char* expected : {"start 2", "other 1", "match 2", "other 3", "loop", "once 1"}) {
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << first.out;
+    }
+    EXPECT_LT(shown.find("other 1"), shown.find("match 2"));
+    EXPECT_LT(shown.find("match 2"), shown.find("other 3"));
+
+    const std::string file = ReadFile(dir / "show.mcr");
+    // Q ("EXIT %0") has a text body and is listed with the user's macros, in ascending order.
+    EXPECT_EQ(file.rfind("* loading show.mcr\r\nnlist\r\n{Q\r\nEXIT %0\r\n}\r\n{SHOW\r\nPF 'start &d\\n',%0\r\n", 0), 0u)
+        << file;
+    EXPECT_NE(file.find("}WHILE 0\r\n}\r\nlist\r\n* load end\r\n"), std::string::npos) << file;
+
+    std::filesystem::remove(dir / "DEZA850ZIV1E.DAT");
+    const CliRun second = RunCli(dir, "<show.mcr\nSHOW 2,1,2,3\nEXIT\n", "second");
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(OutputOf(second.out, "SHOW 2,1,2,3", "EXIT"), shown);
+}
+
+TEST(MacroSession, LogAndAppendedLogHoldBothPartsWithOneCtrlZ) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun run = RunCli(dir, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::string log = ReadFile(dir / "session.log");
+    const auto first = log.find("first part");
+    const auto second = log.find("second part");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\x1A');
+    EXPECT_EQ(log.find('\x1A'), log.size() - 1) << "one Ctrl-Z, at the end";
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\n') {
+            EXPECT_TRUE(i > 0 && log[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (log[i] == '\r') {
+            EXPECT_TRUE(i + 1 < log.size() && log[i + 1] == '\n') << "bare CR at " << i;
+        }
+    }
+}
+
+TEST(MacroSession, AppendingToALogWithoutCtrlZKeepsItsLastByte) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "plain.log", "old text!");
+    ASSERT_EQ(RunCli(dir, ">>plain.log\nPF 'new'\n>\nEXIT\n").status, 0);
+    const std::string log = ReadFile(dir / "plain.log");
+    EXPECT_EQ(log.rfind("old text!", 0), 0u) << log;
+    EXPECT_NE(log.find("new"), std::string::npos) << log;
+}
+
+TEST(MacroSession, LogThatCannotBeWrittenIsClosedWithMessage40) {
+    const std::filesystem::path dir = TestDir();
+    const CliRun run = RunCli(dir, ">/dev/full\nPF '<after>'\n>missing-dir/x.log\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ディスクがいっぱいです"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<after>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ファイルがクリエートできません"), std::string::npos) << run.out;
+}
+
+TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "run.cmd", "OUTER\r\nPF 'file goes on'\r\n");
+    const CliRun run = RunCli(dir,
+                           "{INNER\nPF 'inner'\nWHILE{\nPF 'never'\n}\nPF 'inner after'\n}\n"
+                           "{OUTER\nPF 'outer'\nINNER\nPF 'outer after'\n}\n"
+                           ">err.log\n<run.cmd\nPF 'prompt is back'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::string ran = run.out.substr(std::min(run.out.find("><run.cmd"), run.out.size()));
+    EXPECT_NE(ran.find("\nouter"), std::string::npos) << run.out;
+    EXPECT_NE(ran.find("\ninner"), std::string::npos) << run.out;
+    EXPECT_NE(ran.find("コマンド エラー"), std::string::npos) << run.out;
+    for (const char* never : {"never", "inner after", "outer after", "file goes on"}) {
+        EXPECT_EQ(ran.find(never), std::string::npos) << never << "\n" << run.out;
+    }
+    // The prompt comes back, and the next typed line runs.
+    EXPECT_NE(ran.find("\n>PF 'prompt is back'\nprompt is back"), std::string::npos) << run.out;
+    const std::string log = ReadFile(dir / "err.log");
+    EXPECT_NE(log.find("outer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("prompt is back"), std::string::npos) << "the log was closed by the error";
+}
+
+TEST(MacroSession, HistoryIsRecalledInTheNextRun) {
+    const std::filesystem::path dir = TestDir();
+    ASSERT_EQ(RunCli(dir, "PF 'alpha'\nPF 'beta'\nN 10\n", "first").status, 0);
+    ASSERT_TRUE(std::filesystem::exists(dir / "DEZA850ZIV1E.DAT"));
+    // "!text" and "!!" put the recalled line into the editor; Enter runs it.
+    const CliRun second = RunCli(dir, "!PF 'a\n\n!!\n\nEXIT\n", "second");
+    ASSERT_EQ(second.status, 0);
+    const auto alpha = second.out.find(">PF 'alpha'\nalpha");
+    ASSERT_NE(alpha, std::string::npos) << second.out;
+    EXPECT_NE(second.out.find(">PF 'alpha'\nalpha", alpha + 1), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("beta"), std::string::npos) << second.out;
+}
+
+TEST(MacroSession, DamagedHistoryFileIsSurvived) {
+    const std::filesystem::path dir = TestDir();
+    std::string damaged(1406, '\xFF');  // positions far outside the ring, no line ends
+    damaged += "F1 text without its end";
+    WriteFile(dir / "DEZA850ZIV1E.DAT", damaged);
+    const CliRun run = RunCli(dir, "!!\n\nPF 'still here'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("still here"), std::string::npos) << run.out;
+    WriteFile(dir / "DEZA850ZIV1E.DAT", std::string(1399, 'x'));
+    ASSERT_EQ(RunCli(dir, "EXIT\n", "short").status, 0);
+    EXPECT_NE(ReadFile(dir / "DEZA850ZIV1E.DAT").size(), 1399u);
+}
+
+TEST(MacroSession, StatementsAndTheirRefusals) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"PRINTF converts escapes and takes ten values",
+         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789160"}, {}},  // 10 is sixteen in radix 16
+        {"a macro calling itself stops at 16 levels", "{ZREC\nZREC\n}\nZREC\n", {"マクロが１６レベル以上入れ子になっています"}, {}},
+        {"no definition inside a macro", "{ZMAC\n{ZX\n}\n}\nZMAC\n", {"マクロ内でのマクロ定義はできません"}, {}},
+        {"no KILL inside a macro", "{ZKIL\nKILL ZKIL\n}\nZKIL\n", {"マクロ内でのマクロ削除はできません"}, {}},
+        {"a built-in name is refused", "{d\nPF 'x'\n}\n", {"マクロ名が内部コマンドと重複しています"}, {}},
+        {"KILL of an unknown name", "KILL nope\n", {"\nnope は登録されていません"}, {}},
+        {"KILL * leaves the built-ins, quietly",
+         "{AAA\nPF 'a'\n}\nKILL *\nMLIST\nAAA\n", {">MLIST\nQ\n>AAA\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
+        {"MLIST name lists the body", "{BB\nPF 'one'\nPF 'two'\n}\nMLIST bb\n", {">MLIST bb\nPF 'one'\nPF 'two'"}, {}},
+        {"BREAK leaves only the innermost loop",
+         "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n", {"<w1>", "<r1>", "<w2>", "<r2>"}, {}},
+        {"FOR runs init once, then body and step while cond holds",
+         "FOR{ [PF '<i>'],1,[PF '<s>']\nPF '<b>'\nBREAK\n}\nFOR{ [PF '<j>'],0,[PF '<t>']\nPF '<c>'\n}\n",
+         {"\n<i>", "\n<b>", "\n<j>"}, {"\n<s>", "\n<c>", "\n<t>"}},
+        {"SALL stops the echo of macro lines", "{ZE\nPF '<e&d>',1+1\n}\nSALL\nZE\nLALL\nZE\n", {"<e2>", ">PF '<e&d>',1+1"}, {}},
+        {"a stray }ELSE{ is an error", "}ELSE{\n}\n", {"コマンド エラー"}, {}},
+        {"loops without their arguments are errors", "REPEAT{\nWHILE{\nFOR{ [PF '<i>']\nDO{ 1\n",
+         {">REPEAT{\n コマンド エラー\n>WHILE{\n コマンド エラー\n>FOR{ [PF '<i>']\n コマンド エラー\n>DO{ 1\n コマンド エラー"},
+         {"\n<i>"}},
+        {"typed IF{ }ELSE{ runs the chosen branch", "IF{ 0\nPF '<no>'\n}ELSE{\nPF '<yes>'\n}\nPF '<end>'\n",
+         {"\n<yes>", "\n<end>"}, {"\n<no>"}},
+        {"typed }ELSEIF{ after a taken branch skips to the end",
+         "IF{ 2==2\nPF '<one>'\n}ELSEIF{ 1\nPF '<two>'\n}ELSE{\nPF '<three>'\n}\nPF '<end>'\n",
+         {"\n<one>", "\n<end>"}, {"\n<two>", "\n<three>"}},
+        {"}ELSEIF{ chooses the first true condition",
+         "IF{ 0\nPF '<one>'\n}ELSEIF{ 0\nPF '<two>'\n}ELSEIF{ 1\nPF '<three>'\n}ELSE{\nPF '<four>'\n}\n",
+         {"\n<three>"}, {"\n<one>", "\n<two>", "\n<four>"}},
+        {"KEYIN runs a typed line inside a macro", "{ZK\nKEYIN\nPF '<after>'\n}\nZK\nPF '<typed&d>',7\n",
+         {"\n<typed7>", "\n<after>"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path dir = TestDir();
+        const CliRun run = RunCli(dir, c.input + "EXIT\n");
+        EXPECT_EQ(run.status, 0);
+        for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
+TEST(MacroSession, FullMacroStoreRefusesTheDefinitionAndStaysUsable) {
+    const std::filesystem::path dir = TestDir();
+    std::string input;
+    for (int i = 10; i < 60; ++i) {
+        input += "{ZM" + std::to_string(i) + "\nPF '<m" + std::to_string(i) + ">'\nPF '" + std::string(40, 'x') + "'\n}\n";
+    }
+    // -B,1: the smallest macro area, 3 KB.
+    const CliRun run = RunCli(dir, input + "ZM10\nKILL ZM11\n{ZNEW\nPF '<new>'\n}\nZNEW\nEXIT\n", "run", "-B,1");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("マクロ バッファがいっぱいです"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<m10>"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<new>"), std::string::npos) << "KILL made room again\n" << run.out;
+}
+
+TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
+    const std::filesystem::path dir = TestDir();
+    WriteFile(dir / "lf.cmd", "PF '<one&d>',1\nPF '<two&d>',2\n\x1APF '<after end>'\n");
+    const CliRun run = RunCli(dir, "<lf.cmd\nPF '<typed>'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    for (const char* text : {"<one1>", "<two2>", "<typed>"}) EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("after end"), std::string::npos) << run.out;
+    EXPECT_NE(RunCli(dir, "<missing.cmd\nEXIT\n", "missing").out.find("指定ファイルがありません"), std::string::npos);
+}
+
+}  // namespace
