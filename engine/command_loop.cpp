@@ -16,7 +16,10 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/textscreen.h"
+#include "execution/breakpoints.h"
+#include "execution/monitor_commands.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
 #include "target/target_memory.h"
 
 ArgumentList g_arguments;

@@ -10,7 +10,11 @@
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
 #include "execution/board_wrappers.h"
+#include "execution/breakpoints.h"
+#include "execution/monitor_commands.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
+#include "execution/syscall_service.h"
 #include "execution/target_config.h"
 #include "symbols/value_command.h"
 
@@ -89,6 +93,11 @@ Tables BuildTables() {
         {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
         {0xB3, RegCmdR}, {0xC3, BrdCmdINIT}, {0xC7, EngCmdNothing}, {0xD8, RegCmdSTAT},
         {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
+        {0xA1, BrkCmdBP}, {0xCD, BrkCmdBE}, {0xA7, RunCmdG}, {0xB1, RunCmdT}, {0xD5, RunCmdP},
+        {0xDF, RunCmdESC}, {0xE7, SyscCmdSYSC}, {0xBF, BrdCmdRESET}, {0xEA, BrdCmdNC},
+        {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
+        {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
+        {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

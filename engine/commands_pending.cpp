@@ -8,12 +8,10 @@
 namespace {
 constexpr uint8_t kPendingCodes[] = {
     0xA0,  // A
-    0xA1,  // BP
     0xA3,  // D DB DW DL DS DD DT
     0xA4,  // X
     0xA5,  // S SB SW SL
     0xA6,  // F FB FW FL
-    0xA7,  // G
     0xA8,  // H
     0xA9,  // K
     0xAA,  // U
@@ -22,40 +20,25 @@ constexpr uint8_t kPendingCodes[] = {
     0xAD,  // PO POB POW
     0xAF,  // L LS LA
     0xB0,  // E EB EW EL ES ED ET
-    0xB1,  // T
     0xB2,  // C
     0xB4,  // OPTION
     0xB5,  // HELP
     0xBA,  // INS
-    0xBD,  // PROF
-    0xBF,  // RESET
-    0xC0,  // BH
-    0xC1,  // RTM
     0xC2,  // TD
-    0xC5,  // %ZOL
-    0xC6,  // RTC
     0xC8,  // UPUSH
     0xC9,  // UPOP
     0xCA,  // UEND
     0xCB,  // DEF #DEFINE
-    0xCD,  // BE BD BS BL BC
     0xCE,  // WR
     0xCF,  // RD
     0xD2,  // TIME
     0xD3,  // V
-    0xD5,  // P
     0xD6,  // W
     0xD7,  // Y
     0xDB,  // TS
     0xDC,  // TG
-    0xDD,  // CPR
-    0xDF,  // ESC
     0xE5,  // TRC
     0xE6,  // TRG
-    0xE7,  // SYSC
-    0xE8,  // (board routine of the window side)
-    0xE9,  // ENV
-    0xEA,  // NC
 };
 }  // namespace
 

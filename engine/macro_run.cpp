@@ -11,6 +11,7 @@
 #include "engine/macro_store.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
+#include "execution/runctl.h"
 
 MacroFrame* g_macroFrame = nullptr;
 uint8_t g_macroDepth = 0;

@@ -15,12 +15,17 @@
 #include "engine/retmain.h"
 #include "engine/gui_event.h"
 #include "engine/request.h"
+#include "execution/runctl.h"
 
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(gEngineShared.keyFeed.data(), text, gEngineShared.keyFeed.size() - 1);
     gEngineShared.keyFeedPointer = start ? gEngineShared.keyFeed.data() : nullptr;
 }
 void ConDropFedKeys() { gEngineShared.keyFeedPointer = nullptr; }
+
+namespace {
+constexpr uint8_t kKeyEsc = 27;
+}  // namespace
 
 int ConGetKey() {
     const char*& fed = gEngineShared.keyFeedPointer;
@@ -39,6 +44,14 @@ int ConGetKey() {
     EngStartKeyPoll();
     for (;;) {
         EngPollGui(kStateIdle);
+        // A free-running program is polled while the engine waits; a stop
+        // found while a command line is read is reported at once.
+        if (RunPollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
+        if (g_keyChar == kKeyEsc && RunTargetRunning()) {
+            g_keyChar = 0;
+            RunRequestStop();
+            continue;
+        }
         if (g_keyChar != 0) break;
         if (gEngineKeyInput.keyCode & 0x8000) {
             if (gEngineShared.keyWaitDepth == 1) {
@@ -61,14 +74,5 @@ void ConPostKeyContext() {}
 uint16_t g_codeCursorMode = 0;
 
 void MacDefineSymbol() { EngAbort(kMsgCommandError); }
-
-void BrdCmdMonitor() { EngAbort(kMsgCommandError); }
-void RunCompleteStop() {}
-void RunStopHook() {}
-void RunPollStop() {}
-void RunRequestStop() {}
-void RunSuspend() {}
-void RunResume() {}
-const char* BrkCommandText(uint16_t) { return ""; }
 
 void SymSortIndex() {}

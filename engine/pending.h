@@ -20,15 +20,5 @@ extern uint16_t g_codeCursorMode;
 // Macro language, command files and logs.
 void MacDefineSymbol();
 
-// Target, run control and registers.
-void BrdCmdMonitor();
-void RunCompleteStop();
-void RunStopHook();
-void RunPollStop();
-void RunRequestStop();
-void RunSuspend();
-void RunResume();
-const char* BrkCommandText(uint16_t number);
-
 // Symbol database.
 void SymSortIndex();

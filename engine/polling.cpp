@@ -8,6 +8,7 @@
 #include "engine/retmain.h"
 #include "engine/request.h"
 #include "execution/board_wrappers.h"
+#include "execution/runctl.h"
 #include "platform/host.h"
 
 uint8_t g_keyChar = 0;
@@ -82,14 +83,15 @@ int EngPollWatchdog() {
         gEngineKeyInput.errorWord = kStringTargetHung;
         EngJumpRetmain();
     }
+    bool stopped = false;
     if (!g_watchdogFired) {
         RunRequestStop();
-        RunPollStop();
-        gEngineKeyInput.errorWord = g_targetRunState == 0 ? kStringRunFailed : kStringRunFailedReset;
+        stopped = RunPollStop() != 0;
+        gEngineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
     ConPollKey();  // yields: the window side shows the error
-    if (g_watchdogFired && g_targetRunState != 0) {
+    if (g_watchdogFired && !stopped && RunPollStop() == 0) {
         BrdReset();
         gEngineKeyInput.errorWord = 0;
     }

@@ -11,8 +11,11 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "execution/breakpoints.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
 #include "execution/run_words.h"
+#include "execution/syscall_files.h"
 #include "execution/target_config.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
@@ -190,7 +193,7 @@ void BrdInit(int) {
     EngCallOnGuiStack([&] { code = NbxInit(g_boardHandle); });
     BrdReportError(code);
     RegRefreshAfterStop();
-    g_targetRunState = kRunStateStopped;
+    g_boardRunState = kRunStateStopped;
 }
 
 void BrdInitTarget(int reinit) {
@@ -201,10 +204,12 @@ void BrdInitTarget(int reinit) {
     }
     BrdInit(reinit);
     CfgReadFile(reinit);
+    SyscCloseAll();
     const TargetConfig& c = g_targetConfig;
     const uint32_t low = c.mapWords ? c.map[0] : 0;
     g_registers.display[kRegPcCell] = c.initPcGiven ? c.initPc : low;
     g_registers.display[kRegSpCell] = c.initSpGiven ? c.initSp : low + 0x100;
+    if (reinit) g_stepUnit = 0;
 }
 
 void BrdPrintMonitorBanner() {
@@ -219,6 +224,8 @@ void BrdCmdINIT() {
     if (g_targetRunState != kRunStateStopped) EngAbort(125);
     BrdInitTarget(1);
     if (g_engineError) return;
+    BrkClearTable();
+    g_syscEntry = 0;
     gEngineKeyInput.errorWord = 0;
     g_numberRadix = 16;
 }

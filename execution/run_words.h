@@ -1,11 +1,11 @@
 // Words of the run control and the system-call service that the board
-// wrappers, the stop decoding and the register refresh read. The run control
-// keeps the board run state in g_targetRunState (engine/messages.h).
+// wrappers, the stop decoding and the register refresh read.
 #pragma once
 
 #include <cstdint>
 
-// Board run states the wrappers test.
+// The board run state (run control) and the values the wrappers test.
+extern uint16_t g_boardRunState;
 inline constexpr uint16_t kRunStateStopped = 0;
 inline constexpr uint16_t kRunStateSyscallResume = 3;  // running on after a served system call
 

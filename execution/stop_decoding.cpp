@@ -9,8 +9,6 @@
 uint16_t g_stopCause = kCauseNone;
 uint32_t g_breakHitMask = 0xFFFFFFFF;
 uint16_t g_stopTextFlag = 0;
-uint16_t g_stopWord = 0;
-uint32_t g_syscEntry = 0;
 
 namespace {
 
@@ -49,7 +47,7 @@ void BrdDecodeStop(uint32_t status) {
 
 void BrdRunOrStep(int step) {
     g_runActive = 1;
-    if (g_targetRunState == kRunStateSyscallResume) {
+    if (g_boardRunState == kRunStateSyscallResume) {
         RegWriteChanged(true);
     } else if (g_lineStepState != kLineStepMore) {
         RegWriteChanged(false);

@@ -62,11 +62,11 @@ int32_t SyscCreateFile(const char* name, uint32_t) {
 }
 
 int32_t SyscOpenFile(const char* name, uint32_t flags, uint32_t) {
-    const bool write = (flags & kSyscAccessMask) != 0;
+    const bool write = (flags & kSyscOpenAccessMask) != 0;
     int hostFlags = write ? O_RDWR : O_RDONLY;
-    const bool truncate = write && (flags & kSyscTruncate) != 0;
-    if (flags & kSyscCreate) {
-        if (flags & kSyscExclusive) {
+    const bool truncate = write && (flags & kSyscOpenTruncate) != 0;
+    if (flags & kSyscOpenCreate) {
+        if (flags & kSyscOpenExclusive) {
             hostFlags |= O_CREAT | O_EXCL;
         } else {
             hostFlags |= O_CREAT;
@@ -76,7 +76,7 @@ int32_t SyscOpenFile(const char* name, uint32_t flags, uint32_t) {
         hostFlags |= O_TRUNC;  // without create, only an existing file is truncated
     }
     const int32_t slot = OpenIntoSlot(name, hostFlags);
-    if (slot >= 0 && write && (flags & kSyscAppend)) {
+    if (slot >= 0 && write && (flags & kSyscOpenAppend)) {
         ::lseek(g_hostFiles[slot], 0, SEEK_END);
     }
     return slot;

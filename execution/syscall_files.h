@@ -12,11 +12,11 @@ inline constexpr int kSyscFileSlots = 16;
 inline constexpr uint32_t kSyscTransferBytes = 4096;
 
 // Open flags of the hook's open call (word 1 of its parameter block).
-inline constexpr uint32_t kSyscAccessMask = 0x3;   // 0 read only, else read and write
-inline constexpr uint32_t kSyscAppend = 0x8;
-inline constexpr uint32_t kSyscCreate = 0x100;
-inline constexpr uint32_t kSyscTruncate = 0x200;
-inline constexpr uint32_t kSyscExclusive = 0x400;
+inline constexpr uint32_t kSyscOpenAccessMask = 0x3;   // 0 read only, else read and write
+inline constexpr uint32_t kSyscOpenAppend = 0x8;
+inline constexpr uint32_t kSyscOpenCreate = 0x100;
+inline constexpr uint32_t kSyscOpenTruncate = 0x200;
+inline constexpr uint32_t kSyscOpenExclusive = 0x400;
 
 // Handle value of the close call that closes every open file.
 inline constexpr uint32_t kSyscCloseAllHandle = 0xFFFFFFFF;

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
+#include "execution/runctl.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"
 #include "target/link_state.h"

@@ -87,7 +87,6 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         {"D X", 0xA3 - 0x80, "D X", " X"},
         {"piw 1 , 2", 0xAC - 0x80, "PIW 1,2", " 1,2"},
         {"A==B", 0xA0 - 0x80, "A==B", "==B"},
-        {"G=100", 0xA7 - 0x80, "G=100", "=100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -97,6 +96,10 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         EXPECT_STREQ(g_commandCursor, c.cursor);
         EXPECT_EQ(gEngineKeyInput.errorWord, kMsgCommandError + 1);  // not built yet: command error
     }
+    // G= is no assignment: the go command runs (here without a board).
+    Execute("G=100");
+    EXPECT_EQ(g_helpTopic, 0xA7 - 0x80);
+    EXPECT_STREQ(g_commandBuffer.data(), "G=100");
 }
 
 TEST_F(CommandLoopTest, EmptyLinesCommentsAndUnknownWords) {

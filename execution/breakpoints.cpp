@@ -1,0 +1,403 @@
+#include "execution/breakpoints.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/format.h"
+#include "engine/messages.h"
+#include "engine/retmain.h"
+#include "engine/scanners.h"
+#include "engine/request.h"
+#include "execution/board_wrappers.h"
+#include "execution/runctl.h"
+#include "execution/stop_decoding.h"
+#include "execution/syscall_service.h"
+#include "symbols/string_pool.h"
+#include "symbols/symbol_database.h"
+#include "target/target_memory.h"
+
+BreakTable g_breaks;
+
+namespace {
+
+constexpr MessageId kMsgNoSuchSetting = 13;
+constexpr MessageId kMsgTooManyBreaks = 14;
+constexpr MessageId kMsgSymbolAreaFull = 45;
+
+// While BL replays its lines, the break window is asked once at its end.
+bool g_replaying = false;
+
+void RefuseWhileRunning() {
+    if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
+}
+
+void AskBreakWindowRefresh(uint32_t arg) {
+    if (g_replaying) return;
+    gEngineRequest.param1 = arg;
+    EngPostRequest(kRequestRefreshBreaks);
+}
+
+std::string PoolText(uint32_t handle) {
+    if (handle == 0) return {};
+    std::string text(kSymPoolEntryMax, '\0');
+    text.resize(SymPoolCopy(handle, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size())));
+    return text;
+}
+
+void SetTextsAside();
+void TakeTextsBack();
+
+uint32_t StoreText(const std::string& text) {
+    static const bool keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
+    (void)keeperAdded;
+    return SymStoreText(static_cast<uint32_t>(text.size()), reinterpret_cast<const uint8_t*>(text.data()));
+}
+
+void LeaveIfError() {
+    if (g_engineError) EngJumpRetmain();
+}
+
+// Reads "address[,count[,command]]" at the command cursor and sets or deletes
+// the break point. The count is decimal, as BS writes it.
+void SetFromArguments() {
+    const uint32_t address = ConScanAddress();
+    if (g_engineError) EngAbort(kMsgAddressError);
+    ConSkipBlanks();
+    uint32_t count = 1;
+    bool hasCommand = false;
+    if (*g_commandCursor == ',') {
+        ++g_commandCursor;
+        ConSkipBlanks();
+        if (*g_commandCursor != ',' && *g_commandCursor != 0) {
+            count = ConScanDecimal();
+            if (g_engineError || count > 0xFFFF) EngAbort(kMsgDataError);
+            ConSkipBlanks();
+        }
+        if (*g_commandCursor == ',') {
+            ++g_commandCursor;
+            hasCommand = true;
+        }
+    }
+    if (*g_commandCursor != 0 && !hasCommand) EngAbort(kMsgDataError);
+    if (count == 0) {
+        BrkDeleteAt(address);
+        return;
+    }
+    BrkAdd(address, static_cast<uint16_t>(count), hasCommand);
+    LeaveIfError();
+}
+
+void ListTable() {
+    ConPuts("\nNO E/D Address\t      Pass\t\t    Command");
+    for (int i = 0; i < g_breaks.count; ++i) {
+        const BreakPoint& b = g_breaks.record[i];
+        ConPrintf("\n%2d  %c  ", i + 1, b.state == kBreakEnabled ? 'E' : 'D');
+        ConPrintf("%08lx      ", b.address);
+        ConPrintf("%5u ", b.passCount);
+        const std::string command = PoolText(b.command);
+        ConPrintf("%-15s : %s", "", command.c_str());
+    }
+}
+
+// Applies E, D or C to the listed records.
+void ChangeStates(char letter) {
+    std::array<int, kBreakSlots> indices{};
+    const int n = BrkParseIndexList(indices);
+    if (n < 0) EngJumpRetmain();
+    BrkRemoveAllFromBoard();
+    const uint8_t state = letter == 'E' ? kBreakEnabled : letter == 'D' ? kBreakDisabled : kBreakMarked;
+    if (n == 0) {
+        if (letter == 'C') {
+            g_breaks.count = 0;
+        } else {
+            for (int i = 0; i < g_breaks.count; ++i) g_breaks.record[i].state = state;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) g_breaks.record[indices[i]].state = state;
+        if (letter == 'C') {
+            for (int i = g_breaks.count; i >= 1; --i) {
+                if (g_breaks.record[i - 1].state == kBreakMarked) BrkRemoveRecord(i);
+            }
+        }
+    }
+    BrkPutAllOnBoard();
+    AskBreakWindowRefresh(0);
+}
+
+// Copies of the pool's texts while the symbol store is reset.
+std::array<std::string, kBreakSlots> g_keptCommands;
+std::string g_keptSavedText;
+
+void SetTextsAside() {
+    for (int i = 0; i < g_breaks.count; ++i) g_keptCommands[i] = PoolText(g_breaks.record[i].command);
+    g_keptSavedText = PoolText(g_breaks.savedText);
+}
+
+void TakeTextsBack() {
+    for (int i = 0; i < g_breaks.count; ++i) {
+        BreakPoint& b = g_breaks.record[i];
+        b.command = b.command != 0 ? StoreText(g_keptCommands[i]) : 0;
+        g_keptCommands[i].clear();
+    }
+    g_breaks.savedText = g_breaks.savedText != 0 ? StoreText(g_keptSavedText) : 0;
+    g_keptSavedText.clear();
+}
+
+}  // namespace
+
+void BrkCmdBP() {
+    ConSkipBlanks();
+    if (*g_commandCursor == 0) {
+        ListTable();
+        return;
+    }
+    RefuseWhileRunning();
+    SetFromArguments();
+    AskBreakWindowRefresh(1);
+}
+
+void BrkCmdBE() {
+    const char letter = g_commandBuffer[1];
+    if (letter == 'S') {
+        BrkSaveText(false);
+        return;
+    }
+    if (letter == 'L') {
+        BrkLoadText(false);
+        return;
+    }
+    RefuseWhileRunning();
+    ChangeStates(letter);
+}
+
+void BrkAdd(uint32_t address, uint16_t count, bool hasCommand) {
+    BrkDeleteAt(address);
+    if (g_breaks.count >= kUserBreakMax) {
+        EngReportError(kMsgTooManyBreaks);
+        return;
+    }
+    BreakPoint record;
+    record.address = address;
+    if (hasCommand) {
+        ConSkipBlanks();
+        record.command = StoreText(g_commandCursor);
+        if (record.command == 0) {
+            EngReportError(kMsgSymbolAreaFull);
+            return;
+        }
+        g_commandCursor += std::strlen(g_commandCursor);
+    }
+    BrkSetOnBoard(address);
+    if (g_engineError) return;
+    record.passCount = count;
+    g_breaks.record[g_breaks.count++] = record;
+}
+
+int BrkFind(uint32_t address) {
+    for (int i = 0; i < g_breaks.count; ++i) {
+        if (g_breaks.record[i].address == address) return i;
+    }
+    return -1;
+}
+
+bool BrkEnabledAt(uint32_t address) {
+    for (int i = 0; i < g_breaks.count; ++i) {
+        if (g_breaks.record[i].address == address && g_breaks.record[i].state == kBreakEnabled) return true;
+    }
+    return false;
+}
+
+int BrkDeleteAt(uint32_t address) {
+    const int i = BrkFind(address);
+    if (i < 0) return 1;
+    if (g_breaks.record[i].state == kBreakEnabled) {
+        BrkRemoveFromBoard(address);
+        if (address == g_syscEntry) BrdSetSyscallBreak(address);
+    }
+    BrkRemoveRecord(i + 1);
+    return 0;
+}
+
+void BrkRemoveRecord(int n) {
+    if (n < 1 || n > g_breaks.count) return;
+    for (int i = n; i < g_breaks.count; ++i) g_breaks.record[i - 1] = g_breaks.record[i];
+    --g_breaks.count;
+    g_breaks.record[g_breaks.count] = BreakPoint{};
+}
+
+int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
+    ConSkipBlanks();
+    if (*g_commandCursor == ',') ++g_commandCursor;
+    ConSkipBlanks();
+    if (*g_commandCursor == '*') {
+        ++g_commandCursor;
+        return 0;
+    }
+    int n = 0;
+    for (;;) {
+        const uint32_t number = ConScanDecimal();
+        if (g_engineError || number < 1 || number > static_cast<uint32_t>(g_breaks.count) ||
+            n == kBreakSlots) {
+            g_engineError = 0;
+            EngReportError(kMsgNoSuchSetting);
+            return -1;
+        }
+        indices[n++] = static_cast<int>(number - 1);
+        ConSkipBlanks();
+        if (*g_commandCursor != ',') break;
+        ++g_commandCursor;
+    }
+    return n;
+}
+
+int BrkRemoveAllFromBoard() {
+    for (int i = 0; i < g_breaks.count; ++i) {
+        if (g_breaks.record[i].state == kBreakEnabled) BrkRemoveFromBoard(g_breaks.record[i].address);
+    }
+    return g_breaks.count;
+}
+
+int BrkPutAllOnBoard() {
+    for (int i = 0; i < g_breaks.count; ++i) {
+        if (g_breaks.record[i].state == kBreakEnabled) BrkSetOnBoard(g_breaks.record[i].address);
+    }
+    return g_breaks.count;
+}
+
+void BrkSetOnBoard(uint32_t address) { BrdSetBreak(EngFlatAddress(address)); }
+
+void BrkRemoveFromBoard(uint32_t address) { BrdRemoveBreak(EngFlatAddress(address)); }
+
+int BrkCountPass(BreakPoint& record) {
+    if (record.passCount < 2) return 1;
+    --record.passCount;
+    return 0;
+}
+
+int RunCheckBreakHit(uint32_t pc, bool escWaiting) {
+    if (g_mapError != 0) {
+        g_mapError = 0;
+        RunReportBusError(0);
+    }
+    bool atPc = false;
+    bool stops = false;
+    for (int i = g_breaks.count; i >= 1; --i) {
+        BreakPoint& b = g_breaks.record[i - 1];
+        if (b.state != kBreakEnabled || (b.address & g_breakHitMask) != (pc & g_breakHitMask)) continue;
+        atPc = true;
+        if (BrkCountPass(b)) {
+            g_breaks.hitNumber = static_cast<uint16_t>(i);
+            stops = true;
+        } else if (escWaiting) {
+            g_breaks.hitNumber = 0;
+            stops = true;
+        }
+    }
+    return atPc && !stops ? 1 : 0;
+}
+
+void BrkFormatAddress(char* buffer, std::size_t capacity, uint32_t address, int mode) {
+    if (mode == 0) {
+        ConFormatToBuffer(buffer, capacity, "%-15s", "");
+        return;
+    }
+    const std::size_t n = ConFormatToBuffer(buffer, capacity, "0x%lx", address);
+    if (mode == 2) ConFormatToBuffer(buffer + n, capacity - n, " (%lx)", address);
+}
+
+void BrkWindowLine(char* buffer, std::size_t capacity, int n) {
+    if (n == 0) {
+        ConFormatToBuffer(buffer, capacity, " NO E/D Address                   Pass  Command");
+        return;
+    }
+    if (n < 1 || n > g_breaks.count) {
+        if (capacity > 0) buffer[0] = 0;
+        return;
+    }
+    const BreakPoint& b = g_breaks.record[n - 1];
+    char name[64];
+    BrkFormatAddress(name, sizeof name, b.address, 0);
+    const std::string command = PoolText(b.command);
+    ConFormatToBuffer(buffer, capacity, " %2d  %c  %08lX %s %5u :%s", n, b.state == kBreakEnabled ? 'E' : 'D',
+                      b.address, name, b.passCount, command.c_str());
+}
+
+int BrkWindowLineCount() { return g_breaks.count + 1; }
+
+void BrkSaveText(bool quiet) {
+    if (g_breaks.count == 0) {
+        if (quiet) return;
+        EngAbort(kMsgCommandError);
+    }
+    std::string text;
+    for (int i = 0; i < g_breaks.count; ++i) {
+        const BreakPoint& b = g_breaks.record[i];
+        char address[64];
+        BrkFormatAddress(address, sizeof address, b.address, 1);
+        char line[96];
+        ConFormatToBuffer(line, sizeof line, "%c %s,%u", b.state == kBreakEnabled ? 'E' : 'D', address, b.passCount);
+        text += line;
+        if (b.command != 0) text += "," + PoolText(b.command);
+        text += "\r\n";
+    }
+    const uint32_t handle = StoreText(text);
+    if (handle == 0) {
+        if (quiet) return;
+        EngAbort(kMsgSymbolAreaFull);
+    }
+    g_breaks.savedText = handle;
+    if (!quiet) ConPuts("\nSave Break Point");
+}
+
+void BrkLoadText(bool quiet) {
+    if (g_breaks.savedText == 0) {
+        if (quiet) return;
+        EngAbort(kMsgCommandError);
+    }
+    const std::string text = PoolText(g_breaks.savedText);
+    g_replaying = true;
+    struct EndReplay {
+        ~EndReplay() { g_replaying = false; }
+    } endReplay;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            const bool disabled = text[start] == 'D';
+            LineBuffer line{};
+            const std::string arguments = text.substr(start + 1, std::min(end - start - 1, line.size() - 1));
+            std::memcpy(line.data(), arguments.data(), arguments.size());
+            g_commandCursor = line.data();
+            SetFromArguments();
+            // A set break point is the last record.
+            if (disabled && g_breaks.count > 0) {
+                BreakPoint& added = g_breaks.record[g_breaks.count - 1];
+                added.state = kBreakDisabled;
+                BrkRemoveFromBoard(added.address);
+            }
+        }
+        start = end + 2;
+    }
+    if (quiet) return;
+    ListTable();
+    AskBreakWindowRefresh(1);
+}
+
+void BrkClearTable() {
+    g_breaks.count = 0;
+    g_breaks.hitNumber = 0;
+    g_breaks.record.fill(BreakPoint{});
+}
+
+const char* BrkCommandText(uint16_t n) {
+    static LineBuffer text{};
+    text[0] = 0;
+    if (n >= 1 && n <= g_breaks.count) {
+        const std::string command = PoolText(g_breaks.record[n - 1].command);
+        std::snprintf(text.data(), text.size(), "%s", command.c_str());
+    }
+    return text.data();
+}

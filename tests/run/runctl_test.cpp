@@ -1,0 +1,164 @@
+#include "execution/runctl.h"
+
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+#include "engine/polling.h"
+#include "target/target_memory.h"
+
+namespace {
+
+using RunControlTest = RunFixture;
+
+TEST_F(RunControlTest, TraceStepsCountInstructionsAndStopsAtATrap) {
+    Poke16(kRam + 0x100, {kNop, kNop, kNop, kNop, kNop, kNop, kNop});
+    Pc() = kRam + 0x100;
+    ASSERT_TRUE(Line("T 5")) << Output();
+    EXPECT_EQ(Pc(), kRam + 0x10A);
+    EXPECT_EQ(Output(), "\n03E00102 \n03E00104 \n03E00106 \n03E00108 \n03E0010A ");
+    // trap 0 as the third instruction: the loop ends with the exception's text.
+    Poke16(kRam + 0x200, {kNop, kNop, 0x07E0, 0x0100, kNop});
+    Pc() = kRam + 0x200;
+    ASSERT_TRUE(Line("T 5"));
+    EXPECT_EQ(Output(), "\n03E00202 \n03E00204 \n03E00208 ");
+    EXPECT_EQ(Status(), "エクセプション・トラップ発生 code=00000040");
+    EXPECT_FALSE(Line("T x"));
+    EXPECT_EQ(Output(), "\n データ指定が誤りです");
+}
+
+TEST_F(RunControlTest, StepOverACallStopsBehindIt) {
+    PokeJarl(kRam + 0x200, kRam + 0x300);
+    Poke16(kRam + 0x204, {kNop});
+    Poke16(kRam + 0x300, {kNop, kJmpLp});
+    Pc() = kRam + 0x200;
+    ASSERT_TRUE(Line("P")) << Output();
+    EXPECT_EQ(Pc(), kRam + 0x204);
+    EXPECT_EQ(Reg(31), kRam + 0x204);
+    EXPECT_EQ(BoardBreaksAt(kRam + 0x204), 0);  // the return break is gone
+    // T goes into the call.
+    Pc() = kRam + 0x200;
+    ASSERT_TRUE(Line("T"));
+    EXPECT_EQ(Pc(), kRam + 0x300);
+    // A break point at the return point stops there and stays.
+    ASSERT_TRUE(Line("BP 3e00204"));
+    Pc() = kRam + 0x200;
+    ASSERT_TRUE(Line("P 3"));
+    EXPECT_EQ(Pc(), kRam + 0x204);
+    EXPECT_EQ(BoardBreaksAt(kRam + 0x204), 1);
+    EXPECT_EQ(Status(), "ﾌﾞﾚｰｸ No.= 1");
+}
+
+TEST_F(RunControlTest, GoFromABreakPointStepsOffItAndRunsOn) {
+    Poke16(kRam + 0x100, {kAdd1R10, kAdd1R10, kAdd1R10, kBrSelf});
+    Pc() = kRam + 0x100;
+    Reg(10) = 0;
+    ASSERT_TRUE(Line("BP 3e00100"));
+    ASSERT_TRUE(Line("G 3e00106")) << Output();
+    EXPECT_EQ(Pc(), kRam + 0x106);
+    EXPECT_EQ(Reg(10), 3u);
+    EXPECT_EQ(g_breaks.count, 1);  // no trace of the temporary break
+    EXPECT_EQ(BoardBreaksAt(kRam + 0x106), 0);
+    // G to an address that holds a user break point keeps that break point.
+    ASSERT_TRUE(Line("BP 3e00104"));
+    ASSERT_TRUE(Line("G =3e00100,3e00104"));
+    EXPECT_EQ(Pc(), kRam + 0x104);
+    EXPECT_EQ(g_breaks.count, 2);
+    EXPECT_EQ(BoardBreaksAt(kRam + 0x104), 1);
+    // The suffixes in either order; anything else left is a format error.
+    ASSERT_TRUE(Line("G =3e00100,3e00102,/W,/C"));
+    EXPECT_EQ(Pc(), kRam + 0x102);
+    ASSERT_TRUE(Line("G =3e00100,3e00102,/C,/w"));
+    EXPECT_EQ(Pc(), kRam + 0x102);
+    Output();
+    EXPECT_FALSE(Line("G 3e00102 x"));
+    EXPECT_EQ(Output(), "\n\n コマンドのフォーマットが不正です");
+}
+
+TEST_F(RunControlTest, EscStopsAFreeRunWithTheForcedBreakReport) {
+    Poke16(kRam + 0x100, {kAdd1R10, kBrMinus2});
+    Pc() = kRam + 0x100;
+    ASSERT_TRUE(Line("G"));
+    EXPECT_EQ(g_targetRunState & 0x7F, kRunFree);
+    Wait(50);
+    ASSERT_TRUE(Line("ESC"));
+    ASSERT_TRUE(PollFreeRun());
+    Engine(RunCompleteStop);
+    EXPECT_EQ(g_targetRunState, kRunStopped);
+    EXPECT_EQ(Status(), "強制ブレーク");
+    EXPECT_GT(Reg(10), 0u);
+    const uint32_t pc = Pc();
+    EXPECT_TRUE(pc == kRam + 0x100 || pc == kRam + 0x102);
+}
+
+// The engine on a second board that ignores every break request.
+class DeafBoardTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        v850sim::FaultPlan plan;
+        plan.ignore_break = true;
+        deaf_ = std::make_unique<v850sim::Board>(plan);
+        link_.Close();
+        deafLink_ = std::make_unique<v850sim::InProcessLink>(*deaf_, deafClock_);
+        SetHostClock(&deafClock_);
+        LvdResetState(deafLink_.get(), &deafClock_);
+        ASSERT_EQ(BrdConnect(), 0);
+        BrdInitTarget(0);
+        const std::array<uint8_t, 2> loop{kBrSelf & 0xFF, kBrSelf >> 8};
+        deaf_->GetBus().Load(kRam + 0x100, loop);
+        Pc() = kRam + 0x100;
+    }
+    void TearDown() override {
+        BrdCloseAtExit();
+        deafLink_.reset();
+        SetHostClock(&clock_);
+        LvdResetState(&link_, &clock_);
+        RunFixture::TearDown();
+    }
+    std::unique_ptr<v850sim::Board> deaf_;
+    VirtualClock deafClock_;
+    std::unique_ptr<v850sim::InProcessLink> deafLink_;
+};
+
+TEST_F(DeafBoardTest, WatchdogResetsTheBoardOfABlockingRun) {
+    g_stopWord = kStopByWindow;   // the window side asks for the stop
+    bool finished = true;
+    host_.RunEngine([&] {
+        try {
+            std::snprintf(g_inputLine.data(), g_inputLine.size(), "G ,/W");
+            EngExecuteLine();
+        } catch (const RetmainJump&) {
+            finished = false;
+        }
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(g_targetRunState, kRunStopped);
+    EXPECT_EQ(g_stopWord, kStopNone);
+    // The board was reset: the link answers again and the program can run.
+    EXPECT_EQ(g_link.last_error, 0);
+    ASSERT_TRUE(Line("G =3e00100,3e00100")) << Output();
+}
+
+TEST_F(DeafBoardTest, UnansweredPollsOfAFreeRunResetTheBoard) {
+    ASSERT_TRUE(Line("G"));
+    ASSERT_TRUE(Line("ESC"));
+    ASSERT_TRUE(PollFreeRun(5000));
+    EXPECT_EQ(gEngineKeyInput.errorWord, kStringRunFailedReset);
+    gEngineKeyInput.errorWord = 0;
+    Engine(RunCompleteStop);
+    EXPECT_EQ(g_targetRunState, kRunStopped);
+    EXPECT_EQ(g_link.last_error, 0);
+}
+
+TEST_F(RunControlTest, AMapErrorKeepsGoFromRunningAndIsReported) {
+    Poke16(kRam + 0x100, {kBrSelf});
+    Pc() = kRam + 0x100;
+    TgtReadByte(0x01000000);  // outside the memory map
+    ASSERT_EQ(g_mapError, kMapErrorUnmapped);
+    EXPECT_FALSE(Line("G 3e00102"));
+    EXPECT_EQ(Output(), "\n\nバス／アドレス／マップエラー");
+    EXPECT_EQ(g_mapError, 0);
+    EXPECT_EQ(Pc(), kRam + 0x100);
+}
+
+}  // namespace
