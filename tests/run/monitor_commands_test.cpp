@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/pending.h"
+#include "execution/syscall_files.h"
 #include "run_fixture.h"
 #include "target/link_state.h"
 #include "target/target_memory.h"
@@ -63,6 +64,21 @@ TEST_F(MonitorCommandTest, ResetReconnectsAfterTheLinkWasLost) {
     EXPECT_EQ(Pc(), kRam);
     ASSERT_TRUE(Line("T 2"));
     EXPECT_EQ(Pc(), kRam + 4);
+}
+
+TEST_F(MonitorCommandTest, InitForgetsBreakPointsTheEntryAndTheHostFiles) {
+    Poke16(kRam + 0x100, {kNop});
+    ASSERT_TRUE(Line("BP 3e00102"));
+    ASSERT_TRUE(Line("SYSC 3e00100"));
+    WriteFile("f.bin", "x");
+    ASSERT_GE(SyscOpenFile("f.bin", 0, 0), 0);
+    g_stepUnit = 2;
+    ASSERT_TRUE(Line("INIT")) << Output();
+    EXPECT_EQ(g_breaks.count, 0);
+    EXPECT_EQ(g_syscEntry, 0u);
+    EXPECT_EQ(SyscOpenFileCount(), 0);
+    EXPECT_EQ(g_stepUnit, 0);
+    EXPECT_EQ(BoardBreaksAt(kRam + 0x102), 0);
 }
 
 TEST_F(MonitorCommandTest, OverlappingMovesKeepTheData) {

@@ -35,6 +35,11 @@ TEST_F(RunControlTest, StepOverACallStopsBehindIt) {
     EXPECT_EQ(Pc(), kRam + 0x204);
     EXPECT_EQ(Reg(31), kRam + 0x204);
     EXPECT_EQ(BoardBreaksAt(kRam + 0x204), 0);  // the return break is gone
+    // JR (a JARL with r0 as its link) is no call: P steps it like T.
+    Poke16(kRam + 0x400, {0x0780, 0x0100});  // jr .+0x100
+    Pc() = kRam + 0x400;
+    ASSERT_TRUE(Line("P"));
+    EXPECT_EQ(Pc(), kRam + 0x500);
     // T goes into the call.
     Pc() = kRam + 0x200;
     ASSERT_TRUE(Line("T"));
