@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/page_prompt.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/request.h"
@@ -91,9 +92,11 @@ void SetFromArguments() {
 
 void ListTable() {
     ConPuts("\nNO E/D Address\t      Pass\t\t    Command");
+    ConClearPagedLines();
     for (int i = 0; i < g_breaks.count; ++i) {
+        if (ConNewLinePaged()) return;
         const BreakPoint& b = g_breaks.record[i];
-        ConPrintf("\n%2d  %c  ", i + 1, b.state == kBreakEnabled ? 'E' : 'D');
+        ConPrintf("%2d  %c  ", i + 1, b.state == kBreakEnabled ? 'E' : 'D');
         ConPrintf("%08lx      ", b.address);
         ConPrintf("%5u ", b.passCount);
         const std::string command = PoolText(b.command);

@@ -479,7 +479,10 @@ void RunShowStopReason(bool clear) {
         text += g_boardText.data();
     }
     if (!text.empty()) PostStatusText(text.c_str());
-    if (clear) g_breaks.hitNumber = 0;
+    if (!clear) return;
+    // The command loop runs the command attached to the break point next.
+    if (g_breaks.hitNumber != 0) EngSetPendingBreakCommand(g_breaks.hitNumber);
+    g_breaks.hitNumber = 0;
 }
 
 void RunReportBusError(int code) {

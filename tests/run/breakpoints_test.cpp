@@ -52,11 +52,17 @@ TEST_F(BreakPointTest, PassCountThreeStopsOnTheThirdHit) {
     EXPECT_EQ(Reg(10), 2u);  // two passes ran the add, the third hit stopped before it
     EXPECT_EQ(Status(), "ﾌﾞﾚｰｸ No.= 1");
     EXPECT_EQ(g_breaks.record[0].passCount, 1);
-    // From then on it stops at every hit.
+    EXPECT_EQ(g_pendingBreakCommand, 1);  // its (empty) command is the next input
+    // From then on it stops at every hit; an attached command comes next.
+    g_pendingBreakCommand = 0;
     g_messageBuffer.fill(0);
+    ASSERT_TRUE(Line("BP 3e00100,1,R PC"));
     ASSERT_TRUE(Line("G ,/W")) << Output();
     EXPECT_EQ(Reg(10), 3u);
     EXPECT_EQ(Status(), "ﾌﾞﾚｰｸ No.= 1");
+    EXPECT_EQ(g_pendingBreakCommand, 1);
+    EXPECT_STREQ(BrkCommandText(g_pendingBreakCommand), "R PC");
+    g_pendingBreakCommand = 0;
     ExpectBoardFollowsTable();
 }
 
