@@ -144,6 +144,26 @@ TEST_F(DeafBoardTest, WatchdogResetsTheBoardOfABlockingRun) {
     ASSERT_TRUE(Line("G =3e00100,3e00100")) << Output();
 }
 
+TEST_F(RunControlTest, AWriteWhileTheProgramRunsPausesAndResumesIt) {
+    Poke16(kRam + 0x100, {kAdd1R10, kBrMinus2});
+    Pc() = kRam + 0x100;
+    ASSERT_TRUE(Line("G"));
+    ASSERT_TRUE(Engine([] { TgtWriteByte(kRam + 0x300, 0x5A); }));
+    EXPECT_EQ(Bus().Read8(kRam + 0x300), 0x5A);
+    EXPECT_EQ(g_targetRunState & 0x7F, kRunFree);
+    EXPECT_EQ(Status(), "警告 ***  CPU STOP  ***");
+    ASSERT_TRUE(Line("ESC"));
+    EXPECT_TRUE(PollFreeRun());
+}
+
+TEST_F(DeafBoardTest, PausingABoardThatIgnoresTheBreakEndsInAReset) {
+    ASSERT_TRUE(Line("G"));
+    EXPECT_FALSE(Engine([] { TgtWriteByte(kRam + 0x300, 0x5A); }));
+    EXPECT_EQ(g_targetRunState, kRunStopped);
+    EXPECT_EQ(g_link.last_error, 0);
+    ASSERT_TRUE(Line("G =3e00100,3e00100")) << Output();
+}
+
 TEST_F(DeafBoardTest, UnansweredPollsOfAFreeRunResetTheBoard) {
     ASSERT_TRUE(Line("G"));
     ASSERT_TRUE(Line("ESC"));
