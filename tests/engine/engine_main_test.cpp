@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -19,7 +20,7 @@
 namespace {
 
 TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
-    const std::string path = ::testing::TempDir() + "/veldran_sd_paths.txt";
+    const std::string path = ::testing::TempDir() + "/veldran_sd_paths_" + std::to_string(getpid()) + ".txt";
     std::ofstream(path) << std::string(20000, 'p');
     const std::string options = "-SD$" + path + " -TAB3 -COM3:19200";
     std::strncpy(g_engineOptionText.data(), options.c_str(), kOptionTextMax);

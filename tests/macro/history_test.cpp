@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -22,7 +23,7 @@ protected:
         g_functionKeyMacros.fill(0);
         g_defineTable.fill(0);
         dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("history_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("history_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);

@@ -1,6 +1,7 @@
 // Sessions through the line mode of the real veldran-cli, each in a directory
 // of its own (the engine's files are found in the current directory).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ namespace {
 
 std::filesystem::path TestDir() {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("macro_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                                      ("macro_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ TEST(Cp932, ConvertsBothWaysAndMarksBadBytes) {
 
 class HostFiles : public ::testing::Test {
 protected:
-    std::string path = ::testing::TempDir() + "/veldran_host_test.bin";
+    std::string path = ::testing::TempDir() + "/veldran_host_test_" + std::to_string(getpid()) + ".bin";
     void TearDown() override { HostDeleteFile(path.c_str()); }
 };
 
