@@ -88,6 +88,13 @@ TEST_F(BreakPointTest, ClearRenumbersAndListingShowsTheTable) {
     EXPECT_EQ(std::string(line), "  2  E  03E00100" + gap + "    5 :R PC");
     EXPECT_EQ(BrkWindowLineCount(), 3);
     ExpectBoardFollowsTable();
+    // An empty count keeps 1; a count of 0 deletes the break point at the address.
+    ASSERT_TRUE(Line("BP 3e00140,,X 1"));
+    EXPECT_EQ(g_breaks.record[2].passCount, 1);
+    EXPECT_STREQ(BrkCommandText(3), "X 1");
+    ASSERT_TRUE(Line("BP 3e00120,0"));
+    EXPECT_EQ(Addresses(), "16E 20E ");
+    ExpectBoardFollowsTable();
 }
 
 TEST_F(BreakPointTest, SaveAndReloadKeepStatesCountsAndCommands) {

@@ -151,6 +151,7 @@ TEST_F(SyscallTest, EntryCommandAndAUserBreakPointAtTheEntry) {
     EXPECT_EQ(Output(), "\nsysio: start\r\n\n\n03E0003C ");
     EXPECT_EQ(Status(), "ﾌﾞﾚｰｸ No.= 1");
     ASSERT_TRUE(Line("SYSC OFF"));
+    EXPECT_EQ(BoardBreaksAt(kHook), 1);  // the user's break point stays on the board
     ASSERT_TRUE(Line("SYSC"));
     EXPECT_EQ(Output(), "\nSYSTEM CALL = OFF");
 }
