@@ -73,7 +73,7 @@ void EngCommandLoop() {
             RunCompleteStop();
             MacRecover();
             // The prompt may still be showing from before the abandoned command.
-            const TextScreen& s = gTextScreen;
+            const TextScreen& s = g_textScreen;
             bool promptShowing = g_lastConsoleChar == g_promptChar && s.row + 1 == s.lastRow && s.column == 1;
             for (;;) {
                 if (!promptShowing) {

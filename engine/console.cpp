@@ -41,8 +41,8 @@ void ConPutc(int c) {
         return;
     }
     // Output made before the text screen exists is dropped.
-    const bool screen = gTextScreen.cells != nullptr;
-    if (gTextScreen.currentViewport != kViewportCommand) {
+    const bool screen = g_textScreen.cells != nullptr;
+    if (g_textScreen.currentViewport != kViewportCommand) {
         if (screen) ConScreenPutc(ch);
         return;
     }

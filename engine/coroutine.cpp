@@ -38,7 +38,7 @@ void EngCreateCoroutine(std::function<void()> entry) {
     g_engineCoroutine.started = true;
     g_engineCoroutine.finished = false;
     g_engineCoroutine.active = 0;
-    gEngineKeyInput.state = 0;
+    g_engineKeyInput.state = 0;
 }
 
 void EngDestroyCoroutine() {

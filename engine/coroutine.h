@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-// The engine state word the window side reads is gEngineKeyInput.state
+// The engine state word the window side reads is g_engineKeyInput.state
 // (engine/request.h): written by the engine just before it yields.
 
 struct EngineCoroutineWords {

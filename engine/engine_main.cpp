@@ -70,7 +70,7 @@ void EngMain() {
     // The fresh screen takes the pane layout again; output starts on its last row.
     ConLayoutPanes(kWindowKindCommand);
     ConResetViewport();
-    ConSetCursor(0, static_cast<uint16_t>(gTextScreen.lastRow - 1));
+    ConSetCursor(0, static_cast<uint16_t>(g_textScreen.lastRow - 1));
     g_listing = 1;
     ConPostKeyContext();
     EngPrintBanner();

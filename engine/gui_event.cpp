@@ -16,72 +16,89 @@
 
 namespace {
 
-bool FromCodeWindow() { return gEngineKeyInput.eventWindow >= kWindowKindCode; }
+bool FromCodeWindow() {
+    return g_engineKeyInput.eventWindow >= kWindowKindCode;
+}
 
 void CommandPaneScroll(uint16_t event) {
-  switch (event) {
-    case kEventPageDown: ConCommandPageDown(0); break;
-    case kEventLineDown: ConCommandLineDown(); break;
-    case kEventPageUp: ConCommandPageUp(0); break;
-    case kEventLineUp: ConCommandLineUp(); break;
-    case kEventTop: ConCommandPageUp(1); break;
-    case kEventBottom: ConCommandPageDown(1); break;
-    case kEventThumbPosition: ConCommandScrollTo(gEngineKeyInput.scrollPos); break;
-    default: break;
-  }
+    switch (event) {
+        case kEventPageDown:
+            ConCommandPageDown(0);
+            break;
+        case kEventLineDown:
+            ConCommandLineDown();
+            break;
+        case kEventPageUp:
+            ConCommandPageUp(0);
+            break;
+        case kEventLineUp:
+            ConCommandLineUp();
+            break;
+        case kEventTop:
+            ConCommandPageUp(1);
+            break;
+        case kEventBottom:
+            ConCommandPageDown(1);
+            break;
+        case kEventThumbPosition:
+            ConCommandScrollTo(g_engineKeyInput.scrollPos);
+            break;
+        default:
+            break;
+    }
 }
 
 // Scroll-bar events act on the pane of the window that sent them; the window
 // side gets control once before and once after the move.
 void ScrollEvent(uint16_t event) {
-  EngYield();
-  if (!FromCodeWindow()) CommandPaneScroll(event);
-  gEngineKeyInput.keyCode = 0;
-  EngYield();
+    EngYield();
+    if (!FromCodeWindow()) CommandPaneScroll(event);
+    g_engineKeyInput.keyCode = 0;
+    EngYield();
 }
 
 // The inspect window's text echoed as a line of the command window.
 void EchoWorkText() {
-  TextScreen& s = gTextScreen;
-  ConSetCursor(0, s.row);
-  for (uint16_t c = 0; c < s.columnsInUse; ++c) ConScreenPutc(' ');
-  ConSetCursor(0, s.row);
-  const auto& text = gEngineShared.workText;
-  for (std::size_t i = 0; i < text.size() && text[i]; ++i) ConOutputChar(static_cast<uint8_t>(text[i]));
-  ConOutputChar('\n');
-  ConOutputChar(EngPromptChar());
+    TextScreen& s = g_textScreen;
+    ConSetCursor(0, s.row);
+    for (uint16_t c = 0; c < s.columnsInUse; ++c) ConScreenPutc(' ');
+    ConSetCursor(0, s.row);
+    const auto& text = g_engineShared.workText;
+    for (std::size_t i = 0; i < text.size() && text[i]; ++i) ConOutputChar(static_cast<uint8_t>(text[i]));
+    ConOutputChar('\n');
+    ConOutputChar(EngPromptChar());
 }
 
 // The frame is being destroyed: save the history and end the engine.
 [[noreturn]] void Terminate() {
-  static char empty[1] = {0};
-  g_commandCursor = empty;
-  EngSaveHistoryFile();
-  EngTerminate();
+    static char empty[1] = {0};
+    g_commandCursor = empty;
+    EngSaveHistoryFile();
+    EngTerminate();
 }
 
 // The frame is going: the history is saved and the engine ends for good.
 [[noreturn]] void EndEngine() {
-  static char empty[1] = "";
-  g_commandCursor = empty;
-  EngSaveHistoryFile();
-  EngTerminate();
+    static char empty[1] = "";
+    g_commandCursor = empty;
+    EngSaveHistoryFile();
+    EngTerminate();
 }
 
 }  // namespace
 
 void EngHandleGuiEvent() {
-  const uint16_t event = gEngineKeyInput.keyCode;
-  if (event >= kEventPageDown && event <= kEventThumbTrack) {
-    ScrollEvent(event);
-  } else if (event == kEventProgramLoaded) {
-    ConPostCommandScrollPos();
-  } else if (event == kEventEchoWorkText) {
-    EchoWorkText();
-  } else if (event == kEventTerminate) {
-    EndEngine();
-  } else if (event == kEventTerminate) {
-    Terminate();
-  }
-  gEngineKeyInput.keyCode = 0;
+    const uint16_t event = g_engineKeyInput.keyCode;
+    if (event >= kEventPageDown && event <= kEventThumbTrack) {
+        ScrollEvent(event);
+    } else if (event == kEventProgramLoaded) {
+        ConPostCommandScrollPos();
+    } else if (event == kEventEchoWorkText) {
+        EchoWorkText();
+    } else if (event == kEventTerminate) {
+        EndEngine();
+    } else if (event == kEventTerminate) {
+        Terminate();
+    }
+    g_engineKeyInput.keyCode = 0;
 }

@@ -30,8 +30,8 @@ class Editor {
 public:
     Editor(char* buffer, std::size_t max, unsigned flags)
         : out_(buffer), max_(std::min(max, kEditLineMax)), commandLine_(flags & kEditCommandLine) {
-        startColumn_ = gTextScreen.column;
-        startRow_ = gTextScreen.row;
+        startColumn_ = g_textScreen.column;
+        startRow_ = g_textScreen.row;
         if (flags & kEditProposed) {
             length_ = std::min(std::strlen(buffer), max_);
             std::memcpy(text_.data(), buffer, length_);
@@ -229,13 +229,13 @@ private:
             EngPostMessage(kNoticeNotFound, 1);
             return;
         }
-        gEngineRequest.param1 = history ? 1 : 0;
-        gEngineRequest.param2 = matches;
-        gEngineRequest.param3 = 0;
+        g_engineRequest.param1 = history ? 1 : 0;
+        g_engineRequest.param2 = matches;
+        g_engineRequest.param3 = 0;
         if (!EngPostRequest(kRequestLineList)) return;
         ConHistoryResetRecall();
         for (uint32_t i = 0; i < matches && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir); ++i) {
-            std::strncpy(gEngineShared.workText.data(), line.data(), gEngineShared.workText.size() - 1);
+            std::strncpy(g_engineShared.workText.data(), line.data(), g_engineShared.workText.size() - 1);
             EngYield();
         }
         // No window side chooses a line yet: the line stays as it was.
@@ -277,8 +277,8 @@ private:
 
     // The line from the start column, then blanks over what was drawn before.
     void Draw() {
-        const uint16_t savedAttribute = gTextScreen.attribute;
-        if (proposed_) gTextScreen.attribute = kAttrProposed;
+        const uint16_t savedAttribute = g_textScreen.attribute;
+        if (proposed_) g_textScreen.attribute = kAttrProposed;
         ConSetCursor(startColumn_, startRow_);
         uint16_t column = startColumn_;
         uint16_t pointColumn = startColumn_;
@@ -294,7 +294,7 @@ private:
             ++column;
         }
         if (point_ >= length_) pointColumn = column;
-        gTextScreen.attribute = savedAttribute;
+        g_textScreen.attribute = savedAttribute;
         for (uint16_t c = column; c < drawnEnd_; ++c) ConScreenPutc(' ');
         drawnEnd_ = column;
         ConSetCursor(pointColumn, startRow_);

@@ -137,9 +137,9 @@ void ConvertFormat(const char* text, char* out, std::size_t size) {
 
 // Rows of the command area: live while it is the current viewport, saved otherwise.
 Viewport CommandArea() {
-    if (gTextScreen.currentViewport != kViewportCommand) return gTextScreen.viewports[kViewportCommand];
-    return {.column = gTextScreen.column, .row = gTextScreen.row, .firstRow = gTextScreen.firstRow,
-            .lastRow = gTextScreen.lastRow};
+    if (g_textScreen.currentViewport != kViewportCommand) return g_textScreen.viewports[kViewportCommand];
+    return {.column = g_textScreen.column, .row = g_textScreen.row, .firstRow = g_textScreen.firstRow,
+            .lastRow = g_textScreen.lastRow};
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ bool MacFileNameFrom(const char* text, char* out, std::size_t size) {
 }
 
 void ConLocate(uint16_t col, uint16_t row) {
-    const uint16_t width = gTextScreen.columnsInUse != 0 ? gTextScreen.columnsInUse : kScreenColumns;
+    const uint16_t width = g_textScreen.columnsInUse != 0 ? g_textScreen.columnsInUse : kScreenColumns;
     ConSetCursor(std::min<uint16_t>(col, width - 1), std::min<uint16_t>(row, kScreenMaxRowsInUse - 1));
 }
 

@@ -47,7 +47,7 @@ const char* EngLoadMessage(MessageId n) {
 
 void EngReportError(MessageId n) {
     if (!g_engineCoroutine.active) {
-        gEngineKeyInput.errorWord = static_cast<uint16_t>(n + 1);
+        g_engineKeyInput.errorWord = static_cast<uint16_t>(n + 1);
         g_engineError = 1;
         return;
     }
@@ -96,7 +96,7 @@ void EngShowMessageBufferBox() {
         int answer = HostMessageBox("VELDRAN ERROR", shown.c_str(), kBoxOkCancel | kBoxIconExclamation);
         if (answer == kBoxAnswerOk) {
             g_quitQuestion = 1;
-            gEngineKeyInput.state = kStateIdle;
+            g_engineKeyInput.state = kStateIdle;
         } else {
             g_quitQuestion = 0;
         }
@@ -128,9 +128,9 @@ void EngPostMessage(uint16_t id, uint16_t kind) {
         }
         g_statusMessageCode = 0x4000;
         for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
-            gEngineKeyInput.state = kind == 2 ? kStatePolling : kStateIdle;
+            g_engineKeyInput.state = kind == 2 ? kStatePolling : kStateIdle;
             EngYield();
-            gEngineKeyInput.state = 0;
+            g_engineKeyInput.state = 0;
         }
         g_statusMessageCode = 0;
         break;

@@ -22,7 +22,7 @@ inline constexpr MessageId kMsgBoardError = -1;  // the board's last error text
 // bar take their texts from it.
 extern LineBuffer g_messageBuffer;
 // An error reported while the engine was not active (a window-side call)
-// leaves message number + 1 in gEngineKeyInput.errorWord (engine/request.h);
+// leaves message number + 1 in g_engineKeyInput.errorWord (engine/request.h);
 // the window side shows and clears it.
 // While nonzero, errors are shown in a box instead of the console.
 extern uint16_t g_boxMode;

@@ -7,11 +7,11 @@
 inline constexpr uint16_t kPaneMaxRows = 78;
 
 struct PaneSizes {
-  uint16_t codeRows = 0;     // rows of the code window's text
-  uint16_t commandRows = 0;  // rows of the command window
+    uint16_t codeRows = 0;     // rows of the code window's text
+    uint16_t commandRows = 0;  // rows of the command window
 };
 
-extern PaneSizes gPaneSizes;
+extern PaneSizes g_paneSizes;
 
 // `kind` is the window that was resized: the other pane gives way when the two
 // do not fit together.

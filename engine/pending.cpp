@@ -18,17 +18,17 @@
 #include "execution/runctl.h"
 
 void ConFeedKeys(const char* text, int start) {
-    std::strncpy(gEngineShared.keyFeed.data(), text, gEngineShared.keyFeed.size() - 1);
-    gEngineShared.keyFeedPointer = start ? gEngineShared.keyFeed.data() : nullptr;
+    std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
+    g_engineShared.keyFeedPointer = start ? g_engineShared.keyFeed.data() : nullptr;
 }
-void ConDropFedKeys() { gEngineShared.keyFeedPointer = nullptr; }
+void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
 
 namespace {
 constexpr uint8_t kKeyEsc = 27;
 }  // namespace
 
 int ConGetKey() {
-    const char*& fed = gEngineShared.keyFeedPointer;
+    const char*& fed = g_engineShared.keyFeedPointer;
     if (fed != nullptr) {
         if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
         fed = nullptr;
@@ -40,7 +40,7 @@ int ConGetKey() {
     if (!g_engineCoroutine.active) {
         EngAbortInternal();  // a window-side call cannot wait for a key
     }
-    ++gEngineShared.keyWaitDepth;
+    ++g_engineShared.keyWaitDepth;
     EngStartKeyPoll();
     for (;;) {
         EngPollGui(kStateIdle);
@@ -53,15 +53,15 @@ int ConGetKey() {
             continue;
         }
         if (g_keyChar != 0) break;
-        if (gEngineKeyInput.keyCode & 0x8000) {
-            if (gEngineShared.keyWaitDepth == 1) {
+        if (g_engineKeyInput.keyCode & 0x8000) {
+            if (g_engineShared.keyWaitDepth == 1) {
                 EngHandleGuiEvent();
             } else {
-                gEngineKeyInput.keyCode = 0;
+                g_engineKeyInput.keyCode = 0;
             }
         }
     }
-    --gEngineShared.keyWaitDepth;
+    --g_engineShared.keyWaitDepth;
     return std::exchange(g_keyChar, 0);
 }
 

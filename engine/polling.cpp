@@ -29,21 +29,21 @@ constexpr uint32_t kWatchdogLate = 2000;
 }  // namespace
 
 int EngPollGui(uint16_t reason) {
-    gEngineKeyInput.state = reason;
+    g_engineKeyInput.state = reason;
     if (reason == kStateIdle) g_watchdogFired = 0;
     EngYield();
-    gEngineKeyInput.state = 0;
+    g_engineKeyInput.state = 0;
     g_boxMode = 0;
-    if (gEngineKeyInput.keyCode & 0xFF00) {
+    if (g_engineKeyInput.keyCode & 0xFF00) {
         // A window event: the key reader takes it from the input words.
         g_keyChar = 0;
         return 1;
     }
-    g_keyChar = static_cast<uint8_t>(gEngineKeyInput.ascii);
-    g_keyNumber = static_cast<uint8_t>(gEngineKeyInput.keyCode);
-    g_keyShift = static_cast<uint8_t>(gEngineKeyInput.shift);
-    gEngineKeyInput.ascii = 0;
-    gEngineKeyInput.keyCode = 0;
+    g_keyChar = static_cast<uint8_t>(g_engineKeyInput.ascii);
+    g_keyNumber = static_cast<uint8_t>(g_engineKeyInput.keyCode);
+    g_keyShift = static_cast<uint8_t>(g_engineKeyInput.shift);
+    g_engineKeyInput.ascii = 0;
+    g_engineKeyInput.keyCode = 0;
     return g_keyChar != 0 || g_keyNumber != 0;
 }
 
@@ -80,20 +80,20 @@ int EngPollWatchdog() {
     }
     g_watchdogStart = 0;
     if (!g_engineCoroutine.active) {
-        gEngineKeyInput.errorWord = kStringTargetHung;
+        g_engineKeyInput.errorWord = kStringTargetHung;
         EngJumpRetmain();
     }
     bool stopped = false;
     if (!g_watchdogFired) {
         RunRequestStop();
         stopped = RunPollStop() != 0;
-        gEngineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
+        g_engineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
     ConPollKey();  // yields: the window side shows the error
     if (g_watchdogFired && !stopped && RunPollStop() == 0) {
         BrdReset();
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
     }
     return std::exchange(g_watchdogFired, 0);
 }

@@ -2,15 +2,17 @@
 
 #include "engine/coroutine_link.h"
 
-EngineRequest gEngineRequest;
-EngineKeyInput gEngineKeyInput;
-EngineSharedWords gEngineShared;
+EngineRequest g_engineRequest;
+EngineKeyInput g_engineKeyInput;
+EngineSharedWords g_engineShared;
 
 bool EngPostRequest(uint16_t code) {
-  if (!EngIsActive()) return false;
-  gEngineRequest.code = code;
-  EngYield();
-  return true;
+    if (!EngIsActive()) return false;
+    g_engineRequest.code = code;
+    EngYield();
+    return true;
 }
 
-void EngRefreshWindows() { EngPostRequest(kRequestRefreshWindows); }
+void EngRefreshWindows() {
+    EngPostRequest(kRequestRefreshWindows);
+}

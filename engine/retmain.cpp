@@ -88,7 +88,7 @@ bool EngCallBracketed(const std::function<void()>& routine) {
     EngPushRetmain();
     bool completed = false;
     try {
-        if (gEngineKeyInput.errorWord == 0) {
+        if (g_engineKeyInput.errorWord == 0) {
             routine();
             completed = true;
         }
@@ -120,8 +120,8 @@ void EngAbortInternal() {
 
 void EngTerminate() {
     for (;;) {
-        gEngineRequest.code = kRequestExit;
-        gEngineKeyInput.state = kStateTerminated;
+        g_engineRequest.code = kRequestExit;
+        g_engineKeyInput.state = kStateTerminated;
         EngYield();
     }
 }

@@ -226,6 +226,6 @@ void BrdCmdINIT() {
     if (g_engineError) return;
     BrkClearTable();
     g_syscEntry = 0;
-    gEngineKeyInput.errorWord = 0;
+    g_engineKeyInput.errorWord = 0;
     g_numberRadix = 16;
 }

@@ -36,7 +36,7 @@ void RefuseWhileRunning() {
 
 void AskBreakWindowRefresh(uint32_t arg) {
     if (g_replaying) return;
-    gEngineRequest.param1 = arg;
+    g_engineRequest.param1 = arg;
     EngPostRequest(kRequestRefreshBreaks);
 }
 

@@ -406,7 +406,7 @@ int RunPollStep() {
         g_runActive = 0;
         g_boardRunState = kBoardIdle;
         RegRefreshAfterStop();
-        gEngineKeyInput.errorWord = kStringRunFailedReset;
+        g_engineKeyInput.errorWord = kStringRunFailedReset;
         RunAfterStop();
         g_targetRunState = kRunStopPending;
         return 1;

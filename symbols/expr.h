@@ -20,10 +20,10 @@ inline constexpr std::int16_t kMsgCExpressionError = 49;
 // Command mode at the current PC; advances the cursor behind what it read.
 std::uint32_t ExprEvalNumber(const char*& cursor);
 inline std::uint32_t ExprEvalNumber(char*& cursor) {
-  const char* at = cursor;
-  const std::uint32_t value = ExprEvalNumber(at);
-  cursor += at - cursor;
-  return value;
+    const char* at = cursor;
+    const std::uint32_t value = ExprEvalNumber(at);
+    cursor += at - cursor;
+    return value;
 }
 // C mode at the scope address (assignment allowed when assign is true); returns
 // the error word.

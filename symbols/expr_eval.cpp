@@ -12,95 +12,95 @@ constexpr std::uint32_t kSizeOfUntyped = 2;
 
 // Sizes of the built-in types by their low four bits; pointers are 4 bytes.
 std::uint32_t BuiltinSize(std::uint32_t type) {
-  static constexpr std::uint8_t kSizes[16] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 1, 0};
-  if (type == kTypeUntyped) return kSizeOfUntyped;
-  if (type > 255) return 0;
-  if ((type & 0x60) != 0) return 4;
-  return kSizes[type & 0x0F];
+    static constexpr std::uint8_t kSizes[16] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 1, 0};
+    if (type == kTypeUntyped) return kSizeOfUntyped;
+    if (type > 255) return 0;
+    if ((type & 0x60) != 0) return 4;
+    return kSizes[type & 0x0F];
 }
 
 // "VAL(" in command mode: a C expression up to its ')' whose result is a value.
 void ValGroup(TypedValue& value) {
-  const std::uint16_t mode = g_expr.mode;
-  g_expr.mode = kExprCMode;
-  ExprEval(value, kGroupLimit);
-  g_expr.mode = mode;
-  if (ExprFailed()) return;
-  if (*g_expr.cursor != ')' || (value.flags & kValueKinds) == 0) {
-    ExprFail(kExprSyntaxError);
-    return;
-  }
-  ++g_expr.cursor;
+    const std::uint16_t mode = g_expr.mode;
+    g_expr.mode = kExprCMode;
+    ExprEval(value, kGroupLimit);
+    g_expr.mode = mode;
+    if (ExprFailed()) return;
+    if (*g_expr.cursor != ')' || (value.flags & kValueKinds) == 0) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    ++g_expr.cursor;
 }
 
 // "SIZEOF" in C mode: the size of its operand's type, read without effect.
 void Sizeof(TypedValue& value) {
-  TypedValue operand;
-  {
-    const ExprNoEffect skip(true);
-    if (ExprEval(operand, kSizeofOperandLimit) != 0) return;
-  }
-  value = PlainValue(BuiltinSize(operand.type), kTypeUint);
+    TypedValue operand;
+    {
+        const ExprNoEffect skip(true);
+        if (ExprEval(operand, kSizeofOperandLimit) != 0) return;
+    }
+    value = PlainValue(BuiltinSize(operand.type), kTypeUint);
 }
 
 bool SizeofWord() {
-  const char* at = g_expr.cursor;
-  if (!ExprMatchWord("SIZEOF")) return false;
-  if (*g_expr.cursor == ' ' || *g_expr.cursor == '(') return true;
-  g_expr.cursor = at;
-  return false;
+    const char* at = g_expr.cursor;
+    if (!ExprMatchWord("SIZEOF")) return false;
+    if (*g_expr.cursor == ' ' || *g_expr.cursor == '(') return true;
+    g_expr.cursor = at;
+    return false;
 }
 
 }  // namespace
 
 std::int16_t ExprEval(TypedValue& value, std::uint32_t limit) {
-  if (ExprFailed()) return kExprSyntaxError;
-  const std::uint32_t saved = value.precedence;
-  value.precedence = limit;
-  ExprSkipBlanks();
-  if (!ExprPrefixOperator(value)) {
-    if (g_expr.mode == kExprCommandMode && ExprMatchWord("VAL(")) {
-      ValGroup(value);
-    } else if (g_expr.mode != kExprCommandMode && SizeofWord()) {
-      Sizeof(value);
-    } else {
-      ExprPrimary(value);
-    }
+    if (ExprFailed()) return kExprSyntaxError;
+    const std::uint32_t saved = value.precedence;
     value.precedence = limit;
-  }
-  for (;;) {
     ExprSkipBlanks();
-    if (ExprError() == kExprNoUsableType && *g_expr.cursor == '(') {
-      ExprError() = 0;
-    } else if (ExprFailed()) {
-      break;
+    if (!ExprPrefixOperator(value)) {
+        if (g_expr.mode == kExprCommandMode && ExprMatchWord("VAL(")) {
+            ValGroup(value);
+        } else if (g_expr.mode != kExprCommandMode && SizeofWord()) {
+            Sizeof(value);
+        } else {
+            ExprPrimary(value);
+        }
+        value.precedence = limit;
     }
-    if (*g_expr.cursor == '\0') {
-      if (limit >= 1 && limit <= kGroupLimit) ExprFail(kExprSyntaxError);
-      break;
+    for (;;) {
+        ExprSkipBlanks();
+        if (ExprError() == kExprNoUsableType && *g_expr.cursor == '(') {
+            ExprError() = 0;
+        } else if (ExprFailed()) {
+            break;
+        }
+        if (*g_expr.cursor == '\0') {
+            if (limit >= 1 && limit <= kGroupLimit) ExprFail(kExprSyntaxError);
+            break;
+        }
+        if (ExprBinaryOperator(value)) break;
     }
-    if (ExprBinaryOperator(value)) break;
-  }
-  value.precedence = saved;
-  return ExprError();
+    value.precedence = saved;
+    return ExprError();
 }
 
 std::uint32_t ExprEvalNumber(const char*& cursor) {
-  g_expr.mode = kExprCommandMode;
-  g_expr.cursor = cursor;
-  g_expr.scope = ExprCurrentPc();
-  TypedValue value;
-  ExprEval(value, 0);
-  cursor = g_expr.cursor;
-  return value.value;
+    g_expr.mode = kExprCommandMode;
+    g_expr.cursor = cursor;
+    g_expr.scope = ExprCurrentPc();
+    TypedValue value;
+    ExprEval(value, 0);
+    cursor = g_expr.cursor;
+    return value.value;
 }
 
 std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* text, bool assign) {
-  g_expr.mode = assign ? kExprCAssignMode : kExprCMode;
-  g_expr.cursor = text;
-  g_expr.scope = scope;
-  result = TypedValue{};
-  const std::int16_t error = ExprEval(result, 0);
-  g_expr.mode = kExprCommandMode;
-  return error;
+    g_expr.mode = assign ? kExprCAssignMode : kExprCMode;
+    g_expr.cursor = text;
+    g_expr.scope = scope;
+    result = TypedValue{};
+    const std::int16_t error = ExprEval(result, 0);
+    g_expr.mode = kExprCommandMode;
+    return error;
 }

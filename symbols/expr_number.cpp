@@ -5,63 +5,70 @@
 #include "symbols/expr_state.h"
 
 std::uint32_t ExprParseNumber(const char*& cursor, std::uint32_t radix) {
-  const bool separators = radix == 16 || radix == 2;
-  std::uint32_t value = 0;
-  bool anyDigit = false;
-  for (;; ++cursor) {
-    if (*cursor == '_' && separators && anyDigit) continue;
-    const std::uint32_t digit = ExprDigitValue(*cursor);
-    if (digit >= radix) break;
-    value = value * radix + digit;
-    anyDigit = true;
-  }
-  if (!anyDigit) ExprFail(kExprSyntaxError);
-  return value;
+    const bool separators = radix == 16 || radix == 2;
+    std::uint32_t value = 0;
+    bool anyDigit = false;
+    for (;; ++cursor) {
+        if (*cursor == '_' && separators && anyDigit) continue;
+        const std::uint32_t digit = ExprDigitValue(*cursor);
+        if (digit >= radix) break;
+        value = value * radix + digit;
+        anyDigit = true;
+    }
+    if (!anyDigit) ExprFail(kExprSyntaxError);
+    return value;
 }
 
 namespace {
 
 std::uint32_t EscapedCharacter(const char*& at) {
-  const char c = *at++;
-  switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 't': return 9;
-    case 'n': return 10;
-    case 'v': return 11;
-    case 'f': return 12;
-    case 'r': return 13;
-    case 'x':
-    case 'X': {
-      std::uint32_t value = 0;
-      for (; ExprDigitValue(*at) < 16; ++at) value = value * 16 + ExprDigitValue(*at);
-      return value;
+    const char c = *at++;
+    switch (c) {
+        case 'a':
+            return 7;
+        case 'b':
+            return 8;
+        case 't':
+            return 9;
+        case 'n':
+            return 10;
+        case 'v':
+            return 11;
+        case 'f':
+            return 12;
+        case 'r':
+            return 13;
+        case 'x':
+        case 'X': {
+            std::uint32_t value = 0;
+            for (; ExprDigitValue(*at) < 16; ++at) value = value * 16 + ExprDigitValue(*at);
+            return value;
+        }
+        default:
+            break;
     }
-    default:
-      break;
-  }
-  if (c >= '0' && c <= '7') {
-    std::uint32_t value = static_cast<std::uint32_t>(c - '0');
-    for (int more = 0; more < 2 && *at >= '0' && *at <= '7'; ++more, ++at) value = value * 8 + (*at - '0');
-    return value;
-  }
-  return static_cast<unsigned char>(c);
+    if (c >= '0' && c <= '7') {
+        std::uint32_t value = static_cast<std::uint32_t>(c - '0');
+        for (int more = 0; more < 2 && *at >= '0' && *at <= '7'; ++more, ++at) value = value * 8 + (*at - '0');
+        return value;
+    }
+    return static_cast<unsigned char>(c);
 }
 
 }  // namespace
 
 std::uint32_t ExprCharLiteral() {
-  const char*& at = g_expr.cursor;
-  if (*at == '\0') {
-    ExprFail(kExprSyntaxError);
-    return 0;
-  }
-  std::uint32_t value = 0;
-  while (static_cast<unsigned char>(*at) >= 0x20 && *at != '\'') {
-    std::uint32_t c = static_cast<unsigned char>(*at++);
-    if (c == '\\' && *at != '\0') c = EscapedCharacter(at);
-    value = value * 256 + c;
-  }
-  if (*at == '\'') ++at;
-  return value;
+    const char*& at = g_expr.cursor;
+    if (*at == '\0') {
+        ExprFail(kExprSyntaxError);
+        return 0;
+    }
+    std::uint32_t value = 0;
+    while (static_cast<unsigned char>(*at) >= 0x20 && *at != '\'') {
+        std::uint32_t c = static_cast<unsigned char>(*at++);
+        if (c == '\\' && *at != '\0') c = EscapedCharacter(at);
+        value = value * 256 + c;
+    }
+    if (*at == '\'') ++at;
+    return value;
 }

@@ -15,152 +15,154 @@ namespace {
 
 constexpr const char* kNameEnders = "+-*/&|!^<>=:().[],% \t";
 
-bool CommandMode() { return g_expr.mode == kExprCommandMode; }
+bool CommandMode() {
+    return g_expr.mode == kExprCommandMode;
+}
 
 void SetPlain(TypedValue& value, std::uint32_t number, std::uint32_t type = kTypeUntyped) {
-  value = TypedValue{.flags = kValueLoaded, .type = type, .precedence = value.precedence, .value = number};
+    value = TypedValue{.flags = kValueLoaded, .type = type, .precedence = value.precedence, .value = number};
 }
 
 // '_' and a register name of the register table or one of its aliases.
 bool RegisterOperand(TypedValue& value) {
-  const char* name = g_expr.cursor + 1;
-  const char* end = ExprIdentifierEnd(name);
-  if (g_expr.cursor[0] != '_' || end == name || g_exprTarget.registerCell == nullptr) return false;
-  const int cell = g_exprTarget.registerCell(std::string_view(name, static_cast<std::size_t>(end - name)));
-  if (cell < 0) return false;
-  g_expr.cursor = end;
-  SetPlain(value, g_expr.noEffect ? 0 : g_exprTarget.registerValue(cell), kTypeUint);
-  return true;
+    const char* name = g_expr.cursor + 1;
+    const char* end = ExprIdentifierEnd(name);
+    if (g_expr.cursor[0] != '_' || end == name || g_exprTarget.registerCell == nullptr) return false;
+    const int cell = g_exprTarget.registerCell(std::string_view(name, static_cast<std::size_t>(end - name)));
+    if (cell < 0) return false;
+    g_expr.cursor = end;
+    SetPlain(value, g_expr.noEffect ? 0 : g_exprTarget.registerValue(cell), kTypeUint);
+    return true;
 }
 
 bool WholeWord(const char* word) {
-  const std::size_t n = std::strlen(word);
-  if (std::strncmp(g_expr.cursor, word, n) != 0 || ExprIdentifierEnd(g_expr.cursor) != g_expr.cursor + n) {
-    return false;
-  }
-  g_expr.cursor += n;
-  return true;
+    const std::size_t n = std::strlen(word);
+    if (std::strncmp(g_expr.cursor, word, n) != 0 || ExprIdentifierEnd(g_expr.cursor) != g_expr.cursor + n) {
+        return false;
+    }
+    g_expr.cursor += n;
+    return true;
 }
 
 void Number(TypedValue& value, std::uint32_t radix) {
-  SetPlain(value, ExprParseNumber(g_expr.cursor, radix));
+    SetPlain(value, ExprParseNumber(g_expr.cursor, radix));
 }
 
 // The forms only command mode knows; false when the text begins none of them.
 bool CommandModeOperand(TypedValue& value) {
-  if (WholeWord("__ERR__")) {
-    // Sign-extended, so that the evaluator's negative codes compare as written.
-    SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(g_lastError)));
-    return true;
-  }
-  if (WholeWord("__RUN__")) {
-    SetPlain(value, g_targetRunState);
-    return true;
-  }
-  const char c = *g_expr.cursor;
-  const char next = g_expr.cursor[1];
-  std::uint32_t radix = 0;
-  if (c == '$') radix = 16;
-  if (c == '@') radix = 2;
-  if (c == '\\') radix = 8;
-  if (c == '_' && EngIsDigit(next)) radix = 10;
-  if (radix != 0) {
-    ++g_expr.cursor;
-    Number(value, radix);
-    return true;
-  }
-  if (c == '.' || c == '?') {
-    // Line literals need the line tables and stacked arguments the call-stack
-    // walk; neither holds anything to find yet.
-    ExprFail(kExprSyntaxError);
-    return true;
-  }
-  return false;
+    if (WholeWord("__ERR__")) {
+        // Sign-extended, so that the evaluator's negative codes compare as written.
+        SetPlain(value, static_cast<std::uint32_t>(static_cast<std::int32_t>(g_lastError)));
+        return true;
+    }
+    if (WholeWord("__RUN__")) {
+        SetPlain(value, g_targetRunState);
+        return true;
+    }
+    const char c = *g_expr.cursor;
+    const char next = g_expr.cursor[1];
+    std::uint32_t radix = 0;
+    if (c == '$') radix = 16;
+    if (c == '@') radix = 2;
+    if (c == '\\') radix = 8;
+    if (c == '_' && EngIsDigit(next)) radix = 10;
+    if (radix != 0) {
+        ++g_expr.cursor;
+        Number(value, radix);
+        return true;
+    }
+    if (c == '.' || c == '?') {
+        // Line literals need the line tables and stacked arguments the call-stack
+        // walk; neither holds anything to find yet.
+        ExprFail(kExprSyntaxError);
+        return true;
+    }
+    return false;
 }
 
 // A name found in the symbol database; false when none matches.
 bool NameOperand(TypedValue& value) {
-  const char* end = ExprIdentifierEnd(g_expr.cursor);
-  if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
-  const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
-  std::uint32_t address = 0;
-  if (CommandMode()) {
-    if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0) return false;
+    const char* end = ExprIdentifierEnd(g_expr.cursor);
+    if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
+    const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
+    std::uint32_t address = 0;
+    if (CommandMode()) {
+        if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0) return false;
+        g_expr.cursor = end;
+        SetPlain(value, address);
+        return true;
+    }
+    bool found = false;
+    for (const std::uint32_t at : {g_expr.scope, ExprCurrentPc()}) {
+        found = found || SymFindLocal(name, at) != 0 || SymFindStatic(name, at) != 0;
+    }
+    if (!found && SymFindPublic(name, 1) == 0) return false;
+    // A variable is loaded by the size of its type; a type of size 0, as every
+    // table type has while the type table is empty, leaves no usable value.
     g_expr.cursor = end;
-    SetPlain(value, address);
+    ExprFail(kExprNoUsableType);
     return true;
-  }
-  bool found = false;
-  for (const std::uint32_t at : {g_expr.scope, ExprCurrentPc()}) {
-    found = found || SymFindLocal(name, at) != 0 || SymFindStatic(name, at) != 0;
-  }
-  if (!found && SymFindPublic(name, 1) == 0) return false;
-  // A variable is loaded by the size of its type; a type of size 0, as every
-  // table type has while the type table is empty, leaves no usable value.
-  g_expr.cursor = end;
-  ExprFail(kExprNoUsableType);
-  return true;
 }
 
 // End of an angle-bracket group (nested) that starts at text, when it closes
 // before a blank; null otherwise.
 const char* AngleGroupEnd(const char* text) {
-  int depth = 0;
-  for (const char* at = text; *at != '\0' && *at != ' '; ++at) {
-    if (*at == '<') ++depth;
-    if (*at == '>' && --depth == 0) return at;
-  }
-  return nullptr;
+    int depth = 0;
+    for (const char* at = text; *at != '\0' && *at != ' '; ++at) {
+        if (*at == '<') ++depth;
+        if (*at == '>' && --depth == 0) return at;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 const char* ExprIdentifierEnd(const char* text) {
-  const char* at = text;
-  while (*at != '\0') {
-    const auto c = static_cast<unsigned char>(*at);
-    if (ExprIsLeadByte(c) && at[1] != '\0') {
-      at += 2;
-      continue;
+    const char* at = text;
+    while (*at != '\0') {
+        const auto c = static_cast<unsigned char>(*at);
+        if (ExprIsLeadByte(c) && at[1] != '\0') {
+            at += 2;
+            continue;
+        }
+        if (c == ':' && at[1] == ':') {
+            at += 2;
+            continue;
+        }
+        if (c == '<' && CommandMode()) {
+            const char* close = AngleGroupEnd(at);
+            if (close == nullptr) break;
+            at = close + 1;
+            continue;
+        }
+        if (std::strchr(kNameEnders, c) != nullptr) break;
+        ++at;
     }
-    if (c == ':' && at[1] == ':') {
-      at += 2;
-      continue;
-    }
-    if (c == '<' && CommandMode()) {
-      const char* close = AngleGroupEnd(at);
-      if (close == nullptr) break;
-      at = close + 1;
-      continue;
-    }
-    if (std::strchr(kNameEnders, c) != nullptr) break;
-    ++at;
-  }
-  return at;
+    return at;
 }
 
 void ExprPrimary(TypedValue& value) {
-  if (RegisterOperand(value)) return;
-  if (CommandMode() && CommandModeOperand(value)) return;
-  const char c = *g_expr.cursor;
-  if (c == '\'') {
-    ++g_expr.cursor;
-    SetPlain(value, ExprCharLiteral());
-    return;
-  }
-  if (c == '0' && EngUpper(g_expr.cursor[1]) == 'X') {
-    g_expr.cursor += 2;
-    Number(value, 16);
-  } else if (!CommandMode() && c == '0') {
-    Number(value, 8);
-  } else if (NameOperand(value) || ExprFailed()) {
-    return;
-  } else {
-    Number(value, CommandMode() ? g_numberRadix : 10);
-  }
-  // A long suffix, as C writes it behind any number.
-  if (EngUpper(*g_expr.cursor) == 'L') {
-    ++g_expr.cursor;
-    value.type = kTypeInt;
-  }
+    if (RegisterOperand(value)) return;
+    if (CommandMode() && CommandModeOperand(value)) return;
+    const char c = *g_expr.cursor;
+    if (c == '\'') {
+        ++g_expr.cursor;
+        SetPlain(value, ExprCharLiteral());
+        return;
+    }
+    if (c == '0' && EngUpper(g_expr.cursor[1]) == 'X') {
+        g_expr.cursor += 2;
+        Number(value, 16);
+    } else if (!CommandMode() && c == '0') {
+        Number(value, 8);
+    } else if (NameOperand(value) || ExprFailed()) {
+        return;
+    } else {
+        Number(value, CommandMode() ? g_numberRadix : 10);
+    }
+    // A long suffix, as C writes it behind any number.
+    if (EngUpper(*g_expr.cursor) == 'L') {
+        ++g_expr.cursor;
+        value.type = kTypeInt;
+    }
 }

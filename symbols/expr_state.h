@@ -9,41 +9,49 @@
 enum ExprMode : std::uint16_t { kExprCommandMode = 0, kExprCMode = 2, kExprCAssignMode = 3 };
 
 struct ExprState {
-  std::uint16_t mode = kExprCommandMode;
-  const char* cursor = nullptr;
-  std::uint32_t scope = 0;  // the code address whose locals are visible
-  // Set while the branch that is not taken is parsed: nothing is read from or
-  // written to the target, registers or variables.
-  bool noEffect = false;
+    std::uint16_t mode = kExprCommandMode;
+    const char* cursor = nullptr;
+    std::uint32_t scope = 0;  // the code address whose locals are visible
+    // Set while the branch that is not taken is parsed: nothing is read from or
+    // written to the target, registers or variables.
+    bool noEffect = false;
 };
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.
-inline std::int16_t& ExprError() { return g_engineError; }
-inline bool ExprFailed() { return ExprError() != 0; }
-inline void ExprFail(std::int16_t code) { ExprError() = code; }
+inline std::int16_t& ExprError() {
+    return g_engineError;
+}
+inline bool ExprFailed() {
+    return ExprError() != 0;
+}
+inline void ExprFail(std::int16_t code) {
+    ExprError() = code;
+}
 
 // Parses while the guard lives without effect when skip is true.
 class ExprNoEffect {
- public:
-  explicit ExprNoEffect(bool skip) : saved_(g_expr.noEffect) { g_expr.noEffect = saved_ || skip; }
-  ~ExprNoEffect() { g_expr.noEffect = saved_; }
-  ExprNoEffect(const ExprNoEffect&) = delete;
-  ExprNoEffect& operator=(const ExprNoEffect&) = delete;
+public:
+    explicit ExprNoEffect(bool skip) : saved_(g_expr.noEffect) { g_expr.noEffect = saved_ || skip; }
+    ~ExprNoEffect() { g_expr.noEffect = saved_; }
+    ExprNoEffect(const ExprNoEffect&) = delete;
+    ExprNoEffect& operator=(const ExprNoEffect&) = delete;
 
- private:
-  bool saved_;
+private:
+    bool saved_;
 };
 
 // Value of a digit character: 0-9, then letters of either case from 10; 99
 // otherwise. Never consults the host locale.
 inline std::uint32_t ExprDigitValue(char c) {
-  if (EngIsDigit(c)) return static_cast<std::uint32_t>(c - '0');
-  const int u = EngUpper(c);
-  if (u >= 'A' && u <= 'Z') return static_cast<std::uint32_t>(u - 'A' + 10);
-  return 99;
+    if (EngIsDigit(c)) return static_cast<std::uint32_t>(c - '0');
+    const int u = EngUpper(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<std::uint32_t>(u - 'A' + 10);
+    return 99;
 }
-inline bool ExprIsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool ExprIsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 void ExprSkipBlanks();
 // True and the cursor behind the word when the text at the cursor begins with it

@@ -3,5 +3,5 @@
 ExprTargetAccess g_exprTarget;
 
 std::uint32_t ExprCurrentPc() {
-  return g_exprTarget.registerValue != nullptr ? g_exprTarget.registerValue(kRegisterCellPc) : 0;
+    return g_exprTarget.registerValue != nullptr ? g_exprTarget.registerValue(kRegisterCellPc) : 0;
 }

@@ -16,64 +16,70 @@ std::array<SymResetKeeper, kSymMaxResetKeepers> g_keepers{};
 std::size_t g_keeperCount = 0;
 std::uint32_t g_historyRing = 0;
 
-void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) { pages.assign(capacity, nullptr); }
-void Empty(std::vector<SymPageRef>& pages) { std::fill(pages.begin(), pages.end(), nullptr); }
+void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
+    pages.assign(capacity, nullptr);
+}
+void Empty(std::vector<SymPageRef>& pages) {
+    std::fill(pages.begin(), pages.end(), nullptr);
+}
 
 }  // namespace
 
 SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
-  const std::uint32_t l = chunkLimit;
-  return {
-      .publicPages = 2 * l,
-      .addressIndexPages = (2 * l * 4) / 24 + 1,
-      .modulePages = 4 * l,
-      .typePages = 2 * l,
-      .scopePages = 2 * l,
-      .poolBlocks = 10 * l,
-      .loaderTypeMapPages = 10 * l,
-  };
+    const std::uint32_t l = chunkLimit;
+    return {
+        .publicPages = 2 * l,
+        .addressIndexPages = (2 * l * 4) / 24 + 1,
+        .modulePages = 4 * l,
+        .typePages = 2 * l,
+        .scopePages = 2 * l,
+        .poolBlocks = 10 * l,
+        .loaderTypeMapPages = 10 * l,
+    };
 }
 
 bool SymAddResetKeeper(SymResetKeeper keeper) {
-  if (g_keeperCount == g_keepers.size()) return false;
-  g_keepers[g_keeperCount++] = keeper;
-  return true;
+    if (g_keeperCount == g_keepers.size()) return false;
+    g_keepers[g_keeperCount++] = keeper;
+    return true;
 }
 
 void SymInitDatabase(std::uint32_t blockLimit) {
-  SymSetChunkLimit(blockLimit);
-  const SymTableCapacities capacity = SymCapacitiesFor(SymChunkLimit());
-  SymPoolConfigure(SymChunkLimit());
-  Size(g_symPages.publics, capacity.publicPages);
-  Size(g_symPages.modules, capacity.modulePages);
-  Size(g_symPages.types, capacity.typePages);
-  Size(g_symPages.scopes, capacity.scopePages);
-  Size(g_symPages.loaderTypeMap, capacity.loaderTypeMapPages);
-  Size(g_symPages.addressIndex, capacity.addressIndexPages);
-  SymResetDatabase();
+    SymSetChunkLimit(blockLimit);
+    const SymTableCapacities capacity = SymCapacitiesFor(SymChunkLimit());
+    SymPoolConfigure(SymChunkLimit());
+    Size(g_symPages.publics, capacity.publicPages);
+    Size(g_symPages.modules, capacity.modulePages);
+    Size(g_symPages.types, capacity.typePages);
+    Size(g_symPages.scopes, capacity.scopePages);
+    Size(g_symPages.loaderTypeMap, capacity.loaderTypeMapPages);
+    Size(g_symPages.addressIndex, capacity.addressIndexPages);
+    SymResetDatabase();
 }
 
 void SymResetDatabase() {
-  g_symBounds.ldCodeStart = 0;
-  SymReleaseChunks();
-  g_symBounds.highestPublic = 0;
-  g_symBounds.lowestPublic = 0xFFFFFFFF;
-  Empty(g_symPages.publics);
-  Empty(g_symPages.addressIndex);
-  Empty(g_symPages.modules);
-  Empty(g_symPages.types);
-  Empty(g_symPages.scopes);
-  Empty(g_symPages.loaderTypeMap);
-  SymPoolClear();
-  SymPoolAlloc(kFirstReservationBytes, nullptr);
-  g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
-  g_symBounds.underscoreNames = false;
+    g_symBounds.ldCodeStart = 0;
+    SymReleaseChunks();
+    g_symBounds.highestPublic = 0;
+    g_symBounds.lowestPublic = 0xFFFFFFFF;
+    Empty(g_symPages.publics);
+    Empty(g_symPages.addressIndex);
+    Empty(g_symPages.modules);
+    Empty(g_symPages.types);
+    Empty(g_symPages.scopes);
+    Empty(g_symPages.loaderTypeMap);
+    SymPoolClear();
+    SymPoolAlloc(kFirstReservationBytes, nullptr);
+    g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
+    g_symBounds.underscoreNames = false;
 }
 
 void SymResetKeepHistory() {
-  for (std::size_t i = 0; i < g_keeperCount; ++i) g_keepers[i].setAside();
-  SymResetDatabase();
-  for (std::size_t i = g_keeperCount; i-- > 0;) g_keepers[i].takeBack();
+    for (std::size_t i = 0; i < g_keeperCount; ++i) g_keepers[i].setAside();
+    SymResetDatabase();
+    for (std::size_t i = g_keeperCount; i-- > 0;) g_keepers[i].takeBack();
 }
 
-std::uint32_t SymHistoryRing() { return g_historyRing; }
+std::uint32_t SymHistoryRing() {
+    return g_historyRing;
+}

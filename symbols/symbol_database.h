@@ -19,33 +19,33 @@ inline constexpr std::uint32_t kSymHistoryRingBytes = 1400;
 
 // How many pages each table may hold for a chunk limit L.
 struct SymTableCapacities {
-  std::uint32_t publicPages;
-  std::uint32_t addressIndexPages;
-  std::uint32_t modulePages;
-  std::uint32_t typePages;
-  std::uint32_t scopePages;
-  std::uint32_t poolBlocks;
-  std::uint32_t loaderTypeMapPages;
+    std::uint32_t publicPages;
+    std::uint32_t addressIndexPages;
+    std::uint32_t modulePages;
+    std::uint32_t typePages;
+    std::uint32_t scopePages;
+    std::uint32_t poolBlocks;
+    std::uint32_t loaderTypeMapPages;
 };
 SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit);
 
 // The page arrays of the tables, sized once at initialisation.
 struct SymPageArrays {
-  std::vector<SymPageRef> publics;
-  std::vector<SymPageRef> addressIndex;
-  std::vector<SymPageRef> modules;
-  std::vector<SymPageRef> types;
-  std::vector<SymPageRef> scopes;
-  std::vector<SymPageRef> loaderTypeMap;
+    std::vector<SymPageRef> publics;
+    std::vector<SymPageRef> addressIndex;
+    std::vector<SymPageRef> modules;
+    std::vector<SymPageRef> types;
+    std::vector<SymPageRef> scopes;
+    std::vector<SymPageRef> loaderTypeMap;
 };
 extern SymPageArrays g_symPages;
 
 // Bounds and flags that belong to the loaded program and go with every reset.
 struct SymDatabaseBounds {
-  std::uint32_t lowestPublic = 0xFFFFFFFF;
-  std::uint32_t highestPublic = 0;
-  bool underscoreNames = false;
-  std::uint32_t ldCodeStart = 0;
+    std::uint32_t lowestPublic = 0xFFFFFFFF;
+    std::uint32_t highestPublic = 0;
+    bool underscoreNames = false;
+    std::uint32_t ldCodeStart = 0;
 };
 extern SymDatabaseBounds g_symBounds;
 
@@ -54,8 +54,8 @@ extern SymDatabaseBounds g_symBounds;
 // the old ones). Keepers set aside in the order they were added and take back
 // in the reverse order.
 struct SymResetKeeper {
-  void (*setAside)();
-  void (*takeBack)();
+    void (*setAside)();
+    void (*takeBack)();
 };
 inline constexpr std::size_t kSymMaxResetKeepers = 8;
 // false when the keeper table is full.

@@ -20,19 +20,19 @@ inline constexpr std::uint32_t kTypeInt = 2;
 inline constexpr std::uint32_t kTypeUint = 6;
 
 struct TypedValue {
-  std::uint16_t flags = 0;
-  std::uint32_t location = 0;  // address, frame offset or register number
-  std::uint32_t type = kTypeUntyped;
-  std::uint32_t bitField = 0;    // bit offset in the low byte, width in the next
-  std::uint32_t precedence = 0;  // binding limit while the operand is parsed
-  std::uint32_t value = 0;
-  std::uint32_t base = 0;  // register a frame variable is relative to
+    std::uint16_t flags = 0;
+    std::uint32_t location = 0;  // address, frame offset or register number
+    std::uint32_t type = kTypeUntyped;
+    std::uint32_t bitField = 0;    // bit offset in the low byte, width in the next
+    std::uint32_t precedence = 0;  // binding limit while the operand is parsed
+    std::uint32_t value = 0;
+    std::uint32_t base = 0;  // register a frame variable is relative to
 };
 
 inline TypedValue PlainValue(std::uint32_t value, std::uint32_t type = kTypeUntyped) {
-  TypedValue v;
-  v.flags = kValueLoaded;
-  v.type = type;
-  v.value = value;
-  return v;
+    TypedValue v;
+    v.flags = kValueLoaded;
+    v.type = type;
+    v.value = value;
+    return v;
 }

@@ -62,17 +62,17 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
 
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
-    gPaneSizes = {kLineModeCodeRows, kLineModeCommandRows};
+    g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
     EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
     std::deque<unsigned char> keys;  // the rest of the line being typed
     for (EngResume();; EngResume()) {
-        const uint16_t request = std::exchange(gEngineRequest.code, 0);
+        const uint16_t request = std::exchange(g_engineRequest.code, 0);
         if (request == kRequestErrorBox) {
             EngShowMessageBufferBox();
         } else if (request == kRequestExit) {
             break;
         }
-        if (gEngineKeyInput.state != kStateIdle) continue;
+        if (g_engineKeyInput.state != kStateIdle) continue;
         if (keys.empty() && g_readingCommand) {
             std::string line;
             if (!ReadLine(in, line)) break;
@@ -81,15 +81,15 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
         }
         if (keys.empty()) {
             // A command waits for a key of its own (a page prompt): go on.
-            gEngineKeyInput.ascii = '\r';
+            g_engineKeyInput.ascii = '\r';
         } else {
-            gEngineKeyInput.ascii = keys.front();
+            g_engineKeyInput.ascii = keys.front();
             keys.pop_front();
         }
     }
     // The face closes: the engine saves its history file and ends.
-    for (int i = 0; i < 10 && gEngineRequest.code != kRequestExit; ++i) {
-        gEngineKeyInput.keyCode = kEventTerminate;
+    for (int i = 0; i < 10 && g_engineRequest.code != kRequestExit; ++i) {
+        g_engineKeyInput.keyCode = kEventTerminate;
         EngResume();
     }
     ConFinishLineSink();

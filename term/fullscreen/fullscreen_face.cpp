@@ -35,271 +35,278 @@ constexpr int kTerminateTicks = 10;
 constexpr char kTitle[] = " VELDRAN";
 
 class FullScreenFace {
- public:
-  explicit FullScreenFace(RawTerminal& terminal)
-      : terminal_(terminal), painter_(1, 1, TerminalHasTrueColour(std::getenv("COLORTERM"))) {
-    HostSetMessageBox([this](const std::string& caption, const std::string& text, unsigned style) {
-      return ShowBox(caption, text, style);
-    });
-    HostSetBeep([this] { out_ += '\a'; });
-  }
-  ~FullScreenFace() {
-    HostSetMessageBox(nullptr);
-    HostSetBeep(nullptr);
-  }
-  FullScreenFace(const FullScreenFace&) = delete;
-  FullScreenFace& operator=(const FullScreenFace&) = delete;
-
-  void Run() {
-    Relayout();
-    Tick();
-    while (!closed_) {
-      Flush();
-      if (!ReadKeys(keys_.empty() ? kTimerMs : 0)) {
-        Terminate();
-        break;
-      }
-      // The layout changes only while the engine is suspended, never under a
-      // box that the engine itself is showing.
-      if (resizePending_) Relayout();
-      // One key per tick, once the engine has taken the last one at its poll.
-      if (!keys_.empty() && gEngineKeyInput.ascii == 0 && gEngineKeyInput.keyCode == 0) {
-        const DecodedKey key = keys_.front();
-        keys_.pop_front();
-        PostKey(key);
-      }
-      Tick();
+public:
+    explicit FullScreenFace(RawTerminal& terminal)
+        : terminal_(terminal), painter_(1, 1, TerminalHasTrueColour(std::getenv("COLORTERM"))) {
+        HostSetMessageBox([this](const std::string& caption, const std::string& text, unsigned style) {
+            return ShowBox(caption, text, style);
+        });
+        HostSetBeep([this] { out_ += '\a'; });
     }
-    Flush();
-  }
-
- private:
-  // Waits up to `waitMs` for keys (longer while an Esc may start a sequence)
-  // and follows a resize; false when the terminal has gone.
-  bool ReadKeys(int waitMs) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_.ResizeFd(), POLLIN, 0}};
-    const int wait = decoder_.Pending() ? std::max(waitMs, kEscapeWaitMs) : waitMs;
-    const int ready = poll(fds, 2, wait);
-    if (ready < 0) return errno == EINTR;
-    if (fds[1].revents & POLLIN && terminal_.TakeResize()) resizePending_ = true;
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buffer[256];
-      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) return n < 0 && errno == EINTR;
-      for (const DecodedKey& key : decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))))
-        keys_.push_back(key);
-    } else if (ready == 0 && decoder_.Pending()) {
-      for (const DecodedKey& key : decoder_.Timeout()) keys_.push_back(key);
+    ~FullScreenFace() {
+        HostSetMessageBox(nullptr);
+        HostSetBeep(nullptr);
     }
-    return true;
-  }
+    FullScreenFace(const FullScreenFace&) = delete;
+    FullScreenFace& operator=(const FullScreenFace&) = delete;
 
-  void PostKey(const DecodedKey& key) {
-    // Ctrl+Alt combinations belong to the desktop, never to the engine.
-    if ((key.shift & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt)) return;
-    // A cursor or function key (or Esc) while the engine types a fed text
-    // only stops the feed.
-    const bool windowKey = key.keyCode != 0 || key.ascii == 27;
-    if (windowKey && gEngineShared.keyFeedPointer != nullptr) {
-      gEngineShared.keyFeedPointer = nullptr;
-      return;
+    void Run() {
+        Relayout();
+        Tick();
+        while (!closed_) {
+            Flush();
+            if (!ReadKeys(keys_.empty() ? kTimerMs : 0)) {
+                Terminate();
+                break;
+            }
+            // The layout changes only while the engine is suspended, never under a
+            // box that the engine itself is showing.
+            if (resizePending_) Relayout();
+            // One key per tick, once the engine has taken the last one at its poll.
+            if (!keys_.empty() && g_engineKeyInput.ascii == 0 && g_engineKeyInput.keyCode == 0) {
+                const DecodedKey key = keys_.front();
+                keys_.pop_front();
+                PostKey(key);
+            }
+            Tick();
+        }
+        Flush();
     }
-    gEngineKeyInput.ascii = key.ascii;
-    gEngineKeyInput.keyCode = key.keyCode;
-    gEngineKeyInput.shift = key.shift;
-  }
 
-  void Tick() {
-    if (closed_) return;
-    if (gEngineKeyInput.errorWord) ShowErrorWord();
-    if (gEngineRequest.code == kRequestNone) {
-      do {
-        EngResume();
-        Dispatch();
-      } while (!closed_ && !(gEngineKeyInput.state & kStateWaiting));
+private:
+    // Waits up to `waitMs` for keys (longer while an Esc may start a sequence)
+    // and follows a resize; false when the terminal has gone.
+    bool ReadKeys(int waitMs) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_.ResizeFd(), POLLIN, 0}};
+        const int wait = decoder_.Pending() ? std::max(waitMs, kEscapeWaitMs) : waitMs;
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) return errno == EINTR;
+        if (fds[1].revents & POLLIN && terminal_.TakeResize()) resizePending_ = true;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[256];
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) return n < 0 && errno == EINTR;
+            for (const DecodedKey& key : decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))))
+                keys_.push_back(key);
+        } else if (ready == 0 && decoder_.Pending()) {
+            for (const DecodedKey& key : decoder_.Timeout()) keys_.push_back(key);
+        }
+        return true;
     }
-    if (gEngineKeyInput.titleRequest) {
-      title_ = std::string(kTitle) + "  " + gEngineKeyInput.titleRequest;
-      gEngineKeyInput.titleRequest = nullptr;
-      painter_.PaintBar(0, title_);
+
+    void PostKey(const DecodedKey& key) {
+        // Ctrl+Alt combinations belong to the desktop, never to the engine.
+        if ((key.shift & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt)) return;
+        // A cursor or function key (or Esc) while the engine types a fed text
+        // only stops the feed.
+        const bool windowKey = key.keyCode != 0 || key.ascii == 27;
+        if (windowKey && g_engineShared.keyFeedPointer != nullptr) {
+            g_engineShared.keyFeedPointer = nullptr;
+            return;
+        }
+        g_engineKeyInput.ascii = key.ascii;
+        g_engineKeyInput.keyCode = key.keyCode;
+        g_engineKeyInput.shift = key.shift;
     }
-    if (!(gEngineKeyInput.state & kStateNoCaret)) PlaceCaret();
-  }
 
-  // The destroy handler's way: the end event, then resumes until the engine
-  // has posted its last request.
-  void Terminate() {
-    for (int i = 0; i < kTerminateTicks && !closed_; ++i) {
-      gEngineKeyInput.keyCode = kEventTerminate;
-      EngResume();
-      Dispatch();
+    void Tick() {
+        if (closed_) return;
+        if (g_engineKeyInput.errorWord) ShowErrorWord();
+        if (g_engineRequest.code == kRequestNone) {
+            do {
+                EngResume();
+                Dispatch();
+            } while (!closed_ && !(g_engineKeyInput.state & kStateWaiting));
+        }
+        if (g_engineKeyInput.titleRequest) {
+            title_ = std::string(kTitle) + "  " + g_engineKeyInput.titleRequest;
+            g_engineKeyInput.titleRequest = nullptr;
+            painter_.PaintBar(0, title_);
+        }
+        if (!(g_engineKeyInput.state & kStateNoCaret)) PlaceCaret();
     }
-  }
 
-  // An error raised by a window-side call into the engine, shown once.
-  void ShowErrorWord() {
-    const uint16_t word = gEngineKeyInput.errorWord;
-    ShowBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk | kBoxIconExclamation);
-    gEngineKeyInput.errorWord = 0;
-  }
+    // The destroy handler's way: the end event, then resumes until the engine
+    // has posted its last request.
+    void Terminate() {
+        for (int i = 0; i < kTerminateTicks && !closed_; ++i) {
+            g_engineKeyInput.keyCode = kEventTerminate;
+            EngResume();
+            Dispatch();
+        }
+    }
 
-  void Dispatch() {
-    EngineRequest& q = gEngineRequest;
-    Repaint(q);
-    switch (q.code) {
-      case kRequestExit:
+    // An error raised by a window-side call into the engine, shown once.
+    void ShowErrorWord() {
+        const uint16_t word = g_engineKeyInput.errorWord;
+        ShowBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk | kBoxIconExclamation);
+        g_engineKeyInput.errorWord = 0;
+    }
+
+    void Dispatch() {
+        EngineRequest& q = g_engineRequest;
+        Repaint(q);
+        switch (q.code) {
+            case kRequestExit:
+                q.code = kRequestNone;
+                closed_ = true;
+                break;
+            case kRequestErrorBox:
+                EngShowMessageBufferBox();
+                break;
+            case kRequestChooseModule:
+                q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u;
+                break;  // no dialog: cancel
+            case kRequestShowPcWhere:
+                q.param4 = 0;
+                break;          // one code pane: never the paired window
+            case kRequestFind:  // no window search: nothing found
+                q.param13 = 0;
+                q.param2 = 0;
+                break;
+            default:
+                break;  // the other windows do not exist here; what is shown was repainted
+        }
         q.code = kRequestNone;
-        closed_ = true;
-        break;
-      case kRequestErrorBox: EngShowMessageBufferBox(); break;
-      case kRequestChooseModule: q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u; break;  // no dialog: cancel
-      case kRequestShowPcWhere: q.param4 = 0; break;  // one code pane: never the paired window
-      case kRequestFind:  // no window search: nothing found
-        q.param13 = 0;
-        q.param2 = 0;
-        break;
-      default: break;  // the other windows do not exist here; what is shown was repainted
     }
-    q.code = kRequestNone;
-  }
 
-  void Repaint(const EngineRequest& q) {
-    const TextScreen& s = gTextScreen;
-    const uint16_t commandFirst = s.viewports[kViewportCommand].firstRow;
-    const DirtyRect command = ConTakeDirty(kDirtyCommand);
-    if (!command.Empty())
-      painter_.PaintRows(std::max(command.top, commandFirst), std::min(command.bottom, s.rowsInUse));
-    const DirtyRect code = ConTakeDirty(kDirtyCode);
-    if (!code.Empty())
-      painter_.PaintRows(std::max<uint16_t>(code.top, 1), std::min<uint16_t>(code.bottom, commandFirst - 1));
-    if (q.code == kRequestScrollPane) {
-      const uint16_t origin = q.param1 ? 1 : commandFirst;
-      const uint16_t src = static_cast<uint16_t>(origin + q.param2);
-      const uint16_t dst = static_cast<uint16_t>(origin + q.param3);
-      painter_.ScrollRegion(std::min(src, dst), static_cast<uint16_t>(q.param4 + 1), dst < src);
+    void Repaint(const EngineRequest& q) {
+        const TextScreen& s = g_textScreen;
+        const uint16_t commandFirst = s.viewports[kViewportCommand].firstRow;
+        const DirtyRect command = ConTakeDirty(kDirtyCommand);
+        if (!command.Empty())
+            painter_.PaintRows(std::max(command.top, commandFirst), std::min(command.bottom, s.rowsInUse));
+        const DirtyRect code = ConTakeDirty(kDirtyCode);
+        if (!code.Empty())
+            painter_.PaintRows(std::max<uint16_t>(code.top, 1), std::min<uint16_t>(code.bottom, commandFirst - 1));
+        if (q.code == kRequestScrollPane) {
+            const uint16_t origin = q.param1 ? 1 : commandFirst;
+            const uint16_t src = static_cast<uint16_t>(origin + q.param2);
+            const uint16_t dst = static_cast<uint16_t>(origin + q.param3);
+            painter_.ScrollRegion(std::min(src, dst), static_cast<uint16_t>(q.param4 + 1), dst < src);
+        }
     }
-  }
 
-  void Relayout() {
-    resizePending_ = false;
-    int rows = 0, columns = 0;
-    terminal_.Size(rows, columns);
-    const TerminalLayout layout = LayoutForTerminal(rows, columns);
-    gPaneSizes = {layout.codeRows, layout.commandRows};
-    gEngineKeyInput.codeColumns = layout.columns;
-    gEngineKeyInput.commandColumns = layout.columns;
-    gEngineKeyInput.eventWindow = kWindowKindCommand;
-    EngCallBracketed([&] {
-      ConLayoutPanes(kWindowKindCommand);
-      ConRedrawCommandPane(1);
-      // Rows that changed panes must not keep the other pane's text; the code
-      // pane has no view of its own to redraw yet.
-      for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);
-    });
-    painter_.Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns));
-    RepaintAll();
-  }
-
-  void RepaintAll() {
-    ConTakeDirty(kDirtyCommand);
-    ConTakeDirty(kDirtyCode);
-    painter_.Invalidate();
-    out_ += "\x1b[0m\x1b[2J";
-    const TextScreen& s = gTextScreen;
-    const uint16_t codeRows = s.viewports[kViewportCode].lastRow;
-    painter_.PaintBar(0, title_);
-    painter_.PaintRows(1, codeRows);
-    painter_.PaintBar(codeRows, " Command");
-    painter_.PaintRows(s.viewports[kViewportCommand].firstRow, s.rowsInUse);
-    PlaceCaret();
-  }
-
-  // A box across the middle of the terminal: caption, text lines, answers.
-  int ShowBox(const std::string& caption, const std::string& text, unsigned style) {
-    const unsigned buttons = style & 3;
-    std::vector<std::string> lines = {" " + caption, ""};
-    for (std::size_t start = 0; start <= text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      lines.push_back("  " + text.substr(start, end - start));
-      start = end + 1;
+    void Relayout() {
+        resizePending_ = false;
+        int rows = 0, columns = 0;
+        terminal_.Size(rows, columns);
+        const TerminalLayout layout = LayoutForTerminal(rows, columns);
+        g_paneSizes = {layout.codeRows, layout.commandRows};
+        g_engineKeyInput.codeColumns = layout.columns;
+        g_engineKeyInput.commandColumns = layout.columns;
+        g_engineKeyInput.eventWindow = kWindowKindCommand;
+        EngCallBracketed([&] {
+            ConLayoutPanes(kWindowKindCommand);
+            ConRedrawCommandPane(1);
+            // Rows that changed panes must not keep the other pane's text; the code
+            // pane has no view of its own to redraw yet.
+            for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);
+        });
+        painter_.Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns));
+        RepaintAll();
     }
-    lines.push_back("");
-    lines.push_back(buttons == kBoxYesNo     ? "  [Y] Yes   [N] No"
-                    : buttons == kBoxOkCancel ? "  [O] OK   [Enter] Cancel"
-                                              : "  [Enter] OK");
-    int rows = 0, columns = 0;
-    terminal_.Size(rows, columns);
-    const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
-    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i)
-      painter_.PaintBar(static_cast<uint16_t>(top + i), lines[i]);
-    painter_.PlaceCursor(-1, -1);
-    int answer = 0;
-    while (answer == 0) {
-      Flush();
-      if (!ReadKeys(-1)) {
-        answer = buttons == kBoxOk ? kBoxAnswerOk : kBoxAnswerCancel;
-        break;
-      }
-      for (; !keys_.empty() && answer == 0; keys_.pop_front()) answer = BoxAnswer(buttons, keys_.front());
-    }
-    RepaintAll();
-    Flush();
-    return answer;
-  }
 
-  static int BoxAnswer(unsigned buttons, const DecodedKey& key) {
-    const int c = key.keyCode ? 0 : key.ascii;
-    if (buttons == kBoxYesNo) {
-      if (c == 'y' || c == 'Y' || c == '\r') return kBoxAnswerOk;
-      if (c == 'n' || c == 'N' || c == 27) return kBoxAnswerCancel;
-    } else if (buttons == kBoxOkCancel) {
-      if (c == 'o' || c == 'O') return kBoxAnswerOk;
-      if (c == '\r' || c == 27) return kBoxAnswerCancel;
-    } else if (c == '\r' || c == 27 || c == ' ') {
-      return kBoxAnswerOk;
+    void RepaintAll() {
+        ConTakeDirty(kDirtyCommand);
+        ConTakeDirty(kDirtyCode);
+        painter_.Invalidate();
+        out_ += "\x1b[0m\x1b[2J";
+        const TextScreen& s = g_textScreen;
+        const uint16_t codeRows = s.viewports[kViewportCode].lastRow;
+        painter_.PaintBar(0, title_);
+        painter_.PaintRows(1, codeRows);
+        painter_.PaintBar(codeRows, " Command");
+        painter_.PaintRows(s.viewports[kViewportCommand].firstRow, s.rowsInUse);
+        PlaceCaret();
     }
-    return 0;
-  }
 
-  // The caret stands where the engine's output goes in the command pane.
-  void PlaceCaret() {
-    const TextScreen& s = gTextScreen;
-    if (s.currentViewport == kViewportCommand) {
-      painter_.PlaceCursor(s.column, s.row);
-    } else {
-      painter_.PlaceCursor(-1, -1);
+    // A box across the middle of the terminal: caption, text lines, answers.
+    int ShowBox(const std::string& caption, const std::string& text, unsigned style) {
+        const unsigned buttons = style & 3;
+        std::vector<std::string> lines = {" " + caption, ""};
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            lines.push_back("  " + text.substr(start, end - start));
+            start = end + 1;
+        }
+        lines.push_back("");
+        lines.push_back(buttons == kBoxYesNo      ? "  [Y] Yes   [N] No"
+                        : buttons == kBoxOkCancel ? "  [O] OK   [Enter] Cancel"
+                                                  : "  [Enter] OK");
+        int rows = 0, columns = 0;
+        terminal_.Size(rows, columns);
+        const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i)
+            painter_.PaintBar(static_cast<uint16_t>(top + i), lines[i]);
+        painter_.PlaceCursor(-1, -1);
+        int answer = 0;
+        while (answer == 0) {
+            Flush();
+            if (!ReadKeys(-1)) {
+                answer = buttons == kBoxOk ? kBoxAnswerOk : kBoxAnswerCancel;
+                break;
+            }
+            for (; !keys_.empty() && answer == 0; keys_.pop_front()) answer = BoxAnswer(buttons, keys_.front());
+        }
+        RepaintAll();
+        Flush();
+        return answer;
     }
-  }
 
-  void Flush() {
-    out_ += painter_.Take();
-    std::size_t done = 0;
-    while (done < out_.size()) {
-      const ssize_t n = write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
+    static int BoxAnswer(unsigned buttons, const DecodedKey& key) {
+        const int c = key.keyCode ? 0 : key.ascii;
+        if (buttons == kBoxYesNo) {
+            if (c == 'y' || c == 'Y' || c == '\r') return kBoxAnswerOk;
+            if (c == 'n' || c == 'N' || c == 27) return kBoxAnswerCancel;
+        } else if (buttons == kBoxOkCancel) {
+            if (c == 'o' || c == 'O') return kBoxAnswerOk;
+            if (c == '\r' || c == 27) return kBoxAnswerCancel;
+        } else if (c == '\r' || c == 27 || c == ' ') {
+            return kBoxAnswerOk;
+        }
+        return 0;
     }
-    out_.clear();
-  }
 
-  RawTerminal& terminal_;
-  Painter painter_;
-  KeyDecoder decoder_;
-  std::deque<DecodedKey> keys_;
-  std::string out_;
-  std::string title_ = kTitle;
-  bool closed_ = false;
-  bool resizePending_ = false;
+    // The caret stands where the engine's output goes in the command pane.
+    void PlaceCaret() {
+        const TextScreen& s = g_textScreen;
+        if (s.currentViewport == kViewportCommand) {
+            painter_.PlaceCursor(s.column, s.row);
+        } else {
+            painter_.PlaceCursor(-1, -1);
+        }
+    }
+
+    void Flush() {
+        out_ += painter_.Take();
+        std::size_t done = 0;
+        while (done < out_.size()) {
+            const ssize_t n = write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        out_.clear();
+    }
+
+    RawTerminal& terminal_;
+    Painter painter_;
+    KeyDecoder decoder_;
+    std::deque<DecodedKey> keys_;
+    std::string out_;
+    std::string title_ = kTitle;
+    bool closed_ = false;
+    bool resizePending_ = false;
 };
 
 }  // namespace
 
 bool RunFullScreen() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  RawTerminal terminal(STDIN_FILENO);
-  if (!terminal.Active()) return false;
-  FullScreenFace face(terminal);
-  face.Run();
-  return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    RawTerminal terminal(STDIN_FILENO);
+    if (!terminal.Active()) return false;
+    FullScreenFace face(terminal);
+    face.Run();
+    return true;
 }

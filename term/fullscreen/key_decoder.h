@@ -9,32 +9,32 @@
 #include <vector>
 
 struct DecodedKey {
-  uint16_t ascii = 0;
-  uint16_t keyCode = 0;
-  uint16_t shift = 0;
-  bool operator==(const DecodedKey&) const = default;
+    uint16_t ascii = 0;
+    uint16_t keyCode = 0;
+    uint16_t shift = 0;
+    bool operator==(const DecodedKey&) const = default;
 };
 
 class KeyDecoder {
- public:
-  KeyDecoder();
-  ~KeyDecoder();
-  KeyDecoder(const KeyDecoder&) = delete;
-  KeyDecoder& operator=(const KeyDecoder&) = delete;
+public:
+    KeyDecoder();
+    ~KeyDecoder();
+    KeyDecoder(const KeyDecoder&) = delete;
+    KeyDecoder& operator=(const KeyDecoder&) = delete;
 
-  // Decodes what it can; an incomplete sequence waits for more bytes.
-  std::vector<DecodedKey> Feed(std::string_view bytes);
-  // A sequence still open after the short wait: a lone ESC is the Esc key,
-  // anything else is taken as typed.
-  std::vector<DecodedKey> Timeout();
-  bool Pending() const { return !pending_.empty(); }
+    // Decodes what it can; an incomplete sequence waits for more bytes.
+    std::vector<DecodedKey> Feed(std::string_view bytes);
+    // A sequence still open after the short wait: a lone ESC is the Esc key,
+    // anything else is taken as typed.
+    std::vector<DecodedKey> Timeout();
+    bool Pending() const { return !pending_.empty(); }
 
- private:
-  // Bytes used from the front of pending_, 0 while more are needed.
-  std::size_t DecodeOne(std::vector<DecodedKey>& out, bool final);
-  std::size_t DecodeEscape(std::vector<DecodedKey>& out, bool final);
-  std::size_t DecodeUtf8(std::vector<DecodedKey>& out, bool final);
+private:
+    // Bytes used from the front of pending_, 0 while more are needed.
+    std::size_t DecodeOne(std::vector<DecodedKey>& out, bool final);
+    std::size_t DecodeEscape(std::vector<DecodedKey>& out, bool final);
+    std::size_t DecodeUtf8(std::vector<DecodedKey>& out, bool final);
 
-  std::string pending_;
-  void* toCp932_;  // iconv_t
+    std::string pending_;
+    void* toCp932_;  // iconv_t
 };

@@ -4,22 +4,22 @@
 #pragma once
 
 class RawTerminal {
- public:
-  // Puts the terminal on `fd` into raw mode; Active() is false when `fd` is no
-  // terminal.
-  explicit RawTerminal(int fd);
-  ~RawTerminal();
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+public:
+    // Puts the terminal on `fd` into raw mode; Active() is false when `fd` is no
+    // terminal.
+    explicit RawTerminal(int fd);
+    ~RawTerminal();
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
 
-  bool Active() const { return active_; }
-  // Readable when the terminal was resized; read it empty with TakeResize().
-  int ResizeFd() const;
-  bool TakeResize();
-  // Rows and columns of the terminal now.
-  void Size(int& rows, int& columns) const;
+    bool Active() const { return active_; }
+    // Readable when the terminal was resized; read it empty with TakeResize().
+    int ResizeFd() const;
+    bool TakeResize();
+    // Rows and columns of the terminal now.
+    void Size(int& rows, int& columns) const;
 
- private:
-  int fd_;
-  bool active_ = false;
+private:
+    int fd_;
+    bool active_ = false;
 };

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct TerminalLayout {
-  uint16_t codeRows = 1;
-  uint16_t commandRows = 1;
-  uint16_t columns = 1;
+    uint16_t codeRows = 1;
+    uint16_t commandRows = 1;
+    uint16_t columns = 1;
 };
 
 TerminalLayout LayoutForTerminal(int rows, int columns);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
     static void Reset() {
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         g_engineError = 0;
         g_lastError = 0;
         g_promptChar = '>';
@@ -29,7 +29,7 @@ protected:
     }
     // Executes a line as the window side would call an engine routine.
     static void Execute(const char* line) {
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         SetLine(line);
         g_commandBuffer.fill(0);
         EngCallBracketed([] { EngExecuteLine(); });
@@ -37,7 +37,7 @@ protected:
     static std::vector<std::string> Split(const char* line) {
         SetLine(line);
         std::vector<std::string> args;
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         EngCallBracketed(EngSplitArguments);
         for (std::size_t i = 0; i < g_arguments.count; ++i) args.emplace_back(g_arguments.arg[i]);
         return args;
@@ -60,7 +60,7 @@ TEST_F(CommandLoopTest, MalformedArgumentListsAreMessage2) {
     for (const char* line : {"D 100,", "D [100", "E 1,'abc", "D 1, "}) {
         SCOPED_TRACE(line);
         Split(line);
-        EXPECT_EQ(gEngineKeyInput.errorWord, kMsgCommandFormat + 1);
+        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandFormat + 1);
         EXPECT_EQ(g_arguments.count, 0);
     }
 }
@@ -94,7 +94,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         EXPECT_EQ(g_helpTopic, c.topic);
         EXPECT_STREQ(g_commandBuffer.data(), c.buffer);
         EXPECT_STREQ(g_commandCursor, c.cursor);
-        EXPECT_EQ(gEngineKeyInput.errorWord, kMsgCommandError + 1);  // not built yet: command error
+        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // not built yet: command error
     }
     // G= is no assignment: the go command runs (here without a board).
     Execute("G=100");
@@ -104,21 +104,21 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
 
 TEST_F(CommandLoopTest, EmptyLinesCommentsAndUnknownWords) {
     Execute("");
-    EXPECT_EQ(gEngineKeyInput.errorWord, 0);
+    EXPECT_EQ(g_engineKeyInput.errorWord, 0);
     Execute("    ");
-    EXPECT_EQ(gEngineKeyInput.errorWord, 0);
+    EXPECT_EQ(g_engineKeyInput.errorWord, 0);
     Execute("* a comment, with commas");
-    EXPECT_EQ(gEngineKeyInput.errorWord, 0);
+    EXPECT_EQ(g_engineKeyInput.errorWord, 0);
     Execute(".");
-    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgCommandError + 1);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);
     Execute("ZZZ");
-    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgCommandError + 1);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);
     EXPECT_EQ(g_helpTopic, 0);
 }
 
 TEST_F(CommandLoopTest, LastErrorKeepsTheLinesErrorFlag) {
     Execute("N 12");
-    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgDataError + 1);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgDataError + 1);
     Execute("N 10");
     EXPECT_EQ(g_numberRadix, 10);
     EXPECT_EQ(g_lastError, 0);

@@ -19,7 +19,7 @@ class CoroutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_engineError = 0;
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         g_retmain = RetmainWords{};
         EngSetFatalHandler([] { throw FatalBox{}; });
         EngTakeCapture();
@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         EngDestroyCoroutine();
         EngSetFatalHandler(nullptr);
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         g_engineError = 0;
     }
 };
@@ -78,7 +78,7 @@ TEST_F(CoroutineTest, ErrorInsideWindowBracketOnlySetsTheErrorWord) {
     g_engineError = 7;
     bool completed = EngCallBracketed([] { EngAbort(kMsgDataError); });
     EXPECT_FALSE(completed);
-    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgDataError + 1);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgDataError + 1);
     EXPECT_EQ(g_engineError, 7);
     EXPECT_EQ(EngRetmainHeld(), 0u);
     EXPECT_EQ(EngTakeCapture(), "");  // nothing printed
@@ -146,7 +146,7 @@ TEST_F(CoroutineTest, TerminateOnlyPostsRequest100Again) {
     EngCreateCoroutine([] { EngTerminate(); });
     for (int i = 0; i < 3; ++i) {
         EngResume();
-        EXPECT_EQ(gEngineKeyInput.state, kStateTerminated);
+        EXPECT_EQ(g_engineKeyInput.state, kStateTerminated);
     }
 }
 

@@ -26,16 +26,16 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     std::strncpy(g_engineOptionText.data(), options.c_str(), kOptionTextMax);
     std::vector<std::string> lines;
     ConSetLineSink([&](std::string_view line) { lines.emplace_back(line); });
-    gPaneSizes = {10, 20};
+    g_paneSizes = {10, 20};
     const ConfiguredDirectory configured;  // the engine starts the target from it
 
     EngCreateCoroutine(EngMain);
     EngResume();
-    while (gEngineRequest.code != 0) {  // no request is pending at the first key wait
-        gEngineRequest.code = 0;
+    while (g_engineRequest.code != 0) {  // no request is pending at the first key wait
+        g_engineRequest.code = 0;
         EngResume();
     }
-    EXPECT_EQ(gEngineKeyInput.state, kStateIdle);
+    EXPECT_EQ(g_engineKeyInput.state, kStateIdle);
     EXPECT_EQ(g_engineOptions.tabWidth, 3);
     EXPECT_EQ(g_link.port_code, 3u);
     EXPECT_EQ(g_link.speed, 192u);
@@ -47,11 +47,11 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
 
     // EXIT asks the window side to close the program.
     for (char c : std::string("EXIT\r")) {
-        gEngineKeyInput.ascii = static_cast<uint8_t>(c);
+        g_engineKeyInput.ascii = static_cast<uint8_t>(c);
         EngResume();
     }
-    EXPECT_EQ(gEngineRequest.code, kRequestExit);
-    gEngineRequest.code = 0;
+    EXPECT_EQ(g_engineRequest.code, kRequestExit);
+    g_engineRequest.code = 0;
     EngDestroyCoroutine();
     ConSetLineSink(nullptr);
     g_engineOptionText.fill(0);

@@ -33,7 +33,7 @@ protected:
         });
         HostSetBeep([this] { ++beeps; });
         ConSetLineSink([this](std::string_view line) { lines.push_back(Cp932ToUtf8(line)); });
-        gEngineKeyInput.errorWord = g_engineError = 0;
+        g_engineKeyInput.errorWord = g_engineError = 0;
         g_statusMessageCode = g_noBeep = g_quitQuestion = 0;
         ConAllocScreen();
         ConLayoutPanes(kWindowKindCommand);
@@ -44,7 +44,7 @@ protected:
         HostSetBeep(nullptr);
         ConSetLineSink(nullptr);
         EngDestroyCoroutine();
-        gEngineKeyInput.errorWord = g_engineError = 0;
+        g_engineKeyInput.errorWord = g_engineError = 0;
         g_quitQuestion = 0;
     }
     // Runs body on the engine's side, serving the error-box request.
@@ -52,7 +52,7 @@ protected:
         EngCreateCoroutine([body] { body(); });
         EngResume();
         while (!g_engineCoroutine.finished) {
-            if (std::exchange(gEngineRequest.code, 0) == 11) EngShowMessageBufferBox();
+            if (std::exchange(g_engineRequest.code, 0) == 11) EngShowMessageBufferBox();
             EngResume();
         }
         ConFinishLineSink();
@@ -75,7 +75,7 @@ TEST_F(MessagesTest, MessageNIsEntryNPlusOne) {
 
 TEST_F(MessagesTest, ErrorOutsideTheEngineOnlySetsTheErrorWord) {
     EngReportError(kMsgCommandError);
-    EXPECT_EQ(gEngineKeyInput.errorWord, 35);
+    EXPECT_EQ(g_engineKeyInput.errorWord, 35);
     EXPECT_EQ(g_engineError, 1);
     EXPECT_EQ(EngTakeCapture(), "");
     EXPECT_TRUE(boxes.empty());
@@ -146,7 +146,7 @@ TEST_F(MessagesTest, NotRunningCheck) {
 
 TEST_F(MessagesTest, KeyWaitOutsideTheEngineReportsAnError) {
     EXPECT_FALSE(EngCallBracketed([] { ConGetKey(); }));
-    EXPECT_EQ(gEngineKeyInput.errorWord, kMsgInternalError + 1);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgInternalError + 1);
 }
 
 TEST_F(MessagesTest, OutputOutsideTheEngineGoesToTheBoundedCapture) {
@@ -157,7 +157,7 @@ TEST_F(MessagesTest, OutputOutsideTheEngineGoesToTheBoundedCapture) {
 }
 
 TEST_F(MessagesTest, OutputBeforeTheScreenExistsIsDropped) {
-    gTextScreen.cells.reset();
+    g_textScreen.cells.reset();
     ConPuts("lost");
     EXPECT_EQ(EngTakeCapture(), "");
     ConAllocScreen();

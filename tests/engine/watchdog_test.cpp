@@ -13,13 +13,13 @@ protected:
     void SetUp() override {
         SetHostClock(&clock);
         clock.Advance(100000);
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         EngSetWatchdog(1000);
     }
     void TearDown() override {
         SetHostClock(nullptr);
         EngDestroyCoroutine();
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         g_targetRunState = 0;
     }
     VirtualClock clock;
@@ -42,14 +42,14 @@ TEST_F(WatchdogTest, FiresAfterTheIntervalAndRestartsWhenLate) {
     EXPECT_EQ(checks[1], 1);
     EXPECT_EQ(checks[2], 0);
     // No board: the stop poll finds the target stopped, so nothing is reset.
-    EXPECT_EQ(gEngineKeyInput.errorWord, kStringRunFailed);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kStringRunFailed);
 }
 
 TEST_F(WatchdogTest, OutsideTheEngineReportsTheHang) {
     EngPollWatchdog();
     clock.Advance(1200);
     EXPECT_FALSE(EngCallBracketed([] { EngPollWatchdog(); }));
-    EXPECT_EQ(gEngineKeyInput.errorWord, kStringTargetHung);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kStringTargetHung);
 }
 
 }  // namespace

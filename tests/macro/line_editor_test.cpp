@@ -52,7 +52,7 @@ Edited Edit(const std::vector<Key>& keys, const char* initial = "", unsigned fla
     EngResume();
     for (const Key& key : keys) {
         if (edited.result >= 0) break;
-        gEngineKeyInput.ascii = static_cast<uint16_t>(key.c);
+        g_engineKeyInput.ascii = static_cast<uint16_t>(key.c);
         g_pendingKey = key.pending;
         EngResume();
     }
@@ -110,8 +110,8 @@ TEST_F(LineEditorTest, CompletedLinesEnterTheHistoryOnce) {
 TEST_F(LineEditorTest, CompletedLineLeavesTheCursorAtItsStart) {
     ConSetCursor(3, 10);
     EXPECT_EQ(Edit(Typed("abc") + Esc('l') + Typed("\r")).line, "abc");
-    EXPECT_EQ(gTextScreen.column, 3);
-    EXPECT_EQ(gTextScreen.row, 10);
+    EXPECT_EQ(g_textScreen.column, 3);
+    EXPECT_EQ(g_textScreen.row, 10);
 }
 
 TEST_F(LineEditorTest, AtMostTheLimitAndThenWithoutHistory) {

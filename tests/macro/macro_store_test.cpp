@@ -36,9 +36,9 @@ protected:
     // Runs a routine as the window side calls engine routines; the window-side
     // error word then holds message number + 1 of an error.
     static uint16_t Bracketed(void (*routine)()) {
-        gEngineKeyInput.errorWord = 0;
+        g_engineKeyInput.errorWord = 0;
         EngCallBracketed(routine);
-        return std::exchange(gEngineKeyInput.errorWord, 0);
+        return std::exchange(g_engineKeyInput.errorWord, 0);
     }
     // Executes line with keys typed for the lines it reads.
     static uint16_t Execute(const char* line, const char* typed = "") {
@@ -149,22 +149,22 @@ TEST_F(MacroStoreTest, BodyLinesExpandTheirArguments) {
 
 TEST_F(MacroStoreTest, CursorStatementsWorkInTheCommandArea) {
     ConAllocScreen();
-    gPaneSizes = {20, 20};
+    g_paneSizes = {20, 20};
     ConLayoutPanes(kWindowKindCommand);
     ConResetViewport();
-    const uint16_t first = gTextScreen.firstRow;
-    ASSERT_LT(first + 3, gTextScreen.lastRow);
+    const uint16_t first = g_textScreen.firstRow;
+    ASSERT_LT(first + 3, g_textScreen.lastRow);
     EXPECT_EQ(Execute("LOCATE 5,3"), 0);
-    EXPECT_EQ(gTextScreen.column, 5);
-    EXPECT_EQ(gTextScreen.row, first + 3);
+    EXPECT_EQ(g_textScreen.column, 5);
+    EXPECT_EQ(g_textScreen.row, first + 3);
     ConScreenPuts("text");
     EXPECT_EQ(Execute("HOME"), 0);
-    EXPECT_EQ(gTextScreen.column, 0);
-    EXPECT_EQ(gTextScreen.row, first);
-    EXPECT_EQ(*gTextScreen.Cell(5, first + 3), 't');
+    EXPECT_EQ(g_textScreen.column, 0);
+    EXPECT_EQ(g_textScreen.row, first);
+    EXPECT_EQ(*g_textScreen.Cell(5, first + 3), 't');
     EXPECT_EQ(Execute("CLS"), 0);
-    EXPECT_EQ(*gTextScreen.Cell(5, first + 3), ' ');
-    EXPECT_EQ(gTextScreen.row, first);
+    EXPECT_EQ(*g_textScreen.Cell(5, first + 3), ' ');
+    EXPECT_EQ(g_textScreen.row, first);
     EXPECT_NE(Execute("LOCATE x,1"), 0);
 }
 

@@ -168,8 +168,8 @@ TEST_F(DeafBoardTest, UnansweredPollsOfAFreeRunResetTheBoard) {
     ASSERT_TRUE(Line("G"));
     ASSERT_TRUE(Line("ESC"));
     ASSERT_TRUE(PollFreeRun(5000));
-    EXPECT_EQ(gEngineKeyInput.errorWord, kStringRunFailedReset);
-    gEngineKeyInput.errorWord = 0;
+    EXPECT_EQ(g_engineKeyInput.errorWord, kStringRunFailedReset);
+    g_engineKeyInput.errorWord = 0;
     Engine(RunCompleteStop);
     EXPECT_EQ(g_targetRunState, kRunStopped);
     EXPECT_EQ(g_link.last_error, 0);
