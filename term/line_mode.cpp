@@ -16,6 +16,7 @@
 #include "engine/request.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "term/status_line.h"
 
 namespace {
 
@@ -65,7 +66,13 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
     g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
     EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
     std::deque<unsigned char> keys;  // the rest of the line being typed
+    StatusLine status;
     for (EngResume();; EngResume()) {
+        // Each message posted for the status bar, once, on standard error.
+        if (status.TakePosted()) {
+            std::fprintf(err, "[status] %s\n", Cp932ToUtf8(status.Text()).c_str());
+            std::fflush(err);
+        }
         const uint16_t request = std::exchange(g_engineRequest.code, 0);
         if (request == kRequestErrorBox) {
             EngShowMessageBufferBox();

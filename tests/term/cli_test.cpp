@@ -60,6 +60,15 @@ TEST(Cli, IllegalOptionShowsABoxAndStartsAnyway) {
     EXPECT_NE(run.out.find(">EXIT"), std::string::npos);
 }
 
+TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
+    // The simulated board's RAM holds nops: the run from 3E00100 meets the break point.
+    const CliRun run = RunCli("PC=3E00100\nBP 3E00108\nG ,/W\nR PC\nEXIT\n", "--plain");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "[status] ﾌﾞﾚｰｸ No.= 1\n");
+    EXPECT_NE(run.out.find("PC  =(dec)   65011976   (hex)03E00108"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[status]"), std::string::npos);
+}
+
 TEST(Cli, OptionTextKeepsTheCaseOfFileNames) {
     EXPECT_EQ(CliOptionText({"-XC", "prog.elf"}), "-XC prog.elf");
 }

@@ -1,0 +1,84 @@
+#include "term/status_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "engine/messages.h"
+#include "execution/registers.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr uint16_t kWordString700 = 0x8000;
+constexpr uint16_t kWordMessageBuffer = 0x4000;
+constexpr uint16_t kWordHighlight = 0x2000;
+constexpr uint16_t kWordBoardText = 0x1000;
+constexpr uint16_t kString700Base = 700;
+
+std::string_view SkipLeadingBlanks(std::string_view text) {
+    const std::size_t start = text.find_first_not_of("\n ");
+    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+// A status line is one row: a line end or any other control byte (which could
+// steer the terminal) becomes a blank. Trail bytes of double-byte characters
+// are never below 0x40, so no character is split.
+std::string Printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+DecodedStatus DecodeStatusWord(uint16_t word) {
+    DecodedStatus status;
+    status.shownWord = word;
+    std::string_view text;
+    if (word & kWordString700) {
+        text = StringTableEntry(static_cast<uint16_t>((word & 0x7FFF) + kString700Base));
+    } else if (word & kWordMessageBuffer) {
+        text = std::string_view(g_messageBuffer.data(), strnlen(g_messageBuffer.data(), g_messageBuffer.size()));
+        status.shownWord = kWordHighlight;
+    } else if (word & kWordBoardText) {
+        text = SkipLeadingBlanks(EngBoardErrorText());
+    } else {
+        text = SkipLeadingBlanks(StringTableEntry(word & 0x0FFF));
+    }
+    status.text = Printable(text);
+    status.highlight = (status.shownWord & kWordHighlight) ? 2 : 1;
+    return status;
+}
+
+std::string PcGadgetText(uint32_t pc) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(pc));
+    return text;
+}
+
+bool StatusLine::TakePosted() {
+    if (g_statusMessageCode == 0) return false;
+    shown_ = DecodeStatusWord(g_statusMessageCode);
+    g_statusMessageCode = 0;
+    countdown_ = kStatusShowTicks;
+    return true;
+}
+
+bool StatusLine::CountDown(uint32_t ticks) {
+    if (countdown_ == 0) return false;
+    countdown_ = ticks >= countdown_ ? 0 : countdown_ - ticks;
+    if (countdown_ != 0) return false;
+    shown_ = {};
+    return true;
+}
+
+std::optional<std::string> StatusLine::TakePc() {
+    const uint32_t pc = g_registers.display[kRegPcCell];
+    if (lastPc_ == pc) return std::nullopt;
+    lastPc_ = pc;
+    return PcGadgetText(pc);
+}
