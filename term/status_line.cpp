@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "engine/messages.h"
 #include "execution/registers.h"
@@ -33,6 +32,8 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 }  // namespace
 
 DecodedStatus DecodeStatusWord(uint16_t word) {
@@ -58,6 +59,31 @@ std::string PcGadgetText(uint32_t pc) {
     char text[16];
     std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(pc));
     return text;
+}
+
+std::string StatusRowText(std::string_view message, std::string_view pc, uint16_t columns) {
+    // A blank before the message, one between it and the PC, one after the PC.
+    if (columns < 2) return {};
+    const std::size_t cells = columns - 1u;
+    if (pc.size() + 2 > cells) pc = {};
+    const std::size_t room = cells - (pc.empty() ? 0 : pc.size() + 1);
+    std::string row = " ";
+    std::size_t used = 1;
+    for (std::size_t i = 0; i < message.size();) {
+        // A double-byte character takes two cells; half-width kana one.
+        const bool pair = IsLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size();
+        const std::size_t width = pair ? 2 : 1;
+        if (used + width > room) break;
+        row.append(message.substr(i, width));
+        used += width;
+        i += width;
+    }
+    row.append(room > used ? room - used : 0, ' ');
+    if (!pc.empty()) {
+        row += ' ';
+        row.append(pc);
+    }
+    return row;
 }
 
 bool StatusLine::TakePosted() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A status message shown for this many timer ticks (55 ms each) unless replaced.
 inline constexpr uint32_t kStatusShowTicks = 50;
@@ -23,6 +24,11 @@ DecodedStatus DecodeStatusWord(uint16_t word);
 
 // The PC gadget's text ("%08lX").
 std::string PcGadgetText(uint32_t pc);
+
+// One terminal row of `columns` cells (code page 932): the message from the
+// left, cut before a character that would not fit, and the PC gadget at the
+// right edge; the last cell stays unwritten, so the bottom row never scrolls.
+std::string StatusRowText(std::string_view message, std::string_view pc, uint16_t columns);
 
 class StatusLine {
 public:

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +25,13 @@
 #include "term/fullscreen/painter.h"
 #include "term/fullscreen/raw_terminal.h"
 #include "term/fullscreen/terminal_layout.h"
+#include "term/status_line.h"
 
 namespace {
 
 // The window side's timer, and the wait that tells a lone Esc from a sequence.
 constexpr int kTimerMs = 55;
+using TimerClock = std::chrono::steady_clock;
 constexpr int kEscapeWaitMs = 30;
 // How often the end of the engine is asked for when the terminal goes away.
 constexpr int kTerminateTicks = 10;
@@ -123,7 +127,28 @@ private:
             g_engineKeyInput.titleRequest = nullptr;
             painter_.PaintBar(0, title_);
         }
+        UpdateStatusLine();
         if (!(g_engineKeyInput.state & kStateNoCaret)) PlaceCaret();
+    }
+
+    // A key wakes the face early, so the message's 50 ticks are counted on
+    // the clock, in timer periods, not in calls.
+    void UpdateStatusLine() {
+        const TimerClock::time_point now = TimerClock::now();
+        const auto periods = static_cast<uint32_t>((now - timerStart_) / std::chrono::milliseconds(kTimerMs));
+        timerStart_ += periods * std::chrono::milliseconds(kTimerMs);
+        bool changed = status_.TakePosted() || status_.CountDown(periods);
+        if (std::optional<std::string> pc = status_.TakePc()) {
+            pcText_ = std::move(*pc);
+            changed = true;
+        }
+        if (changed) PaintStatusLine();
+    }
+
+    // The bottom row, when the panes left it free.
+    void PaintStatusLine() {
+        if (statusRow_ < g_textScreen.rowsInUse) return;
+        painter_.PaintBar(statusRow_, StatusRowText(status_.Text(), pcText_, statusColumns_));
     }
 
     // The destroy handler's way: the end event, then resumes until the engine
@@ -191,6 +216,8 @@ private:
         resizePending_ = false;
         int rows = 0, columns = 0;
         terminal_.Size(rows, columns);
+        statusRow_ = static_cast<uint16_t>(std::max(rows - 1, 0));
+        statusColumns_ = static_cast<uint16_t>(std::clamp(columns, 0, 0xFFFF));
         const TerminalLayout layout = LayoutForTerminal(rows, columns);
         g_paneSizes = {layout.codeRows, layout.commandRows};
         g_engineKeyInput.codeColumns = layout.columns;
@@ -218,6 +245,7 @@ private:
         painter_.PaintRows(1, codeRows);
         painter_.PaintBar(codeRows, " Command");
         painter_.PaintRows(s.viewports[kViewportCommand].firstRow, s.rowsInUse);
+        PaintStatusLine();
         PlaceCaret();
     }
 
@@ -296,6 +324,11 @@ private:
     std::deque<DecodedKey> keys_;
     std::string out_;
     std::string title_ = kTitle;
+    StatusLine status_;
+    std::string pcText_;
+    TimerClock::time_point timerStart_ = TimerClock::now();
+    uint16_t statusRow_ = 0;
+    uint16_t statusColumns_ = 0;
     bool closed_ = false;
     bool resizePending_ = false;
 };

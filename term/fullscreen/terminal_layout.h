@@ -1,6 +1,7 @@
 // How the terminal's rows are shared: a title bar, the code pane, a separator
-// bar (the text screen's separator row) and the command pane. Screen row r is
-// terminal row r, so the panes need no mapping.
+// bar (the text screen's separator row), the command pane and, on the bottom
+// row, the status line. Screen row r is terminal row r, so the panes need no
+// mapping.
 #pragma once
 
 #include <cstdint>

@@ -110,7 +110,19 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_GT(widerSeparator, separator) << screen;
     EXPECT_GT(RowOf(screen, ">XYZZY漢"), widerSeparator) << screen;
     EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
-    EXPECT_EQ(screen.substr(screen.rfind('\n', screen.size() - 2) + 1, 1), ">") << screen;
+    // The bottom row is the status line, the PC at its right edge; the prompt
+    // stands on the row above it.
+    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
+    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
+    EXPECT_EQ(screen.substr(promptStart, 1), ">") << screen;
+    EXPECT_EQ(screen.substr(statusStart).find("03E00000"), 111u) << screen;
+
+    // A stop at a break point (RAM holds nops) is told on the status line.
+    Keys("'PC=3E00100' Enter 'BP 3E00108' Enter 'G ,/W' Enter");
+    screen = WaitFor(" ﾌﾞﾚｰｸ No.= 1");
+    const std::size_t lastRow = screen.rfind('\n', screen.size() - 2) + 1;
+    EXPECT_EQ(screen.find(" ﾌﾞﾚｰｸ No.= 1"), lastRow) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - 9), "03E00108\n") << screen;
 
     Keys("'EXIT' Enter");
     screen = WaitFor("veldran-cli\nshell$");

@@ -95,4 +95,22 @@ TEST_F(StatusLineTest, ThePcIsShownWhenItChanges) {
     EXPECT_EQ(PcGadgetText(0xFFFFFFFFu), "FFFFFFFF");
 }
 
+TEST(StatusRow, TheMessageIsCutAtACharacterAndThePcKeepsTheRightEdge) {
+    const std::string kanji = "\x8B\xAD\x90\xA7";  // 強制: two cells each
+    struct Case {
+        std::string message, pc;
+        uint16_t columns;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"abc", "03E00108", 16, " abc   03E00108"},  // the last cell stays unwritten
+        {"abcdefgh", "03E00108", 16, " abcde 03E00108"},
+        {kanji, "03E00108", 14, " \x8B\xAD  03E00108"},  // 制 would take the gap
+        {"abc", "03E00108", 10, " abc     "},          // no room for the PC
+        {"\xC3\xDE", "", 5, " \xC3\xDE "},            // half-width kana: one cell
+        {"abc", "1", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StatusRowText(c.message, c.pc, c.columns), c.row) << c.columns;
+}
+
 }  // namespace
