@@ -89,6 +89,17 @@ Split SplitAligned(uint32_t start, uint32_t end, uint32_t align)
     return {first, last};
 }
 
+// The value argument of a memory or I/O write, in the access's width.
+void SndValue(uint32_t value, uint32_t width)
+{
+    if (width == 1)
+        LvdSndByte(static_cast<uint8_t>(value));
+    else if (width == 2)
+        LvdSndHalf(static_cast<uint16_t>(value));
+    else
+        LvdSndWord(value);
+}
+
 } // namespace
 
 uint32_t LvdBlockTimeout(uint32_t count)
@@ -204,12 +215,7 @@ int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width)
     const uint32_t at = AlignDown(address, width);
     LvdSndCommand(width == 1 ? 'C' : width == 2 ? 'D' : 'E');
     LvdSndWord(at);
-    if (width == 1)
-        LvdSndByte(static_cast<uint8_t>(value));
-    else if (width == 2)
-        LvdSndHalf(static_cast<uint16_t>(value));
-    else
-        LvdSndWord(value);
+    SndValue(value, width);
     uint8_t ack = 0;
     if (LvdRcvAck(ack, kByteTimeoutMs))
         return g_link.last_error;
@@ -282,12 +288,7 @@ int LvdOutIo(uint32_t address, uint32_t value, uint32_t width)
         return g_link.last_error;
     LvdSndCommand(width == 1 ? 'I' : width == 2 ? 'J' : 'K');
     LvdSndWord(AlignDown(address, width));
-    if (width == 1)
-        LvdSndByte(static_cast<uint8_t>(value));
-    else if (width == 2)
-        LvdSndHalf(static_cast<uint16_t>(value));
-    else
-        LvdSndWord(value);
+    SndValue(value, width);
     uint8_t ack = 0;
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
