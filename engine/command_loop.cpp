@@ -52,9 +52,10 @@ void RunAssignment(const char* name, std::size_t length) {
     RunSuspend();
     RegService(0, 1, 3, 0);
     RunResume();
-    // A name that is no register's defines a user symbol instead; a register
-    // that refused its value keeps the error.
-    if (g_engineError && !RegIsRegisterName(at, length)) {
+    // A name that is no register's defines a user symbol instead (the name
+    // lookup finds no row without raising the error flag); a register that
+    // refused its value keeps the error.
+    if (!RegIsRegisterName(at, length)) {
         g_engineError = 0;
         g_commandCursor = at;
         MacDefineSymbol();

@@ -81,6 +81,11 @@ TEST_F(RegistersTest, AssignmentLines) {
     Line("R0=5");
     EXPECT_NE(g_lastError, 0);
     EXPECT_EQ(Reg(0), 0u);
+    // A name that is no register's goes on to the user-symbol definition,
+    // which this build answers with the command error: never a silent success.
+    Output();
+    Line("FOO=1");
+    EXPECT_EQ(Output(), "\n コマンド エラー");
 }
 
 TEST_F(RegistersTest, ChangedRegistersReachTheBoardAtTheNextRun) {
