@@ -258,7 +258,9 @@ void RunGo(int mode) {
     }
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunFree);
     if (!step && g_goMode == kGoModeBackground) return;
-    EngStartKeyPoll();
+    // A step loop starts the key poll once for all its steps; starting it again
+    // at every step would put the window side's next turn off for ever.
+    if (!step) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
         if (!g_poll.stopAsked && (g_poll.escPending || g_stopWord == kStopByWindow)) {
@@ -311,6 +313,7 @@ int RunCheckStop() {
 }
 
 void RunStepLoop(uint32_t count, uint16_t unit, bool quiet) {
+    EngStartKeyPoll();
     for (uint32_t i = 0; i < count; ++i) {
         const int stopped = RunStepInstruction((unit & 1) != 0);
         if (!quiet) RunShowStop(0);

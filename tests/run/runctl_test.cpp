@@ -187,3 +187,15 @@ TEST_F(RunControlTest, AMapErrorKeepsGoFromRunningAndIsReported) {
 }
 
 }  // namespace
+
+// A long step loop gives the window side its turn while it runs, so its output
+// is shown as it goes and a key stops it; starting the key poll afresh at every
+// step used to put that turn off until the loop ended.
+TEST_F(RunControlTest, ALongStepLoopLetsAKeyStopIt) {
+    link_.SetBaud(9600);  // each step's exchange takes time on the line
+    Pc() = kRam + 0x1000;  // RAM holds NOPs
+    g_engineKeyInput.ascii = 27;
+    ASSERT_TRUE(Line("T 100")) << Output();
+    EXPECT_GT(Pc(), kRam + 0x1000);
+    EXPECT_LT(Pc(), kRam + 0x1000 + 2 * 0x100) << "the key waiting at the first poll ends the loop";
+}
