@@ -41,14 +41,20 @@ using TraceStep = LinkTest;
 
 TEST_F(TraceStep, EveryStepEndsWhereTheReferenceSimulatorWent)
 {
-    for (const char* name : {"cond", "frame", "calls-O2"}) {
-        SCOPED_TRACE(name);
-        const std::string base = std::string(VELDRAN_TEST_DATA) + "/target/" + name;
-        const std::vector<TraceLine> trace = ReadTrace(base + ".trace");
+    // The simulated board's reference traces, with the programs they were taken of.
+    struct Program {
+        const char* name;
+        const char* elf;
+    };
+    for (const Program program : {Program{"cond", "traces/build/cond.elf"}, Program{"frame", "traces/build/frame.elf"},
+                                  Program{"calls-O2", "build/calls-O2.elf"}}) {
+        SCOPED_TRACE(program.name);
+        const std::string data = std::string(VELDRAN_TEST_DATA) + "/sim/";
+        const std::vector<TraceLine> trace = ReadTrace(data + "traces/" + program.name + ".trace");
         ASSERT_GT(trace.size(), 10u);
         v850sim::Board board;
         std::string error;
-        ASSERT_TRUE(v850sim::LoadElf(base + ".elf", board.GetBus(), error)) << error;
+        ASSERT_TRUE(v850sim::LoadElf(data + program.elf, board.GetBus(), error)) << error;
         auto link = std::make_unique<v850sim::InProcessLink>(board, clock);
         LvdResetState(link.get(), &clock);
         NbxOpenRecord record{0};
