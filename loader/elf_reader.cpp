@@ -1,0 +1,251 @@
+#include "loader/elf_reader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "execution/registers.h"
+#include "execution/runctl.h"
+#include "loader/common_types.h"
+#include "loader/dwarf_reader.h"
+#include "loader/elf_file.h"
+#include "loader/load_file.h"
+#include "loader/load_progress.h"
+#include "loader/load_state.h"
+#include "symbols/public_symbols.h"
+#include "symbols/source_modules.h"
+#include "symbols/symbol_database.h"
+#include "symbols/types.h"
+#include "target/target_memory.h"
+
+namespace {
+
+inline constexpr std::uint32_t kDownloadPiece = 512;
+inline constexpr std::size_t kMaxAddressMaps = 64;
+
+struct AddressMap {
+    std::uint32_t run, load, size;
+};
+std::vector<AddressMap> g_addressMaps;
+
+// Format 4's copy window: initialised data written to its image in ROM.
+struct CopyWindow {
+    std::uint32_t xfer = 0, erdata = 0, data = 0, edata = 0;
+} g_copyWindow;
+
+struct DebugSections {
+    const ElfSection* line = nullptr;
+    const ElfSection* info = nullptr;
+    const ElfSection* abbrev = nullptr;
+    const ElfSection* loc = nullptr;
+    const ElfSection* str = nullptr;
+    bool dwarf2Lines = false;  // a .debug_line was seen
+    bool dwarf2Info = false;   // .debug_info, .debug_abbrev or .debug_loc
+};
+
+DebugSections FindDebugSections(const ElfImage& image) {
+    DebugSections d;
+    for (const auto& s : image.sections) {
+        if (s.type != kShtProgbits && s.type != kShtProcessorProgbits && s.type != kShtProcessorDebug) continue;
+        if (s.name == ".debug_line") d.line = &s, d.dwarf2Lines = true;
+        else if (s.name == ".debug_info") d.info = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_abbrev") d.abbrev = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_loc") d.loc = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_str") d.str = &s;
+    }
+    return d;
+}
+
+bool IsDebugName(std::string_view name) {
+    static constexpr std::string_view kNames[] = {".vline", ".line", ".debug_line", ".vdebug", ".debug", ".debug_info",
+                                                  ".debug_abbrev", ".debug_loc", ".debug_srcinfo", ".debug_sfnames",
+                                                  ".debug_str"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// Writes the bytes to the board in pieces, counting them for the progress.
+std::int16_t Download(std::span<const std::uint8_t> bytes, std::uint32_t address) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        if (LdProgressCancelled()) return kLdOk;
+        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(kDownloadPiece, bytes.size() - done));
+        g_engineError = 0;
+        TgtWriteBlock(bytes.data() + done, address + static_cast<std::uint32_t>(done), n);
+        if (g_engineError != 0) return kLdBoardFailed;
+        done += n;
+        LdProgressAdvance(n);
+    }
+    return kLdOk;
+}
+
+std::int16_t DownloadSegments(const ElfImage& image) {
+    for (const auto& s : image.segments) {
+        if (s.type != kPtLoad) continue;
+        if (const std::int16_t r = Download(s.bytes, s.virtualAddress)) return r;
+    }
+    return kLdOk;
+}
+
+void ReadAddressMaps(const ElfImage& image) {
+    g_addressMaps.clear();
+    for (const auto& s : image.segments) {
+        if (g_addressMaps.size() == kMaxAddressMaps) break;
+        if (s.virtualAddress != s.physicalAddress) g_addressMaps.push_back({s.virtualAddress, s.physicalAddress, s.memorySize});
+    }
+}
+
+bool IsProgramSection(const ElfSection& s) {
+    return (s.type == kShtProgbits || s.type == kShtProcessorProgbits) && !IsDebugName(s.name);
+}
+
+// The section pass: records the first .text and, when downloading, writes
+// every allocated program section.
+std::int16_t WriteSections(const ElfImage& image, bool download, std::uint32_t& firstText) {
+    const bool loadMaps = LdObjectFormat() == kFormatLoadMaps;
+    bool debugSeen = false;
+    for (const auto& s : image.sections) {
+        if (s.type == kShtProgbits && (s.name == ".vdebug" || s.name == ".debug")) debugSeen = true;
+        if (!IsProgramSection(s)) continue;
+        std::uint32_t a = s.address;
+        if (s.name == ".text" && firstText == 0xFFFFFFFF) firstText = a;
+        if (s.name == ".text" && (s.flags & kShfAlloc)) LdWidenCodeRange(a, a + s.size);
+        if (!download || !(s.flags & kShfAlloc) || (g_ldLoadFlags & kLdSymbolsOnly)) continue;
+        if (loadMaps) {
+            if ((s.name.size() >= 4 && s.name.ends_with("_ram")) || debugSeen) continue;
+            if (!g_addressMaps.empty()) {
+                a = LdMapToLoadAddress(a);
+            } else if (g_copyWindow.xfer != 0 && a >= g_copyWindow.data && a < g_copyWindow.edata) {
+                a = a - g_copyWindow.data + g_copyWindow.erdata;
+            }
+        }
+        if (const std::int16_t r = Download(s.bytes, a)) return r;
+    }
+    return kLdOk;
+}
+
+std::string_view StringAt(std::span<const std::uint8_t> table, std::uint32_t offset) {
+    if (offset >= table.size()) return {};
+    const auto* start = reinterpret_cast<const char*>(table.data()) + offset;
+    const std::size_t room = table.size() - offset;
+    return std::string_view(start, strnlen(start, room));
+}
+
+// Global and weak symbols of .symtab become public symbols.
+std::int16_t StorePublics(const ElfImage& image, bool dwarf2) {
+    const ElfSection* symtab = nullptr;
+    for (const auto& s : image.sections) {
+        if (s.type == kShtSymtab) {
+            symtab = &s;
+            break;
+        }
+    }
+    const ElfSection* strtab = image.Find(".strtab");
+    if (!symtab || !strtab || strtab->type != kShtStrtab) return kLdOk;
+    const bool compiler1 = LdObjectFormat() == kFormatCompiler1;
+    const std::size_t count = symtab->bytes.size() / 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = symtab->bytes.data() + i * 16;
+        const std::uint32_t nameOffset = e[0] | e[1] << 8 | e[2] << 16 | static_cast<std::uint32_t>(e[3]) << 24;
+        const std::uint32_t value = e[4] | e[5] << 8 | e[6] << 16 | static_cast<std::uint32_t>(e[7]) << 24;
+        const unsigned binding = e[12] >> 4;
+        if (binding != 1 && binding != 2) continue;
+        std::string_view name = StringAt(strtab->bytes, nameOffset);
+        if (name.empty() || name.size() >= kLdNameBytes) continue;
+        if (compiler1) {
+            if (name.starts_with("..")) continue;
+            if (dwarf2) {
+                if (SymPublicAt(value) != 0) continue;
+                if (name.starts_with('_')) name.remove_prefix(1);
+            }
+        }
+        if (SymAddPublic(name, value, 0) != 0) return kLdDebugAreaFull;
+    }
+    SymSortIndex();
+    return kLdOk;
+}
+
+std::uint32_t LookupUnprefixed(const char* name) {
+    std::uint32_t address = 0;
+    return SymLookupAddressUnprefixed(name, address) ? address : 0xFFFFFFFF;
+}
+
+}  // namespace
+
+std::uint32_t LdMapToLoadAddress(std::uint32_t address) {
+    for (const auto& m : g_addressMaps) {
+        if (address >= m.run && address - m.run < m.size) return address - m.run + m.load;
+    }
+    return address;
+}
+
+std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
+    const bool withSymbols = flags & kLdWithSymbols;
+    g_debugDialect = 1;
+    std::vector<std::uint8_t> file;
+    if (const std::int16_t r = LdReadLoadFile(path, file)) return r;
+    ElfImage image;
+    if (ElfParse(file, image) != ElfCheck::ok) return kLdBadFormat;
+    const DebugSections debug = FindDebugSections(image);
+    const std::uint16_t format = LdObjectFormat();
+    // Only what reaches the board counts for the progress: the download is what takes time.
+    std::uint64_t total = 0;
+    if (!(g_ldLoadFlags & kLdSymbolsOnly)) {
+        for (const auto& s : image.sections) {
+            if (IsProgramSection(s) && (s.flags & kShfAlloc)) total += s.size;
+        }
+        if (format == kFormatSegments) {
+            for (const auto& s : image.segments) total += s.type == kPtLoad ? s.fileSize : 0;
+        }
+    }
+    LdProgressSetTotal(total);
+
+    std::int16_t result = kLdOk;
+    if (format == kFormatSegments && !(g_ldLoadFlags & kLdSymbolsOnly)) result = DownloadSegments(image);
+    if (format == kFormatLoadMaps) ReadAddressMaps(image);
+    else g_addressMaps.clear();
+    std::uint32_t firstText = 0xFFFFFFFF;
+    if (result == kLdOk) result = WriteSections(image, !(format == kFormatLoadMaps && withSymbols), firstText);
+    if (result == kLdOk && withSymbols) {
+        result = LdLoadCommonTypes(path);
+        if (result == kLdNoCommonTypes) result = kLdOk;
+        const bool dwarf2 = debug.dwarf2Info;
+        if (result == kLdOk && !(format == kFormatCompiler1 && dwarf2)) result = StorePublics(image, dwarf2);
+        if (result == kLdOk && format == kFormatLoadMaps) {
+            g_copyWindow = {};
+            const std::uint32_t xfer = LookupUnprefixed("__xfer");
+            if (xfer != 0xFFFFFFFF) {
+                g_copyWindow = {xfer, LookupUnprefixed("__erdata"), LookupUnprefixed("__data"), LookupUnprefixed("__edata")};
+            }
+            firstText = 0xFFFFFFFF;
+            result = WriteSections(image, true, firstText);
+        }
+        DwarfSections sections;
+        const auto bytes = [](const ElfSection* s) { return s ? s->bytes : std::span<const std::uint8_t>{}; };
+        sections = {bytes(debug.info), bytes(debug.abbrev), bytes(debug.str), bytes(debug.loc), bytes(debug.line)};
+        if (result == kLdOk && dwarf2) {
+            result = LdDwarf2Read(sections);
+            if (result == kLdOk && format == kFormatCompiler1) {
+                result = StorePublics(image, true);
+                SymSortIndex();
+            }
+        } else if (result == kLdOk && !debug.line) {
+            result = kLdNoDebugInfo;
+        }
+        if ((result == kLdOk || result == kLdNoDebugInfo) && debug.dwarf2Lines) {
+            LdDwarf2Lines(sections);
+            if (format == kFormatCompiler1) g_symBounds.underscoreNames = true;
+        }
+    }
+    if (LdProgressCancelled()) return result;
+    if (!(g_ldLoadFlags & kLdSymbolsOnly) && (result == kLdOk || result == kLdNoDebugInfo)) {
+        if (firstText != 0xFFFFFFFF) g_registers.display[kRegPcCell] = LdMapToLoadAddress(firstText);
+        for (const char* start : {"___start", "__start", "_start"}) {
+            const std::uint32_t a = LookupUnprefixed(start);
+            if (a == 0xFFFFFFFF) continue;
+            g_registers.display[kRegPcCell] = LdMapToLoadAddress(a);
+            if (!withSymbols && SymModuleCount() != 0) g_stepUnit = 2;
+            break;
+        }
+    }
+    return result;
+}
