@@ -16,6 +16,7 @@
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "loader/load_command.h"
 #include "symbols/value_command.h"
 
 namespace {
@@ -95,6 +96,7 @@ Tables BuildTables() {
         {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
         {0xA1, BrkCmdBP}, {0xCD, BrkCmdBE}, {0xA7, RunCmdG}, {0xB1, RunCmdT}, {0xD5, RunCmdP},
         {0xDF, RunCmdESC}, {0xE7, SyscCmdSYSC}, {0xBF, BrdCmdRESET}, {0xEA, BrdCmdNC},
+        {0xAF, LdCmdL},
         {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
         {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},

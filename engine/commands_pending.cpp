@@ -18,7 +18,6 @@ constexpr uint8_t kPendingCodes[] = {
     0xAB,  // M
     0xAC,  // PI PIB PIW
     0xAD,  // PO POB POW
-    0xAF,  // L LS LA
     0xB0,  // E EB EW EL ES ED ET
     0xB2,  // C
     0xB4,  // OPTION

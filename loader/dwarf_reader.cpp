@@ -1,5 +1,7 @@
 #include "loader/dwarf_reader.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/console.h"
 #include "execution/runctl.h"
 #include "loader/byte_cursor.h"
+#include "loader/dwarf_lines.h"
 #include "loader/load_state.h"
 #include "loader/type_writers.h"
 #include "symbols/code_ranges.h"

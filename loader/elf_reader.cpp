@@ -1,6 +1,7 @@
 #include "loader/elf_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
-#include "symbols/types.h"
+#include "symbols/type_table.h"
 #include "target/target_memory.h"
 
 namespace {
@@ -98,18 +99,24 @@ bool IsProgramSection(const ElfSection& s) {
     return (s.type == kShtProgbits || s.type == kShtProcessorProgbits) && !IsDebugName(s.name);
 }
 
-// The section pass: records the first .text and, when downloading, writes
-// every allocated program section.
-std::int16_t WriteSections(const ElfImage& image, bool download, std::uint32_t& firstText) {
+// The first .text and the code range of the program's .text sections.
+void RecordCode(const ElfImage& image, std::uint32_t& firstText) {
+    for (const auto& s : image.sections) {
+        if (!IsProgramSection(s) || s.name != ".text") continue;
+        if (firstText == 0xFFFFFFFF) firstText = s.address;
+        if (s.flags & kShfAlloc) LdWidenCodeRange(s.address, s.address + s.size);
+    }
+}
+
+// Writes every allocated program section (a symbols-only load writes nothing).
+std::int16_t WriteSections(const ElfImage& image) {
+    if (g_ldLoadFlags & kLdSymbolsOnly) return kLdOk;
     const bool loadMaps = LdObjectFormat() == kFormatLoadMaps;
     bool debugSeen = false;
     for (const auto& s : image.sections) {
         if (s.type == kShtProgbits && (s.name == ".vdebug" || s.name == ".debug")) debugSeen = true;
-        if (!IsProgramSection(s)) continue;
+        if (!IsProgramSection(s) || !(s.flags & kShfAlloc)) continue;
         std::uint32_t a = s.address;
-        if (s.name == ".text" && firstText == 0xFFFFFFFF) firstText = a;
-        if (s.name == ".text" && (s.flags & kShfAlloc)) LdWidenCodeRange(a, a + s.size);
-        if (!download || !(s.flags & kShfAlloc) || (g_ldLoadFlags & kLdSymbolsOnly)) continue;
         if (loadMaps) {
             if ((s.name.size() >= 4 && s.name.ends_with("_ram")) || debugSeen) continue;
             if (!g_addressMaps.empty()) {
@@ -130,6 +137,12 @@ std::string_view StringAt(std::span<const std::uint8_t> table, std::uint32_t off
     return std::string_view(start, strnlen(start, room));
 }
 
+bool LdPublicAt(std::uint32_t address) {
+    const std::uint32_t rank = SymFindAtOrBelow(address);
+    const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
+    return p && p->address == address;
+}
+
 // Global and weak symbols of .symtab become public symbols.
 std::int16_t StorePublics(const ElfImage& image, bool dwarf2) {
     const ElfSection* symtab = nullptr;
@@ -142,6 +155,7 @@ std::int16_t StorePublics(const ElfImage& image, bool dwarf2) {
     const ElfSection* strtab = image.Find(".strtab");
     if (!symtab || !strtab || strtab->type != kShtStrtab) return kLdOk;
     const bool compiler1 = LdObjectFormat() == kFormatCompiler1;
+    if (compiler1 && dwarf2) SymSortIndex();
     const std::size_t count = symtab->bytes.size() / 16;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* e = symtab->bytes.data() + i * 16;
@@ -154,7 +168,7 @@ std::int16_t StorePublics(const ElfImage& image, bool dwarf2) {
         if (compiler1) {
             if (name.starts_with("..")) continue;
             if (dwarf2) {
-                if (SymPublicAt(value) != 0) continue;
+                if (LdPublicAt(value)) continue;
                 if (name.starts_with('_')) name.remove_prefix(1);
             }
         }
@@ -169,6 +183,40 @@ std::uint32_t LookupUnprefixed(const char* name) {
     return SymLookupAddressUnprefixed(name, address) ? address : 0xFFFFFFFF;
 }
 
+// Common types, publics, the DWARF 2 entries and the line programs.
+std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const DebugSections& debug) {
+    const std::uint16_t format = LdObjectFormat();
+    std::int16_t result = LdLoadCommonTypes(path);
+    if (result == kLdNoCommonTypes) result = kLdOk;
+    const bool dwarf2 = debug.dwarf2Info;
+    if (result == kLdOk && !(format == kFormatCompiler1 && dwarf2)) result = StorePublics(image, dwarf2);
+    if (result == kLdOk && format == kFormatLoadMaps) {
+        g_copyWindow = {};
+        const std::uint32_t xfer = LookupUnprefixed("__xfer");
+        if (xfer != 0xFFFFFFFF) {
+            g_copyWindow = {xfer, LookupUnprefixed("__erdata"), LookupUnprefixed("__data"), LookupUnprefixed("__edata")};
+        }
+    }
+    const auto bytes = [](const ElfSection* s) { return s ? s->bytes : std::span<const std::uint8_t>{}; };
+    const DwarfSections sections = {bytes(debug.info), bytes(debug.abbrev), bytes(debug.str), bytes(debug.loc),
+                                    bytes(debug.line)};
+    if (result != kLdOk) return result;
+    if (dwarf2) {
+        result = LdDwarf2Read(sections);
+        if (result == kLdOk && format == kFormatCompiler1) {
+            result = StorePublics(image, true);
+            SymSortIndex();
+        }
+    } else if (!debug.line) {
+        result = kLdNoDebugInfo;
+    }
+    if ((result == kLdOk || result == kLdNoDebugInfo) && debug.dwarf2Lines) {
+        LdDwarf2Lines(sections);
+        if (format == kFormatCompiler1) g_symBounds.underscoreNames = true;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::uint32_t LdMapToLoadAddress(std::uint32_t address) {
@@ -180,7 +228,7 @@ std::uint32_t LdMapToLoadAddress(std::uint32_t address) {
 
 std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     const bool withSymbols = flags & kLdWithSymbols;
-    g_debugDialect = 1;
+    g_symProgram.debugDialect = kDebugDialectDwarf;
     std::vector<std::uint8_t> file;
     if (const std::int16_t r = LdReadLoadFile(path, file)) return r;
     ElfImage image;
@@ -199,42 +247,20 @@ std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     }
     LdProgressSetTotal(total);
 
+    // Everything is read before anything is written to the board: a file
+    // whose debug information is broken leaves the board as it was.
     std::int16_t result = kLdOk;
-    if (format == kFormatSegments && !(g_ldLoadFlags & kLdSymbolsOnly)) result = DownloadSegments(image);
     if (format == kFormatLoadMaps) ReadAddressMaps(image);
     else g_addressMaps.clear();
     std::uint32_t firstText = 0xFFFFFFFF;
-    if (result == kLdOk) result = WriteSections(image, !(format == kFormatLoadMaps && withSymbols), firstText);
-    if (result == kLdOk && withSymbols) {
-        result = LdLoadCommonTypes(path);
-        if (result == kLdNoCommonTypes) result = kLdOk;
-        const bool dwarf2 = debug.dwarf2Info;
-        if (result == kLdOk && !(format == kFormatCompiler1 && dwarf2)) result = StorePublics(image, dwarf2);
-        if (result == kLdOk && format == kFormatLoadMaps) {
-            g_copyWindow = {};
-            const std::uint32_t xfer = LookupUnprefixed("__xfer");
-            if (xfer != 0xFFFFFFFF) {
-                g_copyWindow = {xfer, LookupUnprefixed("__erdata"), LookupUnprefixed("__data"), LookupUnprefixed("__edata")};
-            }
-            firstText = 0xFFFFFFFF;
-            result = WriteSections(image, true, firstText);
-        }
-        DwarfSections sections;
-        const auto bytes = [](const ElfSection* s) { return s ? s->bytes : std::span<const std::uint8_t>{}; };
-        sections = {bytes(debug.info), bytes(debug.abbrev), bytes(debug.str), bytes(debug.loc), bytes(debug.line)};
-        if (result == kLdOk && dwarf2) {
-            result = LdDwarf2Read(sections);
-            if (result == kLdOk && format == kFormatCompiler1) {
-                result = StorePublics(image, true);
-                SymSortIndex();
-            }
-        } else if (result == kLdOk && !debug.line) {
-            result = kLdNoDebugInfo;
-        }
-        if ((result == kLdOk || result == kLdNoDebugInfo) && debug.dwarf2Lines) {
-            LdDwarf2Lines(sections);
-            if (format == kFormatCompiler1) g_symBounds.underscoreNames = true;
-        }
+    RecordCode(image, firstText);
+    if (withSymbols) result = ReadSymbols(path, image, debug);
+    const bool readable = result == kLdOk || result == kLdNoDebugInfo;
+    if (readable && format == kFormatSegments && !(g_ldLoadFlags & kLdSymbolsOnly)) {
+        if (const std::int16_t r = DownloadSegments(image)) result = r;
+    }
+    if (readable && (result == kLdOk || result == kLdNoDebugInfo)) {
+        if (const std::int16_t r = WriteSections(image)) result = r;
     }
     if (LdProgressCancelled()) return result;
     if (!(g_ldLoadFlags & kLdSymbolsOnly) && (result == kLdOk || result == kLdNoDebugInfo)) {

@@ -6,6 +6,7 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/scanners.h"
@@ -20,6 +21,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
+#include "symbols/type_table.h"
 #include "target/target_memory.h"
 
 namespace {
@@ -82,12 +84,12 @@ void ReportResult(std::int16_t result) {
 void BeginCodeRange() {
     g_ldCodeLow = 0xFFFFFFFF;
     g_ldCodeHigh = 0;
-    if (g_ldCodeSize != 0) LdWidenCodeRange(g_ldCodeStart, g_ldCodeStart + g_ldCodeSize);
+    if (g_symProgram.codeSize != 0) LdWidenCodeRange(g_symBounds.ldCodeStart, g_symBounds.ldCodeStart + g_symProgram.codeSize);
 }
 void EndCodeRange() {
     if (g_ldCodeHigh <= g_ldCodeLow) return;
-    g_ldCodeStart = g_ldCodeLow;
-    g_ldCodeSize = g_ldCodeHigh - g_ldCodeLow;
+    g_symBounds.ldCodeStart = g_ldCodeLow;
+    g_symProgram.codeSize = g_ldCodeHigh - g_ldCodeLow;
 }
 
 }  // namespace
@@ -95,6 +97,13 @@ void EndCodeRange() {
 void LdNoteStartupModule(const std::string& name) {
     CopyLastName(name.c_str());
     g_ldStartupLoadPending = 1;
+}
+
+bool LdTakeStartupLoad() {
+    if (!g_engineOptions.loadAtStart) return false;
+    g_engineOptions.loadAtStart = 0;
+    LdNoteStartupModule(g_engineOptions.loadModule);
+    return true;
 }
 
 std::uint16_t LdCommandSuffixFlags() {
@@ -174,7 +183,6 @@ void LdLoadCommand() {
         SymResetKeepHistory();
         g_ldLastName[0] = 0;
         g_stepUnit = 0;
-        ConShowCodeAtPc();
     }
     GuiProgressEnd(g_engineError);
     if (g_engineError == 0 && !cancelled) {
@@ -196,7 +204,7 @@ void LdLoadModule(const std::string& path) {
     } else {
         BrkSaveText(true);
         if (!(g_ldLoadFlags & kLdAppend)) SymResetKeepHistory();
-        g_ldDebugAreaFull = 0;
+        g_symProgram.debugAreaFull = false;
         BeginCodeRange();
         result = LdElfLoad(path, kLdWithSymbols);
         EndCodeRange();
@@ -206,7 +214,7 @@ void LdLoadModule(const std::string& path) {
             result = kLdOk;
         }
         if (result != kLdOk) {
-            if (result == kLdDebugAreaFull) g_ldDebugAreaFull = 1;
+            if (result == kLdDebugAreaFull) g_symProgram.debugAreaFull = true;
             ReportResult(result);
             g_ldLoadError = 1;
         }
@@ -221,11 +229,6 @@ void LdLoadModule(const std::string& path) {
     SymSortIndex();
     g_ldMainSymbol = SymFindPublic("main", 0);
     if (g_ldMainSymbol == 0) g_ldMainSymbol = SymFindPublic("_main", 0);
-    if (g_stepUnit == 2 && g_ldHasLines) {
-        ConShowSourceFile();
-    } else {
-        g_stepUnit = 0;
-        ConShowCodeAtPc();
-    }
+    if (g_stepUnit != 2 || !g_ldHasLines) g_stepUnit = 0;
     EngRefreshWindows();
 }

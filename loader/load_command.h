@@ -19,3 +19,7 @@ void LdLoadModule(const std::string& path);
 // The start-up: the module named on the engine's command line is loaded by
 // the first plain L without asking.
 void LdNoteStartupModule(const std::string& name);
+// Once the engine waits for its first command: true when its command line
+// named a module, which is then noted; the face types "L" and Enter (as the
+// frame's first paint does).
+bool LdTakeStartupLoad();

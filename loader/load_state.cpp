@@ -10,6 +10,8 @@ std::uint32_t g_ldLoadError = 0;
 std::uint32_t g_ldCodeLow = 0xFFFFFFFF;
 std::uint32_t g_ldCodeHigh = 0;
 std::uint32_t g_ldFirstProgramType = 512;
+std::uint32_t g_ldMainSymbol = 0;
+std::uint16_t g_ldHasLines = 0;
 
 std::uint16_t LdObjectFormat() { return g_engineOptions.objectFormat; }
 

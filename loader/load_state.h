@@ -45,6 +45,10 @@ extern std::uint32_t g_ldCodeLow;
 extern std::uint32_t g_ldCodeHigh;
 // First type number of the program's own types (after the common type table).
 extern std::uint32_t g_ldFirstProgramType;
+// 1-based public record of "main", else "_main", 0 when neither exists (going to main).
+extern std::uint32_t g_ldMainSymbol;
+// 1 when the program has source modules (stepping by line).
+extern std::uint16_t g_ldHasLines;
 
 std::uint16_t LdObjectFormat();
 // Widens the code range being loaded by [low, high).

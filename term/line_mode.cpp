@@ -13,6 +13,7 @@
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
+#include "loader/load_command.h"
 #include "engine/request.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
@@ -80,7 +81,9 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             break;
         }
         if (g_engineKeyInput.state != kStateIdle) continue;
-        if (keys.empty() && g_readingCommand) {
+        if (keys.empty() && g_readingCommand && LdTakeStartupLoad()) {
+            keys.insert(keys.end(), {'L', '\r'});
+        } else if (keys.empty() && g_readingCommand) {
             std::string line;
             if (!ReadLine(in, line)) break;
             for (unsigned char c : Utf8ToCp932(line)) keys.push_back(c);
