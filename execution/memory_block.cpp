@@ -11,6 +11,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"
+#include "execution/memory_format.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
@@ -193,7 +194,7 @@ void MemCmdS() {
         if (std::memcmp(block.data() + (a - blockStart), pattern.data(), listBytes) == 0) {
             found = true;
             if (ConNewLinePaged()) return;
-            ConPrintf("%08lx ", static_cast<uint32_t>(a));
+            MemPrintf("%08lx ", static_cast<unsigned long>(a));
             a += listBytes;
         } else {
             a += width == 1 ? 1 : 2;
@@ -221,7 +222,8 @@ void MemCmdC() {
             if (source[i] == destination[i]) continue;
             differ = true;
             if (ConNewLinePaged()) return;
-            ConPrintf("%08lx  %02x  %02x  %08lx ", s + i, source[i], destination[i], t + i);
+            MemPrintf("%08lx  %02x  %02x  %08lx ", static_cast<unsigned long>(s + i), source[i], destination[i],
+                      static_cast<unsigned long>(t + i));
         }
         done += n;
     }

@@ -1,3 +1,4 @@
+#include "execution/memory_format.h"
 #include "execution/memory_dump.h"
 
 #include <algorithm>
@@ -55,12 +56,13 @@ uint32_t Signed(uint32_t v, uint16_t size) {
 
 void PrintAddressColumn(uint32_t address, int mode) {
     if (mode == kDumpLineCommand) ConPutc('\n');
-    ConPrintf("%08lx", address);
+    MemPrintf("%08lx", static_cast<unsigned long>(address));
     if (mode >= kDumpLineMark) {
+        // The mark takes the place of the address column's blank.
         const int n = mode - kDumpLineMark;
-        ConPutc(' ');
         ConPutc('+');
         ConPutc(n >= 16 ? '*' : "0123456789abcdef"[n]);
+        ConPutc(' ');
     } else {
         ConPuts(mode == kDumpLineWindow ? "   " : "  ");
     }
@@ -69,7 +71,7 @@ void PrintAddressColumn(uint32_t address, int mode) {
 void PrintFloatItem(const uint8_t* bytes, uint16_t unit, int mode) {
     std::array<char, kFloatTextSize> text{};
     if (mode == kDumpLineCommand) {
-        for (uint16_t i = 0; i < MemUnitSize(unit); ++i) ConPrintf("%02x ", bytes[i]);
+        for (uint16_t i = 0; i < MemUnitSize(unit); ++i) MemPrintf("%02x ", bytes[i]);
     }
     if (unit == 'T') return;  // no conversion of 10-byte floats: the raw bytes only
     if (unit == 'S') {
@@ -162,8 +164,9 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             const uint8_t* item = data.data() + i * size;
             if (IntegerUnit(layout.unit)) {
                 uint32_t v = ItemValue(item, size);
-                if (layout.radix == kDumpDecimal) v = Signed(v, size);
-                ConPrintf(layout.format ? layout.format : kValueFormats[SizeIndex(layout.unit)], v);
+                const char* format = layout.format ? layout.format : kValueFormats[SizeIndex(layout.unit)];
+                if (layout.radix == kDumpDecimal) MemPrintf(format, static_cast<long>(static_cast<int32_t>(Signed(v, size))));
+                else MemPrintf(format, static_cast<unsigned long>(v));
                 if (count % 2 == 0 && i + 1 == count / 2) ConPutc(' ');
             } else {
                 PrintFloatItem(item, layout.unit, mode);

@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "execution/memory_format.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "execution/memory_float.h"
@@ -46,20 +47,23 @@ void PrintCurrent(uint32_t address, uint16_t unit) {
         if (unit == 'S') MemFormatDouble(MemFloatToDouble(MemOrder32(v)), text.data(), 6);
         else MemFormatDouble(MemWordsToDouble(MemOrder32(v), MemOrder32(high)), text.data(), 15);
         ConPrintFloatField(text.data());
-        if (unit == 'S') ConPrintf("  %08lx", MemOrder32(v));
-        else ConPrintf("  %08lx %08lx", MemOrder32(v), MemOrder32(high));
+        if (unit == 'S') MemPrintf("  %08lx", static_cast<unsigned long>(MemOrder32(v)));
+        else MemPrintf("  %08lx %08lx", static_cast<unsigned long>(MemOrder32(v)), static_cast<unsigned long>(MemOrder32(high)));
         return;
     }
     std::array<char, 9> chars{};
     MemCharColumn(std::span<const uint8_t>(bytes.data(), size), chars.data());
     if (unit == 'B') {
-        ConPrintf("'%1s' %03lo %4ld %02lx", chars.data(), v, static_cast<int32_t>(static_cast<int8_t>(v)), v);
+        MemPrintf("'%1s' %03lo %4ld %02lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int8_t>(v)),
+                  static_cast<unsigned long>(v));
     } else if (unit == 'W') {
         v = MemOrder16(static_cast<uint16_t>(v));
-        ConPrintf("'%2s' %06lo %6ld %04lx", chars.data(), v, static_cast<int32_t>(static_cast<int16_t>(v)), v);
+        MemPrintf("'%2s' %06lo %6ld %04lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int16_t>(v)),
+                  static_cast<unsigned long>(v));
     } else {
         v = MemOrder32(v);
-        ConPrintf("'%4s' %011lo %11ld %08lx", chars.data(), v, v, v);
+        MemPrintf("'%4s' %011lo %11ld %08lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int32_t>(v)),
+                  static_cast<unsigned long>(v));
     }
 }
 
@@ -71,11 +75,11 @@ void CheckMapped(uint32_t address) {
 }
 
 void EnterInteractively(uint32_t address, uint16_t unit) {
-    ConPrintf("\naddress  %s", ColumnTitles(unit));
+    MemPrintf("\naddress  %s", ColumnTitles(unit));
     for (;;) {
         g_enterAddress = address;
         CheckMapped(address);
-        ConPrintf("\n%08lx ", address);
+        MemPrintf("\n%08lx ", static_cast<unsigned long>(address));
         PrintCurrent(address, unit);
         ConPuts("  ");
         ConReadLine();

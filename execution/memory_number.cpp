@@ -7,6 +7,7 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "execution/memory_format.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "execution/memory_float.h"
@@ -22,7 +23,8 @@ void PrintNumberLine(const char* label, uint32_t v) {
     MemCharColumn(bytes, chars.data());
     std::array<char, kFloatTextSize> real{};
     MemFormatDouble(MemFloatToDouble(v), real.data(), 6);
-    ConPrintf("\n%04s  %011lo  %11ld  %08lx  '%4s'  %s", label, v, v, v, chars.data(), real.data());
+    MemPrintf("\n%4s  %011lo  %11ld  %08lx  '%4s'  %s", label, static_cast<unsigned long>(v),
+              static_cast<long>(static_cast<int32_t>(v)), static_cast<unsigned long>(v), chars.data(), real.data());
 }
 
 }  // namespace
@@ -49,5 +51,5 @@ void MemCmdH() {
     PrintNumberLine(" - :", values[0] - values[1]);
     std::array<char, kFloatTextSize> real{};
     MemFormatDouble(MemWordsToDouble(values[1], values[0]), real.data(), 15);
-    ConPrintf("\ndouble: %s", real.data());
+    MemPrintf("\ndouble: %s", real.data());
 }

@@ -9,6 +9,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/io_ports.h"
+#include "execution/memory_format.h"
 #include "execution/memory_commands.h"
 #include "execution/runctl.h"
 #include "platform/clock.h"
@@ -46,8 +47,8 @@ void PrintPortLine(uint32_t port, uint16_t unit, uint32_t v) {
         text[n++] = static_cast<char>('0' + ((v >> b) & 1));
         if (b % 4 == 0 && b != 0) text[n++] = ' ';
     }
-    const char* format = unit == 'W' ? "%08lx   %04x       %s" : unit == 'D' ? "%08lx   %08lx   %s" : "%08lx    %02x        %s";
-    ConPrintf(format, port, v, text.data());
+    const char* format = unit == 'W' ? "%08lx   %04lx       %s" : unit == 'D' ? "%08lx   %08lx   %s" : "%08lx    %02lx        %s";
+    MemPrintf(format, static_cast<unsigned long>(port), static_cast<unsigned long>(v), text.data());
 }
 
 bool AtOption(char letter) {

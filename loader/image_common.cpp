@@ -8,6 +8,7 @@
 #include "engine/format.h"
 #include "engine/pending.h"
 #include "engine/scanners.h"
+#include "execution/memory_format.h"
 
 namespace {
 
@@ -77,4 +78,4 @@ bool ImgProgressStep(uint64_t done, uint64_t total) {
 
 void ImgPrintCancel() { ConPrintf("\rCancel%25s", ""); }
 
-void ImgPrintComplete(uint32_t low, uint32_t high) { ConPrintf("\rComplete: %08lx-%08lx", low, high); }
+void ImgPrintComplete(uint32_t low, uint32_t high) { MemPrintf("\rComplete: %08lx-%08lx", static_cast<unsigned long>(low), static_cast<unsigned long>(high)); }
