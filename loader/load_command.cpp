@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/options.h"
-#include "engine/pending.h"
+#include "engine/key_wait.h"
 #include "engine/request.h"
 #include "engine/scanners.h"
 #include "execution/breakpoints.h"
