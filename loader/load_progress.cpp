@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/console.h"
-#include "engine/polling.h"
 
 LoadProgressHooks g_loadProgressHooks;
 std::uint16_t g_ldProgressMode = 0;
@@ -43,7 +42,7 @@ void LdProgressAdvance(std::uint64_t bytes) {
     g_done += bytes;
     if (g_total != 0) GuiProgressStep(static_cast<std::uint16_t>(std::min<std::uint64_t>(g_done * 100 / g_total, 100)));
     // The key poll yields at most every 100 ms, so the face stays live.
-    if (EngPollGuiThrottled() && ConBreakRequested()) g_cancelled = true;
+    if (ConBreakRequested()) g_cancelled = true;
 }
 
 bool LdProgressCancelled() { return g_cancelled; }
