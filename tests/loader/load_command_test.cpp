@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -61,6 +62,49 @@ TEST_F(LoadCommand, NamesAndTheSecondPlainLoadAsks) {
     EXPECT_NE(Output().find("指定ファイルがありません"), std::string::npos);
     EXPECT_EQ(g_ldLastName[0], 0);
     EXPECT_EQ(SymPublicCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadNames : public LoadFixture {
+protected:
+    void Place(const char* name) {
+        std::filesystem::copy_file(FixturePath("demo-O0-nodebug"), name, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string Loaded(const char* typed) {
+        Line((std::string("L ") + typed).c_str());
+        const std::string out = Output();
+        const std::size_t at = out.find("Load ");
+        return at == std::string::npos ? "" : out.substr(at + 5, out.find('\n', at) - at - 5);
+    }
+};
+
+TEST_F(LoadNames, DefaultExtensionsAndTheSegmentFormatsProbe) {
+    Place("PROG.out");
+    EXPECT_EQ(Loaded("PROG"), "PROG.out") << "without -XCW no probe";
+    g_engineOptions.objectFormat = kFormatSegments;
+    EXPECT_EQ(Loaded("PROG"), "PROG.out");
+    Place("PROG.elf");
+    EXPECT_EQ(Loaded("PROG"), "PROG.elf");
+    Place("PROG.ELF");
+    EXPECT_EQ(Loaded("PROG.ELF"), "PROG.ELF");
+    Place("PROG.X");
+    EXPECT_EQ(Loaded("PROG.X"), "PROG.X");
+    Place("PROG.X.out");
+    EXPECT_EQ(Loaded("PROG.X"), "PROG.X.out");
+    Place("PROG.X.elf");
+    EXPECT_EQ(Loaded("PROG.X"), "PROG.X.elf");
+}
+
+TEST_F(LoadNames, DosNamesFindTheLinuxFile) {
+    std::filesystem::create_directories("Build/Out");
+    std::filesystem::copy_file(FixturePath("demo-O0-nodebug"), "Build/Out/demo.elf");
+    // The command line arrives upper-cased, with DOS separators and a drive.
+    EXPECT_EQ(Loaded("C:BUILD\\OUT\\DEMO.ELF"), "C:BUILD\\OUT\\DEMO.ELF");
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_NE(PublicAddress("_main"), 0xFFFFFFFFu);
 }
 
 }  // namespace
