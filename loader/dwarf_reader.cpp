@@ -116,7 +116,7 @@ private:
     void ReadAttributes(const DwarfEntryReader& r, Work& w);
     void Location(std::span<const std::uint8_t> expression, Work& w);
     std::span<const std::uint8_t> FirstListEntry(std::uint64_t offset);
-    TypeNumber TypeOf(const DwarfValue& v, std::uint32_t self);
+    TypeNumber TypeOf(const DwarfValue& v);
     TypeNumber SlotType(std::uint32_t offset);
     TypeNumber NewType() { return next_++; }
     bool Define(TypeNumber n, const TypeStringBuilder& b);
@@ -163,7 +163,7 @@ TypeNumber Reader::SlotType(std::uint32_t offset) {
     return slot;
 }
 
-TypeNumber Reader::TypeOf(const DwarfValue& v, std::uint32_t) {
+TypeNumber Reader::TypeOf(const DwarfValue& v) {
     return v.kind == DwarfClass::reference ? SlotType(static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue)))
                                            : kNoValue;
 }
@@ -247,12 +247,12 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             else if (constant) w.high = number32, w.highIsOffset = true;
             break;
         case kAtType:
-            w.type = TypeOf(v, r.offset);
+            w.type = TypeOf(v);
             w.typeIsSelf = v.kind == DwarfClass::reference && v.number == r.offset;
             break;
         case kAtAbstractOrigin:
         case kAtSpecification:
-            w.type = TypeOf(v, r.offset);
+            w.type = TypeOf(v);
             if (!w.named) w.name = "%%S", w.named = true;
             break;
         case kAtByteSize:

@@ -15,6 +15,7 @@
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
 #include "symbols/public_symbols.h"
+#include "symbols/source_files.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
@@ -234,6 +235,7 @@ std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     ElfImage image;
     if (ElfParse(file, image) != ElfCheck::ok) return kLdBadFormat;
     const DebugSections debug = FindDebugSections(image);
+    SrcCloseFiles();
     const std::uint16_t format = LdObjectFormat();
     // Only what reaches the board counts for the progress: the download is what takes time.
     std::uint64_t total = 0;

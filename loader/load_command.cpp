@@ -19,6 +19,7 @@
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
 #include "symbols/public_symbols.h"
+#include "symbols/source_files.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
@@ -225,6 +226,9 @@ void LdLoadModule(const std::string& path) {
         if (g_ldLoadError || LdProgressCancelled()) return;
         g_ldHasLines = SymModuleCount() != 0;
     }
+    // The program's directory is where its sources are looked for first.
+    const std::size_t cut = path.find_last_of("/\\:");
+    SrcSetModuleDirectory(cut == std::string::npos ? "" : path.substr(0, cut + 1).c_str());
     MemWriteNotify();
     SymSortIndex();
     g_ldMainSymbol = SymFindPublic("main", 0);
