@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "loader/common_types.h"
@@ -212,7 +213,10 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
         result = kLdNoDebugInfo;
     }
     if ((result == kLdOk || result == kLdNoDebugInfo) && debug.dwarf2Lines) {
-        LdDwarf2Lines(sections);
+        // Broken line programs leave the lines read before them; the load
+        // goes on, and says so.
+        const std::int16_t lines = LdDwarf2Lines(sections);
+        if (lines != kLdOk) EngPrintMessage(static_cast<MessageId>(lines + 42));
         if (format == kFormatCompiler1) g_symBounds.underscoreNames = true;
     }
     return result;
