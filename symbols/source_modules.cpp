@@ -10,6 +10,7 @@
 #include "engine/retmain.h"
 #include "symbols/comb_sort.h"
 #include "symbols/expr_state.h"
+#include "symbols/source_files.h"
 #include "symbols/string_pool.h"
 #include "symbols/symbol_database.h"
 
@@ -42,9 +43,21 @@ void ResetModules() {
     g_modules = ModuleTable{};
 }
 
+// The source reader finds a file's 20-line offset index through its module;
+// a module not finished yet has none.
+SrcLineIndex FindLineIndex(const char* file) {
+    const SourceModule* m = SymFindModule(file, 0);
+    if (m == nullptr || m->offsetIndex == 0) return {};
+    // The reservation has three spare bytes so that the words can be aligned.
+    auto at = reinterpret_cast<std::uintptr_t>(SymPoolPointer(m->offsetIndex));
+    at = (at + 3) & ~std::uintptr_t{3};
+    return {reinterpret_cast<std::uint32_t*>(at), m->groupCount};
+}
+
 void EnsureResetHook() {
     static const bool added = SymAddTableReset(ResetModules);
     (void)added;
+    g_srcFindIndex = FindLineIndex;
 }
 
 SourceModule& Module(std::uint32_t m) {
@@ -220,7 +233,7 @@ void SymFinishModules() {
         SourceModule& m = Module(i);
         const std::uint32_t groups = m.highestLine / kSymLinesPerGroup;
         if (m.offsetIndex == 0 || groups != m.groupCount) {
-            const std::uint32_t bytes = std::max<std::uint32_t>(4, 4 * groups);
+            const std::uint32_t bytes = std::max<std::uint32_t>(4, 4 * groups) + 3;
             const std::uint32_t handle = SymPoolAlloc(bytes, nullptr);
             std::uint8_t* area = handle != 0 ? SymPoolPointer(handle) : nullptr;
             if (area == nullptr) EngAbort(kMsgDebugAreaFull);
