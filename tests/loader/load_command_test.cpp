@@ -108,3 +108,34 @@ TEST_F(LoadNames, DosNamesFindTheLinuxFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class LoadAndRun : public LoadFixture {};
+
+// Every program, loaded and run to its end on the board, leaves its own result.
+TEST_F(LoadAndRun, EveryProgramRunsToItsResult) {
+    const struct {
+        const char* program;
+        uint32_t result;
+    } cases[] = {
+        {"calls-O0", 3635762}, {"calls-O2", 3635762}, {"calls-O0-nonstrict", 3635762}, {"calls-O2-nonstrict", 3635762},
+        {"types-O0", 456},     {"types-O2", 456},     {"multi-O0", 10179},             {"multi-O2", 10179},
+        {"sjis-O0", 301728},   {"sjis-O2", 301728},   {"isr-O0", 84},                  {"isr-O2", 84},
+        {"demo-O0", 5550292},  {"demo-O2", 5550292},  {"demo-O2-split", 5550292},      {"demo-O0-nodebug", 5550292},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Load(c.program);
+        ASSERT_EQ(g_ldLoadError, 0u);
+        const uint32_t result = PublicAddress("_result");
+        Bus().Load(result, std::vector<uint8_t>(4, 0));
+        Line("BP _exit");
+        GoFree();
+        EXPECT_EQ(Pc(), PublicAddress("_exit"));
+        EXPECT_EQ(Bus().Read32(result), c.result);
+        Output();
+    }
+}
+
+}  // namespace
