@@ -6,7 +6,9 @@
 #include <map>
 #include <regex>
 
+#include "symbols/code_ranges.h"
 #include "symbols/scope_records.h"
+#include "symbols/symbol_database.h"
 #include "symbols/source_modules.h"
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
@@ -179,6 +181,50 @@ TEST_F(DebugInfo, MembersAndBitFieldsLandOnTheirBytesAndBits) {
         {"_g_word", "u", 0x40490FDB}, {"_g_node2", "value", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(member(c.global, c.name), c.value) << c.global << "." << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+class DebugVariants : public LoadFixture {};
+
+// Without strict DWARF GCC adds call sites, entry values and other attributes
+// and tags: they are passed over, and the same scopes come out.
+TEST_F(DebugVariants, NonStrictInformationGivesTheSameScopes) {
+    for (const char* function : {"_level7", "_blocks", "_big_frame", "_factorial"}) {
+        SCOPED_TRACE(function);
+        SymResetDatabase();
+        Load("calls-O0", "LS");
+        const auto strict = FunctionVariables(SymbolList("calls-O0").at(function));
+        SymResetDatabase();
+        Load("calls-O0-nonstrict", "LS");
+        ASSERT_EQ(g_ldLoadError, 0u);
+        const auto loose = FunctionVariables(SymbolList("calls-O0-nonstrict").at(function));
+        ASSERT_EQ(strict.size(), loose.size());
+        ASSERT_FALSE(strict.empty());
+        for (auto a = strict.begin(), b = loose.begin(); a != strict.end(); ++a, ++b) {
+            EXPECT_EQ(a->first, b->first);
+            EXPECT_EQ(a->second.address, b->second.address) << a->first;
+        }
+    }
+    Load("calls-O2-nonstrict", "LS");
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_NE(SymFindFunctionScope(SymbolList("calls-O2-nonstrict").at("_level7")), 0u);
+}
+
+// main compiled outside its unit's own range is still inside the unit and the
+// program's code range.
+TEST_F(DebugVariants, SplitCodeKeepsBothRanges) {
+    Load("demo-O2-split");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const auto symbols = SymbolList("demo-O2-split");
+    for (const char* function : {"_main", "_print_labelled", "_start"}) {
+        EXPECT_TRUE(SymInCodeRange(symbols.at(function), g_symBounds.ldCodeStart, g_symProgram.codeSize)) << function;
+    }
+    EXPECT_NE(SymFindFunctionScope(symbols.at("_main")), 0u);
+    EXPECT_NE(SymFindScope(0, kScopeFile, symbols.at("_main")), 0u);
+    EXPECT_NE(SymFindFunctionScope(symbols.at("_print_labelled")), 0u);
 }
 
 }  // namespace
