@@ -261,15 +261,15 @@ std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     std::uint32_t firstText = 0xFFFFFFFF;
     RecordCode(image, firstText);
     if (withSymbols) result = ReadSymbols(path, image, debug);
-    const bool readable = result == kLdOk || result == kLdNoDebugInfo;
-    if (readable && format == kFormatSegments && !(g_ldLoadFlags & kLdSymbolsOnly)) {
+    const auto readable = [&] { return result == kLdOk || result == kLdNoDebugInfo; };
+    if (readable() && format == kFormatSegments && !(g_ldLoadFlags & kLdSymbolsOnly)) {
         if (const std::int16_t r = DownloadSegments(image)) result = r;
     }
-    if (readable && (result == kLdOk || result == kLdNoDebugInfo)) {
+    if (readable()) {
         if (const std::int16_t r = WriteSections(image)) result = r;
     }
     if (LdProgressCancelled()) return result;
-    if (!(g_ldLoadFlags & kLdSymbolsOnly) && (result == kLdOk || result == kLdNoDebugInfo)) {
+    if (!(g_ldLoadFlags & kLdSymbolsOnly) && readable()) {
         if (firstText != 0xFFFFFFFF) g_registers.display[kRegPcCell] = LdMapToLoadAddress(firstText);
         for (const char* start : {"___start", "__start", "_start"}) {
             const std::uint32_t a = LookupUnprefixed(start);

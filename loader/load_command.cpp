@@ -144,6 +144,10 @@ void LdLoadCommand() {
             return;
         }
         CopyLastName(g_commandCursor);
+        // Blanks after the name are no part of it.
+        for (std::size_t n = std::strlen(g_ldLastName.data()); n > 0 && (g_ldLastName[n - 1] == ' ' || g_ldLastName[n - 1] == '\t');) {
+            g_ldLastName[--n] = 0;
+        }
     } else {
         if (!g_ldStartupLoadPending) {
             if (g_ldLastName[0] == 0) {
@@ -204,8 +208,10 @@ void LdLoadModule(const std::string& path) {
         }
     } else {
         BrkSaveText(true);
-        if (!(g_ldLoadFlags & kLdAppend)) SymResetKeepHistory();
-        g_symProgram.debugAreaFull = false;
+        if (!(g_ldLoadFlags & kLdAppend)) {
+            SymResetKeepHistory();
+            g_symProgram.debugAreaFull = false;
+        }
         BeginCodeRange();
         result = LdElfLoad(path, kLdWithSymbols);
         EndCodeRange();

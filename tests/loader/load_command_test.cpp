@@ -5,6 +5,8 @@
 #include <regex>
 
 #include "loader/load_command.h"
+#include "symbols/source_modules.h"
+#include "symbols/type_table.h"
 #include "tests/loader/load_fixture.h"
 
 namespace {
@@ -136,6 +138,42 @@ TEST_F(LoadAndRun, EveryProgramRunsToItsResult) {
         EXPECT_EQ(Bus().Read32(result), c.result);
         Output();
     }
+}
+
+}  // namespace
+
+namespace {
+
+class LoadVariants : public LoadFixture {};
+
+TEST_F(LoadVariants, SymbolsOnlyWritesNothingAndAppendKeepsWhatWasThere) {
+    Bus().Load(0x03E00000, std::vector<uint8_t>(0x1000, 0xAA));
+    Pc() = 0x1234;
+    Load("demo-O0", "LS");
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(Bus().Read32(0x03E00000), 0xAAAAAAAAu);
+    EXPECT_EQ(Pc(), 0x1234u);
+    const uint32_t demoMain = PublicAddress("_main");
+    EXPECT_NE(demoMain, 0xFFFFFFFFu);
+    EXPECT_NE(SymModuleCount(), 0);
+    const uint32_t start = g_symBounds.ldCodeStart, size = g_symProgram.codeSize;
+    EXPECT_EQ(start, 0x03E00000u);
+    EXPECT_GT(size, 0u);
+
+    // LA: the symbols loaded before stay, the code range covers both programs.
+    const auto modules = SymModuleCount();
+    Load("calls-O0", "LA");
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_NE(PublicAddress("_level7"), 0xFFFFFFFFu);
+    EXPECT_NE(SymFindPublic("_samples", kSymModeExact), 0u) << "demo's publics stay";
+    EXPECT_GT(SymModuleCount(), modules);
+    EXPECT_EQ(g_symBounds.ldCodeStart, 0x03E00000u);
+    EXPECT_GE(g_symProgram.codeSize, size);
+    ExpectSectionsOnBoard("calls-O0");
+
+    // A plain L empties the database first.
+    Load("demo-O0-nodebug");
+    EXPECT_EQ(SymFindPublic("_level7", kSymModeExact), 0u);
 }
 
 }  // namespace
