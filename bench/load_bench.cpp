@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/command_loop.h"
+#include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
@@ -84,6 +85,8 @@ void Run(const std::string& path, uint32_t baud, int repeats) {
     }
     BrdInitTarget(0);
     SymInitDatabase(4);
+    static std::string console;
+    g_consoleRouting.windowLineCapture = [](int c) { console += static_cast<char>(c); };
     const std::string line = "L " + path;
     double best = 1e9;
     uint64_t wire = 0, virtualMs = 0;
@@ -103,6 +106,7 @@ void Run(const std::string& path, uint32_t baud, int repeats) {
         wire = counting.bytes;
         virtualMs = clock.NowMs() - v0;
     }
+    if (g_ldLoadError) std::printf("%s\n", console.c_str());
     const uint64_t payload = Payload(path);
     std::printf("%-8s load error %u, %u publics, %u modules; host time best of %d: %.2f ms; virtual time %llu ms; "
                 "wire %llu bytes for %llu payload bytes (%.3f per byte)\n",
