@@ -1,0 +1,4 @@
+// Gives the disassembler its way to target memory, registers and symbols.
+#pragma once
+
+void DisInstallTargetAccess();
