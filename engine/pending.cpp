@@ -53,6 +53,11 @@ int ConGetKey() {
             continue;
         }
         if (g_keyChar != 0) break;
+        if (g_keyNumber != 0 && g_engineShared.keyWaitDepth == 1 && g_screenKeyHandler != nullptr) {
+            g_screenKeyHandler(g_keyNumber, g_keyShift);
+            g_keyNumber = 0;
+            continue;
+        }
         if (g_engineKeyInput.keyCode & 0x8000) {
             if (g_engineShared.keyWaitDepth == 1) {
                 EngHandleGuiEvent();
@@ -72,6 +77,7 @@ int ConPollKey() {
 
 void ConPostKeyContext() {}
 uint16_t g_codeCursorMode = 0;
+bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
 
 void MacDefineSymbol() { EngAbort(kMsgCommandError); }
 

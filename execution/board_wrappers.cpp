@@ -203,6 +203,7 @@ void BrdInitTarget(int reinit) {
     } else {
         RegInstallEvaluatorAccess();
         DisInstallTargetAccess();
+        ConInstallCodeKeys();
     }
     BrdInit(reinit);
     CfgReadFile(reinit);
