@@ -7,19 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Keyboard, key feed and line editor.
-int ConGetKey();
-int ConPollKey();
-void ConFeedKeys(const char* text, int start);
-void ConDropFedKeys();
+// Key context of the line editor.
 void ConPostKeyContext();
 
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
-// The code pane's screen keys (a cursor or function key number of the window
-// side's input words, with its shift bits), installed by the code view; true
-// when the key was taken.
-extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift);
 
 // Macro language, command files and logs.
 void MacDefineSymbol();

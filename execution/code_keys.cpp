@@ -1,6 +1,7 @@
 // The screen keys of the code pane: pages and lines, the text cursor, the
 // jump history, the code-cursor mode and the source/disassembly switch.
 #include "engine/command_pane.h"
+#include "engine/key_wait.h"
 #include "engine/pending.h"
 #include "engine/request.h"
 #include "execution/code_view.h"
