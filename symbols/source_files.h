@@ -47,7 +47,9 @@ struct SrcLineIndex {
     uint32_t* offsets = nullptr;
     uint32_t groups = 0;
 };
-// Found by the module whose name is the file's; set by the symbol database.
+// The index of the module whose name is the file's (none without a module).
+SrcLineIndex SrcModuleLineIndex(const char* file);
+// The lookup SrcShowLine uses: SrcModuleLineIndex unless a test puts its own.
 extern SrcLineIndex (*g_srcFindIndex)(const char* file);
 
 // The environment variable (name compared without regard to case), leading

@@ -16,7 +16,7 @@ uint16_t g_srcOutputMode = kSrcPrint;
 uint16_t g_srcPrintColumn = 0;
 char g_srcLine[kSrcLineChars + 1] = {};
 SrcDisplayFile g_srcDisplay;
-SrcLineIndex (*g_srcFindIndex)(const char* file) = nullptr;
+SrcLineIndex (*g_srcFindIndex)(const char* file) = SrcModuleLineIndex;
 
 namespace {
 

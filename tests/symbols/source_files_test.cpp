@@ -28,7 +28,7 @@ protected:
         SrcSetModuleDirectory("");
         g_engineOptions.sourcePathSet = false;
         g_engineOptions.tabWidth = 8;
-        g_srcFindIndex = nullptr;
+        g_srcFindIndex = [](const char*) { return SrcLineIndex{}; };
         g_srcOutputMode = kSrcFetch;
         unsetenv("VDSRC");
     }
