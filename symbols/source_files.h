@@ -75,5 +75,19 @@ const char* SrcCachedLine(uint32_t n, uint16_t& length);
 // Forgets the line cache and the display file (a load, a reset).
 void SrcResetCache();
 
+// Source positions: "file:line", a bare line of the code view's current
+// file, a public name (its line, or the line declaring it), "name+n"/"name-n".
+// 0 with the file in g_srcPositionFile and the line set, the cursor behind the
+// text read; 1 for a bad position.
+int SrcParsePosition(const char*& cursor, uint32_t& line);
+extern char g_srcPositionFile[kSrcPathBytes];
+// The code view's current file, for bare line numbers.
+extern char g_srcCurrentFile[kSrcPathBytes];
+// Puts the working directory in front of a relative name that does not start
+// with '.': 1 when it did.
+int SrcApplyWorkDir(char* name, std::size_t capacity);
+// Keeps the absolute form of a directory as the working directory.
+void SrcSetWorkDir(const char* directory);
+
 // Opens a file by its engine name, mapped to this host; -1 when it cannot be read.
 int SrcHostOpen(const char* name);
