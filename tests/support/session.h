@@ -6,13 +6,18 @@
 // them (UTF-8, one string a line); boxes and status messages come back as
 // "[caption] text" and "[status] text".
 //
-//   Session s;                                   // started, at the first prompt
-//   std::vector<std::string> out = s.Type("N 12");  // the lines it printed
-//   s.Run("VER\nN 12\nEXIT\n")                   // lines as standard input gives them, all output
-//   s.Errors()                                   // boxes and status messages since the last call
-//   s.Board().GetBus().Load(0x03E00000, bytes);  // the board's memory, straight in
-//   s.Type("G"); s.Wait(100);                    // a free run, 100 virtual ms on
-//   s.Stop();                                    // closes as at end of input (or let it go)
+//   Session s;                                      // started, waiting at the first prompt
+//   std::vector<std::string> out = s.Type("N 12");  // the lines that one line printed
+//   s.Errors();                                     // boxes and status messages since the last call
+//   s.Board().GetBus().Load(0x03E00000, bytes);     // the board's memory, straight in
+//   s.Type("BP 3E00108"); s.Type("G"); s.Wait(100); // a free run, 100 virtual ms on
+//   s.Stop();                                       // closes as at end of input (or let it go)
+//
+//   std::string all = Session().Run("VER\nN 12\nEXIT\n");  // as veldran-cli <input prints it
+//
+// A program is loaded as a user loads it: its path among the options, or the
+// load command typed. Virtual time passes only while the engine waits on the
+// link (a run with /W, a step) or in Wait(): a free-running program runs then.
 //
 // A session runs in a temporary directory of its own (named by process and
 // test) holding the board's configuration file; it is the current directory
@@ -53,13 +58,14 @@ public:
     // first line reads ">" + line.
     std::vector<std::string> Type(const std::string& line);
     // Types each line of `input` ('\n' ends a line) while the engine reads
-    // lines, then stops: all that was printed, as line mode's standard output
+    // lines, then stops: all that was printed since the last call (from the
+    // start-up banner on in a new session), as line mode's standard output
     // (each line ended by '\n'). Lines after EXIT are not typed.
     std::string Run(const std::string& input);
     // Lets `ms` virtual milliseconds pass while the engine waits for a line
     // (a running program runs, and a stop is reported); the lines printed.
     std::vector<std::string> Wait(uint32_t ms);
-    // A window event (an engine key code with bit 15) at the command line.
+    // A window event (kEvent... of engine/request.h) at the command line.
     std::vector<std::string> Event(uint16_t event);
     // Boxes and status messages since the last call.
     std::vector<std::string> Errors();
@@ -71,15 +77,15 @@ public:
     // The program's exit status: 1 after a fatal error, else 0.
     int ExitStatus() const;
 
+    // Lines as one text, each ended by '\n'.
     static std::string Text(const std::vector<std::string>& lines);
     const std::filesystem::path& Dir() const { return dir_; }
     v850sim::Board& Board() { return board_; }
     VirtualClock& Clock() { return clock_; }
 
 private:
-    std::vector<std::string> TakeLines();
-
     void Start(const std::string& options);
+    std::vector<std::string> TakeLines();
 
     std::optional<ConfiguredDirectory> own_;
     std::filesystem::path dir_;
