@@ -35,6 +35,11 @@ protected:
         std::iota(bytes.begin(), bytes.end(), uint8_t{0});
         Put(address, bytes);
     }
+    static std::string Hex(uint32_t v) {
+        char text[12];
+        std::snprintf(text, sizeof text, "%08x", v);
+        return text;
+    }
     // A command line; its output (UTF-8) and whether it ran to its end.
     std::string Run(const char* line, bool* finished = nullptr) {
         g_engineError = 0;
