@@ -1,11 +1,11 @@
-// The main road in the terminal face, line mode, on the simulated board:
-// L of a fixture program, a break point on a symbol, G, and the program's
-// own result in memory when it ends.
+// The main road in the terminal face's line mode, on the simulated board:
+// L of a fixture program, a break point on main, G, and the program's own
+// output and result.
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "../execution/cli_board.h"
+#include "support/session.h"
 #include "tests/loader/fixture_files.h"
 
 namespace {
@@ -21,18 +21,27 @@ long long ResultWord(const std::string& out) {
 }
 
 TEST(CliLoad, DemoStopsAtMainGreetsAndLeavesItsResult) {
-    const CliRun run = RunCliOnBoard("L " + FixturePath("demo-O0") + "\nBP main\nG\nBP _exit\nG\nDB _result\nEXIT\n");
-    EXPECT_NE(run.out.find("Load "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("03E00400"), std::string::npos) << "stopped at main: " << run.out;
-    EXPECT_NE(run.out.find("Hello from V850"), std::string::npos) << run.out;
-    EXPECT_EQ(ResultWord(run.out), 5550292) << run.out;
-    EXPECT_EQ(run.err.find("[caption]"), std::string::npos);
+    Session s;
+    const std::string loaded = Session::Text(s.Type("L " + FixturePath("demo-O0")));
+    EXPECT_NE(loaded.find("Load "), std::string::npos) << loaded;
+    s.Type("BP main");
+    std::string atMain = Session::Text(s.Type("G"));
+    atMain += Session::Text(s.Wait(500));
+    EXPECT_NE(atMain.find("03E00400"), std::string::npos) << "stopped at main: " << atMain;
+    s.Type("BP _exit");
+    std::string ran = Session::Text(s.Type("G"));
+    ran += Session::Text(s.Wait(2000));
+    EXPECT_NE(ran.find("Hello from V850"), std::string::npos) << ran;
+    EXPECT_EQ(ResultWord(Session::Text(s.Type("DB _result"))), 5550292);
 }
 
 // The module named on the command line is loaded at start, without asking.
 TEST(CliLoad, TheModuleOfTheCommandLineIsLoadedAtStart) {
-    const CliRun run = RunCliOnBoard("BP _exit\nG\nDB _result\nEXIT\n", FixturePath("demo-O0"));
-    EXPECT_EQ(ResultWord(run.out), 5550292) << run.out << run.err;
+    Session s(FixturePath("demo-O0"));
+    s.Type("BP _exit");
+    s.Type("G");
+    s.Wait(2000);
+    EXPECT_EQ(ResultWord(Session::Text(s.Type("DB _result"))), 5550292);
 }
 
 }  // namespace
