@@ -372,7 +372,7 @@ bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) 
     Level* function = EnclosingFunction();
     if (!w.hasLocation) {
         // Parameters of declarations and subroutine types belong to the function's type.
-        if (parameter && function && !function->block) {
+        if (parameter && function && !function->block && function->functionText.Length() < kOpenTextLimit) {
             function->functionText.Ref(w.type);
             if (w.named) {
                 const SymbolHandle handle = SymMakeName(w.name);

@@ -180,7 +180,7 @@ void LdLoadCommand() {
     }
     g_ldLoadError = 0;
     LdLoadModule(name);
-    if (g_ldLoadError == 0) GuiProgressStep(100);
+    if (g_ldLoadError == 0 && !LdProgressCancelled()) GuiProgressStep(100);
     g_engineError = static_cast<std::int16_t>(g_ldLoadError);
     const bool cancelled = LdProgressCancelled();
     if (g_engineError != 0 || cancelled) {

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/polling.h"
 #include "loader/load_command.h"
+#include "loader/load_progress.h"
 #include "symbols/source_modules.h"
 #include "symbols/type_table.h"
 #include "tests/loader/load_fixture.h"
@@ -174,6 +176,38 @@ TEST_F(LoadVariants, SymbolsOnlyWritesNothingAndAppendKeepsWhatWasThere) {
     // A plain L empties the database first.
     Load("demo-O0-nodebug");
     EXPECT_EQ(SymFindPublic("_level7", kSymModeExact), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadCancel : public LoadFixture {
+protected:
+    void TearDown() override {
+        g_loadProgressHooks = {};
+        LoadFixture::TearDown();
+    }
+};
+
+// ESC during the download: the load stops, counts as failed for the clean-up
+// (database emptied, name forgotten) and leaves no error.
+TEST_F(LoadCancel, EscDuringTheDownloadCancelsWithoutAnError) {
+    static std::vector<std::uint16_t> steps;
+    steps.clear();
+    g_loadProgressHooks.step = [](std::uint16_t percent) {
+        steps.push_back(percent);
+        if (steps.size() == 2) g_keyChar = 27;
+    };
+    Load("demo-O0");
+    EXPECT_EQ(g_engineError, 0);
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(g_ldLastName[0], 0);
+    EXPECT_EQ(SymPublicCount(), 0u);
+    EXPECT_EQ(SymModuleCount(), 0);
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_LT(steps.back(), 100) << "no further progress after the cancel";
+    EXPECT_EQ(g_syscEntry, 0u);
 }
 
 }  // namespace
