@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ struct Work {
     std::uint32_t byteSize = kNoValue, bound = kNoValue;
     std::uint64_t value1 = kNoValue, value2 = kNoValue;  // bit size / const value; bit offset / encoding
     bool external = false;
+    std::uint32_t origin = kNoValue;  // DW_AT_abstract_origin or DW_AT_specification
     std::uint32_t stmtList = kNoValue;
     bool abstractInline = false;
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
@@ -92,6 +94,7 @@ struct Level {
     bool block = false;       // a block record was written: an end record closes it
     // Functions and subroutine types: the type text, built until the children end.
     bool function = false;
+    bool ownText = true;      // false when the type text is the completed entry's
     TypeNumber functionType = 0;
     TypeStringBuilder functionText;
     std::uint32_t arguments = 0;
@@ -121,6 +124,8 @@ private:
     TypeNumber NewType() { return next_++; }
     bool Define(TypeNumber n, const TypeStringBuilder& b);
     bool Record(const ScopeRecord& r);
+    // A block record for [low, high); an end record closes it after the level's children.
+    bool Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level);
     bool FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level);
     bool Variable(const DwarfEntryReader& r, const Work& w, bool parameter);
     bool Member(const Work& w, bool inheritance);
@@ -135,6 +140,12 @@ private:
     const DwarfSections& s_;
     const DwarfUnitHeader* unit_ = nullptr;
     std::vector<TypeNumber> map_;  // entry offset - unit start → type number
+    // Names and variable types of the unit's entries that others may complete.
+    struct Origin {
+        std::string_view name;
+        TypeNumber type;
+    };
+    std::unordered_map<std::uint32_t, Origin> origins_;
     std::vector<Level> levels_;
     std::vector<OpenText> texts_;
     TypeNumber next_ = 512;
@@ -177,6 +188,17 @@ bool Reader::Define(TypeNumber n, const TypeStringBuilder& b) {
 bool Reader::Record(const ScopeRecord& r) {
     if (SymAddScopeRecord(r) != 0) return Error(Fail::full);
     return true;
+}
+
+bool Reader::Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level) {
+    ScopeRecord block{};
+    block.kind = kScopeBlock;
+    block.address = low;
+    block.size = high - low;
+    block.type = type;
+    block.name = 1;
+    level.block = true;
+    return Record(block);
 }
 
 std::span<const std::uint8_t> Reader::FirstListEntry(std::uint64_t offset) {
@@ -252,8 +274,7 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             break;
         case kAtAbstractOrigin:
         case kAtSpecification:
-            w.type = TypeOf(v);
-            if (!w.named) w.name = "%%S", w.named = true;
+            if (v.kind == DwarfClass::reference) w.origin = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue));
             break;
         case kAtByteSize:
             if (constant) w.byteSize = number32;
@@ -306,6 +327,14 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         }
     }
     if (w.highIsOffset && w.low != kNoValue) w.high += w.low;
+    // An entry that completes another (a concrete instance of an inline
+    // function, a definition of a declaration) takes its name and its
+    // variable's type from there; the Part's stand-in name is "%%S".
+    if (w.origin != kNoValue) {
+        const auto it = origins_.find(w.origin);
+        if (!w.named) w.name = it != origins_.end() ? it->second.name : "%%S", w.named = !w.name.empty();
+        if (w.type == kNoValue && it != origins_.end()) w.type = it->second.type;
+    }
 }
 
 Level* Reader::Parent() { return levels_.empty() ? nullptr : &levels_.back(); }
@@ -318,8 +347,11 @@ Level* Reader::EnclosingFunction() {
 }
 
 bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level) {
-    const TypeNumber type = SlotType(r.offset);
+    // A completing entry is of the type the entry it completes has.
+    const bool completes = w.origin != kNoValue && r.tag != kTagSubroutineType;
+    const TypeNumber type = completes ? SlotType(w.origin) : SlotType(r.offset);
     level.function = true;
+    level.ownText = !completes;
     level.functionType = type;
     level.frameBaseOffset = w.frameBaseOffset;
     level.functionText.Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(w.type == kNoValue ? kVoid : w.type);
@@ -337,20 +369,21 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
         level.skip = true;
         return true;
     }
+    const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
+    if (r.tag == kTagInlinedSubroutine) {
+        // Inlined code is a block of the function it was inlined into; the
+        // public symbol at its address belongs to that function.
+        const Level* outer = EnclosingFunction();
+        if (!outer || !outer->block) return true;
+        level.frameBaseOffset = outer->frameBaseOffset;
+        return Block(w.low, high, type, level);
+    }
     if (LdObjectFormat() == kFormatCompiler1) {
         if (w.named && SymAddPublic(w.name, w.low, type) != 0) return Error(Fail::full);
     } else if (LdSetPublicType(type, w.low) == 0 && w.named) {
         if (LdAddSymbolScopeRecord(kScopeStatic, type, w.low, w.name) != 0) return Error(Fail::full);
     }
-    const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
-    ScopeRecord block{};
-    block.kind = kScopeBlock;
-    block.address = w.low;
-    block.size = high - w.low;
-    block.type = type;
-    block.name = 1;
-    if (!Record(block)) return false;
-    level.block = true;
+    if (!Block(w.low, high, type, level)) return false;
     // A function outside its unit's range widens the unit's file record.
     if (fileRecord_ != 0) {
         ScopeRecord* file = SymScopeRecord(fileRecord_ - 1);
@@ -470,6 +503,9 @@ bool Reader::Entry(DwarfEntryReader& r) {
     }
     Work w;
     ReadAttributes(r, w);
+    if (w.named && (r.tag == kTagSubprogram || r.tag == kTagVariable || r.tag == kTagFormalParameter)) {
+        origins_[r.offset] = {w.name, w.type};
+    }
     TypeStringBuilder own;
     bool ownAtSlot = true;
     switch (r.tag) {
@@ -491,21 +527,14 @@ bool Reader::Entry(DwarfEntryReader& r) {
     case kTagSubroutineType:
         if (!FunctionEntry(r, w, level)) return false;
         if (!r.children) {
-            if (!Define(level.functionType, level.functionText)) return false;
+            if (level.ownText && !Define(level.functionType, level.functionText)) return false;
             level.function = false;
         }
         ownAtSlot = false;
         break;
     case kTagLexicalBlock:
         if (w.low != kNoValue && fileRecord_ != 0 && EnclosingFunction() && EnclosingFunction()->block) {
-            const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
-            ScopeRecord block{};
-            block.kind = kScopeBlock;
-            block.address = w.low;
-            block.size = high - w.low;
-            block.name = 1;
-            if (!Record(block)) return false;
-            level.block = true;
+            if (!Block(w.low, w.high == kNoValue || w.high < w.low ? w.low : w.high, 0, level)) return false;
         }
         break;
     case kTagFormalParameter:
@@ -612,7 +641,7 @@ bool Reader::EndOfChildren() {
             if (!Define(level.arrayType, a)) return false;
         }
     }
-    if (level.function) {
+    if (level.function && level.ownText) {
         std::vector<std::uint8_t> bytes(level.functionText.Bytes().begin(), level.functionText.Bytes().end());
         bytes[8] = static_cast<std::uint8_t>(std::min<std::uint32_t>(level.arguments, 255));
         TypeStringBuilder text;
@@ -634,6 +663,7 @@ bool Reader::Unit(const DwarfUnitHeader& unit) {
     map_.assign(unit.end - unit.offset, 0);
     levels_.clear();
     texts_.clear();
+    origins_.clear();
     fileRecord_ = 0;
     DwarfEntryReader r(s_, unit, abbrevs);
     for (;;) {

@@ -228,3 +228,34 @@ TEST_F(DebugVariants, SplitCodeKeepsBothRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+class OptimisedCode : public LoadFixture {};
+
+// At -O2 GCC writes inline functions once and their concrete and inlined
+// instances as entries that complete them: every variable still gets its
+// name and type.
+TEST_F(OptimisedCode, CompletingEntriesTakeTheirNamesAndTypes) {
+    for (const char* program : {"calls-O2", "demo-O2", "multi-O2", "sysio-O2", "types-O2", "calls-O2-nonstrict"}) {
+        SCOPED_TRACE(program);
+        SymResetDatabase();
+        Load(program, "LS");
+        ASSERT_EQ(g_ldLoadError, 0u);
+        int variables = 0;
+        for (uint32_t i = 0; i < SymScopeCount(); ++i) {
+            const ScopeRecord& r = *SymScopeRecord(i);
+            if (!ScopeIsVariable(r.kind)) continue;
+            ++variables;
+            const std::string name = NameOf(r.name);
+            EXPECT_FALSE(name.empty());
+            EXPECT_NE(name, "%%S");
+            // Static functions are kind-3 records of a function type, which has no size.
+            if (SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindFunction) continue;
+            EXPECT_GT(ValSizeOfType(r.type), 0u) << name;
+        }
+        EXPECT_GT(variables, 0);
+    }
+}
+
+}  // namespace
