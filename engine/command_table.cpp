@@ -12,6 +12,7 @@
 #include "engine/window_services.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
+#include "execution/code_listing.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "loader/image_commands.h"
@@ -105,6 +106,8 @@ Tables BuildTables() {
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
+        {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
+        {0xCA, ListCmdUEND},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;
