@@ -15,7 +15,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/memory_float.h"
 #include "execution/runctl.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 DumpLayout g_dumpLayout;
 

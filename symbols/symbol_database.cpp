@@ -1,9 +1,8 @@
 #include "symbols/symbol_database.h"
 
 #include <algorithm>
-#include <array>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 SymPageArrays g_symPages;
 SymDatabaseBounds g_symBounds;
@@ -12,9 +11,6 @@ namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
 
-std::array<SymResetKeeper, kSymMaxResetKeepers> g_keepers{};
-std::size_t g_keeperCount = 0;
-std::uint32_t g_historyRing = 0;
 
 void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
     pages.assign(capacity, nullptr);
@@ -36,12 +32,6 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
         .poolBlocks = 10 * l,
         .loaderTypeMapPages = 10 * l,
     };
-}
-
-bool SymAddResetKeeper(SymResetKeeper keeper) {
-    if (g_keeperCount == g_keepers.size()) return false;
-    g_keepers[g_keeperCount++] = keeper;
-    return true;
 }
 
 void SymInitDatabase(std::uint32_t blockLimit) {
@@ -70,16 +60,12 @@ void SymResetDatabase() {
     Empty(g_symPages.loaderTypeMap);
     SymPoolClear();
     SymPoolAlloc(kFirstReservationBytes, nullptr);
-    g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
+    SymReserveHistoryRing();
     g_symBounds.underscoreNames = false;
 }
 
 void SymResetKeepHistory() {
-    for (std::size_t i = 0; i < g_keeperCount; ++i) g_keepers[i].setAside();
+    SymSetAsideKept();
     SymResetDatabase();
-    for (std::size_t i = g_keeperCount; i-- > 0;) g_keepers[i].takeBack();
-}
-
-std::uint32_t SymHistoryRing() {
-    return g_historyRing;
+    SymTakeBackKept();
 }

@@ -94,10 +94,10 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         const char* cursor;
     };
     const std::vector<Case> cases = {
-        {"db100,10", 0xA3 - 0x80, "DB100,10", "100,10"},
+        {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10"},
         {"DEFX", 0xCB - 0x80, "DEFX", "X"},
-        {"D X", 0xA3 - 0x80, "D X", " X"},
-        {"piw 1 , 2", 0xAC - 0x80, "PIW 1,2", " 1,2"},
+        {"TS X", 0xDB - 0x80, "TS X", " X"},
+        {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2"},
         {"A==B", 0xA0 - 0x80, "A==B", "==B"},
     };
     for (const auto& c : cases) {
