@@ -8,6 +8,7 @@
 #include "commands/commands_pending.h"
 #include "engine/command_loop.h"
 #include "engine/command_table.h"
+#include "engine/window_services.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/memory_commands.h"
@@ -18,6 +19,7 @@
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "execution/window_services.h"
 #include "symbols/value_command.h"
 
 namespace {
@@ -102,7 +104,7 @@ Tables BuildTables() {
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;
@@ -115,4 +117,5 @@ void CmdInstall() {
     static const Tables tables = BuildTables();
     EngInstallCommandTables({tables.builtins, tables.names, tables.handlers});
     CmdInstallEngineHooks();
+    ExeInstallGuiOperations();
 }

@@ -10,6 +10,8 @@
 #include "execution/runctl.h"
 #include "execution/target_memory.h"
 #include "symbols/expr.h"
+#include "symbols/public_symbols.h"
+#include "symbols/symbol_commands.h"
 #include "symbols/symbol_database.h"
 #include "target/link_state.h"
 
@@ -42,10 +44,12 @@ void CmdInstallEngineHooks() {
         .resume = RunResume,
         .resetBoard = BrdReset,
         .dropReadCache = TgtDropReadCache,
+    .sortSymbols = SymSortIndex,
         .monitorCommand = BrdCmdMonitor,
         .isRegisterName = RegIsRegisterName,
         .assignRegister = AssignRegister,
-        .breakCommandText = BrkCommandText,
+        .defineSymbol = MacDefineSymbol,
+    .breakCommandText = BrkCommandText,
         .evalNumber = ExprEvalNumber,
     };
 }

@@ -56,7 +56,7 @@ void RunAssignment(const char* name, std::size_t length) {
     if (!g_engineHooks.isRegisterName(at, length)) {
         g_engineError = 0;
         g_commandCursor = at;
-        MacDefineSymbol();
+        g_engineHooks.defineSymbol();
     }
 }
 
@@ -286,7 +286,7 @@ void EngInvokeCommand(uint8_t code, std::size_t nameLength) {
     std::memcpy(g_commandBuffer.data(), g_inputLine.data(), g_commandBuffer.size());
     g_commandCursor = g_commandBuffer.data() + nameLength;
     EngRunCommandCode(code);
-    SymSortIndex();
+    g_engineHooks.sortSymbols();
 }
 
 void EngRunCommandCode(uint8_t code) {

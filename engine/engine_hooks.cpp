@@ -1,6 +1,8 @@
 #include "engine/engine_hooks.h"
 
 #include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/retmain.h"
 
 namespace {
 
@@ -22,9 +24,11 @@ constexpr EngineHooks kDefaultHooks = {
     .resume = Nothing,
     .resetBoard = Nothing,
     .dropReadCache = Nothing,
+    .sortSymbols = Nothing,
     .monitorCommand = Nothing,
     .isRegisterName = [](const char*, std::size_t) { return false; },
     .assignRegister = Nothing,
+    .defineSymbol = [] { EngAbort(kMsgCommandError); },
     .breakCommandText = [](std::uint16_t) -> const char* { return nullptr; },
     .evalNumber = [](const char*&) -> std::uint32_t {
         g_engineError = 1;

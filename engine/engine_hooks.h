@@ -32,14 +32,18 @@ struct EngineHooks {
     void (*resume)();
     // The watchdog's last resort when the board does not stop.
     void (*resetBoard)();
-    // After every command: target reads are not cached across commands.
+    // After every command: target reads are not cached across commands, and the
+    // public-symbol index that a command filled is sorted for lookups.
     void (*dropReadCache)();
+    void (*sortSymbols)();
 
     // `&text`: the line goes to the monitor as it is.
     void (*monitorCommand)();
     // `name=value` lines: whether the name is a register, and the assignment.
     bool (*isRegisterName)(const char* name, std::size_t length);
     void (*assignRegister)();
+    // The '.' statement and a `name=value` line that names no register.
+    void (*defineSymbol)();
     // The command attached to break point n (1 to 16); null when none.
     const char* (*breakCommandText)(std::uint16_t n);
 

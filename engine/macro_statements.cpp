@@ -283,7 +283,7 @@ void MacRunStatement(uint8_t code) {
             MacList();
             break;
         case 0x8B: MacBreak(); break;
-        case 0x8C: MacDefineSymbol(); break;
+        case 0x8C: g_engineHooks.defineSymbol(); break;
         case 0x8F: MacWait(); break;
         case 0x92: g_macroEcho = 0; break;
         case 0x93: g_macroEcho = 1; break;

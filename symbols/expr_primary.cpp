@@ -9,7 +9,8 @@
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
-#include "symbols/symbol_lookup.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "symbols/symbol_database.h"
 
 #include <algorithm>
+#include <array>
 
 #include "store/string_pool.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
 
+std::array<void (*)(), kSymMaxTableResets> g_tableResets{};
+std::size_t g_tableResetCount = 0;
 
 void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
     pages.assign(capacity, nullptr);
@@ -32,6 +35,12 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
         .poolBlocks = 10 * l,
         .loaderTypeMapPages = 10 * l,
     };
+}
+
+bool SymAddTableReset(void (*reset)()) {
+    if (g_tableResetCount == g_tableResets.size()) return false;
+    g_tableResets[g_tableResetCount++] = reset;
+    return true;
 }
 
 void SymInitDatabase(std::uint32_t blockLimit) {
@@ -62,6 +71,7 @@ void SymResetDatabase() {
     SymPoolAlloc(kFirstReservationBytes, nullptr);
     SymReserveHistoryRing();
     g_symBounds.underscoreNames = false;
+    for (std::size_t i = 0; i < g_tableResetCount; ++i) g_tableResets[i]();
 }
 
 void SymResetKeepHistory() {

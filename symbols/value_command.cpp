@@ -10,6 +10,7 @@
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
+#include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 
 namespace {

@@ -15,10 +15,6 @@ constexpr std::uint32_t kPointerBits = 0x60;
 constexpr std::uint32_t kBuiltinLimit = 256;
 constexpr std::size_t kCharColumns = 5;
 
-constexpr std::array<std::string_view, 16> kBuiltinNames = {
-    "char", "short", "int", "", "uchar", "ushort", "uint", "", "float", "double", "", "", "", "", "bool", "void",
-};
-
 enum BaseType : std::uint32_t {
     kChar = 0,
     kShort = 1,
@@ -67,16 +63,6 @@ void PrintChar(std::uint32_t value, bool isSigned) {
 }
 
 }  // namespace
-
-void ValTypeText(const TypedValue& value) {
-    ConPutc('(');
-    if (value.type < kBuiltinLimit) {
-        ConPuts(std::string(kBuiltinNames[value.type & 0x0F]).c_str());
-        ConPutc(' ');
-        if ((value.type & kPointerBits) != 0) ConPutc('*');
-    }
-    ConPutc(')');
-}
 
 void ValPrintLong(const TypedValue& value) {
     const std::uint32_t v = value.value;

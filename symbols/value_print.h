@@ -5,8 +5,6 @@
 
 #include "symbols/typed_value.h"
 
-// The type in parentheses, such as "(int )" or "(uint *)".
-void ValTypeText(const TypedValue& value);
 // The value in the long form: "%ld (0x%lx)" for signed numbers, "%lu (0x%lx)"
 // for unsigned ones (the hexadecimal part masked to the type's width), a quoted
 // character and its code for chars, true or false for bool.

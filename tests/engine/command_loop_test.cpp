@@ -96,7 +96,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
     const std::vector<Case> cases = {
         {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10"},
         {"DEFX", 0xCB - 0x80, "DEFX", "X"},
-        {"TS X", 0xDB - 0x80, "TS X", " X"},
+        {"TD X", 0xC2 - 0x80, "TD X", " X"},
         {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2"},
         {"A==B", 0xA0 - 0x80, "A==B", "==B"},
     };
@@ -106,7 +106,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         EXPECT_EQ(g_helpTopic, c.topic);
         EXPECT_STREQ(g_commandBuffer.data(), c.buffer);
         EXPECT_STREQ(g_commandCursor, c.cursor);
-        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // not built yet: command error
+        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // the trace commands answer the command error
     }
     // G= is no assignment: the go command runs (here without a board).
     Execute("G=100");
