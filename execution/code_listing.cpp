@@ -25,7 +25,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 uint32_t g_assemblyAddress = 0;
 

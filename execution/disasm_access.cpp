@@ -12,7 +12,7 @@
 #include "symbols/expr.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

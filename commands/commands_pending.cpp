@@ -1,6 +1,6 @@
 // One line per command code whose handler is still to come: whoever builds a
 // handler deletes its line here and adds a row to the handler table.
-#include "engine/commands_pending.h"
+#include "commands/commands_pending.h"
 
 #include "engine/messages.h"
 #include "engine/retmain.h"
