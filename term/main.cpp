@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/registry.h"
 #include "engine/coroutine.h"
 #include "engine/engine_main.h"
 #include "engine/options.h"
@@ -17,6 +18,7 @@
 #include "term/load_status.h"
 
 int main(int argc, char** argv) {
+    CmdInstall();
     bool plain = false;
     std::vector<std::string> engineArguments;
     for (int i = 1; i < argc; ++i) {
