@@ -6,7 +6,7 @@
 #include "loader/load_file.h"
 #include "loader/load_state.h"
 #include "platform/host.h"
-#include "symbols/paged_store.h"
+#include "store/paged_store.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
 

@@ -13,6 +13,7 @@
 #include "loader/dwarf_lines.h"
 #include "loader/load_state.h"
 #include "loader/type_writers.h"
+#include "store/symbol_handle.h"
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"

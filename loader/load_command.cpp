@@ -23,7 +23,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "loader/type_writers.h"
 
+#include "store/symbol_handle.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 
+#include "store/symbol_handle.h"
 #include "symbols/code_ranges.h"
 #include "symbols/scope_records.h"
 #include "symbols/symbol_database.h"
