@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "engine/polling.h"
+#include "execution/code_view.h"
 #include "loader/load_command.h"
 #include "loader/load_progress.h"
 #include "symbols/source_modules.h"
@@ -208,6 +209,23 @@ TEST_F(LoadCancel, EscDuringTheDownloadCancelsWithoutAnError) {
     ASSERT_GE(steps.size(), 2u);
     EXPECT_LT(steps.back(), 100) << "no further progress after the cancel";
     EXPECT_EQ(g_syscEntry, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadShows : public LoadFixture {};
+
+// After a load the code view turns to main's source when the program has
+// lines (and its source is found), else to the code at the PC.
+TEST_F(LoadShows, TheCodeViewShowsMainOrThePc) {
+    Load("demo-O0");
+    EXPECT_EQ(g_stepUnit, 2);
+    EXPECT_NE(g_codeView.mode, kCodeNothing);
+    Load("demo-O0-nodebug");
+    EXPECT_EQ(g_stepUnit, 0);
+    EXPECT_EQ(g_codeView.mode, kCodeDisassembly);
 }
 
 }  // namespace
