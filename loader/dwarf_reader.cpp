@@ -35,7 +35,7 @@ enum : std::uint32_t {
 // DW_AT codes.
 enum : std::uint32_t {
     kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C, kAtBitSize = 0x0D,
-    kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtCompDir = 0x1B, kAtConstValue = 0x1C,
+    kAtLowPc = 0x11, kAtHighPc = 0x12, kAtConstValue = 0x1C,
     kAtInline = 0x20, kAtUpperBound = 0x2F, kAtAbstractOrigin = 0x31, kAtCount = 0x37,
     kAtDataMemberLocation = 0x38, kAtEncoding = 0x3E, kAtExternal = 0x3F, kAtFrameBase = 0x40,
     kAtSpecification = 0x47, kAtType = 0x49,
@@ -65,7 +65,6 @@ struct Work {
     std::uint64_t value1 = kNoValue, value2 = kNoValue;  // bit size / const value; bit offset / encoding
     bool external = false;
     std::uint32_t origin = kNoValue;  // DW_AT_abstract_origin or DW_AT_specification
-    std::uint32_t stmtList = kNoValue;
     bool abstractInline = false;
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
     bool hasLocation = false;
@@ -75,7 +74,6 @@ struct Work {
     std::uint32_t base = 0;
     bool frameRelative = false;  // DW_OP_fbreg
     std::uint32_t memberOffset = 0;
-    bool hasMemberOffset = false;
     // The frame base's offset from the stack pointer at the function's entry.
     std::int32_t frameBaseOffset = 0;
 };
@@ -128,7 +126,7 @@ private:
     // A block record for [low, high); an end record closes it after the level's children.
     bool Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level);
     bool FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level);
-    bool Variable(const DwarfEntryReader& r, const Work& w, bool parameter);
+    bool Variable(const Work& w, bool parameter);
     bool Member(const Work& w, bool inheritance);
     bool OpenStruct(const DwarfEntryReader& r, const Work& w, Level& level, bool isEnum);
     Level* Parent();
@@ -226,7 +224,7 @@ void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
             w.kind = kScopeStatic, w.address = c.U32();
         } else if (op == 0x10 || op == 0x23) {
             w.address = c.Uleb();
-            w.memberOffset = w.address, w.hasMemberOffset = true;
+            w.memberOffset = w.address;
         } else if (op == 0x11) {
             w.address = static_cast<std::uint32_t>(c.Sleb());
         } else if (op >= 0x50 && op <= 0x6F) {
@@ -297,9 +295,6 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         case kAtExternal:
             if (v.kind == DwarfClass::flag && v.number) w.external = true;
             break;
-        case kAtStmtList:
-            if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
-            break;
         case kAtInline:
             if (constant && v.number + 1 > 1) w.abstractInline = true;
             break;
@@ -308,7 +303,7 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             if (v.kind == DwarfClass::block) {
                 Location(v.block, w);
             } else if (a.attribute == kAtDataMemberLocation && constant) {
-                w.memberOffset = number32, w.hasMemberOffset = true, w.hasLocation = true;
+                w.memberOffset = number32, w.hasLocation = true;
             } else if (v.kind == DwarfClass::sectionReference || constant) {
                 // A location list: the place its first entry gives.
                 const auto expression = FirstListEntry(v.number);
@@ -401,7 +396,7 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     return true;
 }
 
-bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) {
+bool Reader::Variable(const Work& w, bool parameter) {
     if (w.type == kNoValue) return true;
     Level* function = EnclosingFunction();
     if (!w.hasLocation) {
@@ -442,7 +437,6 @@ bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) 
     }
     record.name = SymMakeName(w.name);
     if (record.name == 0) return Error(Fail::full);
-    (void)r;
     return Record(record);
 }
 
@@ -540,10 +534,10 @@ bool Reader::Entry(DwarfEntryReader& r) {
         break;
     case kTagFormalParameter:
         if (parent && parent->function) ++parent->arguments;
-        if (!Variable(r, w, true)) return false;
+        if (!Variable(w, true)) return false;
         break;
     case kTagVariable:
-        if (!Variable(r, w, false)) return false;
+        if (!Variable(w, false)) return false;
         break;
     case kTagStructure:
     case kTagUnion:
