@@ -7,8 +7,11 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "engine/define_table.h"
+#include "engine/lap_timer.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "engine/option_record.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/monitor_commands.h"
@@ -98,6 +101,7 @@ Tables BuildTables() {
         {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
         {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
+        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

@@ -21,17 +21,14 @@ constexpr uint8_t kPendingCodes[] = {
     0xAF,  // L LS LA
     0xB0,  // E EB EW EL ES ED ET
     0xB2,  // C
-    0xB4,  // OPTION
     0xB5,  // HELP
     0xBA,  // INS
     0xC2,  // TD
     0xC8,  // UPUSH
     0xC9,  // UPOP
     0xCA,  // UEND
-    0xCB,  // DEF #DEFINE
     0xCE,  // WR
     0xCF,  // RD
-    0xD2,  // TIME
     0xD3,  // V
     0xD6,  // W
     0xD7,  // Y

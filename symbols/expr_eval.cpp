@@ -1,5 +1,9 @@
 #include "symbols/expr.h"
 
+#include <string>
+
+#include "engine/define_table.h"
+
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
@@ -97,7 +101,10 @@ std::uint32_t ExprEvalNumber(const char*& cursor) {
 
 std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* text, bool assign) {
     g_expr.mode = assign ? kExprCAssignMode : kExprCMode;
-    g_expr.cursor = text;
+    // Lives until the next evaluation: callers read the cursor behind the result.
+    static std::string expanded;
+    expanded = MacExpandDefines(text);
+    g_expr.cursor = expanded.c_str();
     g_expr.scope = scope;
     result = TypedValue{};
     const std::int16_t error = ExprEval(result, 0);
