@@ -72,7 +72,3 @@ int ConPollKey() {
 
 void ConPostKeyContext() {}
 uint16_t g_codeCursorMode = 0;
-
-void MacDefineSymbol() { EngAbort(kMsgCommandError); }
-
-void SymSortIndex() {}

@@ -27,8 +27,6 @@ extern ValueExpansion g_valExpansion;
 // The value in the form the short-form switch selects.
 void ValPrintValue(const TypedValue& value);
 void ValPrintTyped(const TypedValue& value, ValForm form);
-// The type in parentheses, such as "(int )" or "(uint *)".
-void ValTypeText(const TypedValue& value);
 // The type text, the expression, " = " and the value, or "????" in place of
 // a value that cannot be shown.
 void ValPrintWatchValue(const TypedValue& value, const char* expression, bool ok);
