@@ -5,7 +5,6 @@
 #include "engine/command_pane.h"
 #include "engine/engine.h"
 #include "engine/history_file.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"

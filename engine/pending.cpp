@@ -1,74 +1,8 @@
-// One-line stand-ins; see pending.h. The keyboard stand-ins are real enough for
-// the line-mode terminal: keys come from the key feed or from the window
-// side's input words, and a line is read without editing keys beyond BS.
+// One-line stand-ins; see pending.h.
 #include "engine/pending.h"
 
-#include <cstring>
-#include <utility>
-
-#include "engine/command_file.h"
-#include "engine/console.h"
-#include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/messages.h"
-#include "engine/polling.h"
 #include "engine/retmain.h"
-#include "engine/gui_event.h"
-#include "engine/request.h"
-#include "execution/runctl.h"
-
-void ConFeedKeys(const char* text, int start) {
-    std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
-    g_engineShared.keyFeedPointer = start ? g_engineShared.keyFeed.data() : nullptr;
-}
-void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
-
-namespace {
-constexpr uint8_t kKeyEsc = 27;
-}  // namespace
-
-int ConGetKey() {
-    const char*& fed = g_engineShared.keyFeedPointer;
-    if (fed != nullptr) {
-        if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
-        fed = nullptr;
-    }
-    // An open command file is read as typed.
-    if (g_commandFileOpen) {
-        if (const int c = MacReadCommandChar()) return c;
-    }
-    if (!g_engineCoroutine.active) {
-        EngAbortInternal();  // a window-side call cannot wait for a key
-    }
-    ++g_engineShared.keyWaitDepth;
-    EngStartKeyPoll();
-    for (;;) {
-        EngPollGui(kStateIdle);
-        // A free-running program is polled while the engine waits; a stop
-        // found while a command line is read is reported at once.
-        if (RunPollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
-        if (g_keyChar == kKeyEsc && RunTargetRunning()) {
-            g_keyChar = 0;
-            RunRequestStop();
-            continue;
-        }
-        if (g_keyChar != 0) break;
-        if (g_engineKeyInput.keyCode & 0x8000) {
-            if (g_engineShared.keyWaitDepth == 1) {
-                EngHandleGuiEvent();
-            } else {
-                g_engineKeyInput.keyCode = 0;
-            }
-        }
-    }
-    --g_engineShared.keyWaitDepth;
-    return std::exchange(g_keyChar, 0);
-}
-
-int ConPollKey() {
-    EngPollGuiThrottled();
-    return std::exchange(g_keyChar, 0);
-}
 
 void ConPostKeyContext() {}
 uint16_t g_codeCursorMode = 0;

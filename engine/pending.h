@@ -7,11 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Keyboard, key feed and line editor.
-int ConGetKey();
-int ConPollKey();
-void ConFeedKeys(const char* text, int start);
-void ConDropFedKeys();
+// Key context of the line editor.
 void ConPostKeyContext();
 
 // Code view: the code-cursor mode word.

@@ -7,6 +7,7 @@
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
@@ -23,7 +24,6 @@ uint32_t g_syscEntry = 0;
 namespace {
 
 constexpr uint32_t kSyscMarker = 0xFE;
-constexpr int kEsc = 27;
 
 uint32_t& Reg(std::size_t n) { return g_registers.display[n]; }
 
@@ -101,7 +101,7 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
 // so that it can still stop the program.
 uint32_t TakeWaitingKey() {
     const uint8_t key = g_keyChar;
-    if (key != kEsc) g_keyChar = 0;
+    if (key != kKeyEscape) g_keyChar = 0;
     return key;
 }
 

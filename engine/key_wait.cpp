@@ -1,0 +1,67 @@
+#include "engine/key_wait.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/command_file.h"
+#include "engine/coroutine.h"
+#include "engine/engine.h"
+#include "engine/gui_event.h"
+#include "engine/keys.h"
+#include "engine/polling.h"
+#include "engine/request.h"
+#include "engine/retmain.h"
+#include "engine/scoped_word.h"
+#include "execution/runctl.h"
+
+void ConFeedKeys(const char* text, int start) {
+    std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
+    g_engineShared.keyFeedPointer = start ? g_engineShared.keyFeed.data() : nullptr;
+}
+
+void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
+
+int ConGetKey() {
+    const char*& fed = g_engineShared.keyFeedPointer;
+    if (fed != nullptr) {
+        if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
+        fed = nullptr;
+    }
+    // An open command file is read as typed.
+    if (g_commandFileOpen) {
+        if (const int c = MacReadCommandChar()) return c;
+    }
+    if (!g_engineCoroutine.active) {
+        EngAbortInternal();  // a window-side call cannot wait for a key
+    }
+    // Window events are handled only by the outermost wait; the depth must
+    // come down however this wait is left.
+    uint16_t& depth = g_engineShared.keyWaitDepth;
+    const ScopedWord<uint16_t> waiting(depth, static_cast<uint16_t>(depth + 1));
+    EngStartKeyPoll();
+    for (;;) {
+        EngPollGui(kStateIdle);
+        // A free-running program is polled while the engine waits; a stop
+        // found while a command line is read is reported at once.
+        if (RunPollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
+        if (g_keyChar == kKeyEscape && RunTargetRunning()) {
+            g_keyChar = 0;
+            RunRequestStop();
+            continue;
+        }
+        if (g_keyChar != 0) break;
+        if (g_engineKeyInput.keyCode & 0x8000) {
+            if (depth == 1) {
+                EngHandleGuiEvent();
+            } else {
+                g_engineKeyInput.keyCode = 0;
+            }
+        }
+    }
+    return std::exchange(g_keyChar, 0);
+}
+
+int ConPollKey() {
+    EngPollGuiThrottled();
+    return std::exchange(g_keyChar, 0);
+}
