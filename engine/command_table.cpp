@@ -21,8 +21,10 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
+#include "execution/watch_commands.h"
 #include "execution/target_config.h"
 #include "symbols/value_command.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ Tables BuildTables() {
         {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
         {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
-        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime},
+        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},

@@ -19,8 +19,6 @@ constexpr uint8_t kPendingCodes[] = {
     0xC9,  // UPOP
     0xCA,  // UEND
     0xD3,  // V
-    0xD6,  // W
-    0xD7,  // Y
     0xDB,  // TS
     0xDC,  // TG
     0xE5,  // TRC

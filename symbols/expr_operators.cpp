@@ -58,6 +58,7 @@ bool UnsignedArithmetic(const TypedValue& l, const TypedValue& r) {
     return CommandMode() || IsUnsignedOperand(l) || IsUnsignedOperand(r);
 }
 std::uint32_t ArithmeticType(const TypedValue& l, const TypedValue& r) {
+    if (l.type == kTypeUntyped && r.type == kTypeUntyped) return kTypeUntyped;
     return UnsignedArithmetic(l, r) ? kTypeUint : kTypeInt;
 }
 
@@ -380,7 +381,6 @@ bool AddSubtract(TypedValue& left, bool subtract) {
 // "++" and "--": add or subtract 1 (scaled for pointers) and store; a postfix
 // form leaves the old value as the expression's value.
 bool Increment(TypedValue& value, bool decrement, bool postfix) {
-    if (CommandMode()) return Fail();
     if (g_expr.mode != kExprCAssignMode) return Fail(kExprAssignNotAllowed);
     if (!IsPlainOrAddress(value) || !ExprIsLvalue(value)) return Fail();
     std::uint32_t step = 1;

@@ -155,10 +155,6 @@ int EngAddWatch(int source, const char* text) {
     return 0;
 }
 
-void EngCmdW() {
-    EngAddWatch(kWatchFromCommand, nullptr);
-}
-
 void EngCmdY() {
     if (g_targetRunState != kTargetStopped) {
         EngReportError(kMsgRunning);

@@ -45,7 +45,7 @@ TEST(ValuePrint, TypeTextAndLongFormOfScalars) {
         EXPECT_EQ(Captured([&] {
                       ValTypeText(value);
                       ConPutc(' ');
-                      ValPrintLong(value);
+                      ValPrintTyped(value, kValLongForm);
                   }),
                   c.text);
     }
