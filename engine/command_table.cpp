@@ -107,6 +107,7 @@ Tables BuildTables() {
         {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
+        {0xBA, EngCmdIns},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},

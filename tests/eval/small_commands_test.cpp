@@ -66,3 +66,21 @@ TEST(TimeCommand, PrintsTheTimeOfDayAndALapFromTheReference) {
 }
 
 }  // namespace
+
+#include "symbols/value_command.h"
+
+namespace {
+
+TEST(InspectCommand, HandsTheValueToTheWindowSideOrRefusesABadExpression) {
+    const std::string out = EvalSession("INS (1\nINS\nN 10\nINS 1+2\n");
+    EXPECT_EQ(out,
+              ">INS (1\n データ指定が誤りです\n"
+              ">INS\n データ指定が誤りです\n"
+              ">N 10\n"
+              ">INS 1+2\n"
+              ">\n");
+    EXPECT_STREQ(g_inspectTexts.value.data(), " (int )1+2 = 3 (0x3)");
+    EXPECT_STREQ(g_inspectTexts.expression.data(), "1+2");
+}
+
+}  // namespace
