@@ -26,6 +26,8 @@
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 #include "symbols/expr.h"
+#include "symbols/expr_state.h"
+#include "symbols/expr_target.h"
 #include "platform/host.h"
 
 namespace {
@@ -138,6 +140,17 @@ void ConvertFormat(const char* text, char* out, std::size_t size) {
     out[n] = 0;
 }
 
+// A PRINTF value: a C expression at the PC; a pointer, array or struct gives
+// its address. One that is no value sets the error flag.
+uint32_t PrintfValue(const char* text, bool& ok) {
+    TypedValue result;
+    g_engineError = 0;
+    const int16_t error = ExprEvaluate(result, ExprCurrentPc(), text, false);
+    ok = error == 0 && *ConSkipSpaces(g_expr.cursor) == 0 && (result.flags & kValueKinds) != 0;
+    g_engineError = ok ? 0 : 1;
+    return ok ? result.value : 0;
+}
+
 // Rows of the command area: live while it is the current viewport, saved otherwise.
 Viewport CommandArea() {
     if (g_textScreen.currentViewport != kViewportCommand) return g_textScreen.viewports[kViewportCommand];
@@ -236,7 +249,7 @@ void MacPrintf() {
     // must outlive it in any case.
     for (std::size_t i = 1; i < g_arguments.count && count < kPrintfValues; ++i) {
         bool ok = true;
-        values[count++] = FormatArg(MacEvaluate(g_arguments.arg[i], ok));
+        values[count++] = FormatArg(PrintfValue(g_arguments.arg[i], ok));
         if (!ok) return;
     }
     // A %s that cannot read target memory abandons the statement.
