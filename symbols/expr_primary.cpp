@@ -27,9 +27,10 @@ void SetPlain(TypedValue& value, std::uint32_t number, std::uint32_t type = kTyp
 
 // '_' and a register name of the register table or one of its aliases.
 bool RegisterOperand(TypedValue& value) {
+    if (g_expr.cursor[0] != '_' || g_exprTarget.registerCell == nullptr) return false;
     const char* name = g_expr.cursor + 1;
     const char* end = ExprIdentifierEnd(name);
-    if (g_expr.cursor[0] != '_' || end == name || g_exprTarget.registerCell == nullptr) return false;
+    if (end == name) return false;
     const int cell = g_exprTarget.registerCell(std::string_view(name, static_cast<std::size_t>(end - name)));
     if (cell < 0) return false;
     g_expr.cursor = end;

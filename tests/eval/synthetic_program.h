@@ -76,11 +76,13 @@ inline void InstallFakeTarget() {
         for (const char c : name) upper += static_cast<char>(EngUpper(c));
         if (upper == "PC") return 32;
         if (upper == "SP") return 3;
-        if (upper.size() >= 2 && upper[0] == 'R' && upper.size() <= 3) {
-            const int n = std::stoi(upper.substr(1));
-            return n >= 0 && n < 32 ? n : -1;
+        if (upper.size() < 2 || upper.size() > 3 || upper[0] != 'R') return -1;
+        int n = 0;
+        for (std::size_t i = 1; i < upper.size(); ++i) {
+            if (!EngIsDigit(upper[i])) return -1;
+            n = n * 10 + (upper[i] - '0');
         }
-        return -1;
+        return n < 32 ? n : -1;
     };
     g_exprTarget.registerValue = [](int cell) { return g_fake.registers[static_cast<std::size_t>(cell)]; };
     g_exprTarget.readWord = [](std::uint32_t address) {
