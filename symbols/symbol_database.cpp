@@ -15,6 +15,8 @@ constexpr std::uint32_t kFirstReservationBytes = 4096;
 std::array<SymResetKeeper, kSymMaxResetKeepers> g_keepers{};
 std::size_t g_keeperCount = 0;
 std::uint32_t g_historyRing = 0;
+std::array<void (*)(), kSymMaxTableResets> g_tableResets{};
+std::size_t g_tableResetCount = 0;
 
 void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
     pages.assign(capacity, nullptr);
@@ -41,6 +43,12 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
 bool SymAddResetKeeper(SymResetKeeper keeper) {
     if (g_keeperCount == g_keepers.size()) return false;
     g_keepers[g_keeperCount++] = keeper;
+    return true;
+}
+
+bool SymAddTableReset(void (*reset)()) {
+    if (g_tableResetCount == g_tableResets.size()) return false;
+    g_tableResets[g_tableResetCount++] = reset;
     return true;
 }
 
@@ -72,6 +80,7 @@ void SymResetDatabase() {
     SymPoolAlloc(kFirstReservationBytes, nullptr);
     g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
     g_symBounds.underscoreNames = false;
+    for (std::size_t i = 0; i < g_tableResetCount; ++i) g_tableResets[i]();
 }
 
 void SymResetKeepHistory() {

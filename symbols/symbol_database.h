@@ -61,6 +61,11 @@ inline constexpr std::size_t kSymMaxResetKeepers = 8;
 // false when the keeper table is full.
 bool SymAddResetKeeper(SymResetKeeper keeper);
 
+// The tables kept above the store empty their own state at every reset: each
+// adds its routine once, before it first fills anything. false when full.
+inline constexpr std::size_t kSymMaxTableResets = 8;
+bool SymAddTableReset(void (*reset)());
+
 // Once at engine start, with the start-up block limit (-B).
 void SymInitDatabase(std::uint32_t blockLimit);
 void SymResetDatabase();

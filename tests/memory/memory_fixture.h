@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../execution/board_fixture.h"
+#include "engine/key_wait.h"
 #include "engine/pending.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
