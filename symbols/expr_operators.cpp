@@ -257,7 +257,8 @@ bool Conditional(TypedValue& left) {
     ++g_expr.cursor;
     {
         const ExprNoEffect skip(taken);
-        if (ExprEval(whenFalse, kPrecConditional) != 0) return true;
+        // An assignment may stand in the false branch too, as in 0?a=1:b=2.
+        if (ExprEval(whenFalse, kPrecAssign - 1) != 0) return true;
     }
     const TypedValue& chosen = taken ? whenTrue : whenFalse;
     if (!IsPlainOrAddress(chosen)) return Fail();

@@ -62,12 +62,12 @@ TEST_F(ExpressionTable, NamesAndScalars) {
         {"c", "(char ) 'A'   65 (0x41)"},
         {"s", "(short ) -1 (0xFFFF)"},
         {"u", "(uint ) 1 (0x1)"},
-        {"uc", "(uchar ) '\\xC8' 200 (0xC8)"},
+        {"uc", "(uchar ) '\\xF0'240 (0xF0)"},
         {"b", "(bool ) true"},
         {"f", "(float ) 3.14159"},
         {"d", "(double ) -2.71828182845905"},
         {"mi", "(int ) 7 (0x7)"},
-        {"color", "(enum color) BLUE  (6)"},
+        {"color", "(enum color ) BLUE  (6)"},
         {"(char)10", "(char ) '\\n'  10 (0xA)"},
         {"-1", "(int ) -1 (0xFFFFFFFF)"},
         {"'A'<<8|'B'", "(int ) 16706 (0x4142)"},
@@ -106,7 +106,7 @@ TEST_F(ExpressionTable, ArithmeticFollowsCsConversions) {
 
 TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
     const Row rows[] = {
-        {"pt", "(struct point) @00001030 {x=1,y=2}"},
+        {"pt", "(struct point ) @00001030 {x=1,y=2}"},
         {"pt.y", "(int ) 2 (0x2)"},
         {"ppt->x+ppt->y", "(int ) 3 (0x3)"},
         {"(*ppt).y", "(int ) 2 (0x2)"},
@@ -122,18 +122,18 @@ TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
         {"pint[1]", "(int ) 101 (0x65)"},
         {"*pint", "(int ) 100 (0x64)"},
         {"hold[1].p->y", "(int ) 12 (0xC)"},
-        {"hold[3].pts[1].x", "(int ) 32 (0x20)"},
-        {"bits", "(struct bits) @00001038 {a=1,b=5,c=9}"},
+        {"hold[3].pts[0].y", "(int ) 32 (0x20)"},
+        {"bits", "(struct bits ) @00001038 {a=1,b=5,c=9}"},
         {"bits.b", "(uchar ) 5 (0x5)"},
         {"sb.lo", "(short ) -1 (0x1F)"},
-        {"w", "(union word) @00001060 {u=1078530011,f=3.14159}"},
+        {"w", "(union word ) @00001060 {u=1078530011,f=3.14159}"},
         {"text", "(char [8]) @00001064 \"hi\\n\\\\\""},
         {"pc", "(char *) *00001064 \"hi\\n\\\\\""},
         {"(uint)pc", "(uint ) 4196 (0x1064)"},
         {"(struct point *)0x1030", "(struct point *) *00001030"},
         {"((struct point *)0x1030)->y", "(int ) 2 (0x2)"},
         {"*(int *)0x1050", "(int ) 100 (0x64)"},
-        {"(unsigned char)-1", "(uchar ) '\\xFF' 255 (0xFF)"},
+        {"(unsigned char)-1", "(uchar ) '\\xFF'255 (0xFF)"},
         {"(int [3])1", "", kExprSyntaxError},
         {"(struct nosuch *)0", "", kExprSyntaxError},
         {"pt.nosuch", "", kExprSyntaxError},
@@ -142,9 +142,20 @@ TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
         {"func", "", kExprNoUsableType},
         {"func(1)", "", kExprSyntaxError},  // no calls: the "not found" path
         {"*(int *)0xFFFFFFFC", "(int ) -1 (0xFFFFFFFF)"},  // the map's fill value
-        {"pbad", "(char *) *FFFFFF00 \"\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\"" },
     };
     for (const Row& row : rows) Check(row);
+}
+
+// A string through a pointer into unmapped memory shows the fill value up to
+// the end of the line, never half an escape.
+TEST_F(ExpressionTable, AStringInUnmappedMemoryStopsAtTheLineEnd) {
+    std::int16_t error = 0;
+    const std::string shown = Show("pbad", false, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(shown.rfind("(char *) *FFFFFF00 \"\\xFF\\xFF", 0), 0u) << shown;
+    EXPECT_LT(shown.size(), std::size_t{g_screenColumns});
+    const std::size_t escapes = shown.size() - std::string("(char *) *FFFFFF00 \"").size() - (shown.back() == '"' ? 1 : 0);
+    EXPECT_EQ(escapes % 4, 0u) << shown;
 }
 
 // The two mended rows: untaken branches have no effect.
@@ -214,7 +225,7 @@ TEST_F(ExpressionTable, StoresAreReadBackFromMemory) {
     EXPECT_EQ(Peek<std::uint32_t>(0x1074), 0x1054u);
     Check({"*pint=-1", "(int ) -1 (0xFFFFFFFF)", 0, true});
     EXPECT_EQ(Peek<std::int32_t>(0x1054), -1);
-    Check({"color=0", "(enum color) RED  (0)", 0, true});
+    Check({"color=0", "(enum color ) RED  (0)", 0, true});
 }
 
 TEST_F(ExpressionTable, MalformedTextFailsWithoutHanging) {

@@ -108,8 +108,8 @@ inline void InstallFakeTarget() {
         atEntry = false;
         return codeAddress >= 0x200 && codeAddress < 0x300;
     };
-    g_symFrame.argumentCount = [](std::uint32_t) { return 0u; };
-    g_symFrame.frameBase = [](std::uint32_t) { return kFrameBase; };
+    g_symFrame.framePointer = [] { return kFrameBase; };
+    g_symFrame.registerValue = [](std::uint32_t reg) { return g_fake.registers[reg & 31]; };
 }
 
 inline void DefineType(std::uint32_t number, const TypeStringBuilder& b) {
@@ -141,7 +141,7 @@ inline void DefineTypes() {
     b.Byte('y').Size(4).Count(2).Name("word").Ref(6).Ref(8).Name("u").Offset(0).Name("f").Offset(0);
     DefineType(kWord, b);
     b.Clear();
-    b.Byte('x').SizeBits(8).Ref(0);
+    b.Byte('x').SizeBits(8).Ref(0x80);
     DefineType(kText, b);
     b.Clear();
     b.Byte('u').Byte(0x80).Ref(2).Byte('d').Byte(0);
@@ -201,7 +201,7 @@ struct Global {
     std::uint32_t type;
 };
 inline constexpr Global kGlobals[] = {
-    {"_x", 0x1010, 2},        {"_c", 0x1014, 0},         {"_s", 0x1016, 1},
+    {"_x", 0x1010, 2},        {"_c", 0x1014, 0x80},         {"_s", 0x1016, 1},
     {"_u", 0x1018, 6},        {"_uc", 0x101C, 4},        {"_b", 0x101D, 14},
     {"_f", 0x1020, 8},        {"_d", 0x1028, 9},         {"_pt", 0x1030, kPoint},
     {"_bits", 0x1038, kBits}, {"_node1", 0x1040, kNode}, {"_node2", 0x1048, kNode},
@@ -219,7 +219,7 @@ inline void FillMemory() {
     PokeValue<std::int8_t>(0x1014, 'A');
     PokeValue<std::int16_t>(0x1016, -1);
     PokeValue<std::uint32_t>(0x1018, 1);
-    PokeValue<std::uint8_t>(0x101C, 200);
+    PokeValue<std::uint8_t>(0x101C, 240);
     PokeValue<std::uint8_t>(0x101D, 1);
     PokeValue<float>(0x1020, 3.14159f);
     PokeValue<double>(0x1028, -2.718281828459045);
@@ -267,6 +267,8 @@ inline void LoadSyntheticProgram() {
     DefineScopes();
     for (const Global& g : kGlobals) SymAddPublic(g.name, g.address, g.type);
     SymSortIndex();
+    g_symBounds.ldCodeStart = 0x100;
+    g_symProgram.codeSize = 0x300;
     InstallFakeTarget();
     FillMemory();
     g_engineError = 0;
