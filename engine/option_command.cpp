@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/option_record.h"
 #include "engine/scanners.h"
+#include "symbols/public_symbols.h"
 
 EngineOptionRecord g_optionRecord;
 
@@ -35,9 +36,9 @@ void EngCmdOption() {
     while (length > 0 && (at[length - 1] == ' ' || at[length - 1] == '\t')) --length;
     if (length == 0) return;  // an empty position leaves the option as it is
     if (IsKeyword(at, length, "ON")) {
-        g_optionRecord.exactNames = 1;
+        g_symExactNames = 1;
     } else if (IsKeyword(at, length, "OFF")) {
-        g_optionRecord.exactNames = 0;
+        g_symExactNames = 0;
     } else {
         EngReportError(kMsgDataError);
     }

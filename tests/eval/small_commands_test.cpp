@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session.h"
+#include "symbols/public_symbols.h"
 
 namespace {
 
@@ -36,6 +37,16 @@ TEST(DefineCommand, AFullTableRefusesANewNameAndKeepsTheOthers) {
     EXPECT_NE(out.find(">? D31\n(int ) 31 (0x1F)\n"), std::string::npos) << out;
     EXPECT_NE(out.find(">? D0\n(int ) 0 (0x0)\n"), std::string::npos) << out;
     EXPECT_NE(out.find(">? D0\n(int ) 7 (0x7)\n"), std::string::npos) << out;
+}
+
+TEST(OptionCommand, OffMakesNameLookupsIgnoreCase) {
+    EvalSession("OPTION OFF\n");
+    EXPECT_EQ(g_symExactNames, 0);
+}
+
+TEST(OptionCommand, OnMakesThemExactAgain) {
+    EvalSession("OPTION OFF\nOPTION ON\n");
+    EXPECT_EQ(g_symExactNames, 1);
 }
 
 TEST(OptionCommand, RefusesBadAndMissingValues) {
