@@ -12,6 +12,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"
+#include "execution/frame_base.h"
 #include "execution/run_words.h"
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
@@ -333,6 +334,7 @@ void RegInstallEvaluatorAccess() {
     g_exprTarget.readBytes = EvaluatorReadBytes;
     g_exprTarget.writeBytes = EvaluatorWriteBytes;
     g_exprTarget.setRegister = [](int cell, uint32_t value) { g_registers.display[static_cast<std::size_t>(cell)] = value; };
+    StkInstallFrameAccess();
 }
 
 void RegCmdR() {
