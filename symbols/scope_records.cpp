@@ -45,12 +45,18 @@ bool HoldsAddress(const ScopeRecord& r, std::uint32_t address) {
     return SymInCodeRange(address, r.address, r.size);
 }
 
-// The next block of a chain (0-based), or kNone. Links only lead forward, so
-// a damaged chain cannot loop.
+// The next block of a chain (0-based), or kNone. A closed chain's link names
+// the file-level record behind it, from which the next block of the file is
+// found past the records between. Links only lead forward, so a damaged chain
+// cannot loop.
 std::uint32_t NextBlock(std::uint32_t b) {
-    const std::uint32_t next = Record(b).link;
-    if (next <= b || next >= g_scopes.count || Record(next).kind != kScopeBlock) return kNone;
-    return next;
+    std::uint32_t next = Record(b).link;
+    if (next <= b) return kNone;
+    while (next < g_scopes.count && Record(next).kind != kScopeBlock) {
+        if (Record(next).kind == kScopeFile) return kNone;
+        ++next;
+    }
+    return next < g_scopes.count ? next : kNone;
 }
 
 std::string_view VariableName(const ScopeRecord& r, char* buffer) {

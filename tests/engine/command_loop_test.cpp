@@ -94,10 +94,10 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         const char* cursor;
     };
     const std::vector<Case> cases = {
-        {"db100,10", 0xA3 - 0x80, "DB100,10", "100,10"},
+        {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10"},
         {"DEFX", 0xCB - 0x80, "DEFX", "X"},
-        {"D X", 0xA3 - 0x80, "D X", " X"},
-        {"piw 1 , 2", 0xAC - 0x80, "PIW 1,2", " 1,2"},
+        {"TD X", 0xC2 - 0x80, "TD X", " X"},
+        {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2"},
         {"A==B", 0xA0 - 0x80, "A==B", "==B"},
     };
     for (const auto& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         EXPECT_EQ(g_helpTopic, c.topic);
         EXPECT_STREQ(g_commandBuffer.data(), c.buffer);
         EXPECT_STREQ(g_commandCursor, c.cursor);
-        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // not built yet: command error
+        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // the trace commands answer the command error
     }
     // G= is no assignment: the go command runs (here without a board).
     Execute("G=100");
