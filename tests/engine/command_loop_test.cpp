@@ -95,7 +95,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
     };
     const std::vector<Case> cases = {
         {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10"},
-        {"DEFX", 0xCB - 0x80, "DEFX", "X"},
+        {"UPUSHX", 0xC8 - 0x80, "UPUSHX", "X"},
         {"TD X", 0xC2 - 0x80, "TD X", " X"},
         {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2"},
         {"A==B", 0xA0 - 0x80, "A==B", "==B"},
