@@ -146,6 +146,23 @@ TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
     for (const Row& row : rows) Check(row);
 }
 
+// The short form: one line, members as name=value, numbers in the radix.
+TEST_F(ExpressionTable, TheShortFormPrintsOneLine) {
+    const auto shortForm = [](const char* text) {
+        g_engineError = 0;
+        TypedValue result;
+        EXPECT_EQ(ExprEvaluate(result, kPc, text, false), 0) << text;
+        return Captured([&] { ValPrintTyped(result, kValShortForm); });
+    };
+    EXPECT_EQ(shortForm("pt"), " {x=1,y=2}");
+    EXPECT_EQ(shortForm("node1"), " {value=10,next=*00001048}");
+    EXPECT_EQ(shortForm("color"), "BLUE");
+    EXPECT_EQ(shortForm("s"), "-1");
+    g_numberRadix = 16;
+    EXPECT_EQ(shortForm("s"), "FFFF");
+    EXPECT_EQ(shortForm("arr"), " {64,65,66}");
+}
+
 // A string through a pointer into unmapped memory shows the fill value up to
 // the end of the line, never half an escape.
 TEST_F(ExpressionTable, AStringInUnmappedMemoryStopsAtTheLineEnd) {
@@ -239,6 +256,10 @@ TEST_F(ExpressionTable, MalformedTextFailsWithoutHanging) {
     std::int16_t error = 0;
     Show(longText.c_str(), false, error);
     EXPECT_EQ(error, 0);
+    // A type that contains itself is printed to a bounded depth.
+    Show("loopy", false, error);
+    Show("loopy.self.self.self", false, error);
+    Show("sizeof loopy", false, error);
     for (const char* text : {"(1", "1+", "pt.", "arr[1", "(int", "sizeof", "'", "? :", "1?2", "~", "&", "*"}) {
         Show(text, false, error);
         EXPECT_NE(error, 0) << text;

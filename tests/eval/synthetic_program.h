@@ -44,6 +44,8 @@ enum Type : std::uint32_t {
     kBig,          // struct big {int m0; ... int m39;}
     kHolder,       // struct holder {struct point *p; struct point pts[2];}
     kHolderArr,    // struct holder [4]
+    kPointArr2,    // struct point [2]
+    kLoop,         // struct loop {struct loop self;}: crafted, contains itself
 };
 
 struct FakeTarget {
@@ -161,15 +163,18 @@ inline void DefineTypes() {
     for (int i = 0; i < 40; ++i) b.Name("m" + std::to_string(i)).Offset(static_cast<std::uint32_t>(4 * i));
     DefineType(kBig, b);
     b.Clear();
-    b.Byte('y').Size(20).Count(2).Name("holder").Ref(kPointPtr).Ref(kHolderArr + 1);
+    b.Byte('y').Size(20).Count(2).Name("holder").Ref(kPointPtr).Ref(kPointArr2);
     b.Name("p").Offset(0).Name("pts").Offset(4);
     DefineType(kHolder, b);
     b.Clear();
     b.Byte('x').SizeBits(4).Ref(kHolder);
     DefineType(kHolderArr, b);
     b.Clear();
-    b.Byte('x').SizeBits(2).Ref(kPoint);  // struct point [2]
-    DefineType(kHolderArr + 1, b);
+    b.Byte('x').SizeBits(2).Ref(kPoint);
+    DefineType(kPointArr2, b);
+    b.Clear();
+    b.Byte('y').Size(4).Count(1).Name("loop").Ref(kLoop).Name("self").Offset(0);
+    DefineType(kLoop, b);
 }
 
 inline ScopeRecord Record(std::int16_t kind, std::uint32_t address, std::uint32_t type, std::uint32_t size,
@@ -209,7 +214,7 @@ inline constexpr Global kGlobals[] = {
     {"_text", 0x1064, kText}, {"_pc", 0x106C, 0x20},     {"_pbad", 0x1070, 0x20},
     {"_pint", 0x1074, 0x22},  {"_mi", 0x1078, kMyInt},   {"_sb", 0x107C, kSigned},
     {"_ppt", 0x1080, kPointPtr}, {"_big", 0x1100 + 0x100, kBig}, {"_hold", 0x1400, kHolderArr},
-    {"_func", 0x200, kFunc},  {"_i", 0x1084, 2},
+    {"_func", 0x200, kFunc},  {"_i", 0x1084, 2},         {"_loopy", 0x1088, kLoop},
 };
 
 // The program's memory: values every test starts from.
