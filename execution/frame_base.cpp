@@ -3,7 +3,7 @@
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "symbols/expr_value.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/value_print.h"
 #include "symbols/value_types.h"
 

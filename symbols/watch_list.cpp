@@ -12,8 +12,8 @@
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 

@@ -16,7 +16,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/symbol_database.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_string.h"
 #include "symbols/type_table.h"
 

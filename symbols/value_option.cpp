@@ -1,12 +1,11 @@
+#include "symbols/value_option.h"
+
 #include <cstring>
 
 #include "engine/engine.h"
 #include "engine/messages.h"
-#include "engine/option_record.h"
 #include "engine/scanners.h"
 #include "symbols/public_symbols.h"
-
-EngineOptionRecord g_optionRecord;
 
 namespace {
 
@@ -26,9 +25,9 @@ void EngCmdOption() {
         EngReportError(kMsgDataError);
         return;
     }
-    // The command line's first value is option 4; options 1 to 3 keep their
-    // values, and parsing stops before options 5 and 6, which only the option
-    // dialog sets.
+    // The command line's first value is option 4, the name-case option;
+    // options 1 to 3 keep their values, and parsing stops before options 5
+    // and 6, which only the option dialog sets.
     const char* at = g_commandCursor;
     const char* end = at;
     while (*end != '\0' && *end != ',') ++end;
