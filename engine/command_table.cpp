@@ -19,6 +19,7 @@
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "symbols/symbol_commands.h"
 #include "symbols/value_command.h"
 
 namespace {
@@ -103,7 +104,7 @@ Tables BuildTables() {
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xA4, SymCmdX},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

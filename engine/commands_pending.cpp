@@ -8,7 +8,6 @@
 namespace {
 constexpr uint8_t kPendingCodes[] = {
     0xA0,  // A
-    0xA4,  // X
     0xA9,  // K
     0xAA,  // U
     0xAF,  // L LS LA
