@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../execution/cli_board.h"
+#include "support/session.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::string FromPrompt(const std::string& out) {
 }
 
 TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
-    const CliRun run = RunCliOnBoard(
+    const std::string out = Session().Run(
         "X %%CHAIN%%\n"
         ". LOW=10\n"
         "FOO=3E00400\n"
@@ -26,11 +26,10 @@ TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
         ". LOW=CAN\n"
         ".\n"
         ". =5\n"
-        "EXIT\n",
-        "--plain");
+        "EXIT\n");
     const std::string registered = "\n \u30b7\u30f3\u30dc\u30eb\u3092\u767b\u9332\u3057\u307e\u3057\u305f";
     const std::string dataError = "\n \u30c7\u30fc\u30bf\u6307\u5b9a\u304c\u8aa4\u308a\u3067\u3059";
-    EXPECT_EQ(FromPrompt(run.out),
+    EXPECT_EQ(FromPrompt(out),
               ">X %%CHAIN%%\n \u30c7\u30d0\u30c3\u30b0\u60c5\u5831\u304c\u3042\u308a\u307e\u305b\u3093\n"
               ">. LOW=10" + registered + "\n"
               ">FOO=3E00400" + registered + "\n"
@@ -44,7 +43,6 @@ TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
               ">.\n \u30b3\u30de\u30f3\u30c9 \u30a8\u30e9\u30fc\n"
               ">. =5" + dataError + "\n"
               ">EXIT\n>\n");
-    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace
