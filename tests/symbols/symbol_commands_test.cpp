@@ -13,7 +13,9 @@ std::string FromPrompt(const std::string& out) {
 }
 
 TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
+    // The radix is set first: an engine in this process may have been left at 10.
     const std::string out = Session().Run(
+        "N 16\n"
         "X %%CHAIN%%\n"
         ". LOW=10\n"
         "FOO=3E00400\n"
@@ -30,6 +32,7 @@ TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
     const std::string registered = "\n \u30b7\u30f3\u30dc\u30eb\u3092\u767b\u9332\u3057\u307e\u3057\u305f";
     const std::string dataError = "\n \u30c7\u30fc\u30bf\u6307\u5b9a\u304c\u8aa4\u308a\u3067\u3059";
     EXPECT_EQ(FromPrompt(out),
+              ">N 16\n"
               ">X %%CHAIN%%\n \u30c7\u30d0\u30c3\u30b0\u60c5\u5831\u304c\u3042\u308a\u307e\u305b\u3093\n"
               ">. LOW=10" + registered + "\n"
               ">FOO=3E00400" + registered + "\n"
