@@ -1,6 +1,7 @@
 // The statement dispatcher and the statements that are neither loops nor
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
+#include "engine/engine_hooks.h"
 #include "engine/macro_statements.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
-#include "symbols/expr.h"
 #include "platform/host.h"
 
 namespace {
@@ -152,7 +152,7 @@ uint32_t MacEvaluate(const char* text, bool& ok) {
     std::strncpy(copy.data(), text, copy.size() - 1);
     const char* cursor = copy.data();
     while (*cursor == ' ' || *cursor == '\t') ++cursor;
-    const uint32_t value = ExprEvalNumber(cursor);
+    const uint32_t value = g_engineHooks.evalNumber(cursor);
     ok = g_engineError == 0;
     return ok ? value : 0;
 }
@@ -281,7 +281,7 @@ void DefineSymbolStatement() {
     }
     *out = '\0';
     g_commandCursor = g_commandBuffer.data();
-    MacDefineSymbol();
+    g_engineHooks.defineSymbol();
 }
 
 }  // namespace

@@ -13,8 +13,3 @@ void ConPostKeyContext();
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
 
-// Provided by the symbol database above the engine (symbols/symbol_commands.h,
-// symbols/public_symbols.h): the '.' statement and a bare NAME=value line,
-// and the index sort after every command.
-void MacDefineSymbol();
-void SymSortIndex();

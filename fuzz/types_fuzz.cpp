@@ -12,7 +12,7 @@
 
 #include "engine/retmain.h"
 #include "symbols/symbol_database.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
 
