@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "symbols/comb_sort.h"
+#include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "store/symbol_handle.h"
 
@@ -187,6 +188,12 @@ TEST_F(PublicSymbols, FormatAddressWritesNameAndOffset) {
         EXPECT_STREQ(SymFormatAddress(name, c.offset, false, 0), c.text);
     }
     EXPECT_STREQ(SymFormatAddress(name, 0, true, 0x1000), "                  : 00001000 main");
+    // With a line starting at the address: the file and the line in front.
+    ASSERT_EQ(SymBeginModule("main.c", ""), 0);
+    ASSERT_EQ(SymAddLine(12, 0x1000), 0);
+    SymEndModule();
+    SymSortIndex();
+    EXPECT_STREQ(SymFormatAddress(name, 2, true, 0x1000), "MAIN.C      :  12 : 00001000 main+2");
     EXPECT_STREQ(SymAddressToText(0x1004, true), "main+4");
     EXPECT_EQ(SymAddressToText(0x1004, false), nullptr);
     EXPECT_STREQ(SymAddressToText(0x1000, false), "main");
