@@ -172,6 +172,14 @@ TEST_F(PublicSymbols, DefineIntoAnEmptyTableSetsBothBounds) {
     EXPECT_EQ(g_symBounds.lowestPublic, 0x3E00400u);
     EXPECT_EQ(g_symBounds.highestPublic, 0x3E00400u);
     EXPECT_EQ(SymFindAtOrBelow(0x3E00400), 1u);
+    // Once every symbol is deleted, the next one sets both bounds again.
+    ASSERT_EQ(SymDeletePublic("ONE"), 0);
+    EXPECT_EQ(SymFindAtOrBelow(0x3E00400), 0u);
+    ASSERT_EQ(SymDefinePublic("TWO", 0x100, 0), 0);
+    EXPECT_EQ(g_symBounds.lowestPublic, 0x100u);
+    EXPECT_EQ(g_symBounds.highestPublic, 0x100u);
+    EXPECT_EQ(SymFindAtOrBelow(0x100), 1u);
+    EXPECT_EQ(SymPublicName(*SymPublicByRank(0)), "TWO");
 }
 
 TEST_F(PublicSymbols, FormatAddressWritesNameAndOffset) {
