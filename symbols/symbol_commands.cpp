@@ -18,6 +18,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
+#include "symbols/value_list.h"
 
 namespace {
 
@@ -25,30 +26,6 @@ constexpr MessageId kMsgSymbolRegistered = 18;
 constexpr MessageId kMsgNoDebugInformation = 43;
 constexpr MessageId kMsgDebugAreaFull = 45;
 constexpr std::size_t kChainBytesShown = 32;
-
-// '?' one character, '*' any run; other characters as the name-case option says.
-bool MatchWildcard(std::string_view pattern, std::string_view name) {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || SymSameName(pattern.substr(p, 1), name.substr(n, 1)))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 std::string ScopeName(const ScopeRecord& r) {
     char name[kSymNameBufferMin];
@@ -125,7 +102,7 @@ void ListPublics(std::string_view pattern, bool withTypes) {
         const PublicSymbol& r = *SymPublicByRank(p);
         if (r.address == kSymDeletedAddress) continue;
         const std::string name(SymPublicName(r));
-        if (!pattern.empty() && !MatchWildcard(pattern, name)) continue;
+        if (!pattern.empty() && ValMatchWildcard(pattern, name) == 0) continue;
         if (ConNewLinePaged() != 0) return;
         ConPrintf("%08lx %s", r.address, name.c_str());
         if (withTypes) ConPrintf(" CHAIN=%ld(%08lx)", r.type, r.type);
