@@ -95,10 +95,10 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     Keys("C-c C-z C-s C-q");
     // An unknown command typed in UTF-8 reaches the engine as code page 932; it
     // and its message come back converted in the command pane.
-    Keys("'XYZZY漢' Enter");
+    Keys("'ZYZZY漢' Enter");
     screen = WaitFor("コマンド エラー");
-    EXPECT_GT(RowOf(screen, ">XYZZY漢"), separator) << screen;
-    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
+    EXPECT_GT(RowOf(screen, ">ZYZZY漢"), separator) << screen;
+    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">ZYZZY漢") + 1) << screen;
 
     Shell(tmux_ + " resize-window -t face -x 120 -y 40");
     for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
@@ -108,8 +108,8 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(RowOf(screen, " VELDRAN"), 0) << screen;
     const int widerSeparator = RowOf(screen, " Command");
     EXPECT_GT(widerSeparator, separator) << screen;
-    EXPECT_GT(RowOf(screen, ">XYZZY漢"), widerSeparator) << screen;
-    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
+    EXPECT_GT(RowOf(screen, ">ZYZZY漢"), widerSeparator) << screen;
+    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">ZYZZY漢") + 1) << screen;
     // The bottom row is the status line, the PC at its right edge; the prompt
     // stands on the row above it.
     const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
