@@ -25,6 +25,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
+#include "symbols/watch_list.h"
 #include "execution/target_memory.h"
 
 namespace {
@@ -254,6 +255,8 @@ void LdLoadModule(const std::string& path) {
         g_engineError = 0;
         g_statusMessageCode = 0;
         if (g_ldLoadError || LdProgressCancelled()) return;
+        // The watches named the old program's variables.
+        RunAsTyped(EngCmdY, "*", 0);
         g_ldHasLines = SymModuleCount() != 0;
     }
     // The program's directory is where its sources are looked for first.

@@ -10,6 +10,7 @@
 #include "loader/load_progress.h"
 #include "symbols/source_modules.h"
 #include "symbols/type_table.h"
+#include "symbols/watch_list.h"
 #include "tests/loader/load_fixture.h"
 
 namespace {
@@ -226,6 +227,23 @@ TEST_F(LoadShows, TheCodeViewShowsMainOrThePc) {
     Load("demo-O0-nodebug");
     EXPECT_EQ(g_stepUnit, 0);
     EXPECT_EQ(g_codeView.mode, kCodeDisassembly);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadWatches : public LoadFixture {};
+
+// A load drops the watches of the old program; a failed one keeps them.
+TEST_F(LoadWatches, ALoadDropsTheWatchesAFailedOneKeepsThem) {
+    Load("demo-O0");
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "result"), 0);
+    ASSERT_EQ(g_watches.count, 1);
+    Line("L /no/such/program.elf");
+    EXPECT_EQ(g_watches.count, 1);
+    Load("calls-O0");
+    EXPECT_EQ(g_watches.count, 0);
 }
 
 }  // namespace
