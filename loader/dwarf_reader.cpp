@@ -143,6 +143,7 @@ private:
     struct Origin {
         std::string_view name;
         TypeNumber type;
+        bool external;
     };
     std::unordered_map<std::uint32_t, Origin> origins_;
     std::vector<Level> levels_;
@@ -324,12 +325,15 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
     }
     if (w.highIsOffset && w.low != kNoValue) w.high += w.low;
     // An entry that completes another (a concrete instance of an inline
-    // function, a definition of a declaration) takes its name and its
-    // variable's type from there; the Part's stand-in name is "%%S".
+    // function, the definition of a declaration) takes its name, its
+    // variable's type and its linkage from there; a name not found is "%%S".
     if (w.origin != kNoValue) {
         const auto it = origins_.find(w.origin);
         if (!w.named) w.name = it != origins_.end() ? it->second.name : "%%S", w.named = !w.name.empty();
-        if (w.type == kNoValue && it != origins_.end()) w.type = it->second.type;
+        if (it != origins_.end()) {
+            if (w.type == kNoValue) w.type = it->second.type;
+            w.external = w.external || it->second.external;
+        }
     }
 }
 
@@ -376,7 +380,7 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     }
     if (LdObjectFormat() == kFormatCompiler1) {
         if (w.named && SymAddPublic(w.name, w.low, type) != 0) return Error(Fail::full);
-    } else if (LdSetPublicType(type, w.low) == 0 && w.named) {
+    } else if (LdSetPublicType(type, w.low, w.named ? w.name : std::string_view{}) == 0 && w.named) {
         if (LdAddSymbolScopeRecord(kScopeStatic, type, w.low, w.name) != 0) return Error(Fail::full);
     }
     if (!Block(w.low, high, type, level)) return false;
@@ -419,7 +423,7 @@ bool Reader::Variable(const Work& w, bool parameter) {
         if (LdObjectFormat() == kFormatCompiler1) {
             if (SymAddPublic(w.name, w.address, w.type) != 0) return Error(Fail::full);
         } else {
-            LdSetPublicType(w.type, w.address);
+            LdSetPublicType(w.type, w.address, w.name);
         }
         return true;
     }
@@ -499,7 +503,7 @@ bool Reader::Entry(DwarfEntryReader& r) {
     Work w;
     ReadAttributes(r, w);
     if (w.named && (r.tag == kTagSubprogram || r.tag == kTagVariable || r.tag == kTagFormalParameter)) {
-        origins_[r.offset] = {w.name, w.type};
+        origins_[r.offset] = {w.name, w.type, w.external};
     }
     TypeStringBuilder own;
     bool ownAtSlot = true;
