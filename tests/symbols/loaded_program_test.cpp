@@ -48,6 +48,7 @@ TEST(LoadedProgram, LinesAndScopesOfDemoMatchTheReference) {
     EXPECT_EQ(SymPublicRecord(total - 1)->address, 0x3e00660u);
     // main's locals while the PC is in main (only its frame is known), and
     // those of another function while the PC is there.
+    s.Type("N 16");  // an engine in this process may have been left at radix 10
     s.Type("PC=3E00410");
     const std::uint32_t i = SymFindLocal("i", 0x3e00410);
     ASSERT_NE(i, 0u);
