@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/options.h"
 #include "execution/runctl.h"
 #include "loader/byte_cursor.h"
 #include "loader/dwarf_lines.h"
@@ -35,7 +36,7 @@ enum : std::uint32_t {
 // DW_AT codes.
 enum : std::uint32_t {
     kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C, kAtBitSize = 0x0D,
-    kAtLowPc = 0x11, kAtHighPc = 0x12, kAtConstValue = 0x1C,
+    kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtCompDir = 0x1B, kAtConstValue = 0x1C,
     kAtInline = 0x20, kAtUpperBound = 0x2F, kAtAbstractOrigin = 0x31, kAtCount = 0x37,
     kAtDataMemberLocation = 0x38, kAtEncoding = 0x3E, kAtExternal = 0x3F, kAtFrameBase = 0x40,
     kAtSpecification = 0x47, kAtType = 0x49,
@@ -53,6 +54,13 @@ inline constexpr TypeNumber kVoid = 0x8F;
 
 enum class Fail { none, format, full };
 
+// With the directory option (-XGX) each unit's directory, by the offset of its
+// line program: the line programs' relative file names are placed in it. The
+// texts lie in the load's file and live as long as the load.
+std::vector<std::pair<std::uint32_t, std::string_view>> g_unitDirectories;
+
+bool DirectoryOption() { return LdObjectFormat() == kFormatLoadMaps && g_engineOptions.shortModuleNames != 0; }
+
 // One entry's attributes as the reader takes them.
 struct Work {
     std::string_view name;
@@ -65,6 +73,8 @@ struct Work {
     std::uint64_t value1 = kNoValue, value2 = kNoValue;  // bit size / const value; bit offset / encoding
     bool external = false;
     std::uint32_t origin = kNoValue;  // DW_AT_abstract_origin or DW_AT_specification
+    std::uint32_t stmtList = kNoValue;
+    std::string_view compDir;
     bool abstractInline = false;
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
     bool hasLocation = false;
@@ -275,6 +285,12 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         case kAtAbstractOrigin:
         case kAtSpecification:
             if (v.kind == DwarfClass::reference) w.origin = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue));
+            break;
+        case kAtStmtList:
+            if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
+            break;
+        case kAtCompDir:
+            if (v.kind == DwarfClass::string) w.compDir = v.text;
             break;
         case kAtByteSize:
             if (constant) w.byteSize = number32;
@@ -519,6 +535,9 @@ bool Reader::Entry(DwarfEntryReader& r) {
         if (!Record(file)) return false;
         fileRecord_ = SymScopeCount();
         if (fileHasRange_) LdWidenCodeRange(w.low, w.high);
+        if (DirectoryOption() && !w.compDir.empty() && w.stmtList != kNoValue) {
+            g_unitDirectories.emplace_back(w.stmtList, w.compDir);
+        }
         break;
     }
     case kTagSubprogram:
@@ -701,10 +720,36 @@ std::int16_t Reader::Run() {
 }  // namespace
 
 std::int16_t LdDwarf2Read(const DwarfSections& sections) {
+    g_unitDirectories.clear();
     if (sections.info.empty()) return kLdOk;
     Reader reader(sections);
     return reader.Run();
 }
+
+namespace {
+
+// The directory option's module name: an absolute file name is split into
+// directory and name; a relative one lies in its include directory or the unit's.
+void SplitDirectory(const DwarfLineProgram& program, std::uint32_t file, std::string_view& name,
+                    std::string_view& directory) {
+    const bool absolute = name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    if (absolute) {
+        const std::size_t cut = name.find_last_of("/\\");
+        directory = name.substr(0, cut == 0 ? 1 : cut);
+        name.remove_prefix(cut + 1);
+        return;
+    }
+    const std::uint32_t index = file >= 1 && file <= program.files.size() ? program.files[file - 1].directory : 0;
+    if (index >= 1 && index <= program.directories.size()) {
+        directory = program.directories[index - 1];
+        return;
+    }
+    for (const auto& [offset, dir] : g_unitDirectories) {
+        if (offset == program.offset) directory = dir;
+    }
+}
+
+}  // namespace
 
 std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
     std::uint32_t offset = 0;
@@ -722,8 +767,10 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
                 if (skipping) return;
                 if (!open || row.file != previousFile) {
                     if (open) SymEndModule();
-                    const std::string_view name = program.FileName(row.file);
-                    if (SymBeginModule(name.empty() ? std::string_view("?") : name, {}) != 0) {
+                    std::string_view name = program.FileName(row.file);
+                    std::string_view directory;
+                    if (DirectoryOption()) SplitDirectory(program, row.file, name, directory);
+                    if (SymBeginModule(name.empty() ? std::string_view("?") : name, directory) != 0) {
                         full = true;
                         open = false;
                         return;
@@ -736,10 +783,13 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
             },
             [&] { sequenceStart = true; });
         if (open) SymEndModule();
-        if (full) return kLdDebugAreaFull;
-        if (status == DwarfLineResult::badLength) return kLdBadFormat;
+        if (full || status == DwarfLineResult::badLength) {
+            result = full ? kLdDebugAreaFull : kLdBadFormat;
+            break;
+        }
         if (status == DwarfLineResult::bad) result = kLdBadFormat;
         offset = program.end;
     }
+    g_unitDirectories.clear();
     return result;
 }

@@ -247,3 +247,29 @@ TEST_F(LoadWatches, ALoadDropsTheWatchesAFailedOneKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+class LoadMaps : public LoadFixture {
+protected:
+    void TearDown() override {
+        g_engineOptions.shortModuleNames = 0;
+        LoadFixture::TearDown();
+    }
+};
+
+// -XG loads by the program headers' address maps (none differ here) in a
+// second pass; with -XGX the modules are named with their unit's directory.
+TEST_F(LoadMaps, TheLoadMapFormatWritesTheProgramAndNamesModulesWithDirectories) {
+    g_engineOptions.objectFormat = kFormatLoadMaps;
+    g_engineOptions.shortModuleNames = 1;
+    Load("demo-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    ExpectSectionsOnBoard("demo-O0");
+    char name[256];
+    ASSERT_NE(SymFindModuleName("DEMO.C", 0, name), nullptr);
+    EXPECT_EQ(std::string(name), "\\HOME\\DEV\\FW\\DEMO.C");
+    EXPECT_EQ(Pc(), 0x03E00000u);
+}
+
+}  // namespace
