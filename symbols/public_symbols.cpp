@@ -28,15 +28,6 @@ struct PublicTable {
 PublicTable g_publics;
 char g_formatBuffer[kSymFormatBufferSize];
 
-void ResetAllTables() {
-    SymResetPublicTable();
-    SymResetModuleTable();
-    SymResetScopeTable();
-    SymResetTypeTable();
-}
-// Registered before the store can be initialised (the table it goes into is
-// constant-initialised).
-const bool g_resetsRegistered = SymAddTableReset(ResetAllTables);
 
 std::uint32_t& Slot(std::uint32_t p) {
     std::uint8_t* page = SymPagePointer(g_symPages.addressIndex[p / kSymIndexEntriesPerPage]);

@@ -10,8 +10,9 @@
 // block of its file (0-based). SymCloseBlockChain ends a file's open block
 // chain where file-level records follow (the last block's link then names the
 // next record, which is no block); a file-level record added once every block
-// has had its end record closes the chain by itself. A block whose code is not contiguous has
-// address 0xFFFFFFFF and, as size, its CodeRange chain (symbols/code_ranges.h).
+// has had its end record closes the chain by itself. A block whose code is not
+// contiguous has address 0xFFFFFFFF and, as size, its CodeRange chain
+// (symbols/code_ranges.h).
 #pragma once
 
 #include <cstdint>
