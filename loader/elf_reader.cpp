@@ -10,6 +10,7 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "loader/common_types.h"
+#include "loader/download.h"
 #include "loader/dwarf_reader.h"
 #include "loader/elf_file.h"
 #include "loader/load_file.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-inline constexpr std::uint32_t kDownloadPiece = 512;
 inline constexpr std::size_t kMaxAddressMaps = 64;
 
 struct AddressMap {
@@ -67,24 +67,10 @@ bool IsDebugName(std::string_view name) {
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-// Writes the bytes to the board in pieces, counting them for the progress.
-std::int16_t Download(std::span<const std::uint8_t> bytes, std::uint32_t address) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        if (LdProgressCancelled()) return kLdOk;
-        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(kDownloadPiece, bytes.size() - done));
-        g_engineError = 0;
-        TgtWriteBlock(bytes.data() + done, address + static_cast<std::uint32_t>(done), n);
-        if (g_engineError != 0) return kLdBoardFailed;
-        done += n;
-        LdProgressAdvance(n);
-    }
-    return kLdOk;
-}
-
 std::int16_t DownloadSegments(const ElfImage& image) {
     for (const auto& s : image.segments) {
         if (s.type != kPtLoad) continue;
-        if (const std::int16_t r = Download(s.bytes, s.virtualAddress)) return r;
+        if (const std::int16_t r = LdDownload(s.bytes, s.virtualAddress)) return r;
     }
     return kLdOk;
 }
@@ -127,7 +113,7 @@ std::int16_t WriteSections(const ElfImage& image) {
                 a = a - g_copyWindow.data + g_copyWindow.erdata;
             }
         }
-        if (const std::int16_t r = Download(s.bytes, a)) return r;
+        if (const std::int16_t r = LdDownload(s.bytes, a)) return r;
     }
     return kLdOk;
 }
