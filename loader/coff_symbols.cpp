@@ -30,7 +30,9 @@ inline constexpr int kDerivationFields = 6;
 inline constexpr int kMaxArrayDimensions = 4;
 
 // Built-in type numbers and sizes by n_type & 0xF (8 to 10 go by their tag).
-constexpr TypeNumber kBaseTypes[16] = {0, 0x82, 0x80, 0x81, 0x82, 0x82, 0x88, 0x89, 0, 0, 0, 0, 0x84, 0x85, 0x86, 0x86};
+// void is void, as the other readers have it, so that a function returning
+// nothing or a pointer to void does not show as int.
+constexpr TypeNumber kBaseTypes[16] = {0, 0x8F, 0x80, 0x81, 0x82, 0x82, 0x88, 0x89, 0, 0, 0, 0, 0x84, 0x85, 0x86, 0x86};
 constexpr std::uint8_t kBaseSizes[16] = {0, 0, 1, 2, 4, 4, 4, 8, 0, 0, 0, 0, 1, 2, 4, 4};
 inline constexpr TypeNumber kInt = 0x82;
 
@@ -314,7 +316,9 @@ bool Reader::EndBlock(const Symbol& s, bool function) {
     block->size = end > start ? end - start : 0;
     if (function && open.function) {
         if (ScopeRecord* file = fileRecord_ ? SymScopeRecord(fileRecord_ - 1) : nullptr; file && end > file->address) {
-            file->size = std::max(file->size, end - file->address);
+            // Records are packed: their fields are copied, never bound to references.
+            const std::uint32_t size = file->size, reach = end - file->address;
+            file->size = std::max(size, reach);
         }
         LdWidenCodeRange(start, std::max(end, start));
         const TypeString text = SymTypeString(functionType_);

@@ -275,4 +275,109 @@ TEST_F(CoffReader, EdgeCases) {
     }
 }
 
+// Broken modules: each is refused with message 44, writes nothing to the
+// board and leaves an empty database; broken nesting that can be read is read.
+TEST_F(CoffReader, BrokenTablesAreRefused) {
+    constexpr const char* kBad = "デバッグ情報のフォーマットが不正です";
+    Program p;
+    const Bytes good = p.w.File();
+    const uint32_t symbols = good[8] | good[9] << 8 | good[10] << 16 | static_cast<uint32_t>(good[11]) << 24;
+    const uint32_t count = good[12] | good[13] << 8;
+    const auto symbol = [&](uint32_t i) { return symbols + 18 * i; };
+    struct Extra {
+        uint8_t storage;
+        uint16_t type;
+        std::vector<W::Aux> aux;
+    };
+    const auto append = [&](Bytes& f, const std::vector<Extra>& extra) {
+        // Symbols added behind the last one, before the string table.
+        Bytes tail(f.begin() + symbol(count), f.end());
+        f.resize(symbol(count));
+        uint32_t added = 0;
+        for (const auto& [storage, type, aux] : extra) {
+            W::Aux s{};
+            s[0] = '.', s[1] = 'x';
+            W::Put16(s, 14, type);
+            s[16] = storage;
+            s[17] = static_cast<uint8_t>(aux.size());
+            f.insert(f.end(), s.begin(), s.end());
+            for (const W::Aux& a : aux) f.insert(f.end(), a.begin(), a.end());
+            added += 1 + static_cast<uint32_t>(aux.size());
+        }
+        f.insert(f.end(), tail.begin(), tail.end());
+        W::Put32(f, 12, count + added);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> spoil;
+    } cases[] = {
+        {"file shorter than its header", [](Bytes& f) { f.resize(12); }},
+        {"256 sections", [](Bytes& f) { W::Put16(f, 2, 256); }},
+        {"optional header below 28 bytes", [](Bytes& f) { W::Put16(f, 16, 27); }},
+        {"optional header above 4095 bytes", [](Bytes& f) { W::Put16(f, 16, 4096); }},
+        {"section headers past the end", [](Bytes& f) { W::Put16(f, 2, 200); }},
+        {"section data past the end", [](Bytes& f) { W::Put32(f, 48 + 16, 0x7FFFFFF0); }},
+        {"line table past the end", [](Bytes& f) { W::Put16(f, 48 + 34, 0xFFFF); }},
+        {"symbol table past the end", [&](Bytes& f) { W::Put32(f, 12, count + 1000); }},
+        {"symbol count whose table size overflows 32 bits", [](Bytes& f) { W::Put32(f, 12, 0x0E38E38F); }},
+        {"auxiliary entries past the last symbol", [&](Bytes& f) { f[symbol(count - 2) + 17] = 9; }},
+        {"name offset past the string table", [&](Bytes& f) {
+             const uint32_t s = symbol(p.addIndex);
+             std::fill(f.begin() + s, f.begin() + s + 4, 0);
+             W::Put32(f, s + 4, 0x00FFFFFF);
+         }},
+        {"file name offset past the string table", [&](Bytes& f) {
+             std::fill(f.begin() + symbol(1), f.begin() + symbol(1) + 4, 0);
+             W::Put32(f, symbol(1) + 4, 0x00FFFFFF);
+         }},
+        {"end of structure without its tag", [&](Bytes& f) { append(f, {{kEos, 0, {W::TagAux(0, 0)}}}); }},
+        {"structure tags nested beyond 32", [&](Bytes& f) {
+             append(f, std::vector<Extra>(33, Extra{kStrTag, 8, {W::TagAux(0, 4)}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SymResetDatabase();
+        Bytes file = good;
+        c.spoil(file);
+        Bus().Load(kText, Bytes(0x10, 0xAA));
+        ExpectRefused(file, kBad);
+        for (uint32_t a = kText; a < kText + 0x10; ++a) ASSERT_EQ(Bus().Read8(a), 0xAA) << std::hex << a;
+    }
+}
+
+// Ends without begins, typedefs that name each other's symbols and a tag
+// index pointing at the typedef itself load without harm: nothing is indexed
+// below the block stack and no typedef comes to name itself.
+TEST_F(CoffReader, UnbalancedBlocksAndCrossedTypedefsLoad) {
+    W w;
+    const std::int16_t text = w.Section(".text", kText, Bytes(0x10, 0));
+    w.Symbol(".file", 0, -2, 0, kFile, {w.FileAux("u.c")});
+    w.Symbol(".eb", kText, text, 0, kBlock, {W::BlockAux(1, 0)});
+    w.Symbol(".ef", kText, text, 0, kFcn, {W::BlockAux(1, 0)});
+    const uint32_t a = w.NextIndex();
+    w.Symbol("A", 0, -1, 8, kTypedef, {W::TagAux(a + 2, 4)});
+    w.Symbol("B", 0, -1, 8, kTypedef, {W::TagAux(a, 4)});
+    const uint32_t self = w.NextIndex();
+    w.Symbol("C", 0, -1, 8, kTypedef, {W::TagAux(self, 4)});
+    const uint32_t f = w.Symbol("_f", kText, text, 0x24, kExt, {W::FunctionAux(4, 0)});
+    w.LineOffsetAt(f + 1, text, w.Lines(text, {{f, 0}}));
+    w.Symbol(".bf", kText, text, 0, kFcn, {W::BlockAux(1, 0)});
+    w.Symbol(".ef", kText + 3, text, 0, kFcn, {W::BlockAux(1, 0)});
+    w.Symbol(".ef", kText + 3, text, 0, kFcn, {W::BlockAux(1, 0)});
+    LoadBytes(w.File());
+    EXPECT_EQ(g_engineError, 0);
+    EXPECT_EQ(Scopes(), (std::vector<std::string>{"1 u.c 0+4", "2 0+4", "255"}));
+    for (TypeNumber n = kTypeTableBase; n < kTypeTableBase + SymTypeCounter(); ++n) {
+        const TypeString s = SymTypeString(n);
+        if (s.Kind() != kTypeKindTypedef) continue;
+        TypeStringReader r(s);
+        TypeNumber target = 0;
+        ASSERT_TRUE(r.Ref(target));
+        EXPECT_NE(target, n) << "typedef " << n << " names itself";
+        ValSizeOfType(n);
+        ValTypeTextOf(n);
+    }
+}
+
 }  // namespace
