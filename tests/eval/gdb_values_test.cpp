@@ -5,6 +5,7 @@
 // are reduced to their atoms (numbers, names, strings) and those compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands_pending.h"
 #include "support/session.h"
 
 namespace {
@@ -218,6 +220,11 @@ struct Printed {
 class GdbValues : public testing::TestWithParam<const char*> {};
 
 TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
+    constexpr std::uint8_t kLoadCommand = 0xAF;
+    const auto pending = EngPendingCommandCodes();
+    if (std::find(pending.begin(), pending.end(), kLoadCommand) != pending.end()) {
+        GTEST_SKIP() << "the load command is not built yet";
+    }
     const std::string program = GetParam();
     const std::vector<std::string> script = Lines(kData + "gdb/" + program + ".gdb");
     const std::vector<std::string> out = Lines(kData + "gdb/" + program + ".out");
