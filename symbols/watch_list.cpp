@@ -86,8 +86,6 @@ void TakeTextsBack() {
     }
 }
 
-const bool g_keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
-
 void RemoveEntry(std::size_t n) {
     for (std::size_t i = n; i + 1 < g_watches.count; ++i) g_watches.entries[i] = g_watches.entries[i + 1];
     --g_watches.count;
@@ -98,7 +96,8 @@ void RemoveEntry(std::size_t n) {
 }  // namespace
 
 int EngAddWatch(int source, const char* text) {
-    (void)g_keeperAdded;
+    static const bool keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
+    (void)keeperAdded;
     if (g_targetRunState != kTargetStopped) {
         Report(source, kMsgRunning);
         return 1;
