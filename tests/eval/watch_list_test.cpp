@@ -47,3 +47,29 @@ TEST(WatchList, AMemoryWatchTakesTheDumpSettings) {
 }
 
 }  // namespace
+
+#include "symbols/symbol_database.h"
+#include "synthetic_program.h"
+
+namespace {
+
+// Expression watches over the program: current values, stale ones after the
+// type changed, and their texts kept across a database reset.
+TEST(WatchList, ExpressionWatchesShowTheirValueOrQuestionMarks) {
+    synthetic::LoadSyntheticProgram();
+    g_watches = WatchList{};
+    ASSERT_EQ(EngAddWatch(kWatchFromText, " pt.y "), 0);
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "nosuch"), 1);
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "pt.y"), 1);  // the same text
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "pc"), 0);
+    EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
+    EXPECT_EQ(WatchLine(1), " 2| (char *)pc = *00001064 \"hi\\n\\\\\"");
+    SymResetKeepHistory();
+    ASSERT_EQ(g_watches.count, 2);
+    // The program is gone: the values are stale, the texts are kept.
+    char buffer[256];
+    EXPECT_EQ(EngFormatWatch(buffer, sizeof buffer, 0), 0);
+    EXPECT_STREQ(buffer, " 1| (int )pt.y = ????");
+}
+
+}  // namespace
