@@ -2,6 +2,7 @@
 
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"
+#include "symbols/code_ranges.h"
 #include "symbols/scope_records.h"
 #include "execution/target_memory.h"
 
@@ -22,8 +23,20 @@ int PopCount(uint32_t v) {
     return n;
 }
 
-// The function holding the PC: the public symbol at or below it.
+// The function holding the address: the outermost block of the debug
+// information that holds it (static functions have no public symbol), else
+// the public symbol at or below it.
 uint32_t FunctionStart(uint32_t pc) {
+    uint32_t block = SymFindFunctionScope(pc);
+    for (uint32_t steps = 0; block != 0 && steps < SymScopeCount(); ++steps) {
+        const uint32_t parent = SymParentScope(block);
+        if (parent == 0) break;
+        block = parent;
+    }
+    if (const ScopeRecord* record = block != 0 ? SymScopeRecord(block - 1) : nullptr;
+        record != nullptr && record->address != kCodeRangeChained) {
+        return record->address;
+    }
     const uint32_t rank = SymFindAtOrBelow(pc);
     const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
     return symbol != nullptr ? symbol->address : pc;
