@@ -1,6 +1,7 @@
 #include "execution/frame_base.h"
 
 #include "symbols/expr_target.h"
+#include "symbols/expr_value.h"
 #include "symbols/public_symbols.h"
 #include "symbols/code_ranges.h"
 #include "symbols/scope_records.h"
@@ -27,12 +28,7 @@ int PopCount(uint32_t v) {
 // information that holds it (static functions have no public symbol), else
 // the public symbol at or below it.
 uint32_t FunctionStart(uint32_t pc) {
-    uint32_t block = SymFindFunctionScope(pc);
-    for (uint32_t steps = 0; block != 0 && steps < SymScopeCount(); ++steps) {
-        const uint32_t parent = SymParentScope(block);
-        if (parent == 0) break;
-        block = parent;
-    }
+    const uint32_t block = ExprFunctionBlock(pc);
     if (const ScopeRecord* record = block != 0 ? SymScopeRecord(block - 1) : nullptr;
         record != nullptr && record->address != kCodeRangeChained) {
         return record->address;

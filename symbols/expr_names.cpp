@@ -31,6 +31,16 @@ TypedValue ExprVariableValue(const ScopeRecord& record) {
     return v;
 }
 
+std::uint32_t ExprFunctionBlock(std::uint32_t codeAddress) {
+    std::uint32_t block = SymFindFunctionScope(codeAddress);
+    for (std::uint32_t steps = 0; block != 0 && steps < SymScopeCount(); ++steps) {
+        const std::uint32_t parent = SymParentScope(block);
+        if (parent == 0) break;
+        block = parent;
+    }
+    return block;
+}
+
 namespace {
 
 // The member of the local "this" at the code address.
