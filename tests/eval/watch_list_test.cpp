@@ -64,8 +64,19 @@ TEST(WatchList, ExpressionWatchesShowTheirValueOrQuestionMarks) {
     ASSERT_EQ(EngAddWatch(kWatchFromText, "pc"), 0);
     EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
     EXPECT_EQ(WatchLine(1), " 2| (char *)pc = *00001064 \"hi\\n\\\\\"");
+    // A local's watch holds only inside its function.
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "inner"), 0);
+    EXPECT_EQ(g_watches.entries[2].low, 0x200u);
+    EXPECT_EQ(g_watches.entries[2].high, 0x2FFu);
+    EXPECT_EQ(g_watches.entries[0].low, 0u);
+    EXPECT_EQ(g_watches.entries[0].high, 0xFFFFFFFFu);
+    EXPECT_EQ(WatchLine(2), " 3| (int )inner = 333 (0x14D)");
+    synthetic::g_fake.registers[32] = 0x350;
+    EXPECT_EQ(WatchLine(2), " 3| (int )inner = ????");
+    EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
+    synthetic::g_fake.registers[32] = synthetic::kPc;
     SymResetKeepHistory();
-    ASSERT_EQ(g_watches.count, 2);
+    ASSERT_EQ(g_watches.count, 3);
     // The program is gone: the values are stale, the texts are kept.
     char buffer[256];
     EXPECT_EQ(EngFormatWatch(buffer, sizeof buffer, 0), 0);
