@@ -48,6 +48,7 @@ TEST(WatchList, AMemoryWatchTakesTheDumpSettings) {
 
 }  // namespace
 
+#include "engine/messages.h"
 #include "symbols/symbol_database.h"
 #include "synthetic_program.h"
 
@@ -75,6 +76,11 @@ TEST(WatchList, ExpressionWatchesShowTheirValueOrQuestionMarks) {
     EXPECT_EQ(WatchLine(2), " 3| (int )inner = ????");
     EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
     synthetic::g_fake.registers[32] = synthetic::kPc;
+    // While the program runs nothing is added and values show as dashes.
+    g_targetRunState = 1;
+    EXPECT_EQ(EngAddWatch(kWatchFromText, "x"), 1);
+    EXPECT_EQ(WatchLine(0), " 1| ----------");
+    g_targetRunState = 0;
     SymResetKeepHistory();
     ASSERT_EQ(g_watches.count, 3);
     // The program is gone: the values are stale, the texts are kept.
