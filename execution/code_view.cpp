@@ -15,6 +15,7 @@
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
 
 CodeViewState g_codeView;
 
@@ -239,6 +240,8 @@ void ConSetCodeMode(int16_t mode)
         V.keptLine = static_cast<uint16_t>(V.rowPosition[ConCodeFirstRow()]);
     V.mode = mode;
     V.request = mode == kCodeSource ? 2 : 0;
+    // T and P step by source line while source is shown.
+    g_stepUnit = mode == kCodeSource ? 2 : 0;
 }
 
 void ConSetRowHighlight(uint16_t row, uint8_t attribute)

@@ -315,10 +315,13 @@ int RunCheckStop() {
 
 void RunStepLoop(uint32_t count, uint16_t unit, bool quiet) {
     EngStartKeyPoll();
+    // Lines are stepped only while the code pane shows source.
+    const bool lines = (unit & 2) && RunLineStepsApply();
     for (uint32_t i = 0; i < count; ++i) {
-        const int stopped = RunStepInstruction((unit & 1) != 0);
+        const int stopped = lines ? RunStepLine((unit & 1) != 0) : RunStepInstruction((unit & 1) != 0);
         if (!quiet) RunShowStop(0);
         if (stopped || g_engineError || g_stopTextFlag || ConPollKey()) break;
+        if (lines && !RunLineStepsApply()) break;  // the PC left the program's lines
     }
     g_stopWord = kStopNone;
     RunShowStopReason(true);
@@ -470,7 +473,7 @@ void RunPollEsc() {
 void RunShowStop(uint16_t flags) {
     RunShowCodeAtPc();
     if (!(flags & 0x80)) EngRefreshWindows();
-    ConPrintAddressLine(Pc() & ~1u);
+    RunPrintStopLine(Pc() & ~1u);
 }
 
 void RunShowStopReason(bool clear) {

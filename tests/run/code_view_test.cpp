@@ -34,6 +34,7 @@ protected:
         for (uint32_t a = kRam; a < kRam + 0x400; a += 2)
             Poke16(a, {kNop});
         ASSERT_EQ(SymAddPublic("_main", kMain, 0), 0);
+        ASSERT_EQ(SymAddPublic("_end", kRam + 0x300, 0), 0);
         ASSERT_EQ(SymBeginModule("demo.c", ""), 0);
         ASSERT_EQ(SymAddLine(10, kMain), 0);
         ASSERT_EQ(SymAddLine(11, kMain + 4), 0);
@@ -174,6 +175,27 @@ TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)
     Engine([&] { moved = ConJumpHistory(true); });
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(g_codeView.rowPosition[first], newest);
+}
+
+TEST_F(CodeViewTest, TAndPStepBySourceLineWhileSourceIsShown)
+{
+    StopAt(kMain);
+    ASSERT_EQ(g_codeView.mode, kCodeSource);
+    const std::vector<uint16_t> before = PcRows();
+    const uint32_t top = g_codeView.rowPosition[ConCodeFirstRow()];
+    Output();
+    ASSERT_TRUE(Line("T"));
+    EXPECT_EQ(Pc(), kMain + 4) << "two instructions make line 10";
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], top);
+    EXPECT_EQ(PcRows(), std::vector<uint16_t>{static_cast<uint16_t>(before[0] + 1)});
+    // The stop line names the function and shows the instruction.
+    EXPECT_EQ(Output(), "\n03E00104 _main+4\tNOP");
+    ASSERT_TRUE(Line("P"));
+    EXPECT_EQ(Pc(), kMain + 8);
+    // In disassembly, T steps one instruction.
+    Engine([] { ConSwitchCodeMode(kCodeDisassembly, false); });
+    ASSERT_TRUE(Line("T"));
+    EXPECT_EQ(Pc(), kMain + 10);
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
     EXPECT_EQ(SrcShowLine("missing.c", 1), 0);
     Write("two/missing.c", "now here\n");
     EXPECT_EQ(SrcShowLine("missing.c", 1), 0) << "a miss is remembered while its slot lasts";
-    g_srcOutputMode = kSrcFetchEmpty;
     SrcResetCache();
+    EXPECT_EQ(SrcShowLine("missing.c", 1), 1) << "a reset forgets it";
+    g_srcOutputMode = kSrcFetchEmpty;
     EXPECT_EQ(SrcShowLine("gone.c", 5), 1);
     EXPECT_STREQ(g_srcLine, "");
     EXPECT_EQ(SrcShowLine("gone.c", 10), 0) << "no module: the end is 9 lines on";
