@@ -9,6 +9,7 @@
 #include "engine/commands_pending.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "engine/window_services.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/memory_commands.h"
@@ -103,7 +104,7 @@ Tables BuildTables() {
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

@@ -13,7 +13,6 @@ constexpr uint8_t kPendingCodes[] = {
     0xAA,  // U
     0xAF,  // L LS LA
     0xB4,  // OPTION
-    0xB5,  // HELP
     0xBA,  // INS
     0xC2,  // TD
     0xC8,  // UPUSH

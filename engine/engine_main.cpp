@@ -18,6 +18,7 @@
 #include "engine/request.h"
 #include "engine/textscreen.h"
 #include "execution/board_wrappers.h"
+#include "execution/window_services.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
 #include "target/link_state.h"
@@ -61,6 +62,7 @@ void EngMain() {
     g_commandCursor = g_commandBuffer.data();
     ReadStartupOptions();
     BrdInitTarget(0);
+    ExeInstallGuiOperations();
     MacAllocStore();
     std::fenv_t hostFloatingPoint;
     std::feholdexcept(&hostFloatingPoint);  // no floating-point traps in the engine

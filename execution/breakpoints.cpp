@@ -354,6 +354,14 @@ void BrkSaveText(bool quiet) {
     if (!quiet) ConPuts("\nSave Break Point");
 }
 
+bool BrkSetSavedText(const std::string& text) {
+    const uint32_t handle = StoreText(text);
+    if (handle != 0) g_breaks.savedText = handle;
+    return handle != 0;
+}
+
+std::string BrkSavedText() { return PoolText(g_breaks.savedText); }
+
 void BrkLoadText(bool quiet) {
     if (g_breaks.savedText == 0) {
         if (quiet) return;

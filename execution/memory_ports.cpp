@@ -6,7 +6,7 @@
 #include "engine/format.h"
 #include "engine/key_wait.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
+#include "engine/key_wait.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/io_ports.h"

@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"
-#include "engine/pending.h"
 #include "engine/scanners.h"
 #include "execution/memory_format.h"
 

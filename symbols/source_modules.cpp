@@ -10,8 +10,10 @@
 #include "engine/retmain.h"
 #include "symbols/comb_sort.h"
 #include "symbols/expr_state.h"
+#include "symbols/source_files.h"
 #include "symbols/string_pool.h"
 #include "symbols/symbol_database.h"
+#include "symbols/table_resets.h"
 
 namespace {
 
@@ -38,14 +40,25 @@ struct ModuleTable {
 ModuleTable g_modules;
 char g_fileName[kSymNameBufferMin];
 
-void ResetModules() {
-    g_modules = ModuleTable{};
+// The source reader finds a file's 20-line offset index through its module;
+// a module not finished yet has none.
+SrcLineIndex FindLineIndex(const char* file) {
+    const SourceModule* m = SymFindModule(file, 0);
+    if (m == nullptr || m->offsetIndex == 0) return {};
+    // The reservation has three spare bytes so that the words can be aligned.
+    auto at = reinterpret_cast<std::uintptr_t>(SymPoolPointer(m->offsetIndex));
+    at = (at + 3) & ~std::uintptr_t{3};
+    return {reinterpret_cast<std::uint32_t*>(at), m->groupCount};
 }
 
-void EnsureResetHook() {
-    static const bool added = SymAddTableReset(ResetModules);
-    (void)added;
+}  // namespace
+
+void SymResetModuleTable() {
+    g_modules = ModuleTable{};
+    g_srcFindIndex = FindLineIndex;
 }
+
+namespace {
 
 SourceModule& Module(std::uint32_t m) {
     std::uint8_t* page = SymPagePointer(g_symPages.modules[m / kSymModulesPerPage]);
@@ -130,7 +143,6 @@ std::string_view SrcPathTail(std::string_view path) {
 }
 
 int SymBeginModule(std::string_view fileName, std::string_view directory) {
-    EnsureResetHook();
     std::string name;
     if (g_engineOptions.shortModuleNames != 0 && !directory.empty()) {
         name.assign(directory);
@@ -220,7 +232,7 @@ void SymFinishModules() {
         SourceModule& m = Module(i);
         const std::uint32_t groups = m.highestLine / kSymLinesPerGroup;
         if (m.offsetIndex == 0 || groups != m.groupCount) {
-            const std::uint32_t bytes = std::max<std::uint32_t>(4, 4 * groups);
+            const std::uint32_t bytes = std::max<std::uint32_t>(4, 4 * groups) + 3;
             const std::uint32_t handle = SymPoolAlloc(bytes, nullptr);
             std::uint8_t* area = handle != 0 ? SymPoolPointer(handle) : nullptr;
             if (area == nullptr) EngAbort(kMsgDebugAreaFull);
