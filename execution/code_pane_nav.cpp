@@ -174,7 +174,10 @@ void ConLineUp()
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow();
         if (g_codeCursorMode && V.cursorRow > first) {
+            ConSetCursorMark(false);
             --V.cursorRow;
+            ConSetCursorMark(true);
+            ConBuildCodeTitle();
             return;
         }
         if (V.mode == kCodeDisassembly) {
@@ -201,7 +204,10 @@ void ConLineDown()
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
         if (g_codeCursorMode && V.cursorRow + 1 < end) {
+            ConSetCursorMark(false);
             ++V.cursorRow;
+            ConSetCursorMark(true);
+            ConBuildCodeTitle();
             return;
         }
         if (V.mode == kCodeDisassembly) {

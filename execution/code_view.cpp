@@ -222,6 +222,7 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
             ConSetRowHighlight(r, kAttrPcRow);
     }
     V.shownKind = kCodeSource;
+    ConSetCursorMark(true);
     SourceTitle();
     ConPostCodeScrollPos();
     return 0;
@@ -383,10 +384,28 @@ void ConSwitchCodeMode(int16_t mode, bool atCursor)
     }
 }
 
+void ConSetCursorMark(bool on)
+{
+    if (!g_codeCursorMode || V.mode != kCodeSource)
+        return;
+    const uint16_t row = V.cursorRow;
+    if (row < ConCodeFirstRow() || row >= ConCodeEndRow())
+        return;
+    const uint8_t from = on ? kAttrLineNumber : kAttrCursorMark, to = on ? kAttrCursorMark : kAttrLineNumber;
+    for (uint16_t c = 0; c < 4; ++c)
+        if (ConGetCellAttr(c, row) == from)
+            ConSetCellAttr(c, row, to);
+    ConMarkDirtyRect(0, row, 4, static_cast<uint16_t>(row + 1));
+}
+
 void ConToggleCodeCursor()
 {
-    g_codeCursorMode = g_codeCursorMode ? 0 : 1;
     if (g_codeCursorMode)
+        ConSetCursorMark(false);
+    g_codeCursorMode = g_codeCursorMode ? 0 : 1;
+    if (g_codeCursorMode) {
         V.cursorRow = std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
                                            static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 2, ConCodeFirstRow())));
+        ConSetCursorMark(true);
+    }
 }

@@ -51,6 +51,9 @@ void ConSetCodeMode(int16_t mode);
 void ConSwitchCodeMode(int16_t mode, bool atCursor);
 void ConRedrawCode();
 void ConToggleCodeCursor();
+// The cursor row's line-number cells marked (attribute 48) or not; only in
+// code-cursor mode with source shown.
+void ConSetCursorMark(bool on);
 void ConSetRowHighlight(uint16_t row, uint8_t attribute);
 void ConClearPcHighlight();
 void ConClearHistoryHighlight();

@@ -101,6 +101,22 @@ TEST_F(CodeViewTest, SourceModeMarksThePcLineAndAStepOnlyMovesTheMark)
     EXPECT_EQ(Attr(pcRow, 0), kAttrLineNumber);
 }
 
+TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
+{
+    StopAt(kMain);
+    const uint16_t first = ConCodeFirstRow();
+    Engine(ConToggleCodeCursor);
+    ASSERT_EQ(g_codeCursorMode, 1);
+    const uint16_t row = g_codeView.cursorRow;
+    EXPECT_EQ(Attr(row, 0), kAttrCursorMark);
+    Engine([] { ConLineDown(); });
+    EXPECT_EQ(Attr(row, 0), kAttrLineNumber);
+    EXPECT_EQ(Attr(static_cast<uint16_t>(row + 1), 0), kAttrCursorMark);
+    Engine(ConToggleCodeCursor);
+    EXPECT_EQ(Attr(static_cast<uint16_t>(row + 1), 0), kAttrLineNumber);
+    EXPECT_GE(row, first);
+}
+
 TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
 {
     std::filesystem::remove("demo.c");
