@@ -94,6 +94,16 @@ TEST_F(SourceFiles, TabsExpandToTheTabWidthAndLongLinesAreCut)
     EXPECT_STREQ(g_srcLine, "next");
 }
 
+TEST_F(SourceFiles, CodePage932LinesComeThroughByteForByte)
+{
+    // A // comment whose last character (表) ends in the byte 0x5C, and half-width katakana.
+    const std::string file = std::string(VELDRAN_TEST_DATA) + "/sim/src/sjis.c";
+    ASSERT_EQ(SrcShowLine(file.c_str(), 11), 1);
+    EXPECT_STREQ(g_srcLine, "// \x8b@\x94\\\x88\xea\x97\x97\x95\\");
+    ASSERT_EQ(SrcShowLine(file.c_str(), 12), 1);
+    EXPECT_NE(std::string(g_srcLine).find("\"\xc3\xbd\xc4\""), std::string::npos) << "the next line stands alone";
+}
+
 TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
 {
     Write("one/a.c", "in one\n");
