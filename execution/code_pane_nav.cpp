@@ -37,6 +37,16 @@ bool Mapped(uint32_t address)
     return mapped;
 }
 
+// The lowest address of the map range that holds an address (0 outside the map).
+uint32_t MapRangeStart(uint32_t address)
+{
+    const TargetConfig& c = g_targetConfig;
+    for (int i = 0; i + 1 < c.mapWords; i += 2)
+        if (c.map[i] <= address && address <= c.map[i + 1])
+            return c.map[i];
+    return 0;
+}
+
 // Every row start from `from` up to `top`: the rows a disassembly from there would draw.
 int CollectRows(uint32_t from, uint32_t top, uint32_t* starts, uint8_t* stages, int capacity)
 {
@@ -91,18 +101,21 @@ uint8_t ConRowsBack(int n, uint32_t& address)
     }
     uint32_t starts[512];
     uint8_t stages[512];
+    // The walk never starts below the map range that holds the top.
+    const uint32_t floor = MapRangeStart(top);
     uint32_t from = top > 4u * n + 10 ? top - 4u * n - 10 : 0;
+    from = std::max(from, floor);
     for (int attempt = 0; attempt < 64; ++attempt) {
         const int count = CollectRows(from, top, starts, stages, 512);
         if (count >= n) {
             address = starts[count - n];
             return stages[count - n];
         }
-        if (from == 0 || count == 0) {
-            address = 0;
-            return kStageInstruction;
+        if (from == floor || count == 0) {
+            address = count > 0 ? starts[0] : floor;
+            return count > 0 ? stages[0] : static_cast<uint8_t>(kStageInstruction);
         }
-        from = starts[0] > 16 ? starts[0] - 16 : 0;
+        from = std::max(starts[0] > 16 ? starts[0] - 16 : 0, floor);
     }
     address = from;
     return kStageInstruction;

@@ -168,6 +168,11 @@ TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
     Engine([] { ConPageDown(false); });
     Engine([] { ConPageUp(false); });
     EXPECT_EQ(g_codeView.rowPosition[first], 0x01000000u) << "unmapped addresses stop scrolling";
+    // Paging up from the start of RAM stops at its first address.
+    StopAt(kRam + 4);
+    g_codeCursorMode = 1;
+    Engine([] { ConPageUp(false); });
+    EXPECT_EQ(g_codeView.rowPosition[first], kRam);
     // The I/O area reads as it is; the free-running counter there does not hang the pane.
     StopAt(0x03FFF100);
     EXPECT_EQ(Row(first).substr(0, 8), "03FFF100");
