@@ -203,15 +203,29 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
     g_srcOutputMode = kSrcFetch;
     if (SrcShowLine(file, std::max<uint32_t>(line, 1)) == 0 && g_srcDisplay.missing)
         return 1;
+    const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     if (std::strcmp(file, V.file) != 0) {
+        // Each module keeps its place while another one is shown.
+        if (V.shownKind == kCodeSource)
+            CvSetModuleView(V.module, {V.rowPosition[first], V.cursorColumn,
+                                       static_cast<uint16_t>(V.cursorRow - first), V.textColumn, V.hscroll});
         std::snprintf(V.file, sizeof V.file, "%s", file);
         V.module = static_cast<int16_t>(CvModuleIndex(file));
+        CvModuleView view;
+        if (CvGetModuleView(V.module, view)) {
+            V.rowPosition[first] = std::max<uint32_t>(view.top, 1);
+            V.cursorColumn = view.cursorColumn;
+            V.cursorRow = static_cast<uint16_t>(std::min<uint32_t>(first + view.cursorRow, end - 1u));
+            V.textColumn = view.textColumn;
+            V.hscroll = view.hscroll;
+        } else {
+            V.rowPosition[first] = 1;
+        }
     }
     if (resetCursor) {
         V.cursorColumn = V.textColumn = 5;
         V.hscroll = 0;
     }
-    const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     if (line != 0)
         V.rowPosition[first] = line;
     g_textScreen.codeSourceMode = 1;

@@ -117,6 +117,23 @@ TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
     EXPECT_GE(row, first);
 }
 
+TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
+{
+    WriteFile("other.c", "/* other 1 */\n/* other 2 */\n");
+    ASSERT_EQ(SymBeginModule("other.c", ""), 0);
+    ASSERT_EQ(SymAddLine(1, kRam + 0x300), 0);
+    SymEndModule();
+    SymSortIndex();
+    const uint16_t first = ConCodeFirstRow();
+    Engine([] { ConShowSource("DEMO.C", 20); });
+    ASSERT_EQ(g_codeView.rowPosition[first], 20u);
+    Engine([] { ConShowSource("OTHER.C", 0); });
+    EXPECT_EQ(g_codeView.rowPosition[first], 1u);
+    EXPECT_EQ(Row(first), "0001|/* other 1 */");
+    Engine([] { ConShowSource("DEMO.C", 0); });
+    EXPECT_EQ(g_codeView.rowPosition[first], 20u);
+}
+
 TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
 {
     std::filesystem::remove("demo.c");
