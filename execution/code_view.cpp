@@ -210,6 +210,7 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
             CvSetModuleView(V.module, {V.rowPosition[first], V.cursorColumn,
                                        static_cast<uint16_t>(V.cursorRow - first), V.textColumn, V.hscroll});
         std::snprintf(V.file, sizeof V.file, "%s", file);
+        std::snprintf(g_srcCurrentFile, sizeof g_srcCurrentFile, "%s", file);  // bare line numbers name it
         V.module = static_cast<int16_t>(CvModuleIndex(file));
         CvModuleView view;
         if (CvGetModuleView(V.module, view)) {

@@ -130,6 +130,7 @@ TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
     Engine([] { ConShowSource("OTHER.C", 0); });
     EXPECT_EQ(g_codeView.rowPosition[first], 1u);
     EXPECT_EQ(Row(first), "0001|/* other 1 */");
+    EXPECT_STREQ(g_srcCurrentFile, "OTHER.C") << "a bare line number names the file shown";
     Engine([] { ConShowSource("DEMO.C", 0); });
     EXPECT_EQ(g_codeView.rowPosition[first], 20u);
 }
