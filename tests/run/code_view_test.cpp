@@ -8,7 +8,9 @@
 #include "codec/codec.h"
 #include "engine/pending.h"
 #include "engine/textscreen.h"
+#include "engine/scrollback_ring.h"
 #include "execution/code_view.h"
+#include "execution/pane_lines.h"
 #include "execution/stop_view.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
@@ -133,6 +135,54 @@ TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
     EXPECT_STREQ(g_srcCurrentFile, "OTHER.C") << "a bare line number names the file shown";
     Engine([] { ConShowSource("DEMO.C", 0); });
     EXPECT_EQ(g_codeView.rowPosition[first], 20u);
+}
+
+TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
+{
+    char line[kPaneLineBytes];
+    g_engineKeyInput.eventWindow = kWindowKindCode;
+    StopAt(kMain);
+    ConStartPaneSearch();
+    EXPECT_EQ(ConGetPaneLine(line, 10), 0);
+    EXPECT_STREQ(line, "/* line 10 */");
+    EXPECT_STREQ(g_commandBuffer.data(), "/* line 10 */");
+    EXPECT_EQ(ConGetPaneLine(line, 41), kPaneLineNone);
+
+    g_codeView.request = 0;
+    Engine([] { ConSwitchCodeMode(kCodeDisassembly, false); });
+    g_listAddress = kMain;
+    Engine([] { ConShowDisasm(kStageInstruction); });
+    ConStartPaneSearch();
+    const char* expected[] = {"_main:", "DEMO.C:0010:/* line 10 */", "03E00100 0000        NOP"};
+    for (uint32_t n = 0; n < 3; ++n) {
+        ASSERT_EQ(ConGetPaneLine(line, n), 0);
+        EXPECT_STREQ(line, expected[n]);
+    }
+    // Beyond the visible rows the rows go on where the pane ends.
+    const uint32_t rows = ConCodeEndRow() - ConCodeFirstRow();
+    for (uint32_t n = 3; n < rows + 4; ++n)
+        ASSERT_EQ(ConGetPaneLine(line, n), 0);
+    EXPECT_GT(std::stoul(std::string(line).substr(0, 8), nullptr, 16), g_codeView.rowPosition[ConCodeEndRow() - 1]);
+
+    // The command pane: counted back from the newest line, then one line back or on.
+    g_engineKeyInput.eventWindow = kWindowKindCommand;
+    g_ring.oldest = g_ring.write = g_ring.newestLine = 0;
+    g_ring.lineCount = 0;
+    for (const char* text : {"one\n", "two\n", "three\n"}) {
+        for (const char* c = text; *c != 0; ++c)
+            ConRingStore(static_cast<uint8_t>(*c));
+    }
+    ASSERT_EQ(g_ring.lineCount, 3);
+    ConStartPaneSearch();
+    ASSERT_EQ(ConGetPaneLine(line, 2), 0);
+    EXPECT_STREQ(line, "three");
+    ASSERT_EQ(ConGetPaneLine(line, 1), 0);
+    EXPECT_STREQ(line, "two");
+    ASSERT_EQ(ConGetPaneLine(line, 0), 0);
+    EXPECT_STREQ(line, "one");
+    EXPECT_EQ(ConGetPaneLine(line, 0), kPaneLineNone) << "the oldest line";
+    ASSERT_EQ(ConGetPaneLine(line, 1), 0);
+    EXPECT_STREQ(line, "two");
 }
 
 TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
