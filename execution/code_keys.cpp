@@ -13,8 +13,18 @@
 
 namespace {
 
-bool CodeKey(uint16_t key, uint16_t shift)
+bool CodeKey(uint16_t key, uint16_t shift, uint8_t control)
 {
+    // Ctrl-A and Ctrl-F move by words in code-cursor source mode; otherwise they are the line editor's.
+    if (control != 0) {
+        if (!g_codeCursorMode || g_codeView.mode != kCodeSource || (control != 1 && control != 6))
+            return false;
+        if (control == 1)
+            ConWordLeft();
+        else
+            ConWordRight();
+        return true;
+    }
     const bool shifted = (shift & kShiftShift) && !(shift & kShiftCtrl);
     const bool code = g_codeCursorMode != 0;
     switch (key) {

@@ -86,6 +86,9 @@ void ConLineUp();
 void ConLineDown();
 void ConCursorLeft(bool toLineStart);
 void ConCursorRight(bool toLineEnd);
+// To the start of the previous or next identifier on the cursor row's line.
+void ConWordLeft();
+void ConWordRight();
 uint8_t ConRowsBack(int n, uint32_t& address);
 void ConClearJumpHistory();
 void ConPushJumpHistory();

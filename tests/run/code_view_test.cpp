@@ -119,6 +119,32 @@ TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
     EXPECT_GE(row, first);
 }
 
+TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords)
+{
+    StopAt(kMain);
+    Engine(ConToggleCodeCursor);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeView.cursorRow = static_cast<uint16_t>(first + 10 - g_codeView.rowPosition[first]);  // "/* line 10 */"
+    struct Step {
+        void (*move)();
+        uint16_t column;
+    };
+    const Step steps[] = {
+        {ConWordRight, 8},                          // "line"
+        {ConWordRight, 13},                         // "10"
+        {[] { ConCursorRight(false); }, 14},
+        {ConWordLeft, 13},
+        {ConWordLeft, 8},
+        {[] { ConCursorRight(true); }, 18},         // the line's end
+        {[] { ConCursorLeft(true); }, 5},           // its start
+    };
+    for (const Step& step : steps) {
+        Engine(step.move);
+        EXPECT_EQ(g_codeView.textColumn, step.column);
+    }
+    Engine(ConToggleCodeCursor);
+}
+
 TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
 {
     WriteFile("other.c", "/* other 1 */\n/* other 2 */\n");
