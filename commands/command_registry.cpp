@@ -12,6 +12,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/code_listing.h"
+#include "execution/stack_commands.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "loader/image_commands.h"
@@ -107,7 +108,7 @@ Tables BuildTables() {
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
         {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
-        {0xCA, ListCmdUEND},
+        {0xCA, ListCmdUEND}, {0xA9, StkCmdK},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

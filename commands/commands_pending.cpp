@@ -8,7 +8,6 @@
 namespace {
 constexpr uint8_t kPendingCodes[] = {
     0xA4,  // X
-    0xA9,  // K
     0xAF,  // L LS LA
     0xB4,  // OPTION
     0xBA,  // INS
