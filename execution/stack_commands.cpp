@@ -28,6 +28,9 @@ std::array<std::array<char, kFrameTextBytes>, 99> g_backtrace;
 // The frame the evaluator reads frame variables in; the innermost one unless
 // a walk made an outer one current.
 StackFrame g_current;
+// Set while a frame's own parameters are shown: that frame stays current even
+// where an inner frame of the same function (a recursion) would be found first.
+bool g_pinned = false;
 
 void Append(char* text, const char* more) {
     const std::size_t n = std::strlen(text);
@@ -50,6 +53,7 @@ uint32_t FunctionBlock(uint32_t pc) {
 std::string ShortValue(const StackFrame& frame, const char* name) {
     const StackFrame saved = g_current;
     g_current = frame;
+    g_pinned = true;
     TypedValue value;
     char shown[kFrameTextBytes] = {};
     if (ExprEvaluate(value, frame.pc, name, false) == 0) {
@@ -62,6 +66,7 @@ std::string ShortValue(const StackFrame& frame, const char* name) {
     }
     g_engineError = 0;
     g_current = saved;
+    g_pinned = false;
     return shown[0] != 0 ? shown : "?";
 }
 
@@ -85,6 +90,14 @@ void AppendParameters(const StackFrame& frame, char* text) {
     }
 }
 
+// The static record that names the frame's function, when one starts exactly there.
+const ScopeRecord* FileStaticAt(const StackFrame& frame) {
+    if (frame.function == 0) return nullptr;
+    const uint32_t n = SymFindStaticAt(frame.pc, frame.function);
+    const ScopeRecord* record = n != 0 ? SymScopeRecord(n - 1) : nullptr;
+    return record != nullptr && record->address == frame.function ? record : nullptr;
+}
+
 }  // namespace
 
 void StkFrameText(const StackFrame& frame, char* text) {
@@ -96,8 +109,11 @@ void StkFrameText(const StackFrame& frame, char* text) {
         if (!name.empty() && name.front() == '_') name.remove_prefix(1);
         std::snprintf(text, kFrameTextBytes, "%.*s", static_cast<int>(std::min<std::size_t>(name.size(), 150)),
                       name.data());
+    } else if (const ScopeRecord* local = FileStaticAt(frame)) {
+        // A static function is named by the record of its file.
+        SymNameText(local->name, std::span<char>(text, 150));
     } else {
-        std::snprintf(text, kFrameTextBytes, "%08X", frame.pc);
+        std::snprintf(text, kFrameTextBytes, "%08X", frame.function != 0 ? frame.function : frame.pc);
     }
     Append(text, "(");
     AppendParameters(frame, text);
@@ -123,6 +139,10 @@ bool StkReturnAddress(uint32_t& address) {
 
 void StkInstallFrameAccess() {
     g_symFrame.enterFrame = [](uint32_t codeAddress, bool& atEntry) {
+        if (g_pinned && StkFunctionInfo(codeAddress) == g_current.function) {
+            atEntry = g_current.atEntry;
+            return true;
+        }
         StackFrame found;
         if (!StkFindFrame(codeAddress, found)) return false;
         g_current = found;
@@ -131,6 +151,8 @@ void StkInstallFrameAccess() {
     };
     g_symFrame.framePointer = [] { return g_current.entrySp; };
     g_symFrame.registerValue = [](uint32_t reg) { return reg < 32 ? g_current.regs[reg] : 0u; };
+    g_exprTarget.frameBase = [] { return g_current.entrySp; };
+    g_exprTarget.savedRegisterSlot = [](int reg) { return reg >= 0 && reg < 32 ? g_current.liveAt[reg] : 0u; };
 }
 
 void StkCmdK() {

@@ -1,6 +1,7 @@
 #include "execution/stack_walk.h"
 
 #include <string_view>
+#include <utility>
 
 #include "execution/registers.h"
 #include "execution/runctl.h"
@@ -104,7 +105,8 @@ StackFrame StkInnermostFrame() {
     return frame;
 }
 
-void StkScanPrologue(StackFrame& frame) {
+void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
+    if (readHalf == nullptr) readHalf = ReadHalf;
     frame.savedAt.fill(0);
     frame.atEntry = frame.function == frame.pc;
     // Offsets from the entry stack pointer: how much the prologue has taken so
@@ -114,8 +116,8 @@ void StkScanPrologue(StackFrame& frame) {
     std::array<bool, 32> saved{};
     uint32_t at = frame.function;
     for (int n = 0; frame.function != 0 && at < frame.pc && n < kPrologueInstructions; ++n) {
-        const uint16_t h = ReadHalf(at);
-        const uint16_t next = ReadHalf(at + 2);
+        const uint16_t h = readHalf(at);
+        const uint16_t next = readHalf(at + 2);
         if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
             taken -= SignExtend(h, 5);
             at += 2;
@@ -128,6 +130,8 @@ void StkScanPrologue(StackFrame& frame) {
                 saved[reg] = true;
                 savedOffset[reg] = -taken + (SignExtend(next, 16) & ~3);
             }
+            at += 4;
+        } else if ((h & 0x07FF) == (0x0760 | kFrameRegister)) {  // ST.W reg, disp16[r29]: a parameter stored
             at += 4;
         } else if (h == (kFrameRegister << 11 | 0x0003) ||
                    h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
@@ -173,6 +177,7 @@ bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
             uint32_t value = 0;
             if (!ReadWord(frame.savedAt[reg], value)) return false;
             caller.regs[reg] = value;
+            caller.liveAt[reg] = frame.savedAt[reg];
         }
         returnAddress = caller.regs[kLp];
     }
@@ -210,14 +215,21 @@ int StkWalk(std::array<StackFrame, 99>& frames) {
 }
 
 bool StkFindFrame(uint32_t address, StackFrame& found) {
-    std::array<StackFrame, 99> frames;
-    const int count = StkWalk(frames);
+    if (RunTargetRunning()) return false;
     const uint32_t function = StkFunctionInfo(address);
-    for (int i = 0; i < count; ++i) {
-        if (frames[i].function == function) {
-            found = frames[i];
+    StackFrame frame = StkInnermostFrame();
+    std::array<std::pair<uint32_t, uint32_t>, kMaxFrames> seen{};
+    for (int n = 0; n < kMaxFrames; ++n) {
+        if (frame.function == function) {
+            found = frame;
             return true;
         }
+        for (int i = 0; i < n; ++i)
+            if (seen[i].first == frame.pc && seen[i].second == frame.sp) return false;
+        seen[n] = {frame.pc, frame.sp};
+        StackFrame caller;
+        if (!StkCallerFrame(frame, caller)) return false;
+        frame = caller;
     }
     return false;
 }

@@ -18,6 +18,7 @@ struct StackFrame {
     bool atEntry = false;   // the PC is the function's first instruction
     std::array<uint32_t, 32> regs{};     // the registers as this frame sees them
     std::array<uint32_t, 32> savedAt{};  // where this frame stored register n (0: not stored)
+    std::array<uint32_t, 32> liveAt{};   // where this frame's register n lives now (0: in the register)
 };
 
 // The program's code, where return addresses can lie; [0, 0) accepts every address.
@@ -29,8 +30,8 @@ uint32_t StkFunctionInfo(uint32_t address);
 // The frame of the stopped program, from the register image.
 StackFrame StkInnermostFrame();
 // Completes a frame whose function, PC, SP and registers are set: reads the
-// prologue up to the PC.
-void StkScanPrologue(StackFrame& frame);
+// prologue up to the PC (through readHalf, target memory when null).
+void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr);
 // The caller's frame; false when there is none (the walk stops: main was left,
 // no plausible return address, a memory-map error).
 bool StkCallerFrame(const StackFrame& frame, StackFrame& caller);
