@@ -6,7 +6,10 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/target_memory.h"
+#include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
+#include "symbols/symbol_database.h"
+#include "symbols/type_table.h"
 #include "symbols/scope_records.h"
 
 namespace {
@@ -20,18 +23,16 @@ constexpr int kPrologueInstructions = 64;
 constexpr int kReturnSearchWords = 32;
 constexpr int kMaxFrames = 99;
 
-uint32_t g_codeLow = 0;
-uint32_t g_codeHigh = 0;
-
 int32_t SignExtend(uint32_t value, int bits) {
     const uint32_t sign = 1u << (bits - 1);
     return static_cast<int32_t>((value & ((sign << 1) - 1)) ^ sign) - static_cast<int32_t>(sign);
 }
 
+// A return address lies in the loaded program's code; without a program, in mapped memory.
 bool Plausible(uint32_t address) {
     if ((address & 1) != 0 || address == 0) return false;
-    if (g_codeLow == g_codeHigh) return TgtIsMapped(address) != 0;
-    return address >= g_codeLow && address < g_codeHigh;
+    if (g_symProgram.codeSize == 0) return TgtIsMapped(address) != 0;
+    return SymInCodeRange(address, g_symBounds.ldCodeStart, g_symProgram.codeSize);
 }
 
 // A target word; false (and the map error cleared) outside the memory map.
@@ -71,11 +72,6 @@ std::string_view BareName(uint32_t function) {
 }
 
 }  // namespace
-
-void StkSetCodeRange(uint32_t low, uint32_t high) {
-    g_codeLow = low;
-    g_codeHigh = high;
-}
 
 uint32_t StkFunctionInfo(uint32_t address) {
     uint32_t best = 0;

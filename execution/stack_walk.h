@@ -21,9 +21,6 @@ struct StackFrame {
     std::array<uint32_t, 32> liveAt{};   // where this frame's register n lives now (0: in the register)
 };
 
-// The program's code, where return addresses can lie; [0, 0) accepts every address.
-void StkSetCodeRange(uint32_t low, uint32_t high);
-
 // The function holding an address: the public symbol or the debug function
 // scope that starts nearest below it; 0 when none.
 uint32_t StkFunctionInfo(uint32_t address);

@@ -67,6 +67,8 @@ TEST(StackWalk, PrepareFramesAreUnwoundWithoutTheirEpilogue) {
 TEST(StackWalk, NothingIsWalkedWhileTheProgramRuns) {
     Session s;
     s.Type("L " + FixturePath("calls-O0"));
+    // Without the system-call service the run goes on in the background.
+    s.Type("SYSC OFF");
     s.Type("G");
     EXPECT_EQ(Backtrace(s), std::vector<std::string>{});
     s.Type("ESC");
