@@ -18,6 +18,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
+#include "execution/stack_commands.h"
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
@@ -180,11 +181,11 @@ void RunCmdG() {
     }
     TemporaryBreak temp;
     if (*g_commandCursor == '@') {
-        // The return address comes from the call-stack walk, which this
-        // build does not have yet.
-        EngAbort(kMsgAddressError);
-    }
-    if (*g_commandCursor != 0) {
+        // To the caller's next instruction, as the call-stack walk finds it.
+        uint32_t caller = 0;
+        if (!StkReturnAddress(caller)) EngAbort(kMsgAddressError);
+        temp = SetTemporaryBreak(caller);
+    } else if (*g_commandCursor != 0) {
         const uint32_t address = ConScanAddress();
         if (g_engineError) EngAbort(kMsgAddressError);
         ConSkipBlanks();
