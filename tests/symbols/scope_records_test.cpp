@@ -13,6 +13,13 @@
 
 namespace {
 
+// The records are packed: their fields are compared as copies, since binding
+// a reference to a misaligned field is undefined.
+template <class T>
+T Copy(T value) {
+    return value;
+}
+
 std::uint32_t Add(std::int16_t kind, std::uint32_t address, std::uint32_t size, const char* name,
                   TypeNumber type = kBuiltinInt) {
     ScopeRecord r{kind, address, type, size, 0, name[0] != '\0' ? SymMakeName(name) : 1, 0};
@@ -52,11 +59,11 @@ protected:
 };
 
 TEST_F(Scopes, FilesAndBlocksAreChainedAsTheyAreAdded) {
-    EXPECT_EQ(SymScopeRecord(fileA - 1)->link, fileB);
-    EXPECT_EQ(SymScopeRecord(fileB - 1)->link, 0u);
-    EXPECT_EQ(SymScopeRecord(f - 1)->link, inner - 1);
-    EXPECT_EQ(SymScopeRecord(inner - 1)->link, s2 - 1);  // the closed chain names the next record
-    EXPECT_EQ(SymScopeRecord(g - 1)->link, 0u);
+    EXPECT_EQ(Copy(SymScopeRecord(fileA - 1)->link), fileB);
+    EXPECT_EQ(Copy(SymScopeRecord(fileB - 1)->link), 0u);
+    EXPECT_EQ(Copy(SymScopeRecord(f - 1)->link), inner - 1);
+    EXPECT_EQ(Copy(SymScopeRecord(inner - 1)->link), s2 - 1);  // the closed chain names the next record
+    EXPECT_EQ(Copy(SymScopeRecord(g - 1)->link), 0u);
 }
 
 TEST_F(Scopes, ScopeAndParentSearches) {
@@ -134,10 +141,10 @@ TEST_F(Scopes, ParametersAtTheEntryArePlacedByTheCallingConvention) {
     };
     ScopeRecord found{};
     ASSERT_EQ(SymFindLocal("r", 0x1000, &found), fr);
-    EXPECT_EQ(found.kind, kScopeRegister);
-    EXPECT_EQ(found.address, 7u);  // the second parameter: r7
+    EXPECT_EQ(Copy(found.kind), kScopeRegister);
+    EXPECT_EQ(Copy(found.address), 7u);  // the second parameter: r7
     ASSERT_EQ(SymFindLocal("x", 0x1000, &found), fx);
-    EXPECT_EQ(found.address, 6u);
+    EXPECT_EQ(Copy(found.address), 6u);
 }
 
 TEST_F(Scopes, AnonymousVariablesCompareByTheirTagName) {
