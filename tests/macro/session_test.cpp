@@ -194,14 +194,14 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
     };
     const Case cases[] = {
         {"PRINTF converts escapes and takes ten values",
-         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789160"}, {}},  // 10 is sixteen in radix 16
+         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789100"}, {}},  // values are C expressions: 10 is ten
         {"a macro calling itself stops at 16 levels", "{ZREC\nZREC\n}\nZREC\n", {"マクロが１６レベル以上入れ子になっています"}, {}},
         {"no definition inside a macro", "{ZMAC\n{ZX\n}\n}\nZMAC\n", {"マクロ内でのマクロ定義はできません"}, {}},
         {"no KILL inside a macro", "{ZKIL\nKILL ZKIL\n}\nZKIL\n", {"マクロ内でのマクロ削除はできません"}, {}},
         {"a built-in name is refused", "{d\nPF 'x'\n}\n", {"マクロ名が内部コマンドと重複しています"}, {}},
         {"KILL of an unknown name", "KILL nope\n", {"\nnope は登録されていません"}, {}},
         {"KILL * leaves the built-ins, quietly",
-         "{AAA\nPF 'a'\n}\nKILL *\nMLIST\nAAA\n", {">MLIST\nQ\n>AAA\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
+         "{ZZZ\nPF 'a'\n}\nKILL *\nMLIST\nZZZ\n", {">MLIST\nQ\n>ZZZ\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
         {"MLIST name lists the body", "{BB\nPF 'one'\nPF 'two'\n}\nMLIST bb\n", {">MLIST bb\nPF 'one'\nPF 'two'"}, {}},
         {"BREAK leaves only the innermost loop",
          "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n", {"<w1>", "<r1>", "<w2>", "<r2>"}, {}},

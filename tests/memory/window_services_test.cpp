@@ -13,7 +13,7 @@
 #include "execution/window_services.h"
 #include "memory_fixture.h"
 #include "symbols/symbol_database.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 
