@@ -17,6 +17,7 @@
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "loader/image_commands.h"
+#include "loader/load_command.h"
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
@@ -110,7 +111,7 @@ Tables BuildTables() {
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xAF, LdCmdL}, {0xB5, EngCmdHelp},
         {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
         {0xCA, ListCmdUEND},
         {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},

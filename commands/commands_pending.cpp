@@ -9,7 +9,6 @@ namespace {
 constexpr uint8_t kPendingCodes[] = {
     0xA4,  // X
     0xA9,  // K
-    0xAF,  // L LS LA
     0xC2,  // TD
     0xDB,  // TS
     0xDC,  // TG
