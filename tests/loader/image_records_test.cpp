@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "../memory/memory_fixture.h"
+#include "support/memory_fixture.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
 
