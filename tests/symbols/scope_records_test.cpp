@@ -13,13 +13,6 @@
 
 namespace {
 
-// The records are packed: their fields are compared as copies, since binding
-// a reference to a misaligned field is undefined.
-template <class T>
-T Copy(T value) {
-    return value;
-}
-
 std::uint32_t Add(std::int16_t kind, std::uint32_t address, std::uint32_t size, const char* name,
                   TypeNumber type = kBuiltinInt) {
     ScopeRecord r{kind, address, type, size, 0, name[0] != '\0' ? SymMakeName(name) : 1, 0};
@@ -58,12 +51,18 @@ protected:
     std::uint32_t fileA, s1, f, fx, fr, inner, innerX, innerY, s2, g, ga, fileB, h;
 };
 
+// The link of record n (1-based), copied out of the packed record.
+std::uint32_t LinkOf(std::uint32_t n) {
+    const std::uint32_t link = SymScopeRecord(n - 1)->link;
+    return link;
+}
+
 TEST_F(Scopes, FilesAndBlocksAreChainedAsTheyAreAdded) {
-    EXPECT_EQ(Copy(SymScopeRecord(fileA - 1)->link), fileB);
-    EXPECT_EQ(Copy(SymScopeRecord(fileB - 1)->link), 0u);
-    EXPECT_EQ(Copy(SymScopeRecord(f - 1)->link), inner - 1);
-    EXPECT_EQ(Copy(SymScopeRecord(inner - 1)->link), s2 - 1);  // the closed chain names the next record
-    EXPECT_EQ(Copy(SymScopeRecord(g - 1)->link), 0u);
+    EXPECT_EQ(LinkOf(fileA), fileB);
+    EXPECT_EQ(LinkOf(fileB), 0u);
+    EXPECT_EQ(LinkOf(f), inner - 1);
+    EXPECT_EQ(LinkOf(inner), s2 - 1);  // the closed chain names the next record
+    EXPECT_EQ(LinkOf(g), 0u);
 }
 
 TEST_F(Scopes, ScopeAndParentSearches) {
@@ -141,10 +140,10 @@ TEST_F(Scopes, ParametersAtTheEntryArePlacedByTheCallingConvention) {
     };
     ScopeRecord found{};
     ASSERT_EQ(SymFindLocal("r", 0x1000, &found), fr);
-    EXPECT_EQ(Copy(found.kind), kScopeRegister);
-    EXPECT_EQ(Copy(found.address), 7u);  // the second parameter: r7
+    EXPECT_EQ(found.kind, kScopeRegister);
+    EXPECT_EQ(std::uint32_t{found.address}, 7u);  // the second parameter: r7
     ASSERT_EQ(SymFindLocal("x", 0x1000, &found), fx);
-    EXPECT_EQ(Copy(found.address), 6u);
+    EXPECT_EQ(std::uint32_t{found.address}, 6u);
 }
 
 TEST_F(Scopes, AnonymousVariablesCompareByTheirTagName) {
