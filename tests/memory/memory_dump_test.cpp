@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "execution/memory_float.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 
 namespace {
 

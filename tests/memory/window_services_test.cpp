@@ -11,7 +11,7 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/window_services.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 #include "symbols/symbol_database.h"
 #include "execution/target_memory.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 
