@@ -319,6 +319,11 @@ private:
 }  // namespace
 
 int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
+    // Kept across a jump back to the command loop.
+    struct Editing {
+        uint16_t kept = g_editingLine++;
+        ~Editing() { g_editingLine = kept; }
+    } editing;
     Editor editor(buffer, max, flags);
     for (;;) {
         const int result = editor.Key(ConGetKey());

@@ -3,6 +3,7 @@
 // side's input words, and a line is read without editing keys beyond BS.
 #include "engine/pending.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -25,7 +26,35 @@ void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
 
 namespace {
 constexpr uint8_t kKeyEsc = 27;
+
+// Keys kept during a foreground run; a full buffer drops further keys.
+std::array<uint8_t, 256> g_typeAhead{};
+std::size_t g_typeAheadStart = 0;
+std::size_t g_typeAheadCount = 0;
+
+int TakeTypeAhead() {
+    if (g_typeAheadCount == 0) return 0;
+    const uint8_t key = g_typeAhead[g_typeAheadStart];
+    g_typeAheadStart = (g_typeAheadStart + 1) % g_typeAhead.size();
+    --g_typeAheadCount;
+    return key;
+}
 }  // namespace
+
+void ConKeepWaitingKey() {
+    if (g_keyChar == 0 || g_keyChar == kKeyEsc) return;
+    if (g_typeAheadCount < g_typeAhead.size()) {
+        g_typeAhead[(g_typeAheadStart + g_typeAheadCount++) % g_typeAhead.size()] = g_keyChar;
+    }
+    g_keyChar = 0;
+}
+
+int ConTakeTypedKey() {
+    if (const int key = TakeTypeAhead()) return key;
+    const uint8_t key = g_keyChar;
+    if (key != kKeyEsc) g_keyChar = 0;
+    return key;
+}
 
 int ConGetKey() {
     const char*& fed = g_engineShared.keyFeedPointer;
@@ -33,6 +62,7 @@ int ConGetKey() {
         if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
         fed = nullptr;
     }
+    if (const int key = TakeTypeAhead()) return key;
     // An open command file is read as typed.
     if (g_commandFileOpen) {
         if (const int c = MacReadCommandChar()) return c;
@@ -68,6 +98,11 @@ int ConGetKey() {
 int ConPollKey() {
     EngPollGuiThrottled();
     return std::exchange(g_keyChar, 0);
+}
+
+int ConPeekKey() {
+    EngPollGuiThrottled();
+    return g_keyChar;
 }
 
 void ConPostKeyContext() {}

@@ -34,6 +34,9 @@ int EngPollGui(uint16_t reason) {
     EngYield();
     g_engineKeyInput.state = 0;
     g_boxMode = 0;
+    // A key taken at an earlier poll and not yet read stays; the window side
+    // keeps its next key and event in the input words until then.
+    if (g_keyChar != 0) return 1;
     if (g_engineKeyInput.keyCode & 0xFF00) {
         // A window event: the key reader takes it from the input words.
         g_keyChar = 0;

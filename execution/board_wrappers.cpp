@@ -201,6 +201,8 @@ void BrdInitTarget(int reinit) {
         SymResetKeepHistory();
     } else {
         RegInstallEvaluatorAccess();
+        // The status line shows the board text for its message 0x1000.
+        EngSetBoardErrorText([] { return static_cast<const char*>(g_boardText.data()); });
     }
     BrdInit(reinit);
     CfgReadFile(reinit);

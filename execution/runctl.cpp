@@ -263,6 +263,7 @@ void RunGo(int mode) {
     if (!step) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
+        if (!step) ConKeepWaitingKey();
         if (!g_poll.stopAsked && (g_poll.escPending || g_stopWord == kStopByWindow)) {
             g_boardRunState = kBoardStopRequested;
             g_stopWord = kStopByEsc;
@@ -459,9 +460,10 @@ void RunAfterStop() {
 }
 
 void RunPollEsc() {
-    if (ConPollKey() != kEsc) return;
-    while (ConPollKey() != 0) {
-    }
+    // Any other key stays for the key reader: typing on while the program
+    // runs loses nothing.
+    if (ConPeekKey() != kEsc) return;
+    ConPollKey();
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;
 }

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/pending.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr uint32_t kSyscMarker = 0xFE;
 constexpr int kEsc = 27;
+constexpr int kCtrlC = 3;
 
 uint32_t& Reg(std::size_t n) { return g_registers.display[n]; }
 
@@ -58,6 +60,14 @@ std::optional<std::string> TargetString(uint32_t address) {
     return text;
 }
 
+// Between the pieces of a long transfer: ESC or Ctrl-C ends it with what
+// was done, and the ESC stays waiting so that it also stops the program.
+bool StopAsked() {
+    const int key = ConPeekKey();
+    if (key == kCtrlC) g_keyChar = kEsc;
+    return key == kEsc || key == kCtrlC;
+}
+
 std::array<uint32_t, 3> ReadBlock(uint32_t block, bool& ok) {
     std::array<uint32_t, 3> words{};
     ok = TargetAccess([&] {
@@ -70,7 +80,7 @@ int32_t ReadIntoTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     if (!SyscHandleOpen(handle)) return -1;
     std::array<uint8_t, kSyscTransferBytes> piece{};
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count && !StopAsked()) {
         const uint32_t want = std::min<uint32_t>(count - done, kSyscTransferBytes);
         const int32_t got = SyscReadPiece(handle, std::span(piece.data(), want));
         if (got < 0) return -1;
@@ -87,7 +97,7 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     if (!SyscHandleOpen(handle)) return -1;
     std::array<uint8_t, kSyscTransferBytes> piece{};
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count && !StopAsked()) {
         const uint32_t n = std::min<uint32_t>(count - done, kSyscTransferBytes);
         const uint32_t at = buffer + done;
         if (!TargetAccess([&] { TgtReadBlock(piece.data(), at, static_cast<uint16_t>(n)); })) return -1;
@@ -97,13 +107,7 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     return static_cast<int32_t>(done);
 }
 
-// The key waiting in the console's queue, 0 when none; ESC is left waiting,
-// so that it can still stop the program.
-uint32_t TakeWaitingKey() {
-    const uint8_t key = g_keyChar;
-    if (key != kEsc) g_keyChar = 0;
-    return key;
-}
+uint32_t TakeWaitingKey() { return static_cast<uint32_t>(ConTakeTypedKey()); }
 
 void PutTargetString(uint32_t address) {
     const std::optional<std::string> text = TargetString(address);

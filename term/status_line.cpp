@@ -5,6 +5,7 @@
 
 #include "engine/messages.h"
 #include "execution/registers.h"
+#include "platform/cp932.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -31,8 +32,6 @@ std::string Printable(std::string_view text) {
     }
     return out;
 }
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 
@@ -71,7 +70,7 @@ std::string StatusRowText(std::string_view message, std::string_view pc, uint16_
     std::size_t used = 1;
     for (std::size_t i = 0; i < message.size();) {
         // A double-byte character takes two cells; half-width kana one.
-        const bool pair = IsLeadByte(static_cast<unsigned char>(message[i])) && i + 1 < message.size();
+        const bool pair = IsCp932Lead(static_cast<unsigned char>(message[i])) && i + 1 < message.size();
         const std::size_t width = pair ? 2 : 1;
         if (used + width > room) break;
         row.append(message.substr(i, width));

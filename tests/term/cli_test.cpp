@@ -74,3 +74,47 @@ TEST(Cli, OptionTextKeepsTheCaseOfFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults a user met at the line-mode face, each as the input that showed it
+// and what must be seen instead.
+struct FaceCase {
+    const char* name;
+    std::string input;
+    bool demo;                          // the sample program in the board
+    std::vector<std::string> outHolds;  // in this order on standard output
+    std::vector<std::string> errHolds;  // on standard error
+};
+
+TEST(Cli, FaultsSeenAtTheLineModeFace) {
+    const std::string hook = "SYSC 3E0003C\n";
+    const std::vector<FaceCase> cases = {
+        {"a refused break point says why", "BP 3E00401\nEXIT\n", false, {">BP 3E00401"},
+         {"[status] ブレークポイントが設定できません"}},
+        {"a break point in ROM says why at every run", "BP 0\nG\nT\nEXIT\n", false, {">G", ">T"},
+         {"[status] ブレークポイントが設定できません\n[status] ブレークポイントが設定できません"}},
+        {"keys typed during a free run are kept", "G\nSTAT\nSTAT\nESC\nEXIT\n", false,
+         {">G", ">STAT\nEIPC(0)", ">STAT\nEIPC(0)", ">ESC", ">EXIT"}, {}},
+        {"end of input ends the monitor prompt", "&\n", false, {">&\n#"}, {}},
+        {"end of input ends a run in the foreground", hook + "G\n", true, {"Hello from V850", "drained="},
+         {"[status] 強制ブレーク"}},
+        {"an ESC line stops a run in the foreground", hook + "G\nESC\nT\nEXIT\n", true,
+         {"drained=", ">T\n03E00038", ">EXIT"}, {"[status] 強制ブレーク"}},
+        {"one input line is one command", std::string(300, 'Z') + "\nVER\n", false,
+         {" コマンド エラー\n>VER\n"}, {"[input] line cut after 255 characters"}},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCliOnBoard(c.input, "", true, "", c.demo ? DemoProgram() : "");
+        EXPECT_EQ(run.status, 0);
+        std::size_t at = 0;
+        for (const std::string& text : c.outHolds) {
+            at = run.out.find(text, at);
+            ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
+        }
+        for (const std::string& text : c.errHolds) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
