@@ -134,6 +134,9 @@ void EngExecuteLine() {
     g_arguments.arg[0] = g_inputLine.data();
     if (g_inputLine[0] != 0) EngSplitArguments();
     if (g_arguments.arg[0] != nullptr) EngDispatchLine();
+    // Target memory may change while the program runs: what the command read
+    // is not kept for the next one.
+    TgtDropReadCache();
     if (g_engineError) ConDropFedKeys();
     g_lastError = g_engineError;
     g_engineError = 0;

@@ -201,6 +201,7 @@ void RunCmdG() {
         g_stopWord = kStopFreeGo;
         if (g_syscEntry != 0) {
             RunUntilStop();
+            if (g_engineError) EngJumpRetmain();
             if (Pc() != g_syscEntry) {
                 g_targetRunState = kRunFree;
                 PollBackground(kFreeRunPollMs);
@@ -251,9 +252,11 @@ void RunGo(int mode) {
     g_poll.stopAsked = false;
     BrdRunOrStep(step ? 1 : 0);
     if (g_engineError) {
-        // The run did not start: no stop is to be waited for.
+        // The run did not start: no stop is to be waited for, and the
+        // program stands.
         g_runActive = 0;
         g_boardRunState = kBoardIdle;
+        g_targetRunState = kRunStopped;
         return;
     }
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunFree);
