@@ -12,15 +12,12 @@ constexpr uint8_t kPendingCodes[] = {
     0xA9,  // K
     0xAA,  // U
     0xAF,  // L LS LA
-    0xB4,  // OPTION
     0xB5,  // HELP
     0xBA,  // INS
     0xC2,  // TD
     0xC8,  // UPUSH
     0xC9,  // UPOP
     0xCA,  // UEND
-    0xCB,  // DEF #DEFINE
-    0xD2,  // TIME
     0xD3,  // V
     0xD6,  // W
     0xD7,  // Y

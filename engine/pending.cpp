@@ -6,7 +6,3 @@
 
 void ConPostKeyContext() {}
 uint16_t g_codeCursorMode = 0;
-
-void MacDefineSymbol() { EngAbort(kMsgCommandError); }
-
-void SymSortIndex() {}
