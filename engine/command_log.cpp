@@ -6,13 +6,12 @@
 #include "engine/console.h"
 #include "engine/macro_statements.h"
 #include "engine/retmain.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 
 namespace {
 
 std::optional<LogWriter> g_log;
-
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void Detach() {
     g_log.reset();
@@ -44,7 +43,7 @@ bool LogWriter::Put(int c) {
         leadPending_ = false;
         return Byte(b);
     }
-    if (IsLeadByte(b)) {
+    if (Cp932IsLeadByte(b)) {
         leadPending_ = true;
         return Byte(b);
     }

@@ -6,6 +6,7 @@
 #include "engine/command_table.h"
 #include "engine/console.h"
 #include "engine/coroutine_link.h"
+#include "engine/key_wait.h"
 #include "engine/line_editor.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"
@@ -20,6 +21,7 @@
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "platform/cp932.h"
 #include "target/target_memory.h"
 
 ArgumentList g_arguments;
@@ -156,7 +158,6 @@ void EngSplitArguments() {
         *out = 0;
         return;
     }
-    auto isLead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
     auto put = [&](char c) {
         if (out < outEnd) *out++ = c;
     };
@@ -166,7 +167,7 @@ void EngSplitArguments() {
         int depth = 0;
         while (*p) {
             const unsigned char c = static_cast<unsigned char>(*p);
-            if (isLead(c) && p[1]) {
+            if (Cp932IsLeadByte(c) && p[1]) {
                 put(*p++);
                 put(*p++);
                 continue;
@@ -205,7 +206,7 @@ void EngSplitArguments() {
             const unsigned char c = static_cast<unsigned char>(*p);
             if (i == 0 && c == '[') {
                 malformed = !copyGroup();
-            } else if (isLead(c) && p[1]) {
+            } else if (Cp932IsLeadByte(c) && p[1]) {
                 put(*p++);
                 put(*p++);
             } else {

@@ -7,10 +7,16 @@
 
 #include "engine/command_loop.h"
 #include "engine/commands_pending.h"
+#include "engine/define_table.h"
+#include "engine/lap_timer.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "engine/option_record.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
+#include "execution/memory_commands.h"
+#include "execution/memory_dump.h"
+#include "loader/image_commands.h"
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
@@ -98,6 +104,10 @@ Tables BuildTables() {
         {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
         {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
+        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime},
+        {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
+        {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

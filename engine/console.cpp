@@ -5,11 +5,13 @@
 #include "engine/command_file.h"
 #include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/line_sink.h"
 #include "engine/engine.h"
 #include "engine/format.h"
-#include "engine/pending.h"
 #include "engine/textscreen.h"
+#include "platform/cp932.h"
 
 ConsoleRouting g_consoleRouting;
 uint16_t g_screenColumns = 200;
@@ -19,8 +21,6 @@ namespace {
 std::string g_capture;
 CaptureSink g_captureSink = nullptr;
 int g_commandFileToggle = 0;
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void ConPutsFromColumn(const char* text, std::size_t n) {
     std::size_t i = 0;
     for (; i < n; ++i) {
         if (text[i] == 0) return;
-        if (IsLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] != 0) {
+        if (Cp932IsLeadByte(static_cast<uint8_t>(text[i])) && text[i + 1] != 0) {
             if (++i == n) {
                 ConPutc(' ');  // the column cuts this character: blank for its second half
                 ConPuts(text + i + 1);
@@ -110,19 +110,18 @@ int ConPollInputChar() {
     }
     int fileChar = MacReadCommandChar();
     int key = ConPollKey();
-    if (key == 27) {
+    if (key == kKeyEscape) {
         MacCloseCommandFile();
         g_listing = 1;
         return '\r';
     }
-    if (key == 0x13) {
-        while ((key = ConGetKey()) == 0x13) {
+    if (key == kKeyHold) {
+        while ((key = ConGetKey()) == kKeyHold) {
         }
     }
     return g_commandFileOpen ? fileChar : 0;
 }
 
 int ConBreakRequested() {
-    int key = ConPollKey();
-    return key == 3 || key == 27;
+    return IsStopKey(ConPollKey());
 }

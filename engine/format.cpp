@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/scoped_word.h"
 
 namespace {
 
@@ -14,14 +15,18 @@ constexpr int kNoPrecision = 32767;
 uint8_t (*g_readTargetByte)(uint32_t) = nullptr;
 
 // Bounded buffer sink state for ConFormatToBufferV.
-char* g_bufferPointer = nullptr;
-char* g_bufferLimit = nullptr;  // last byte usable for text (NUL goes there at most)
-std::size_t g_bufferCount = 0;
+struct BufferSink {
+    char* pointer = nullptr;
+    char* limit = nullptr;  // last byte usable for text (NUL goes there at most)
+    std::size_t count = 0;
+};
+BufferSink g_bufferSink;
 
 void ConBufferPutc(int c) {
-    if (g_bufferPointer < g_bufferLimit) {
-        *g_bufferPointer++ = static_cast<char>(c);
-        ++g_bufferCount;
+    BufferSink& b = g_bufferSink;
+    if (b.pointer < b.limit) {
+        *b.pointer++ = static_cast<char>(c);
+        ++b.count;
     }
 }
 
@@ -133,20 +138,13 @@ void ConFormat(FormatSink sink, const char* format, std::span<const FormatArg> a
 std::size_t ConFormatToBufferV(char* buffer, std::size_t capacity, const char* format,
                                std::span<const FormatArg> args) {
     if (capacity == 0) return 0;
-    // Nested use (a sink that formats again) must not lose the outer state.
-    char* keptPointer = g_bufferPointer;
-    char* keptLimit = g_bufferLimit;
-    const std::size_t keptCount = g_bufferCount;
-    g_bufferPointer = buffer;
-    g_bufferLimit = buffer + capacity - 1;
-    g_bufferCount = 0;
+    // Nested use (a sink that formats again) must not lose the outer state, and
+    // neither may an abandoned one (a target read of PRINTF's %s that fails).
+    buffer[0] = 0;
+    const ScopedWord<BufferSink> sink(g_bufferSink, {buffer, buffer + capacity - 1, 0});
     ConFormat(ConBufferPutc, format, args);
-    *g_bufferPointer = 0;
-    const std::size_t written = g_bufferCount;
-    g_bufferPointer = keptPointer;
-    g_bufferLimit = keptLimit;
-    g_bufferCount = keptCount;
-    return written;
+    *g_bufferSink.pointer = 0;
+    return g_bufferSink.count;
 }
 
 char* ConFormatDigits(uint32_t value, uint32_t radix, char* end) {

@@ -5,12 +5,8 @@
 #include "engine/command_pane.h"
 #include "engine/engine.h"
 #include "engine/history_file.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
-#include "engine/engine.h"
-#include "engine/pending.h"
-#include "engine/retmain.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
 
@@ -69,14 +65,6 @@ void EchoWorkText() {
     ConOutputChar(EngPromptChar());
 }
 
-// The frame is being destroyed: save the history and end the engine.
-[[noreturn]] void Terminate() {
-    static char empty[1] = {0};
-    g_commandCursor = empty;
-    EngSaveHistoryFile();
-    EngTerminate();
-}
-
 // The frame is going: the history is saved and the engine ends for good.
 [[noreturn]] void EndEngine() {
     static char empty[1] = "";
@@ -97,8 +85,6 @@ void EngHandleGuiEvent() {
         EchoWorkText();
     } else if (event == kEventTerminate) {
         EndEngine();
-    } else if (event == kEventTerminate) {
-        Terminate();
     }
     g_engineKeyInput.keyCode = 0;
 }

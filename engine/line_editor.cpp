@@ -9,22 +9,22 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/history_ring.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
+#include "platform/cp932.h"
 
 uint8_t g_pendingKey = 0;
 
 namespace {
 
-constexpr int kEsc = 27;
 constexpr int kRedrawKey = 0xFF;
 constexpr uint16_t kAttrProposed = 0x70;
 constexpr uint16_t kTabWidth = 8;
 constexpr uint16_t kNoticeNotFound = 1;  // string 722, posted as a short notice
 
-bool IsLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 class Editor {
 public:
@@ -46,7 +46,7 @@ public:
     int Key(int c) {
         const bool wasProposed = proposed_;
         proposed_ = false;
-        if (c == kEsc) {
+        if (c == kKeyEscape) {
             const uint8_t command = g_pendingKey;
             g_pendingKey = 0;
             if (command == 0) {
@@ -137,7 +137,7 @@ private:
             ch = {lead_, c};
             n = 2;
             lead_ = 0;
-        } else if (IsLead(c)) {
+        } else if (Cp932IsLeadByte(c)) {
             lead_ = c;
             return false;
         }
@@ -152,7 +152,7 @@ private:
     }
 
     std::size_t CharLength(std::size_t at) const {
-        return IsLead(static_cast<uint8_t>(text_[at])) && at + 1 < length_ ? 2 : 1;
+        return Cp932IsLeadByte(static_cast<uint8_t>(text_[at])) && at + 1 < length_ ? 2 : 1;
     }
 
     std::size_t PreviousStart(std::size_t at) const {
@@ -182,7 +182,7 @@ private:
         const std::size_t available = std::strlen(newest.data());
         if (length_ >= available) return;
         std::size_t n = rest ? available - length_ : 1;
-        if (!rest && IsLead(static_cast<uint8_t>(newest[length_])) && length_ + 1 < available) n = 2;
+        if (!rest && Cp932IsLeadByte(static_cast<uint8_t>(newest[length_])) && length_ + 1 < available) n = 2;
         n = std::min(n, max_ - length_);
         std::memcpy(text_.data() + length_, newest.data() + length_, n);
         length_ += n;

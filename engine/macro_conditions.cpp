@@ -8,6 +8,7 @@
 #include "engine/macro_run.h"
 #include "engine/macro_statements.h"
 #include "engine/retmain.h"
+#include "engine/scoped_word.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ namespace {
 // are read without one.
 int SkipLine() {
     if (g_macroDepth == 0) return MacReadBodyLine();
-    g_bodyReading = 1;
-    const int got = EngNextInputLine();
-    g_bodyReading = 0;
-    return got;
+    const ScopedWord<uint8_t> body(g_bodyReading, 1);
+    return EngNextInputLine();
 }
 
 // Opens (or, for }ELSEIF{, re-enters) a branch on cond; true when it is taken.

@@ -9,6 +9,7 @@
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
+#include "engine/scoped_word.h"
 
 namespace {
 
@@ -36,20 +37,17 @@ bool MacIsBlockOpener(const char* first) {
 int MacReadBodyLine() {
     // A typed body line is read like a command line (the window side knows
     // the editor waits for one).
-    const uint16_t reading = g_readingCommand;
-    if (g_macroDepth == 0) {
+    const bool typed = g_macroDepth == 0;
+    if (typed) {
         ConPutc('\n');
         ConPutc('?');
-        g_readingCommand = 1;
     } else {
         MacEchoChar('\n');
         MacEchoChar('?');
     }
-    g_bodyReading = 1;
-    const int got = EngNextInputLine();
-    g_bodyReading = 0;
-    g_readingCommand = reading;
-    return got;
+    const ScopedWord<uint16_t> reading(g_readingCommand, typed ? uint16_t{1} : g_readingCommand);
+    const ScopedWord<uint8_t> body(g_bodyReading, 1);
+    return EngNextInputLine();
 }
 
 char* MacReadBlock(char* dest, LineBuffer* closing) {

@@ -6,11 +6,13 @@
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/macro_store.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
+#include "engine/scoped_word.h"
 #include "execution/runctl.h"
 
 MacroFrame* g_macroFrame = nullptr;
@@ -35,8 +37,6 @@ private:
     MacroFrame* saved_;
 };
 
-constexpr int kEscapeKey = 27;
-constexpr int kHoldKey = 0x13;  // Ctrl-S
 
 // A body line that is the word KEYIN (after blanks) is read from the keyboard.
 bool IsKeyin(const char* line) {
@@ -155,16 +155,15 @@ int MacNextLine() {
 int MacBodyInputLine() {
     if (g_macroAbort != kAbortNone) return 0;
     const int key = ConPollKey();
-    if (key == kEscapeKey) {
+    if (key == kKeyEscape) {
         g_macroAbort = kAbortEscape;
         return 0;
     }
-    if (key == kHoldKey) ConGetKey();
+    if (key == kKeyHold) ConGetKey();
     const int got = MacNextLine();
     if (got && !g_bodyReading && IsKeyin(g_inputLine.data())) {
-        const uint16_t reading = std::exchange(g_readingCommand, 1);  // a typed line, as at the prompt
+        const ScopedWord<uint16_t> reading(g_readingCommand, 1);  // a typed line, as at the prompt
         ConEditLine(g_inputLine.data());
-        g_readingCommand = reading;
         return 1;
     }
     if (got) MacEchoLine(g_inputLine.data());

@@ -13,6 +13,8 @@
 #include "engine/command_loop.h"
 #include "engine/console.h"
 #include "engine/format.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/macro_run.h"
 #include "engine/macro_store.h"
 #include "engine/messages.h"
@@ -21,6 +23,7 @@
 #include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 #include "symbols/expr.h"
 #include "platform/host.h"
@@ -236,9 +239,9 @@ void MacPrintf() {
         values[count++] = FormatArg(MacEvaluate(g_arguments.arg[i], ok));
         if (!ok) return;
     }
-    g_printfMode = 1;
+    // A %s that cannot read target memory abandons the statement.
+    const ScopedWord<uint8_t> mode(g_printfMode, 1);
     ConFormat(ConPutc, format.data(), std::span<const FormatArg>(values.data(), count));
-    g_printfMode = 0;
 }
 
 void MacWait() {
@@ -254,7 +257,7 @@ void MacWait() {
         if (key != 0) {
             while (ConPollKey() != 0) {
             }
-            if (key == 27) {
+            if (key == kKeyEscape) {
                 g_macroAbort = kAbortEscape;
                 MacCloseCommandFile();
                 g_listing = 1;

@@ -4,8 +4,9 @@
 
 #include "engine/command_log.h"
 #include "engine/console.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/textscreen.h"
 
 namespace {
@@ -22,8 +23,6 @@ int CommandRows() {
                                                                  : s.viewports[kViewportCommand];
     return area.lastRow > area.firstRow ? area.lastRow - area.firstRow : 0;
 }
-
-bool IsStopKey(int key) { return key == 3 || key == 27; }
 
 }  // namespace
 

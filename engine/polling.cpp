@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/coroutine.h"
+#include "engine/key_wait.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
 #include "execution/board_wrappers.h"

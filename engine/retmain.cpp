@@ -8,9 +8,11 @@
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 
 RetmainWords g_retmain;
@@ -83,20 +85,33 @@ void EngCheckRetmainHeld() {
     }
 }
 
+namespace {
+
+// The bracket's save point and the caller's error flag, given back however
+// the routine is left: an exception other than the jump passes through the
+// bracket to the caller, but not with the save point still pushed.
+class BracketScope {
+public:
+    BracketScope() : error_(g_engineError, 0) { EngPushRetmain(); }
+    ~BracketScope() { EngPopRetmain(); }
+    BracketScope(const BracketScope&) = delete;
+    BracketScope& operator=(const BracketScope&) = delete;
+
+private:
+    ScopedWord<int16_t> error_;
+};
+
+}  // namespace
+
 bool EngCallBracketed(const std::function<void()>& routine) {
-    const int16_t keptError = std::exchange(g_engineError, 0);
-    EngPushRetmain();
-    bool completed = false;
+    const BracketScope bracket;
+    if (g_engineKeyInput.errorWord != 0) return false;
     try {
-        if (g_engineKeyInput.errorWord == 0) {
-            routine();
-            completed = true;
-        }
+        routine();
     } catch (const RetmainJump&) {
+        return false;
     }
-    EngPopRetmain();
-    g_engineError = keptError;
-    return completed;
+    return true;
 }
 
 void EngAbort(int16_t n) {

@@ -7,6 +7,7 @@
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"
+#include "platform/cp932.h"
 
 TextScreen g_textScreen;
 uint16_t g_statusRequest = 0;
@@ -19,7 +20,7 @@ constexpr std::array<uint8_t, 256> MakeClassTable() {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
         uint8_t bits = 0;
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) bits |= kClassLead;
+        if (Cp932IsLeadByte(static_cast<uint8_t>(c))) bits |= kClassLead;
         if ((c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC)) bits |= kClassTrail;
         if (c >= 0xA1 && c <= 0xDF) bits |= kClassKana;
         if (c == 8 || c == 9 || c == 10 || c == 13 || c == 254 || c == 255) bits |= kClassControl;

@@ -8,7 +8,8 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/format.h"
-#include "engine/pending.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
@@ -36,7 +37,6 @@ constexpr uint32_t kUnansweredPollLimit = 10;
 constexpr uint32_t kPollsBeforeStatus = 10;
 // A blocking wait lets this much time pass between two polls of the board.
 constexpr uint32_t kWaitSliceMs = 1;
-constexpr int kEsc = 27;
 
 // Texts of the status bar (code page 932).
 constexpr char kTextTargetRunning[] =
@@ -465,7 +465,7 @@ void RunAfterStop() {
 void RunPollEsc() {
     // Any other key stays for the key reader: typing on while the program
     // runs loses nothing.
-    if (ConPeekKey() != kEsc) return;
+    if (ConPeekKey() != kKeyEscape) return;
     ConPollKey();
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;

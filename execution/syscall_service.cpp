@@ -7,8 +7,9 @@
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
+#include "engine/key_wait.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
@@ -24,8 +25,6 @@ uint32_t g_syscEntry = 0;
 namespace {
 
 constexpr uint32_t kSyscMarker = 0xFE;
-constexpr int kEsc = 27;
-constexpr int kCtrlC = 3;
 
 uint32_t& Reg(std::size_t n) { return g_registers.display[n]; }
 
@@ -64,8 +63,8 @@ std::optional<std::string> TargetString(uint32_t address) {
 // was done, and the ESC stays waiting so that it also stops the program.
 bool StopAsked() {
     const int key = ConPeekKey();
-    if (key == kCtrlC) g_keyChar = kEsc;
-    return key == kEsc || key == kCtrlC;
+    if (key == kKeyBreak) g_keyChar = kKeyEscape;
+    return IsStopKey(key);
 }
 
 std::array<uint32_t, 3> ReadBlock(uint32_t block, bool& ok) {

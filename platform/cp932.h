@@ -3,11 +3,12 @@
 // become '?'.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The first byte of a double-byte character.
-inline bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// The first byte of a two-byte character.
+inline constexpr bool Cp932IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);

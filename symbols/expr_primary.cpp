@@ -9,10 +9,12 @@
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
-#include "symbols/symbol_lookup.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
 
 namespace {
 
+// '?' ends a name only in C mode, so that c?a:b parses.
 constexpr const char* kNameEnders = "+-*/&|!^<>=:().[],% \t";
 
 bool CommandMode() {
@@ -85,22 +87,15 @@ bool NameOperand(TypedValue& value) {
     const char* end = ExprIdentifierEnd(g_expr.cursor);
     if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
     const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
-    std::uint32_t address = 0;
     if (CommandMode()) {
+        std::uint32_t address = 0;
         if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0) return false;
         g_expr.cursor = end;
         SetPlain(value, address);
         return true;
     }
-    bool found = false;
-    for (const std::uint32_t at : {g_expr.scope, ExprCurrentPc()}) {
-        found = found || SymFindLocal(name, at) != 0 || SymFindStatic(name, at) != 0;
-    }
-    if (!found && SymFindPublic(name, 1) == 0) return false;
-    // A variable is loaded by the size of its type; a type of size 0, as every
-    // table type has while the type table is empty, leaves no usable value.
+    if (!ExprCName(value, name)) return false;
     g_expr.cursor = end;
-    ExprFail(kExprNoUsableType);
     return true;
 }
 
@@ -135,7 +130,7 @@ const char* ExprIdentifierEnd(const char* text) {
             at = close + 1;
             continue;
         }
-        if (std::strchr(kNameEnders, c) != nullptr) break;
+        if (std::strchr(kNameEnders, c) != nullptr || (c == '?' && !CommandMode())) break;
         ++at;
     }
     return at;

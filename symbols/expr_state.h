@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "platform/cp932.h"
 #include "symbols/typed_value.h"
 
 enum ExprMode : std::uint16_t { kExprCommandMode = 0, kExprCMode = 2, kExprCAssignMode = 3 };
@@ -49,9 +50,7 @@ inline std::uint32_t ExprDigitValue(char c) {
     if (u >= 'A' && u <= 'Z') return static_cast<std::uint32_t>(u - 'A' + 10);
     return 99;
 }
-inline bool ExprIsLeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+inline bool ExprIsLeadByte(unsigned char c) { return Cp932IsLeadByte(c); }
 
 void ExprSkipBlanks();
 // True and the cursor behind the word when the text at the cursor begins with it

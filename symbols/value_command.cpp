@@ -10,6 +10,8 @@
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
+#include "symbols/type_ops.h"
+#include "symbols/value_list.h"
 #include "symbols/value_print.h"
 
 namespace {
@@ -47,13 +49,8 @@ bool ExprParseScopeArg(char* text, std::uint32_t& scope) {
     return g_engineError == 0 && *cursor == '\0';
 }
 
-int ValListScopeChain(std::uint32_t, const char*) {
-    // The scope and public tables hold no variables until a program is loaded
-    // with its debug information; nothing matches before.
-    return 0;
-}
-
 void ValCmdValue() {
+    g_valShortForm = 0;
     const bool assign = (g_commandBuffer[0] | 0x20) == 'v';
     char text[kLineBufferSize];
     std::strncpy(text, g_commandCursor, sizeof text - 1);
@@ -79,7 +76,8 @@ void ValCmdValue() {
         ConPutc('\n');
         ValTypeText(result);
         ConPutc(' ');
-        ValPrintLong(result);
+        g_valExpansion = ValueExpansion{};
+        ValPrintTyped(result, kValLongForm);
         EngRefreshWindows();
         return;
     }

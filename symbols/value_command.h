@@ -1,4 +1,4 @@
-// The ? and VAL commands (command code 0xB9).
+// The ? and VAL commands (command code 0xB9) and INS.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,5 @@
 // comma becomes the text's end) and evaluates it; the PC when there is none.
 // false when the scope is not a valid address expression.
 bool ExprParseScopeArg(char* text, std::uint32_t& scope);
-// Lists the variables visible at the scope whose names match the pattern;
-// returns how many were listed.
-int ValListScopeChain(std::uint32_t scope, const char* pattern);
 // ?: prints the value; VAL: the same with assignment allowed.
 void ValCmdValue();

@@ -85,7 +85,7 @@ void TypeLine(std::string_view line, std::deque<unsigned char>& keys, std::FILE*
         // Never half a double-byte character.
         std::size_t cut = 0;
         for (std::size_t i = 0; i < kEditLineMax;) {
-            const std::size_t width = IsCp932Lead(static_cast<unsigned char>(typed[i])) ? 2 : 1;
+            const std::size_t width = Cp932IsLeadByte(static_cast<unsigned char>(typed[i])) ? 2 : 1;
             if (i + width > kEditLineMax) break;
             i += width;
             cut = i;

@@ -70,7 +70,7 @@ std::string StatusRowText(std::string_view message, std::string_view pc, uint16_
     std::size_t used = 1;
     for (std::size_t i = 0; i < message.size();) {
         // A double-byte character takes two cells; half-width kana one.
-        const bool pair = IsCp932Lead(static_cast<unsigned char>(message[i])) && i + 1 < message.size();
+        const bool pair = Cp932IsLeadByte(static_cast<uint8_t>(message[i])) && i + 1 < message.size();
         const std::size_t width = pair ? 2 : 1;
         if (used + width > room) break;
         row.append(message.substr(i, width));

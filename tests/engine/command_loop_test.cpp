@@ -7,6 +7,7 @@
 #include "engine/command_loop.h"
 #include "engine/command_table.h"
 #include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 
@@ -54,6 +55,17 @@ TEST_F(CommandLoopTest, SplitsArguments) {
     EXPECT_STREQ(g_arguments.arg[0], "*a,b");
     EXPECT_EQ(Split(","), V{});
     EXPECT_STREQ(g_arguments.arg[0], ",");
+}
+
+TEST_F(CommandLoopTest, APrintfAbandonedInsideItsTextLeavesTheFormatterAsBefore) {
+    ConSetTargetByteReader([](uint32_t) -> uint8_t { EngAbort(kMsgDataError); });
+    Execute("PF '[&s]',100");
+    ConSetTargetByteReader(nullptr);
+    EXPECT_EQ(g_engineKeyInput.errorWord, kMsgDataError + 1);
+    EXPECT_EQ(g_printfMode, 0);
+    char buffer[16];
+    ConFormatToBuffer(buffer, sizeof buffer, "%d&d", 5, 6);
+    EXPECT_STREQ(buffer, "5&d");
 }
 
 TEST_F(CommandLoopTest, MalformedArgumentListsAreMessage2) {

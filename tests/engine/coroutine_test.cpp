@@ -8,7 +8,6 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 
 namespace {
@@ -86,6 +85,18 @@ TEST_F(CoroutineTest, ErrorInsideWindowBracketOnlySetsTheErrorWord) {
     bool ran = false;
     EXPECT_FALSE(EngCallBracketed([&] { ran = true; }));
     EXPECT_FALSE(ran);
+}
+
+TEST_F(CoroutineTest, AnotherExceptionLeavesTheBracketAsAJumpDoes) {
+    struct Foreign {};
+    g_engineError = 7;
+    EXPECT_THROW(EngCallBracketed([] {
+        g_engineError = 1;
+        throw Foreign{};
+    }),
+                 Foreign);
+    EXPECT_EQ(EngRetmainHeld(), 0u);
+    EXPECT_EQ(g_engineError, 7);
 }
 
 TEST_F(CoroutineTest, NestedBracketsKeepTheOuterBracketInForce) {

@@ -1,3 +1,4 @@
+#include "engine/key_wait.h"
 #include "execution/registers.h"
 
 #include <string>
@@ -5,7 +6,6 @@
 #include "board_fixture.h"
 #include "engine/command_loop.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 #include "symbols/expr.h"
 

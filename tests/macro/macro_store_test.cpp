@@ -10,10 +10,10 @@
 
 #include "engine/command_loop.h"
 #include "engine/engine.h"
+#include "engine/key_wait.h"
 #include "engine/macro_run.h"
 #include "engine/macro_store.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
@@ -108,6 +108,16 @@ TEST_F(MacroStoreTest, AbandonedDefinitionLeavesTheTableAsBefore) {
     EXPECT_EQ(g_macroStore.free, freeBefore);
     EXPECT_NE(Execute("{AAA", "Y\r"), 0);
     EXPECT_EQ(Body("AAA"), "X\r");
+}
+
+TEST_F(MacroStoreTest, AnAbandonedBodyPutsBackTheReadingWords) {
+    // Abandoned in a window-side bracket, where no command loop recovers the macro state.
+    ConFeedKeys("PF 'x'\r", 1);
+    std::strncpy(g_inputLine.data(), "{MIDDLE", g_inputLine.size() - 1);
+    EXPECT_NE(Bracketed([] { EngExecuteLine(); }), 0);
+    ConDropFedKeys();
+    EXPECT_EQ(g_bodyReading, 0);
+    EXPECT_EQ(g_readingCommand, 0);
 }
 
 TEST_F(MacroStoreTest, KillRemovesTheTextAndMovesTheRestDown) {

@@ -1,10 +1,10 @@
+#include "engine/key_wait.h"
 #include "execution/monitor_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/pending.h"
 #include "execution/syscall_files.h"
 #include "run_fixture.h"
 #include "target/link_state.h"

@@ -65,8 +65,8 @@ TEST_P(TraceTest, ReproducesReferenceTrace)
 
 INSTANTIATE_TEST_SUITE_P(All, TraceTest,
                          testing::Values("arith", "muldiv", "cond", "bits", "frame", "ctrl", "demo-O0", "calls-O2"),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const auto& param_info) {
+                             std::string n = param_info.param;
                              for (char& c : n)
                                  if (c == '-')
                                      c = '_';

@@ -1,3 +1,4 @@
+#include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 
 #include <gtest/gtest.h>

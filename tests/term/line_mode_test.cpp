@@ -6,8 +6,8 @@
 
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/key_wait.h"
 #include "engine/line_editor.h"
-#include "engine/pending.h"
 #include "term/line_mode.h"
 
 namespace {

@@ -1,0 +1,59 @@
+// The V850E/MS1 disassembler: decodes one instruction at a target address by
+// searching the opcode table, runs the decoder of the row's group, and writes
+// the mnemonic and operand text with register, system-register and symbol
+// names. Listing lines add the address and the instruction's halfwords.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/opcode_table.h"
+
+// Bytes a disassembly text or listing line needs, NUL included.
+inline constexpr std::size_t kDisTextBytes = 256;
+
+// The instruction being decoded (the line assembler fills it too).
+struct DisInstruction {
+    uint16_t half[4] = {};      // the first to fourth halfwords
+    uint32_t address = 0;       // decode address
+    uint16_t secondFlag = 0;    // non-zero when the instruction has a second halfword
+    uint16_t extraHalves = 0;   // halfwords beyond the second
+    int32_t value[3] = {};      // operand values in format order
+    bool branchTarget = false;  // the value is a code address
+    bool callt = false;
+    const OpcodeRow* row = nullptr;
+    char mnemonic[12] = {};     // the row's, as the decoder changed it
+    uint16_t format = 0;
+    FlowKind flow = FlowKind::kOther;
+    uint16_t halfwords() const { return secondFlag ? uint16_t(2 + extraHalves) : uint16_t(1); }
+};
+extern DisInstruction g_disInstruction;
+
+// The listing address: the next address a listing line shows. The code view
+// and the listing commands share it.
+extern uint32_t g_listAddress;
+
+// Decodes the halfwords already in g_disInstruction; false when no row matches.
+bool DisMatchOpcode();
+// The text of the instruction at address; its length in halfwords. "????" and 1 when no row matches.
+int DisDisassemble(uint32_t address, char* text);
+// As DisDisassemble, but "???" and 1 when the link is lost or the memory is not mapped.
+int DisInstructionText(uint32_t address, char* text);
+// Reads the four halfwords at address into g_disInstruction.
+void DisFetchInstruction(uint32_t address);
+// The listing line of the instruction at the listing address, which it
+// advances; printed on the console unless noPrint.
+void DisFormatLine(bool noPrint, char* line);
+
+void DisOperandText(char* text);
+void DisRegisterText(char* text, uint32_t reg);
+void DisConditionText(char* mnemonic, uint32_t code);
+void DisSymbolAnnotation(char* text, uint32_t address, bool allowOffset);
+void DisAppendSymbolName(char* text, const char* name);
+
+// Hexadecimal text.
+char DisHexChar(uint32_t value);                 // the low 4 bits, upper case
+void DisHexHalfword(char* text, uint32_t value); // four digits and a NUL
+void DisHexNoZeros(uint32_t value, char* text);  // up to eight digits, no leading zeros
+// Bits 0 to 4 as a value from -16 to 15.
+int32_t DisSignExtend5(uint32_t halfword);

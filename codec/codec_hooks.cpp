@@ -1,0 +1,3 @@
+#include "codec/codec_hooks.h"
+
+DisHooks g_disHooks;

@@ -1,0 +1,90 @@
+// Scope records: the files, functions, nested blocks and variables of the
+// program, and the searches the evaluator, the call-stack walk and the
+// disassembler make in them.
+//
+// A loader writes, per compile unit: a file record (kind 1), its file-level
+// statics (kind 3) right behind it; then per function a block record (kind 2)
+// followed by its variables, nested blocks (each with its variables) and, after
+// each block's nested blocks, an end record (kind 255). The link of a file
+// record is the 1-based number of the next file record, of a block the 0-based
+// number of the next block record (0 for the last); SymAddScopeRecord chains
+// them itself when the loader leaves link 0. A block whose code is not
+// contiguous has address 0xFFFFFFFF and, as size, its CodeRange chain.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "symbols/symbol_handle.h"
+#include "symbols/type_number.h"
+
+enum ScopeKind : std::int16_t {
+    kScopeFile = 1,
+    kScopeBlock = 2,
+    kScopeStatic = 3,
+    kScopeFrame = 4,
+    kScopeRegister = 5,
+    kScopeGlobal = 6,
+    kScopeEnd = 255,
+};
+
+#pragma pack(push, 2)
+struct ScopeRecord {
+    std::int16_t kind;
+    std::uint32_t address;  // start, static address, frame offset or register number
+    TypeNumber type;
+    std::uint32_t size;     // code length, or the CodeRange handle when address is 0xFFFFFFFF
+    std::uint32_t link;     // file: 1-based next file record; block: 0-based next block
+    SymbolHandle name;
+    std::uint32_t base;     // frame variable: 0 frame pointer, else register + 1
+};
+#pragma pack(pop)
+static_assert(sizeof(ScopeRecord) == 26);
+
+inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && kind <= kScopeGlobal; }
+
+// Variable classes SymFindVariableAt takes besides a register number.
+inline constexpr std::uint32_t kVarClassFrame = 128;
+inline constexpr std::uint32_t kVarClassStatic = 129;
+
+// What the scope searches need from the call-stack walk (installed above).
+struct SymFrameAccess {
+    // Makes the frame of the function holding the code address current; false
+    // when there is none. atEntry: the frame was entered at the function's
+    // first instruction (its parameters are still where the caller put them).
+    bool (*enterFrame)(std::uint32_t codeAddress, bool& atEntry) = nullptr;
+    // The argument count of the function record's type, set by the walk.
+    std::uint32_t (*argumentCount)(std::uint32_t functionRecord) = nullptr;
+    // The value of a frame variable's base in the current frame: the frame
+    // pointer for base 0, else register base - 1.
+    std::uint32_t (*frameBase)(std::uint32_t base) = nullptr;
+};
+extern SymFrameAccess g_symFrame;
+
+// 0, or 1 when the scope table is full.
+int SymAddScopeRecord(const ScopeRecord& record);
+std::uint32_t SymScopeCount();
+// Record n (0-based); null outside the table.
+ScopeRecord* SymScopeRecord(std::uint32_t n);
+
+// From record n (0-based) on: kind 1 the 1-based file/function record holding
+// the address along the file chain; kind 2 the innermost block holding it
+// (1-based). 0 when none, the table is empty or the debug area overflowed.
+std::uint32_t SymFindScope(std::uint32_t n, int kind, std::uint32_t address);
+// The enclosing block of block t (1-based) at the address of the last
+// SymFindScope; 0 at the outermost level.
+std::uint32_t SymParentScope(std::uint32_t t);
+// The innermost block holding the address (1-based), 0 outside the program.
+std::uint32_t SymFindFunctionScope(std::uint32_t address);
+
+// 1-based record of the variable visible at the code address; with found, a
+// copy placed where it lives now (parameters at a function's entry are placed
+// by the calling convention).
+std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, ScopeRecord* found = nullptr);
+std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress);
+std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value);
+std::uint32_t SymFindVariableAt(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);
+// 1 and the address of a local or static variable, 0 (also for register variables).
+int SymLocalAddress(std::string_view name, std::uint32_t& address, std::uint32_t codeAddress);
+// The variable's name and offset through SymFormatAddress; null when none.
+const char* SymVariableOperandText(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);
