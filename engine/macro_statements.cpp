@@ -26,6 +26,9 @@
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 #include "symbols/expr.h"
+#include "symbols/expr_state.h"
+#include "symbols/expr_target.h"
+#include "symbols/expr_value.h"
 #include "platform/host.h"
 
 namespace {
@@ -157,6 +160,26 @@ uint32_t MacEvaluate(const char* text, bool& ok) {
     return ok ? value : 0;
 }
 
+namespace {
+
+// A PRINTF value: a C expression at the PC (decimal numbers, variables), its
+// value loaded; the statement is abandoned with message 49 when it is not one.
+uint32_t CValue(const char* text) {
+    TypedValue value;
+    std::int16_t error = ExprEvaluate(value, ExprCurrentPc(), text, false);
+    if (error == 0 && ExprIsLvalue(value)) {
+        ExprLoad(value);
+        error = ExprError();
+    }
+    while (error == 0 && (*g_expr.cursor == ' ' || *g_expr.cursor == '\t')) ++g_expr.cursor;
+    if (error == 0 && *g_expr.cursor != 0) error = kExprSyntaxError;
+    g_engineError = 0;
+    if (error != 0) EngAbort(kMsgCExpressionError);
+    return value.value;
+}
+
+}  // namespace
+
 void MacRunCommandLine(const char* text) {
     std::strncpy(g_inputLine.data(), text, g_inputLine.size() - 1);
     g_inputLine.back() = 0;
@@ -235,9 +258,7 @@ void MacPrintf() {
     // Copies first: evaluating may not disturb the split line, but the texts
     // must outlive it in any case.
     for (std::size_t i = 1; i < g_arguments.count && count < kPrintfValues; ++i) {
-        bool ok = true;
-        values[count++] = FormatArg(MacEvaluate(g_arguments.arg[i], ok));
-        if (!ok) return;
+        values[count++] = FormatArg(CValue(g_arguments.arg[i]));
     }
     // A %s that cannot read target memory abandons the statement.
     const ScopedWord<uint8_t> mode(g_printfMode, 1);

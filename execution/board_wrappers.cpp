@@ -6,6 +6,7 @@
 
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_main.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/options.h"
@@ -21,6 +22,7 @@
 #include "symbols/symbol_database.h"
 #include "target/board_api.h"
 #include "target/link_state.h"
+#include "target/target_memory.h"
 
 uint32_t g_boardHandle = 0;
 std::array<char, 128> g_boardText{};
@@ -175,6 +177,7 @@ void BrdCloseAtExit() { BrdClose(); }
 int BrdConnect() {
     NbxOpenRecord record{};
     record.language = 1;
+    LvdSetLogProduct("VELDRAN", g_bannerTexts.fileVersion.data());
     LvdParseLinkOptions(g_engineOptionText.data());
     g_boardHandle = NbxOpen(record);
     if (g_boardHandle == 0) return ShowOpenFailure(record.error_code, 100);
@@ -201,8 +204,10 @@ void BrdInitTarget(int reinit) {
         SymResetKeepHistory();
     } else {
         RegInstallEvaluatorAccess();
-        // The status line shows the board text for its message 0x1000.
+        // The status line shows the board text for its message 0x1000;
+        // PRINTF's "&s" reads the program's strings.
         EngSetBoardErrorText([] { return static_cast<const char*>(g_boardText.data()); });
+        ConSetTargetByteReader(TgtReadByte);
     }
     BrdInit(reinit);
     CfgReadFile(reinit);
