@@ -93,7 +93,7 @@ int EngPollWatchdog() {
         g_engineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
-    ConPollKey();  // yields: the window side shows the error
+    EngPollGui(kStatePolling);  // a yield, never throttled: the window side shows the error
     if (g_watchdogFired && !stopped && RunPollStop() == 0) {
         BrdReset();
         g_engineKeyInput.errorWord = 0;

@@ -138,6 +138,11 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             std::fprintf(err, "[status] %s\n", Cp932ToUtf8(status.Text()).c_str());
             std::fflush(err);
         }
+        // An error the engine left for the window side (the watchdog's, a
+        // window-side call's), once, as the full screen shows it in a box.
+        if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
+            HostMessageBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk);
+        }
         const uint16_t request = std::exchange(g_engineRequest.code, 0);
         if (request == kRequestErrorBox) {
             EngShowMessageBufferBox();

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 inline void CopyShippedConfiguration(const std::filesystem::path& dir) {
     std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG",
@@ -55,27 +56,37 @@ struct CliRun {
 // `v850sim --pty` in the given directory, stopped again at the end.
 class PtyBoard {
 public:
-    // `program`: an ELF file the board starts with in its memory.
-    explicit PtyBoard(const std::filesystem::path& dir, const std::string& program = "")
+    // `program`: an ELF file the board starts with in its memory; `faults`:
+    // the text of a fault plan.
+    explicit PtyBoard(const std::filesystem::path& dir, const std::string& program = "",
+                      const std::string& faults = "")
         : path_((dir / "board").string()) {
+        const std::string plan = (dir / "faults").string();
+        if (!faults.empty()) std::ofstream(plan) << faults;
         pid_ = fork();
         if (pid_ == 0) {
             const std::string sim = std::string(VELDRAN_BIN_DIR) + "/v850sim";
-            if (program.empty()) {
-                execl(sim.c_str(), sim.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));
-            } else {
-                execl(sim.c_str(), sim.c_str(), "--pty", path_.c_str(), "--load", program.c_str(),
-                      static_cast<char*>(nullptr));
-            }
+            std::vector<const char*> args = {sim.c_str(), "--pty", path_.c_str()};
+            if (!program.empty()) args.insert(args.end(), {"--load", program.c_str()});
+            if (!faults.empty()) args.insert(args.end(), {"--faults", plan.c_str()});
+            args.push_back(nullptr);
+            execv(sim.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
         for (int i = 0; i < 500 && !std::filesystem::exists(path_); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~PtyBoard() {
+    ~PtyBoard() { Kill(); }
+    // Kills the board program (a board that dies); the link goes when it ends.
+    void Kill() {
+        if (pid_ < 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        for (int i = 0; i < 500 && std::filesystem::exists(path_); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     PtyBoard(const PtyBoard&) = delete;
     PtyBoard& operator=(const PtyBoard&) = delete;
@@ -93,10 +104,12 @@ inline constexpr uint32_t kDemoSyscallHook = 0x3E0003C;
 
 // Runs veldran-cli with the given input and arguments; without a board COM1
 // names a device that does not exist. A configuration text replaces the
-// shipped file; `program` is loaded into the board's memory first. A
+// shipped file; `program` is loaded into the board's memory first, and the
+// board follows the fault plan `faults`. A
 // program that does not end within a minute is killed (status -1).
 inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true,
-                            const std::string& configuration = "", const std::string& program = "") {
+                            const std::string& configuration = "", const std::string& program = "",
+                            const std::string& faults = "") {
     // Tests run in parallel: each gets a directory of its own.
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                       ("cli_" + std::to_string(getpid()) + "_" +
@@ -111,7 +124,7 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
     std::ofstream(dir / "in") << input;
     CliRun run;
     {
-        const PtyBoard pty(dir, program);
+        const PtyBoard pty(dir, program, faults);
         const std::string device = board ? pty.Path() : (dir / "no-board").string();
         const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + device + "' timeout -s KILL 60 " +
                                     VELDRAN_BIN_DIR + "/veldran-cli " + arguments + " <in 2>err";
