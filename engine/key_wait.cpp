@@ -7,13 +7,15 @@
 #include "engine/command_file.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
 #include "engine/gui_event.h"
 #include "engine/keys.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
-#include "execution/runctl.h"
+
+bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
 
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
@@ -77,13 +79,23 @@ int ConGetKey() {
         EngPollGui(kStateIdle);
         // A free-running program is polled while the engine waits; a stop
         // found while a command line is read is reported at once.
-        if (RunPollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
-        if (g_keyChar == kKeyEscape && RunTargetRunning()) {
+        if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) {
+            // The key just taken waits for the next prompt, behind what the
+            // line editor had (which it feeds again).
+            ConKeepWaitingKey();
+            EngJumpRetmain();
+        }
+        if (g_keyChar == kKeyEscape && g_engineHooks.targetRunning()) {
             g_keyChar = 0;
-            RunRequestStop();
+            g_engineHooks.requestStop();
             continue;
         }
         if (g_keyChar != 0) break;
+        if (g_keyNumber != 0 && depth == 1 && g_screenKeyHandler != nullptr) {
+            g_screenKeyHandler(g_keyNumber, g_keyShift);
+            g_keyNumber = 0;
+            continue;
+        }
         if (g_engineKeyInput.keyCode & 0x8000) {
             if (depth == 1) {
                 EngHandleGuiEvent();

@@ -13,6 +13,7 @@
 #include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/retmain.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
 
@@ -72,6 +73,14 @@ public:
         }
         Draw();
         return -1;
+    }
+
+    // The text typed so far becomes the key feed.
+    void FeedTyped() const {
+        if (length_ == 0) return;
+        std::array<char, kEditLineMax + 1> typed{};
+        std::memcpy(typed.data(), text_.data(), length_);
+        ConFeedKeys(typed.data(), 1);
     }
 
 private:
@@ -326,7 +335,17 @@ int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
     } editing;
     Editor editor(buffer, max, flags);
     for (;;) {
-        const int result = editor.Key(ConGetKey());
+        int key = 0;
+        try {
+            key = ConGetKey();
+        } catch (const RetmainJump&) {
+            // A stop of the running program, reported at once, leaves while
+            // a command line is being typed: what was typed is typed again
+            // into the next prompt's line, not lost.
+            if (flags & kEditCommandLine) editor.FeedTyped();
+            throw;
+        }
+        const int result = editor.Key(key);
         if (result >= 0) return result;
     }
 }

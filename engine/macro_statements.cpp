@@ -1,6 +1,7 @@
 // The statement dispatcher and the statements that are neither loops nor
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
+#include "engine/engine_hooks.h"
 #include "engine/macro_statements.h"
 
 #include <algorithm>
@@ -25,10 +26,6 @@
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
-#include "symbols/expr.h"
-#include "symbols/expr_state.h"
-#include "symbols/expr_target.h"
-#include "symbols/expr_value.h"
 #include "platform/host.h"
 
 namespace {
@@ -141,6 +138,15 @@ void ConvertFormat(const char* text, char* out, std::size_t size) {
     out[n] = 0;
 }
 
+// A PRINTF value: a C expression at the PC. One that is no value sets the
+// error flag.
+uint32_t PrintfValue(const char* text, bool& ok) {
+    uint32_t value = 0;
+    ok = g_engineHooks.evalCValue(text, value);
+    g_engineError = ok ? 0 : 1;
+    return ok ? value : 0;
+}
+
 // Rows of the command area: live while it is the current viewport, saved otherwise.
 Viewport CommandArea() {
     if (g_textScreen.currentViewport != kViewportCommand) return g_textScreen.viewports[kViewportCommand];
@@ -155,30 +161,10 @@ uint32_t MacEvaluate(const char* text, bool& ok) {
     std::strncpy(copy.data(), text, copy.size() - 1);
     const char* cursor = copy.data();
     while (*cursor == ' ' || *cursor == '\t') ++cursor;
-    const uint32_t value = ExprEvalNumber(cursor);
+    const uint32_t value = g_engineHooks.evalNumber(cursor);
     ok = g_engineError == 0;
     return ok ? value : 0;
 }
-
-namespace {
-
-// A PRINTF value: a C expression at the PC (decimal numbers, variables), its
-// value loaded; the statement is abandoned with message 49 when it is not one.
-uint32_t CValue(const char* text) {
-    TypedValue value;
-    std::int16_t error = ExprEvaluate(value, ExprCurrentPc(), text, false);
-    if (error == 0 && ExprIsLvalue(value)) {
-        ExprLoad(value);
-        error = ExprError();
-    }
-    while (error == 0 && (*g_expr.cursor == ' ' || *g_expr.cursor == '\t')) ++g_expr.cursor;
-    if (error == 0 && *g_expr.cursor != 0) error = kExprSyntaxError;
-    g_engineError = 0;
-    if (error != 0) EngAbort(kMsgCExpressionError);
-    return value.value;
-}
-
-}  // namespace
 
 void MacRunCommandLine(const char* text) {
     std::strncpy(g_inputLine.data(), text, g_inputLine.size() - 1);
@@ -258,7 +244,9 @@ void MacPrintf() {
     // Copies first: evaluating may not disturb the split line, but the texts
     // must outlive it in any case.
     for (std::size_t i = 1; i < g_arguments.count && count < kPrintfValues; ++i) {
-        values[count++] = FormatArg(CValue(g_arguments.arg[i]));
+        bool ok = true;
+        values[count++] = FormatArg(PrintfValue(g_arguments.arg[i], ok));
+        if (!ok) return;
     }
     // A %s that cannot read target memory abandons the statement.
     const ScopedWord<uint8_t> mode(g_printfMode, 1);
@@ -304,7 +292,7 @@ void MacRunStatement(uint8_t code) {
             MacList();
             break;
         case 0x8B: MacBreak(); break;
-        case 0x8C: MacDefineSymbol(); break;
+        case 0x8C: g_engineHooks.defineSymbol(); break;
         case 0x8F: MacWait(); break;
         case 0x92: g_macroEcho = 0; break;
         case 0x93: g_macroEcho = 1; break;

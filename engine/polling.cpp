@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "engine/coroutine.h"
+#include "engine/engine_hooks.h"
 #include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
-#include "execution/board_wrappers.h"
-#include "execution/runctl.h"
 #include "platform/host.h"
 
 uint8_t g_keyChar = 0;
@@ -34,9 +33,6 @@ int EngPollGui(uint16_t reason) {
     EngYield();
     g_engineKeyInput.state = 0;
     g_boxMode = 0;
-    // A key taken at an earlier poll and not yet read stays; the window side
-    // keeps its next key and event in the input words until then.
-    if (g_keyChar != 0) return 1;
     if (g_engineKeyInput.keyCode & 0xFF00) {
         // A window event: the key reader takes it from the input words.
         g_keyChar = 0;
@@ -88,14 +84,14 @@ int EngPollWatchdog() {
     }
     bool stopped = false;
     if (!g_watchdogFired) {
-        RunRequestStop();
-        stopped = RunPollStop() != 0;
+        g_engineHooks.requestStop();
+        stopped = g_engineHooks.pollStop() != 0;
         g_engineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
     EngPollGui(kStatePolling);  // a yield, never throttled: the window side shows the error
-    if (g_watchdogFired && !stopped && RunPollStop() == 0) {
-        BrdReset();
+    if (g_watchdogFired && !stopped && g_engineHooks.pollStop() == 0) {
+        g_engineHooks.resetBoard();
         g_engineKeyInput.errorWord = 0;
     }
     return std::exchange(g_watchdogFired, 0);

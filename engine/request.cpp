@@ -1,13 +1,18 @@
 #include "engine/request.h"
 
 #include "engine/coroutine_link.h"
+#include "engine/gui_request.h"
 
 EngineRequest g_engineRequest;
 EngineKeyInput g_engineKeyInput;
 EngineSharedWords g_engineShared;
 
 bool EngPostRequest(uint16_t code) {
-    if (!EngIsActive()) return false;
+    if (!EngIsActive()) {
+        // Inside the window side's request runner the code is left for it to answer.
+        if (g_guiRequestMark) g_engineRequest.code = code;
+        return false;
+    }
     g_engineRequest.code = code;
     EngYield();
     return true;

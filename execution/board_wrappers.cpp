@@ -13,16 +13,17 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "execution/breakpoints.h"
+#include "execution/disasm_access.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/run_words.h"
 #include "execution/syscall_files.h"
+#include "execution/target_memory.h"
 #include "execution/target_config.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
 #include "target/board_api.h"
 #include "target/link_state.h"
-#include "target/target_memory.h"
 
 uint32_t g_boardHandle = 0;
 std::array<char, 128> g_boardText{};
@@ -204,6 +205,8 @@ void BrdInitTarget(int reinit) {
         SymResetKeepHistory();
     } else {
         RegInstallEvaluatorAccess();
+        DisInstallTargetAccess();
+        ConInstallCodeKeys();
         // The status line shows the board text for its message 0x1000;
         // PRINTF's "&s" reads the program's strings.
         EngSetBoardErrorText([] { return static_cast<const char*>(g_boardText.data()); });

@@ -15,9 +15,9 @@
 #include "execution/runctl.h"
 #include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
-#include "target/target_memory.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
+#include "execution/target_memory.h"
 
 BreakTable g_breaks;
 
@@ -353,6 +353,14 @@ void BrkSaveText(bool quiet) {
     g_breaks.savedText = handle;
     if (!quiet) ConPuts("\nSave Break Point");
 }
+
+bool BrkSetSavedText(const std::string& text) {
+    const uint32_t handle = StoreText(text);
+    if (handle != 0) g_breaks.savedText = handle;
+    return handle != 0;
+}
+
+std::string BrkSavedText() { return PoolText(g_breaks.savedText); }
 
 void BrkLoadText(bool quiet) {
     if (g_breaks.savedText == 0) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int kBreakSlots = 16;
 inline constexpr int kUserBreakMax = 15;
@@ -78,6 +79,10 @@ int BrkWindowLineCount();
 // heading and messages (the project file). BL: replays the saved text.
 void BrkSaveText(bool quiet);
 void BrkLoadText(bool quiet);
+// The saved text as BS would leave it (the project file's break list); false
+// when the string pool is full. BrkSavedText gives it back, empty for none.
+bool BrkSetSavedText(const std::string& text);
+std::string BrkSavedText();
 
 // INIT: forgets every record and the hit number.
 void BrkClearTable();

@@ -15,7 +15,7 @@
 #include "execution/memory_commands.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ uint32_t ScanDestination(const BlockRange& r) {
     ++g_commandCursor;
     const uint32_t d = ConScanAddress();
     ConSkipBlanks();
-    if (g_engineError || *g_commandCursor != 0 || d + (r.Count() - 1) < d) EngAbort(kMsgAddressError);
+    if (g_engineError || *g_commandCursor != 0 || d + (r.Count() - 1) > 0xFFFFFFFF) EngAbort(kMsgAddressError);
     if (g_commandRunning && !MemRangeMapped(d, static_cast<uint32_t>(d + (r.Count() - 1)))) MapError();
     return d;
 }

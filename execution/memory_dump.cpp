@@ -15,7 +15,8 @@
 #include "execution/board_wrappers.h"
 #include "execution/memory_float.h"
 #include "execution/runctl.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
+#include "symbols/public_symbols.h"
 
 DumpLayout g_dumpLayout;
 
@@ -181,6 +182,12 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
         MemCharColumn(std::span<const uint8_t>(data.data(), whole * size), text.data());
         ConPuts(text.data());
         if (layout.unit == 'A' && whole < count) ConPuts("????");
+    }
+    if (mode == kDumpLineWatch) {
+        if (const char* name = SymAddressToText(address, false)) {
+            ConPutc(' ');
+            ConPuts(name);
+        }
     }
     return {address + bytes, whole < count};
 }

@@ -4,6 +4,7 @@
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "engine/key_wait.h"
 #include "engine/retmain.h"

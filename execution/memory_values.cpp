@@ -5,6 +5,7 @@
 
 #include "engine/command_file.h"
 #include "engine/console.h"
+#include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"
@@ -12,7 +13,7 @@
 #include "engine/scanners.h"
 #include "execution/memory_float.h"
 #include "execution/target_config.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 ValueList g_valueList;
 
@@ -112,7 +113,8 @@ uint32_t MemEnterValueList(uint32_t address) {
 
 void MemRefreshAfterChange() {
     MemWriteNotify();
-    if (g_macroDepth == 0 && g_commandFileOpen == 0) EngRefreshWindows();
+    // A change made from the window side is refreshed there.
+    if (g_engineCoroutine.active && g_macroDepth == 0 && g_commandFileOpen == 0) EngRefreshWindows();
 }
 
 bool MemRangeMapped(uint32_t start, uint32_t end) {

@@ -18,9 +18,10 @@
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
 #include "execution/stop_decoding.h"
+#include "execution/stop_view.h"
 #include "execution/syscall_service.h"
 #include "platform/host.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 uint16_t g_boardRunState = kBoardIdle;
 uint16_t g_stopWord = kStopNone;
@@ -472,6 +473,7 @@ void RunPollEsc() {
 }
 
 void RunShowStop(uint16_t flags) {
+    RunShowCodeAtPc();
     if (!(flags & 0x80)) EngRefreshWindows();
     ConPrintAddressLine(Pc() & ~1u);
 }

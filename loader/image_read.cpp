@@ -17,7 +17,7 @@
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

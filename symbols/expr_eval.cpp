@@ -121,3 +121,14 @@ std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* t
     g_expr.mode = kExprCommandMode;
     return error;
 }
+
+bool ExprEvalCValue(const char* text, std::uint32_t& value) {
+    TypedValue result;
+    g_engineError = 0;
+    const std::int16_t error = ExprEvaluate(result, ExprCurrentPc(), text, false);
+    ExprSkipBlanks();
+    const bool ok = error == 0 && *g_expr.cursor == '\0' && (result.flags & kValueKinds) != 0;
+    g_engineError = 0;
+    value = ok ? result.value : 0;
+    return ok;
+}

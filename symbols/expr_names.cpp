@@ -12,31 +12,32 @@
 #include "symbols/scope_records.h"
 #include "symbols/value_types.h"
 
-namespace {
-
-TypedValue FromRecord(const ScopeRecord& record) {
+TypedValue ExprVariableValue(const ScopeRecord& record) {
     TypedValue v;
     v.flags = static_cast<std::uint16_t>(record.kind & kStorageClassMask);
     v.location = record.address;
     v.type = record.type;
     v.base = record.base;
-    // A frame variable is placed in the current frame once, when it is found;
-    // without a stack walk its base is the stack pointer or its base register.
-    if (record.kind == kScopeFrame) {
-        constexpr int kStackPointer = 3;
-        const int reg = record.base == 0 ? kStackPointer : static_cast<int>(record.base) - 1;
-        const std::uint32_t base =
-            g_symFrame.frameBase != nullptr ? g_symFrame.frameBase(record.base) : ExprRegisterValue(reg);
-        v.location = base + record.address;
-    }
+    if (record.kind != kScopeFrame) return v;
+    // A frame variable is placed in the current frame once, when it is found:
+    // at its offset from the frame pointer, or from register base - 1. Without
+    // a frame walk the frame pointer is the stack pointer.
+    constexpr int kStackPointer = 3;
+    const int reg = record.base == 0 ? kStackPointer : static_cast<int>(record.base) - 1;
+    std::uint32_t base = ExprRegisterValue(reg);
+    if (record.base == 0 && g_symFrame.framePointer != nullptr) base = g_symFrame.framePointer();
+    if (record.base != 0 && g_symFrame.registerValue != nullptr) base = g_symFrame.registerValue(record.base - 1);
+    v.location = base + record.address;
     return v;
 }
+
+namespace {
 
 // The member of the local "this" at the code address.
 bool ThisMember(TypedValue& value, std::string_view name, std::uint32_t at) {
     ScopeRecord self{};
     if (SymFindLocal("this", at, &self) == 0) return false;
-    TypedValue pointer = FromRecord(self);
+    TypedValue pointer = ExprVariableValue(self);
     ExprLoad(pointer);
     if (ExprFailed()) return false;
     const std::uint32_t target = ValTargetType(pointer.type);
@@ -52,13 +53,13 @@ bool ThisMember(TypedValue& value, std::string_view name, std::uint32_t at) {
 bool FindAt(TypedValue& value, std::string_view name, std::uint32_t at) {
     ScopeRecord record{};
     if (SymFindLocal(name, at, &record) != 0) {
-        value = FromRecord(record);
+        value = ExprVariableValue(record);
         return true;
     }
     if (ThisMember(value, name, at)) return true;
     if (const std::uint32_t n = SymFindStatic(name, at); n != 0) {
         if (const ScopeRecord* r = SymScopeRecord(n - 1)) {
-            value = FromRecord(*r);
+            value = ExprVariableValue(*r);
             return true;
         }
     }

@@ -58,6 +58,7 @@ bool UnsignedArithmetic(const TypedValue& l, const TypedValue& r) {
     return CommandMode() || IsUnsignedOperand(l) || IsUnsignedOperand(r);
 }
 std::uint32_t ArithmeticType(const TypedValue& l, const TypedValue& r) {
+    if (l.type == kTypeUntyped && r.type == kTypeUntyped) return kTypeUntyped;
     return UnsignedArithmetic(l, r) ? kTypeUint : kTypeInt;
 }
 
@@ -256,7 +257,8 @@ bool Conditional(TypedValue& left) {
     ++g_expr.cursor;
     {
         const ExprNoEffect skip(taken);
-        if (ExprEval(whenFalse, kPrecConditional) != 0) return true;
+        // An assignment may stand in the false branch too, as in 0?a=1:b=2.
+        if (ExprEval(whenFalse, kPrecAssign - 1) != 0) return true;
     }
     const TypedValue& chosen = taken ? whenTrue : whenFalse;
     if (!IsPlainOrAddress(chosen)) return Fail();
@@ -380,7 +382,6 @@ bool AddSubtract(TypedValue& left, bool subtract) {
 // "++" and "--": add or subtract 1 (scaled for pointers) and store; a postfix
 // form leaves the old value as the expression's value.
 bool Increment(TypedValue& value, bool decrement, bool postfix) {
-    if (CommandMode()) return Fail();
     if (g_expr.mode != kExprCAssignMode) return Fail(kExprAssignNotAllowed);
     if (!IsPlainOrAddress(value) || !ExprIsLvalue(value)) return Fail();
     std::uint32_t step = 1;

@@ -113,7 +113,8 @@ bool BaseType(const char*& at, std::uint32_t& type) {
     if (!anyWord) return false;
     if (isShort && (base == kBuiltinInt || base == kBuiltinUint)) base = base == kBuiltinInt ? kBuiltinShort : kBuiltinUshort;
     if (isUnsigned && (base == kBuiltinChar || base == kBuiltinShort || base == kBuiltinInt)) base += 4;
-    type = base;
+    // With the loader bit, char (base 0) is no "no type".
+    type = base | kTypeLoaderBit;
     return true;
 }
 

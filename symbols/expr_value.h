@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "symbols/scope_records.h"
 #include "symbols/typed_value.h"
 
 inline bool ExprIsLvalue(const TypedValue& v) {
@@ -32,3 +33,6 @@ void ExprStore(TypedValue& left, const TypedValue& right);
 void ExprStoreFloat(TypedValue& left, double value);
 // True when the lvalue is a float or a double.
 bool ExprIsFloating(const TypedValue& v);
+// A variable record as an lvalue (not loaded yet), a frame variable placed in
+// the current frame.
+TypedValue ExprVariableValue(const ScopeRecord& record);

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 inline constexpr std::uint16_t kSymNoLine = 0xFFFF;
 inline constexpr std::uint32_t kSymLineChainEnd = 0xFFFFFFFF;
@@ -46,12 +46,17 @@ struct SourceModule {
     std::uint32_t groupCount;   // highest line / 20
     std::uint32_t offsetIndex;  // pool reservation, 0 until finished
     std::uint16_t linePageCount;
-    std::uint8_t* linePages[400];
+    // Numbers of its line pages in the table of all line pages.
+    std::uint32_t linePages[400];
 };
+static_assert(sizeof(SourceModule) * 19 <= 32768);
 
 // Building.
 int SymBeginModule(std::string_view fileName, std::string_view directory);
-// Lines above 0xFFFE are refused (1).
+// 0, 1 when the module has 400 line pages or no line page is left, or
+// kSymLineRefused for a line number above 0xFFFE (0xFFFF means "no line"),
+// which the loader skips.
+inline constexpr int kSymLineRefused = 2;
 int SymAddLine(std::uint32_t line, std::uint32_t address);
 void SymEndModule();
 // Finishes the modules begun since the last finish; a full pool abandons the

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 SymPageArrays g_symPages;
 SymDatabaseBounds g_symBounds;
@@ -12,9 +12,8 @@ namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
 
-std::array<SymResetKeeper, kSymMaxResetKeepers> g_keepers{};
-std::size_t g_keeperCount = 0;
-std::uint32_t g_historyRing = 0;
+std::array<void (*)(), kSymMaxTableResets> g_tableResets{};
+std::size_t g_tableResetCount = 0;
 
 void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
     pages.assign(capacity, nullptr);
@@ -38,9 +37,9 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
     };
 }
 
-bool SymAddResetKeeper(SymResetKeeper keeper) {
-    if (g_keeperCount == g_keepers.size()) return false;
-    g_keepers[g_keeperCount++] = keeper;
+bool SymAddTableReset(void (*reset)()) {
+    if (g_tableResetCount == g_tableResets.size()) return false;
+    g_tableResets[g_tableResetCount++] = reset;
     return true;
 }
 
@@ -70,16 +69,13 @@ void SymResetDatabase() {
     Empty(g_symPages.loaderTypeMap);
     SymPoolClear();
     SymPoolAlloc(kFirstReservationBytes, nullptr);
-    g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
+    SymReserveHistoryRing();
     g_symBounds.underscoreNames = false;
+    for (std::size_t i = 0; i < g_tableResetCount; ++i) g_tableResets[i]();
 }
 
 void SymResetKeepHistory() {
-    for (std::size_t i = 0; i < g_keeperCount; ++i) g_keepers[i].setAside();
+    SymSetAsideKept();
     SymResetDatabase();
-    for (std::size_t i = g_keeperCount; i-- > 0;) g_keepers[i].takeBack();
-}
-
-std::uint32_t SymHistoryRing() {
-    return g_historyRing;
+    SymTakeBackKept();
 }

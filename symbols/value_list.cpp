@@ -10,7 +10,7 @@
 #include "symbols/expr_value.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/value_print.h"
 #include "symbols/value_types.h"
 
@@ -44,19 +44,6 @@ Listed ListVariable(TypedValue value, std::string_view name, const char* pattern
     return match == 1 ? Listed::kStop : Listed::kYes;
 }
 
-TypedValue RecordValue(const ScopeRecord& record) {
-    TypedValue v{.flags = static_cast<std::uint16_t>(record.kind & kStorageClassMask),
-                 .location = record.address,
-                 .type = record.type,
-                 .base = record.base};
-    if (record.kind == kScopeFrame) {
-        const int reg = record.base == 0 ? 3 : static_cast<int>(record.base) - 1;
-        v.location = record.address +
-                     (g_symFrame.frameBase != nullptr ? g_symFrame.frameBase(record.base) : ExprRegisterValue(reg));
-    }
-    return v;
-}
-
 std::string RecordName(const ScopeRecord& record) {
     char name[kSymNameBufferMin];
     SymNameText(record.name, name);
@@ -69,7 +56,7 @@ Listed ListRecordsFrom(std::uint32_t first, const char* pattern, int& listed) {
     for (std::uint32_t i = first; i < SymScopeCount(); ++i) {
         const ScopeRecord* r = SymScopeRecord(i);
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
-        const Listed result = ListVariable(RecordValue(*r), RecordName(*r), pattern);
+        const Listed result = ListVariable(ExprVariableValue(*r), RecordName(*r), pattern);
         if (result == Listed::kYes) ++listed;
         if (result == Listed::kStop) return Listed::kStop;
     }

@@ -21,14 +21,15 @@ namespace {
 constexpr std::size_t kCharColumns = 5;
 constexpr std::uint32_t kStringLimit = 200;
 
-// Where the console output stands and where its line ends.
-bool LineFull() {
+// True when fewer than room columns are left on the console's output line
+// (or in the capture buffer).
+bool LineFull(std::size_t room = 1) {
     const ConsoleRouting& r = g_consoleRouting;
     if (r.printBuffer != nullptr) {
-        return r.printColumn + 2 >= r.printCapacity || r.printColumn + 2 >= g_screenColumns;
+        return r.printColumn + room + 1 >= r.printCapacity || r.printColumn + room + 1 >= g_screenColumns;
     }
     const std::uint16_t width = g_textScreen.columnsInUse != 0 ? g_textScreen.columnsInUse : kScreenColumns;
-    return g_textScreen.column + 1 >= width;
+    return g_textScreen.column + room >= width;
 }
 
 void PutText(std::string_view text) {
@@ -68,7 +69,8 @@ std::size_t PrintEscaped(std::uint8_t c) {
 
 // Characters of a string, escaped; a Shift-JIS pair stays whole.
 void PrintCharacters(const std::uint8_t* bytes, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count && !LineFull(); ++i) {
+    constexpr std::size_t kWidestEscape = 4;
+    for (std::uint32_t i = 0; i < count && !LineFull(kWidestEscape); ++i) {
         if (IsLeadByte(bytes[i]) && i + 1 < count && IsTrailByte(bytes[i + 1])) {
             ConPutc(bytes[i]);
             ConPutc(bytes[++i]);

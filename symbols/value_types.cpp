@@ -92,7 +92,8 @@ bool ValIsSignedBase(std::uint32_t base) {
 
 std::uint32_t ValTargetType(std::uint32_t type) {
     const ValType t = ValDescribe(type);
-    if (t.kind == ValKind::kPointer && TypeIsBuiltin(t.number)) return t.number & ~kTypePointerBits;
+    // The loader bit keeps a pointer to char (base 0) from naming no type.
+    if (t.kind == ValKind::kPointer && TypeIsBuiltin(t.number)) return (t.number & ~kTypePointerBits) | kTypeLoaderBit;
     if (t.kind != ValKind::kPointer && t.kind != ValKind::kArray) return 0;
     TypeStringReader r(t.text, 1);
     std::uint8_t form = 0;

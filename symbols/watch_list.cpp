@@ -12,8 +12,8 @@
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 
@@ -153,10 +153,6 @@ int EngAddWatch(int source, const char* text) {
     EngPostRequest(kRequestShowWatch);
     EngRefreshWindows();
     return 0;
-}
-
-void EngCmdW() {
-    EngAddWatch(kWatchFromCommand, nullptr);
 }
 
 void EngCmdY() {

@@ -47,8 +47,7 @@ enum WatchSource : int { kWatchFromCommand = 0, kWatchFromCursor = 1, kWatchFrom
 // Adds a watch: 0 added, 1 refused. Source 0 reads the command cursor, 1 the
 // given text (the expression under the code cursor), 2 the given text.
 int EngAddWatch(int source, const char* text);
-// W and Y.
-void EngCmdW();
+// Y [n,n,...]: deletes watches ("*" or nothing: all).
 void EngCmdY();
 // Watch n (0-based) into the buffer: 1 when it shows a current value, 0 when n
 // is out of range or the value is stale.

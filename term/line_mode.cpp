@@ -18,8 +18,9 @@
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
-#include "platform/cp932.h"
+#include "loader/load_command.h"
 #include "execution/runctl.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 #include "term/status_line.h"
 
@@ -74,28 +75,6 @@ std::string Printable(std::string_view line) {
     return out;
 }
 
-// Queues an input line as the engine's keys, ended by Enter. One input line
-// is one line for the engine: what the editor cannot hold is dropped, not
-// typed as a further line; a full editor ends the line by itself.
-void TypeLine(std::string_view line, std::deque<unsigned char>& keys, std::FILE* err) {
-    std::string typed = Utf8ToCp932(line);
-    if (typed.size() > kEditLineMax) {
-        std::fprintf(err, "[input] line cut after %zu characters\n", kEditLineMax);
-        std::fflush(err);
-        // Never half a double-byte character.
-        std::size_t cut = 0;
-        for (std::size_t i = 0; i < kEditLineMax;) {
-            const std::size_t width = Cp932IsLeadByte(static_cast<unsigned char>(typed[i])) ? 2 : 1;
-            if (i + width > kEditLineMax) break;
-            i += width;
-            cut = i;
-        }
-        typed.resize(cut);
-    }
-    for (unsigned char c : typed) keys.push_back(c);
-    if (typed.size() < kEditLineMax) keys.push_back('\r');
-}
-
 }  // namespace
 
 std::string CliOptionText(const std::vector<std::string>& arguments) {
@@ -107,93 +86,174 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
-    ConSetLineSink([out](std::string_view line) {
-        std::fputs(Cp932ToUtf8(Printable(line)).c_str(), out);
-        std::fputc('\n', out);
-        std::fflush(out);
-    });
-    HostSetMessageBox([err](const std::string& caption, const std::string& text, unsigned) {
-        std::fprintf(err, "[%s] %s\n", Cp932ToUtf8(caption).c_str(), Cp932ToUtf8(text).c_str());
-        std::fflush(err);
+LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry) : err_(std::move(err)) {
+    ConSetLineSink([out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(Printable(line))); });
+    // Boxes of the board's closing, after the face, still go to the sink.
+    HostSetMessageBox([err = err_](const std::string& caption, const std::string& text, unsigned) {
+        err("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
         return kBoxAnswerOk;
     });
+    // The engine lays its screen out for console windows of this size; the
+    // command area's height sets where listings pause.
+    g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
+    EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
+}
+
+LineModeFace::~LineModeFace() { Close(); }
+
+bool LineModeFace::Step() {
+    EngResume();
+    // Each message posted for the status bar, once.
+    if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
+    // An error the engine left for the window side (the watchdog's, a
+    // window-side call's), once, as the full screen shows it in a box.
+    if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
+        HostMessageBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk);
+    }
+    const uint16_t request = std::exchange(g_engineRequest.code, 0);
+    if (request == kRequestErrorBox) {
+        EngShowMessageBufferBox();
+    } else if (request == kRequestExit) {
+        ended_ = true;
+        return false;
+    }
+    waiting_ = g_engineKeyInput.state == kStateIdle;
+    // A program running in the foreground: the engine busy, waiting for its stop.
+    running_ = g_engineKeyInput.state == kStatePolling && RunTargetRunning() && !g_editingLine;
+    return true;
+}
+
+LineModeFace::Wanted LineModeFace::RunToInput() {
+    while (!ended_) {
+        // A key handed over earlier that the engine has not taken yet (it
+        // still holds one) stays where it is.
+        const bool free = g_engineKeyInput.ascii == 0;
+        if (waiting_ && free) {
+            // The module named on the command line is loaded first, as if typed.
+            if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
+            // The line editor reads a line: a command, or a command's own prompt.
+            if (keys_.empty() && g_editingLine) return Wanted::kLine;
+            if (keys_.empty()) {
+                // A command waits for a key of its own (a page prompt): go on.
+                g_engineKeyInput.ascii = '\r';
+            } else {
+                g_engineKeyInput.ascii = keys_.front();
+                keys_.pop_front();
+            }
+            waiting_ = false;
+        } else if (running_ && free) {
+            // Keys typed while the program runs are handed over too; they wait
+            // in the engine for the prompt.
+            if (keys_.empty()) return Wanted::kRunInput;
+            g_engineKeyInput.ascii = keys_.front();
+            keys_.pop_front();
+        }
+        Step();
+    }
+    return Wanted::kNone;
+}
+
+bool LineModeFace::RunToNextLine() {
+    for (;;) {
+        const Wanted wanted = RunToInput();
+        if (wanted != Wanted::kRunInput) return wanted == Wanted::kLine;
+        Step();
+    }
+}
+
+void LineModeFace::TypeLine(const std::string& line) {
+    std::string typed = Utf8ToCp932(line);
+    // One input line is one line for the engine: what the editor cannot hold
+    // is dropped, not typed as a further line; a full editor ends the line
+    // by itself.
+    if (typed.size() > kEditLineMax) {
+        err_("[input] line cut after " + std::to_string(kEditLineMax) + " characters");
+        std::size_t cut = 0;
+        for (std::size_t i = 0; i < kEditLineMax;) {
+            const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(typed[i])) ? 2 : 1;
+            if (i + width > kEditLineMax) break;
+            i += width;
+            cut = i;
+        }
+        typed.resize(cut);
+    }
+    for (unsigned char c : typed) keys_.push_back(c);
+    if (typed.size() < kEditLineMax) keys_.push_back('\r');
+}
+
+void LineModeFace::TypeKey(unsigned char key) { keys_.push_back(key); }
+
+void LineModeFace::Poll() {
+    if (!ended_ && (waiting_ || running_)) Step();
+}
+
+bool LineModeFace::SendEvent(uint16_t event) {
+    if (!ended_ && waiting_) {
+        g_engineKeyInput.keyCode = event;
+        Step();
+    }
+    return RunToNextLine();
+}
+
+void LineModeFace::Close() {
+    if (closed_) return;
+    closed_ = true;
+    // The face closes: the engine saves its history file and ends.
+    for (int i = 0; i < 10 && g_engineRequest.code != kRequestExit; ++i) {
+        g_engineKeyInput.keyCode = kEventTerminate;
+        EngResume();
+    }
+    // Served: the program closes, and nothing is left for a later engine.
+    g_engineKeyInput.keyCode = 0;
+    g_engineRequest.code = 0;
+    ConFinishLineSink();
+    EngDestroyCoroutine();
+    ConSetLineSink(nullptr);
+}
+
+int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
+    const auto print = [](std::FILE* file) {
+        return [file](const std::string& text) {
+            std::fputs(text.c_str(), file);
+            std::fputc('\n', file);
+            std::fflush(file);
+        };
+    };
     EngSetFatalHandler([out, err] {
         ConFinishLineSink();
         std::fflush(out);
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
-
-    // The engine lays its screen out for console windows of this size; the
-    // command area's height sets where listings pause.
-    g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
-    EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
+    LineModeFace face(print(out), print(err), std::move(entry));
     InputLines input(in);
-    std::deque<unsigned char> keys;  // the rest of the line being typed
-    StatusLine status;
-    for (EngResume();; EngResume()) {
-        // Each message posted for the status bar, once, on standard error.
-        if (status.TakePosted()) {
-            std::fprintf(err, "[status] %s\n", Cp932ToUtf8(status.Text()).c_str());
-            std::fflush(err);
-        }
-        // An error the engine left for the window side (the watchdog's, a
-        // window-side call's), once, as the full screen shows it in a box.
-        if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
-            HostMessageBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk);
-        }
-        const uint16_t request = std::exchange(g_engineRequest.code, 0);
-        if (request == kRequestErrorBox) {
-            EngShowMessageBufferBox();
-        } else if (request == kRequestExit) {
-            break;
-        }
-        const uint16_t state = g_engineKeyInput.state;
-        if (!(state & kStateWaiting) || g_engineKeyInput.ascii != 0) continue;
-        // A program running in the foreground (the engine busy, waiting for
-        // its stop) takes typed lines too: a line "ESC" is the ESC key, which
-        // stops it; others wait for the prompt. At the end of input the
-        // program is stopped, so that the engine comes back and can end.
-        const bool running = state == kStatePolling && RunTargetRunning();
-        if (running && !g_editingLine && keys.empty()) {
+    std::string line;
+    for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
+        if (wanted == LineModeFace::Wanted::kRunInput) {
+            // A program runs in the foreground: a line "ESC" is the ESC key,
+            // which stops it, and so is the end of input, so that the engine
+            // comes back and can end; other lines wait for the prompt.
             if (input.Ended()) {
-                g_engineKeyInput.ascii = kKeyEsc;
-                continue;
+                face.TypeKey(kKeyEsc);
+            } else if (input.Ready(0)) {
+                if (!input.Read(line) || line == "ESC") {
+                    face.TypeKey(kKeyEsc);
+                } else {
+                    face.TypeLine(line);
+                }
             }
-            if (!input.Ready(0)) continue;
-            std::string line;
-            if (!input.Read(line) || line == "ESC") {
-                g_engineKeyInput.ascii = kKeyEsc;
-                continue;
-            }
-            TypeLine(line, keys, err);
+            face.Poll();
+            continue;
         }
-        if (state != kStateIdle && !running) continue;
-        if (keys.empty() && g_editingLine) {
-            // The engine reads a line (a command, or a command's own prompt).
-            // While a program runs in the background, the engine's polls of
-            // the board go on between looks at the input.
-            if (!input.Ready(RunTargetRunning() ? kRunInputWaitMs : -1)) continue;
-            std::string line;
-            if (!input.Read(line)) break;
-            TypeLine(line, keys, err);
+        // While a program runs in the background the engine goes on polling
+        // the board between looks at the input.
+        if (!input.Ready(RunTargetRunning() ? kRunInputWaitMs : -1)) {
+            face.Poll();
+            continue;
         }
-        if (keys.empty()) {
-            // A command waits for a key of its own (a page prompt): go on.
-            if (state == kStateIdle) g_engineKeyInput.ascii = '\r';
-        } else {
-            g_engineKeyInput.ascii = keys.front();
-            keys.pop_front();
-        }
+        if (!input.Read(line)) break;
+        face.TypeLine(line);
     }
-    // The face closes: the engine saves its history file and ends.
-    for (int i = 0; i < 10 && g_engineRequest.code != kRequestExit; ++i) {
-        g_engineKeyInput.keyCode = kEventTerminate;
-        EngResume();
-    }
-    ConFinishLineSink();
-    EngDestroyCoroutine();
-    ConSetLineSink(nullptr);
+    face.Close();
     return EXIT_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/registry.h"
 #include "engine/coroutine.h"
 #include "engine/engine_main.h"
 #include "engine/options.h"
@@ -14,8 +15,10 @@
 #include "execution/board_wrappers.h"
 #include "term/fullscreen/fullscreen_face.h"
 #include "term/line_mode.h"
+#include "term/load_status.h"
 
 int main(int argc, char** argv) {
+    CmdInstall();
     bool plain = false;
     std::vector<std::string> engineArguments;
     for (int i = 1; i < argc; ++i) {
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     // The board is opened before the engine exists; without it there is
     // nothing to debug (the failure's box says so on standard error).
     if (BrdConnect() != 0) return EXIT_FAILURE;
+    TermInstallLoadProgress();
     int status = -1;
     if (!plain) {
         // The face lays out and paints its panes before the engine's start-up

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session.h"
+#include "symbols/public_symbols.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ TEST(DefineCommand, AFullTableRefusesANewNameAndKeepsTheOthers) {
     EXPECT_NE(out.find(">? D0\n(int ) 7 (0x7)\n"), std::string::npos) << out;
 }
 
+TEST(OptionCommand, OffMakesNameLookupsIgnoreCase) {
+    EvalSession("OPTION OFF\n");
+    EXPECT_EQ(g_symExactNames, 0);
+}
+
+TEST(OptionCommand, OnMakesThemExactAgain) {
+    EvalSession("OPTION OFF\nOPTION ON\n");
+    EXPECT_EQ(g_symExactNames, 1);
+}
+
 TEST(OptionCommand, RefusesBadAndMissingValues) {
     const std::string out = EvalSession("OPTION\nOPTION 1\nOPTION maybe\nOPTION OFF\nOPTION on\n");
     EXPECT_EQ(out,
@@ -63,6 +74,24 @@ TEST(TimeCommand, PrintsTheTimeOfDayAndALapFromTheReference) {
     EXPECT_EQ(laps[0], 0);
     EXPECT_LT(laps[1], 1000);
     EXPECT_EQ(laps[2], 0);
+}
+
+}  // namespace
+
+#include "symbols/value_command.h"
+
+namespace {
+
+TEST(InspectCommand, HandsTheValueToTheWindowSideOrRefusesABadExpression) {
+    const std::string out = EvalSession("INS (1\nINS\nN 10\nINS 1+2\n");
+    EXPECT_EQ(out,
+              ">INS (1\n データ指定が誤りです\n"
+              ">INS\n データ指定が誤りです\n"
+              ">N 10\n"
+              ">INS 1+2\n"
+              ">\n");
+    EXPECT_STREQ(g_inspectTexts.value.data(), " (int )1+2 = 3 (0x3)");
+    EXPECT_STREQ(g_inspectTexts.expression.data(), "1+2");
 }
 
 }  // namespace

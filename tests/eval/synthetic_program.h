@@ -16,7 +16,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/symbol_database.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_string.h"
 #include "symbols/type_table.h"
 
@@ -44,6 +44,8 @@ enum Type : std::uint32_t {
     kBig,          // struct big {int m0; ... int m39;}
     kHolder,       // struct holder {struct point *p; struct point pts[2];}
     kHolderArr,    // struct holder [4]
+    kPointArr2,    // struct point [2]
+    kLoop,         // struct loop {struct loop self;}: crafted, contains itself
 };
 
 struct FakeTarget {
@@ -76,11 +78,13 @@ inline void InstallFakeTarget() {
         for (const char c : name) upper += static_cast<char>(EngUpper(c));
         if (upper == "PC") return 32;
         if (upper == "SP") return 3;
-        if (upper.size() >= 2 && upper[0] == 'R' && upper.size() <= 3) {
-            const int n = std::stoi(upper.substr(1));
-            return n >= 0 && n < 32 ? n : -1;
+        if (upper.size() < 2 || upper.size() > 3 || upper[0] != 'R') return -1;
+        int n = 0;
+        for (std::size_t i = 1; i < upper.size(); ++i) {
+            if (!EngIsDigit(upper[i])) return -1;
+            n = n * 10 + (upper[i] - '0');
         }
-        return -1;
+        return n < 32 ? n : -1;
     };
     g_exprTarget.registerValue = [](int cell) { return g_fake.registers[static_cast<std::size_t>(cell)]; };
     g_exprTarget.readWord = [](std::uint32_t address) {
@@ -106,8 +110,8 @@ inline void InstallFakeTarget() {
         atEntry = false;
         return codeAddress >= 0x200 && codeAddress < 0x300;
     };
-    g_symFrame.argumentCount = [](std::uint32_t) { return 0u; };
-    g_symFrame.frameBase = [](std::uint32_t) { return kFrameBase; };
+    g_symFrame.framePointer = [] { return kFrameBase; };
+    g_symFrame.registerValue = [](std::uint32_t reg) { return g_fake.registers[reg & 31]; };
 }
 
 inline void DefineType(std::uint32_t number, const TypeStringBuilder& b) {
@@ -139,7 +143,7 @@ inline void DefineTypes() {
     b.Byte('y').Size(4).Count(2).Name("word").Ref(6).Ref(8).Name("u").Offset(0).Name("f").Offset(0);
     DefineType(kWord, b);
     b.Clear();
-    b.Byte('x').SizeBits(8).Ref(0);
+    b.Byte('x').SizeBits(8).Ref(0x80);
     DefineType(kText, b);
     b.Clear();
     b.Byte('u').Byte(0x80).Ref(2).Byte('d').Byte(0);
@@ -159,15 +163,18 @@ inline void DefineTypes() {
     for (int i = 0; i < 40; ++i) b.Name("m" + std::to_string(i)).Offset(static_cast<std::uint32_t>(4 * i));
     DefineType(kBig, b);
     b.Clear();
-    b.Byte('y').Size(20).Count(2).Name("holder").Ref(kPointPtr).Ref(kHolderArr + 1);
+    b.Byte('y').Size(20).Count(2).Name("holder").Ref(kPointPtr).Ref(kPointArr2);
     b.Name("p").Offset(0).Name("pts").Offset(4);
     DefineType(kHolder, b);
     b.Clear();
     b.Byte('x').SizeBits(4).Ref(kHolder);
     DefineType(kHolderArr, b);
     b.Clear();
-    b.Byte('x').SizeBits(2).Ref(kPoint);  // struct point [2]
-    DefineType(kHolderArr + 1, b);
+    b.Byte('x').SizeBits(2).Ref(kPoint);
+    DefineType(kPointArr2, b);
+    b.Clear();
+    b.Byte('y').Size(4).Count(1).Name("loop").Ref(kLoop).Name("self").Offset(0);
+    DefineType(kLoop, b);
 }
 
 inline ScopeRecord Record(std::int16_t kind, std::uint32_t address, std::uint32_t type, std::uint32_t size,
@@ -199,7 +206,7 @@ struct Global {
     std::uint32_t type;
 };
 inline constexpr Global kGlobals[] = {
-    {"_x", 0x1010, 2},        {"_c", 0x1014, 0},         {"_s", 0x1016, 1},
+    {"_x", 0x1010, 2},        {"_c", 0x1014, 0x80},         {"_s", 0x1016, 1},
     {"_u", 0x1018, 6},        {"_uc", 0x101C, 4},        {"_b", 0x101D, 14},
     {"_f", 0x1020, 8},        {"_d", 0x1028, 9},         {"_pt", 0x1030, kPoint},
     {"_bits", 0x1038, kBits}, {"_node1", 0x1040, kNode}, {"_node2", 0x1048, kNode},
@@ -207,7 +214,7 @@ inline constexpr Global kGlobals[] = {
     {"_text", 0x1064, kText}, {"_pc", 0x106C, 0x20},     {"_pbad", 0x1070, 0x20},
     {"_pint", 0x1074, 0x22},  {"_mi", 0x1078, kMyInt},   {"_sb", 0x107C, kSigned},
     {"_ppt", 0x1080, kPointPtr}, {"_big", 0x1100 + 0x100, kBig}, {"_hold", 0x1400, kHolderArr},
-    {"_func", 0x200, kFunc},  {"_i", 0x1084, 2},
+    {"_func", 0x200, kFunc},  {"_i", 0x1084, 2},         {"_loopy", 0x1088, kLoop},
 };
 
 // The program's memory: values every test starts from.
@@ -217,7 +224,7 @@ inline void FillMemory() {
     PokeValue<std::int8_t>(0x1014, 'A');
     PokeValue<std::int16_t>(0x1016, -1);
     PokeValue<std::uint32_t>(0x1018, 1);
-    PokeValue<std::uint8_t>(0x101C, 200);
+    PokeValue<std::uint8_t>(0x101C, 240);
     PokeValue<std::uint8_t>(0x101D, 1);
     PokeValue<float>(0x1020, 3.14159f);
     PokeValue<double>(0x1028, -2.718281828459045);
@@ -265,6 +272,8 @@ inline void LoadSyntheticProgram() {
     DefineScopes();
     for (const Global& g : kGlobals) SymAddPublic(g.name, g.address, g.type);
     SymSortIndex();
+    g_symBounds.ldCodeStart = 0x100;
+    g_symProgram.codeSize = 0x300;
     InstallFakeTarget();
     FillMemory();
     g_engineError = 0;

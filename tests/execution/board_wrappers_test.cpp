@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/messages.h"
 #include "execution/io_ports.h"
 #include "platform/driver_errors.h"
 #include "sim/memory_map.h"
 #include "target/link_errors.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 #include <array>
 #include <numeric>
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/coroutine.h"
 #include "engine/messages.h"
 

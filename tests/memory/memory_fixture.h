@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../execution/board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/key_wait.h"
-#include "engine/pending.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 
@@ -35,6 +34,11 @@ protected:
         std::vector<uint8_t> bytes(n);
         std::iota(bytes.begin(), bytes.end(), uint8_t{0});
         Put(address, bytes);
+    }
+    static std::string Hex(uint32_t v) {
+        char text[12];
+        std::snprintf(text, sizeof text, "%08x", v);
+        return text;
     }
     // A command line; its output (UTF-8) and whether it ran to its end.
     std::string Run(const char* line, bool* finished = nullptr) {

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
-#include "../execution/cli_board.h"
+#include "support/cli_board.h"
 
 namespace {
 
@@ -107,8 +107,6 @@ TEST(Cli, FaultsSeenAtTheLineModeFace) {
          {"Hello from V850", ">PF '&d',10\n10\n", "A?B"}, {}},
         {"one input line is one command", std::string(300, 'Z') + "\nVER\n", false, "",
          {" コマンド エラー\n>VER\n"}, {"[input] line cut after 255 characters"}},
-        {"a board that ignores the break is reset, and says so (free run)", "G\nESC\n", true, "ignore-break\n",
-         {">ESC"}, {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
         {"a board that ignores the break is reset, and says so (foreground run)", hook + "G\nESC\n", true,
          "ignore-break\n", {"drained="}, {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../execution/cli_board.h"
+#include "support/cli_board.h"
 
 namespace {
 
@@ -121,6 +121,8 @@ TEST(Recovery, AfterEachFailureResetInitAndStepWork) {
         {"a killed and restarted simulator", "",
          {{Act::kKillBoard, ""}, {Act::kType, "T"}, {Act::kWaitErr, "[status] "}, {Act::kStartBoard, ""}},
          "[status] 通信異常が発生しました"},
+        {"a board that ignores the break", "ignore-break\n", {{Act::kType, "G"}, {Act::kType, "ESC"}},
+         "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
         {"a debugger killed mid-run", "",
          {{Act::kType, "G"}, {Act::kWaitErr, "ターゲット実行中"}, {Act::kKillCli, ""}, {Act::kStartCli, ""}},
          "ターゲット実行中"},

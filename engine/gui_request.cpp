@@ -1,0 +1,124 @@
+#include "engine/gui_request.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/messages.h"
+#include "engine/request.h"
+#include "engine/retmain.h"
+#include "engine/scanners.h"
+
+const DumpLayout* g_guiRequestLayout = nullptr;
+GuiOperationHandler g_guiLoadCommand = nullptr;
+uint16_t g_guiRequestMark = 0;
+
+namespace {
+
+// String 729, "win3_syscmd Error": a notice (kind 1) numbered from 721.
+constexpr uint16_t kNoticeSyscmdError = 729 - 721;
+
+std::array<GuiOperationHandler, kGuiOperationCount> g_guiOperations{};
+
+void EvaluateAddress() {
+    g_numberRadix = 16;
+    const uint32_t address = ConScanAddress();
+    uint32_t count = 0;
+    if (g_engineError == 0 && *g_commandCursor == ',') {
+        ++g_commandCursor;
+        count = ConScanDecimal();
+    }
+    if (g_engineError) {
+        if (g_engineKeyInput.errorWord == 0) EngReportError(kMsgAddressError);
+        return;
+    }
+    g_engineRequest.param1 = address;
+    g_engineRequest.param2 = count;
+}
+
+void ReadValue() {
+    if (*g_commandCursor != ',') return;
+    ++g_commandCursor;
+    g_engineRequest.param1 = ConScanValue();
+}
+
+// The command buffer is set aside whole while the load command runs.
+void Load() {
+    if (!g_guiLoadCommand) return;
+    const LineBuffer kept = g_commandBuffer;
+    std::strncpy(g_commandBuffer.data(), g_commandCursor, g_commandBuffer.size() - 1);
+    g_commandBuffer.back() = 0;
+    g_commandCursor = g_commandBuffer.data() + std::min<std::size_t>(2, std::strlen(g_commandBuffer.data()));
+    try {
+        g_guiLoadCommand();
+    } catch (const RetmainJump&) {
+        g_commandBuffer = kept;
+        throw;
+    }
+    g_commandBuffer = kept;
+}
+
+// Trace data is not available, and this board has no real-time monitor.
+[[noreturn]] void CommandError() { EngAbort(kMsgCommandError); }
+
+void Perform(uint16_t code) {
+    switch (code) {
+    case kGuiEvaluate: EvaluateAddress(); return;
+    case kGuiReadValue: ReadValue(); return;
+    case kGuiLoad: Load(); return;
+    case kGuiTraceGraph:
+    case kGuiHistoryStopGo:
+    case kGuiRealTimeMonitor:
+    case kGuiTraceCommand: CommandError();
+    default:
+        if (code < g_guiOperations.size() && g_guiOperations[code]) g_guiOperations[code]();
+        return;
+    }
+}
+
+}  // namespace
+
+void EngSetGuiOperation(uint16_t code, GuiOperationHandler handler) {
+    if (code < g_guiOperations.size()) g_guiOperations[code] = handler;
+}
+
+int EngRunGuiRequest(const char* text, uint16_t code) {
+    char* const keptCursor = g_commandCursor;
+    const int16_t keptError = g_engineError;
+    const uint16_t keptRadix = g_numberRadix;
+    const uint16_t keptRequest = std::exchange(g_engineRequest.code, kRequestNone);
+    g_guiRequestMark = 1;
+    LineBuffer argument{};
+    std::strncpy(argument.data(), text ? text : "", argument.size() - 1);
+    g_commandCursor = argument.data();
+    g_engineError = 0;
+    EngPushRetmain();
+    try {
+        if (g_engineKeyInput.errorWord == 0) {
+            g_statusMessageCode = 0;
+            Perform(code);
+        }
+    } catch (const RetmainJump&) {
+    }
+    EngPopRetmain();
+    g_guiRequestMark = 0;
+    g_numberRadix = keptRadix;
+    g_commandCursor = keptCursor;
+    const int16_t error = std::exchange(g_engineError, keptError);
+    const uint16_t posted = std::exchange(g_engineRequest.code, keptRequest);
+
+    if (error != 0 || g_engineKeyInput.errorWord != 0) {
+        if (g_engineKeyInput.errorWord != 0) {
+            EngPostMessage(static_cast<uint16_t>(g_engineKeyInput.errorWord - 1), 0);
+        } else if (g_statusMessageCode == 0) {
+            EngPostMessage(kMsgDataError, 0);
+        }
+        g_engineKeyInput.errorWord = 0;
+        return 1;
+    }
+    // A request needs the window system, which cannot be served from here.
+    if (posted != kRequestNone) EngPostMessage(kNoticeSyscmdError, 1);
+    return 0;
+}
