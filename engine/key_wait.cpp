@@ -62,11 +62,23 @@ int ConGetKey() {
         if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
         fed = nullptr;
     }
-    if (const int key = TakeTypeAhead()) return key;
-    // An open command file is read as typed.
+    // An open command file is read as typed, and is the only input until it
+    // ends. The window side still gets its turn now and then (it repaints and
+    // its ESC or Ctrl-C ends the file); keys typed meanwhile wait behind it.
     if (g_commandFileOpen) {
+        if (g_engineCoroutine.active) {
+            EngPollGuiThrottled();
+            if (IsStopKey(g_keyChar)) {
+                g_keyChar = 0;
+                MacCloseCommandFile();
+                g_listing = 1;
+                return '\r';
+            }
+            ConKeepWaitingKey();
+        }
         if (const int c = MacReadCommandChar()) return c;
     }
+    if (const int key = TakeTypeAhead()) return key;
     if (!g_engineCoroutine.active) {
         EngAbortInternal();  // a window-side call cannot wait for a key
     }

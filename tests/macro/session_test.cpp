@@ -259,4 +259,20 @@ TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
     EXPECT_NE(RunCli(configured, "<missing.cmd\nEXIT\n").out.find("指定ファイルがありません"), std::string::npos);
 }
 
+TEST(MacroSession, ACommandFileIsTheOnlyInputUntilItEnds) {
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
+    // NUL bytes (as in a UTF-16 file) are skipped, never a gap where the
+    // keyboard's next line would be typed into the file's.
+    WriteFile(dir / "nul.cmd", std::string("PF '<o\0ne&d>',1\0\nPF '<two>'\n", 26));
+    const CliRun run = RunCli(configured, "<nul.cmd\nPF '<typed>'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::size_t one = run.out.find("<one1>"), two = run.out.find("<two>"), typed = run.out.find("<typed>");
+    ASSERT_NE(one, std::string::npos) << run.out;
+    ASSERT_NE(two, std::string::npos) << run.out;
+    ASSERT_NE(typed, std::string::npos) << run.out;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, typed);
+}
+
 }  // namespace
