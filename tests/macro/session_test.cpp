@@ -275,4 +275,17 @@ TEST(MacroSession, ACommandFileIsTheOnlyInputUntilItEnds) {
     EXPECT_LT(two, typed);
 }
 
+TEST(MacroSession, AnAbandonedCommandLeavesItsErrorInErr) {
+    const ConfiguredDirectory configured;
+    // The unknown command is abandoned with its error; H shows __ERR__, which
+    // H itself then clears.
+    const CliRun run = RunCli(configured, "ZZZ\nH __ERR__\nH __ERR__\nEXIT\n");
+    const std::size_t first = run.out.find(">H __ERR__\n");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    const std::size_t second = run.out.find(">H __ERR__\n", first + 1);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(first, second - first).find(" 00000001 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(second).find(" 00000000 "), std::string::npos) << run.out;
+}
+
 }  // namespace
