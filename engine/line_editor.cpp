@@ -11,6 +11,7 @@
 #include "engine/history_ring.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
+#include "engine/macro_run.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
@@ -57,6 +58,10 @@ public:
                 return 0;
             }
             Escape(command, wasProposed);
+        } else if (c == kKeyBreak && !commandLine_) {
+            Clear();
+            Draw();
+            return 0;
         } else if (c == kRedrawKey) {
         } else if (c == '\b') {
             DeleteBefore();
@@ -351,7 +356,16 @@ int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
 }
 
 void ConEditLine(char* buffer) {
-    while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
+    // At the "?" of a typed macro definition ESC and Ctrl-C give up the whole
+    // definition: nothing of it is kept.
+    if (g_bodyReading && g_macroDepth == 0) {
+        if (!ConLineEditor(buffer, kLineBufferSize - 1, 0)) {
+            buffer[0] = 0;
+            EngJumpRetmain();
+        }
+    } else {
+        while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
+        }
     }
     ConPuts(buffer);
 }

@@ -288,4 +288,17 @@ TEST(MacroSession, AnAbandonedCommandLeavesItsErrorInErr) {
     EXPECT_NE(run.out.substr(second).find(" 00000000 "), std::string::npos) << run.out;
 }
 
+TEST(MacroSession, EscOrCtrlCAtTheDefinitionPromptGivesItUp) {
+    for (const char* key : {"\x1b", "\x03"}) {
+        SCOPED_TRACE(static_cast<int>(key[0]));
+        const ConfiguredDirectory configured;
+        // ZOLD keeps its first body; ZNEW never comes to be.
+        const CliRun run = RunCli(configured, std::string("{ZOLD\nPF '<old>'\n}\n{ZOLD\nPF '<new>'\n") + key +
+                                                  "\n{ZNEW\n" + key + "\nZOLD\nZNEW\nEXIT\n");
+        EXPECT_NE(run.out.find("<old>"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("<new>\n"), std::string::npos) << run.out;
+        EXPECT_NE(OutputOf(run.out, "ZNEW", "EXIT").find("コマンド エラー"), std::string::npos) << run.out;
+    }
+}
+
 }  // namespace
