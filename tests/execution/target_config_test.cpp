@@ -86,7 +86,7 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
     // would read as 0.
     static const std::string padded = "INIT_PC " + std::string(260, '0') + "3E00000";
     const Case cases[] = {
-        {"MAP 200,100", {{0x200, 0x100}}},  // high below low: stored all the same
+        {"MAP 200,100", {}},                // high below low: refused
         {padded.c_str(), {}},
         {"MAP 100,", {}},
         {"MAP 200", {}},                    // no ','
