@@ -1,35 +1,35 @@
 // One line per command code whose handler is still to come: whoever builds a
-// handler deletes its line here and adds a row to the handler table.
+// handler deletes its line here (see commands/command_registry.cpp).
 #include "commands/commands_pending.h"
 
 #include "engine/messages.h"
 #include "engine/retmain.h"
 
 namespace {
-constexpr uint8_t kPendingCodes[] = {
-    0xA0,  // A
-    0xA4,  // X
-    0xA9,  // K
-    0xAA,  // U
-    0xAF,  // L LS LA
-    0xB4,  // OPTION
-    0xBA,  // INS
-    0xC2,  // TD
-    0xC8,  // UPUSH
-    0xC9,  // UPOP
-    0xCA,  // UEND
-    0xCB,  // DEF #DEFINE
-    0xD2,  // TIME
-    0xD3,  // V
-    0xD6,  // W
-    0xD7,  // Y
-    0xDB,  // TS
-    0xDC,  // TG
-    0xE5,  // TRC
-    0xE6,  // TRG
+constexpr CommandCode kPendingCodes[] = {
+    kCmdA,
+    kCmdX,
+    kCmdK,
+    kCmdU,
+    kCmdL,
+    kCmdOPTION,
+    kCmdINS,
+    kCmdTD,
+    kCmdUPUSH,
+    kCmdUPOP,
+    kCmdUEND,
+    kCmdDEF,
+    kCmdTIME,
+    kCmdV,
+    kCmdW,
+    kCmdY,
+    kCmdTS,
+    kCmdTG,
+    kCmdTRC,
+    kCmdTRG,
 };
 }  // namespace
 
-std::span<const uint8_t> EngPendingCommandCodes() { return kPendingCodes; }
+std::span<const CommandCode> CmdPendingCodes() { return kPendingCodes; }
 
-void EngPendingCommand() { EngAbort(kMsgCommandError); }
+void CmdPendingCommand() { EngAbort(kMsgCommandError); }
