@@ -7,20 +7,14 @@
 
 namespace {
 constexpr CommandCode kPendingCodes[] = {
-    kCmdA,
     kCmdX,
     kCmdK,
-    kCmdU,
     kCmdL,
     kCmdOPTION,
     kCmdINS,
     kCmdTD,
-    kCmdUPUSH,
-    kCmdUPOP,
-    kCmdUEND,
     kCmdDEF,
     kCmdTIME,
-    kCmdV,
     kCmdW,
     kCmdY,
     kCmdTS,

@@ -44,12 +44,12 @@ void CmdInstallEngineHooks() {
         .resume = RunResume,
         .resetBoard = BrdReset,
         .dropReadCache = TgtDropReadCache,
-    .sortSymbols = SymSortIndex,
+        .sortSymbols = SymSortIndex,
         .monitorCommand = BrdCmdMonitor,
         .isRegisterName = RegIsRegisterName,
         .assignRegister = AssignRegister,
         .defineSymbol = MacDefineSymbol,
-    .breakCommandText = BrkCommandText,
+        .breakCommandText = BrkCommandText,
         .evalNumber = ExprEvalNumber,
     };
 }

@@ -2,6 +2,7 @@
 
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
+#include "execution/code_listing.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "execution/monitor_commands.h"
@@ -49,6 +50,13 @@ constexpr CommandRow kRows[] = {
     {kCmdPO, MemCmdPO},
     {kCmdE, MemCmdE},
     {kCmdC, MemCmdC},
+    // The code view and the line assembler.
+    {kCmdA, AsmCmdA},
+    {kCmdU, ListCmdU},
+    {kCmdV, ListCmdV},
+    {kCmdUPUSH, ListCmdUPUSH},
+    {kCmdUPOP, ListCmdUPOP},
+    {kCmdUEND, ListCmdUEND},
 };
 
 }  // namespace
