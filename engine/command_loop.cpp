@@ -230,7 +230,7 @@ void EngDispatchLine() {
     if (a0[0] == '&') {
         g_engineHooks.monitorCommand();
     } else if (a0[0] == '{') {
-        if (g_macroDepth > 0) EngAbort(4);
+        if (g_macroDepth > 0) EngAbort(kMsgMacroDefinedInMacro);
         g_helpTopic = 1;
         MacDefine();
     } else if (std::strcmp(a0, "}") == 0) {

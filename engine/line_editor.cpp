@@ -13,6 +13,7 @@
 #include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/status_word.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kRedrawKey = 0xFF;
 constexpr uint16_t kAttrProposed = 0x70;
 constexpr uint16_t kTabWidth = 8;
-constexpr uint16_t kNoticeNotFound = 1;  // string 722, posted as a short notice
 
 
 class Editor {
@@ -226,7 +226,7 @@ private:
         ConHistoryResetRecall();
         while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) ++matches;
         if (matches == 0) {
-            EngPostMessage(kNoticeNotFound, 1);
+            EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
             return;
         }
         g_engineRequest.param1 = history ? 1 : 0;

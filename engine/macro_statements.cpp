@@ -34,7 +34,6 @@ namespace {
 constexpr std::size_t kPrintfValues = 10;
 constexpr uint32_t kWaitForever = 65535;
 constexpr uint32_t kWaitStepMs = 100;
-constexpr MessageId kMsgNotDefined = 66;  // " は登録されていません\n"
 
 const char* StatementText() {
     const char* text = g_arguments.arg[0] != nullptr ? g_arguments.arg[0] : "";
@@ -85,7 +84,7 @@ void WriteMacroFile(const char* text) {
         return;
     }
     const int handle = HostCreateFile(name);
-    if (handle < 0) EngAbort(39);
+    if (handle < 0) EngAbort(kMsgCannotCreate);
     LogWriter out(handle);
     bool ok = out.PutText("* loading ") && out.PutText(name) && out.PutText("\nnlist\n");
     ForEachUserMacro([&](const NameEntry& entry) {
@@ -95,7 +94,7 @@ void WriteMacroFile(const char* text) {
     });
     ok = ok && out.PutText("list\n* load end\n");
     HostCloseFile(handle);
-    if (!ok) EngAbort(40);
+    if (!ok) EngAbort(kMsgDiskFull);
 }
 
 void ListBody(const NameEntry& entry) {
@@ -182,7 +181,7 @@ void ConLocate(uint16_t col, uint16_t row) {
 }
 
 void MacKill() {
-    if (g_macroDepth > 0) EngAbort(5);
+    if (g_macroDepth > 0) EngAbort(kMsgMacroKilledInMacro);
     const char* text = StatementText();
     if (*text == 0) {
         EngPrintMessage(kMsgCommandFormat);

@@ -1,5 +1,6 @@
 // Drawing the code pane: disassembly rows with their label and source rows,
 // source rows with line numbers, the PC and break-point rows, the title.
+#include "engine/status_word.h"
 #include "execution/code_view.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void PostSourceUnreadable()
     static const char kText[] = "\x83\x5C\x81\x5B\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
                                 "\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
     std::snprintf(g_messageBuffer.data(), g_messageBuffer.size(), "%s", kText);
-    EngPostMessage(0, 6);
+    EngPostMessage(0, kPostBufferWait);
 }
 
 void SetTitle(const char* text)
