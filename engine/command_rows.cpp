@@ -1,5 +1,7 @@
 // The commands whose handlers live in the engine.
 #include "engine/command_table.h"
+#include "engine/define_table.h"
+#include "engine/lap_timer.h"
 #include "engine/window_services.h"
 
 namespace {
@@ -11,6 +13,8 @@ constexpr CommandRow kRows[] = {
     {kCmdN, EngCmdNumberRadix},
     {kCmdMEM, EngCmdNothing},
     {kCmdHELP, EngCmdHelp},
+    {kCmdDEF, EngCmdDefine},
+    {kCmdTIME, EngCmdTime},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "execution/watch_commands.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ constexpr CommandRow kRows[] = {
     {kCmdUPUSH, ListCmdUPUSH},
     {kCmdUPOP, ListCmdUPOP},
     {kCmdUEND, ListCmdUEND},
+    // Watches.
+    {kCmdW, EngCmdW},
 };
 
 }  // namespace

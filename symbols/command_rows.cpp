@@ -1,11 +1,16 @@
 #include "symbols/command_rows.h"
 
 #include "symbols/value_command.h"
+#include "symbols/value_option.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
 constexpr CommandRow kRows[] = {
     {kCmdVAL, ValCmdValue},
+    {kCmdINS, EngCmdIns},
+    {kCmdOPTION, EngCmdOption},
+    {kCmdY, EngCmdY},
 };
 
 }  // namespace
