@@ -17,6 +17,7 @@
 #include "loader/load_command.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "term/load_status.h"
 #include "term/status_line.h"
 
 namespace {
@@ -44,13 +45,16 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry) : err_(std::move(err)) {
-    ConSetLineSink([out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(line)); });
-    // Boxes of the board's closing, after the face, still go to the sink.
-    HostSetMessageBox([err = err_](const std::string& caption, const std::string& text, unsigned) {
+LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry, std::function<void()> fatal)
+    : err_(std::move(err)) {
+    side_.lineSink = [out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(line)); };
+    side_.messageBox = [err = err_](const std::string& caption, const std::string& text, unsigned) {
         err("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
         return kBoxAnswerOk;
-    });
+    };
+    side_.fatal = std::move(fatal);
+    TermAddLoadProgress(side_);
+    EngInstallWindowSide(side_);
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
     g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
@@ -63,13 +67,12 @@ bool LineModeFace::Step() {
     EngResume();
     // Each message posted for the status bar, once.
     if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
-    const uint16_t request = std::exchange(g_engineRequest.code, 0);
-    if (request == kRequestErrorBox) {
-        EngShowMessageBufferBox();
-    } else if (request == kRequestExit) {
+    if (g_engineRequest.code == kRequestExit) {
+        g_engineRequest.code = kRequestNone;
         ended_ = true;
         return false;
     }
+    EngServeDefaultRequest(g_engineRequest);
     waiting_ = g_engineKeyInput.state == kStateIdle;
     return true;
 }
@@ -124,7 +127,9 @@ void LineModeFace::Close() {
     g_engineRequest.code = 0;
     ConFinishLineSink();
     EngDestroyCoroutine();
-    ConSetLineSink(nullptr);
+    // Boxes of the board's closing, after the face, still go to the error sink.
+    side_.lineSink = nullptr;
+    EngInstallWindowSide(side_);
 }
 
 int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
@@ -135,13 +140,12 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             std::fflush(file);
         };
     };
-    EngSetFatalHandler([out, err] {
+    LineModeFace face(print(out), print(err), std::move(entry), [out, err] {
         ConFinishLineSink();
         std::fflush(out);
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
-    LineModeFace face(print(out), print(err), std::move(entry));
     std::string line;
     while (face.RunToNextLine() && ReadLine(in, line)) face.TypeLine(line);
     face.Close();

@@ -4,7 +4,6 @@
 
 #include "engine/messages.h"
 #include "engine/status_word.h"
-#include "loader/load_progress.h"
 
 namespace {
 
@@ -15,8 +14,8 @@ void ShowPercent(std::uint16_t percent) {
 
 }  // namespace
 
-void TermInstallLoadProgress() {
-    g_loadProgressHooks.begin = [](const char*) { ShowPercent(0); };
-    g_loadProgressHooks.step = ShowPercent;
-    g_loadProgressHooks.end = [](int) {};
+void TermAddLoadProgress(WindowSide& side) {
+    side.loadBegin = [](const char*) { ShowPercent(0); };
+    side.loadStep = ShowPercent;
+    side.loadEnd = [](int) {};
 }
