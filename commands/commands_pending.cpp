@@ -7,7 +7,6 @@
 
 namespace {
 constexpr CommandCode kPendingCodes[] = {
-    kCmdX,
     kCmdK,
     kCmdTD,
     kCmdTS,

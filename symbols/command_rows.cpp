@@ -1,5 +1,6 @@
 #include "symbols/command_rows.h"
 
+#include "symbols/symbol_commands.h"
 #include "symbols/value_command.h"
 #include "symbols/value_option.h"
 #include "symbols/watch_list.h"
@@ -11,6 +12,7 @@ constexpr CommandRow kRows[] = {
     {kCmdINS, EngCmdIns},
     {kCmdOPTION, EngCmdOption},
     {kCmdY, EngCmdY},
+    {kCmdX, SymCmdX},
 };
 
 }  // namespace
