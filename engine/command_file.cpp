@@ -4,6 +4,7 @@
 #include "engine/command_loop.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "engine/messages.h"
 #include "engine/retmain.h"
 #include "platform/host.h"
 
@@ -28,7 +29,7 @@ void MacOpenCommandFile() {
     if (!MacFileNameFrom(g_arguments.arg[0], name, sizeof name)) return;
     g_handle = HostOpenFile(name, kOpenRead);
     if (g_handle < 0) {
-        if (!MacFeedActive()) EngAbort(35);
+        if (!MacFeedActive()) EngAbort(kMsgFileNotFound);
         return;
     }
     g_commandFileOpen = 1;

@@ -15,6 +15,7 @@
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/status_word.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr int kRedrawKey = 0xFF;
 constexpr uint16_t kAttrProposed = 0x70;
 constexpr uint16_t kTabWidth = 8;
-constexpr uint16_t kNoticeNotFound = 1;  // string 722, posted as a short notice
 
 
 class Editor {
@@ -240,7 +240,7 @@ private:
         ConHistoryResetRecall();
         while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) ++matches;
         if (matches == 0) {
-            EngPostMessage(kNoticeNotFound, 1);
+            EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
             return;
         }
         g_engineRequest.param1 = history ? 1 : 0;

@@ -10,9 +10,6 @@ extern uint8_t g_keyNumber;
 extern uint8_t g_keyShift;
 
 // Window-side strings the watchdog leaves in the error word.
-inline constexpr uint16_t kStringTargetHung = 800;
-inline constexpr uint16_t kStringRunFailed = 808;
-inline constexpr uint16_t kStringRunFailedReset = 809;
 
 // One poll: state word := reason (1 waiting for input, 9 busy), yield, take
 // the key input unless a key taken before is still unread. Returns 1 when a

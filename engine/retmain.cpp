@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/run_state.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 
@@ -59,7 +60,7 @@ void EngJumpRetmain() {
         // A routine the window side called directly: only a bracket may catch.
         EngCheckRetmainHeld();
     } else {
-        if (g_targetRunState != 2) {
+        if (g_targetRunState != kRunStopPending) {
             ResetCodeCursorAndViewport();
         }
         if (!g_retmain.armed) {

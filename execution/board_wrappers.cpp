@@ -12,6 +12,7 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/status_word.h"
 #include "execution/breakpoints.h"
 #include "execution/disasm_access.h"
 #include "execution/registers.h"
@@ -36,8 +37,6 @@ namespace {
 constexpr int kBusErrorA = 101;
 constexpr int kBusErrorB = 117;
 constexpr int kQuietCode = 116;
-constexpr uint16_t kBoardTextMessage = 0x1000;
-constexpr uint16_t kPostWord = 4;
 constexpr uint32_t kFillPiece = 0x10000;
 
 // The environment's data area, handed back to the board as it came.
@@ -51,7 +50,7 @@ int PostBoardText(int code) {
     g_noBeep = 1;
     NbxGetErrorString(g_boardHandle, code, g_boardText);
     if (code == kBusErrorA || code == kBusErrorB) g_busError = 1;
-    EngPostMessage(kBoardTextMessage, kPostWord);
+    EngPostMessage(kStatusBoardText, kPostWord);
     return code;
 }
 
@@ -197,7 +196,7 @@ void BrdInit(int) {
     EngCallOnGuiStack([&] { code = NbxInit(g_boardHandle); });
     BrdReportError(code);
     RegRefreshAfterStop();
-    g_boardRunState = kRunStateStopped;
+    g_boardRunState = kBoardIdle;
 }
 
 void BrdInitTarget(int reinit) {
@@ -231,7 +230,7 @@ void BrdPrintMonitorBanner() {
 }
 
 void BrdCmdINIT() {
-    if (g_targetRunState != kRunStateStopped) EngAbort(125);
+    if (g_targetRunState != kRunStopped) EngAbort(kMsgTargetRunning);
     BrdInitTarget(1);
     if (g_engineError) return;
     BrkClearTable();

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr MessageId kMsgVerifyError = 8;
-constexpr MessageId kMsgNotFound = 28;
-constexpr MessageId kMsgCompareStart = 29;
-constexpr MessageId kMsgCompareDifferent = 30;
-constexpr MessageId kMsgCompareSame = 31;
 constexpr uint32_t kPiece = 1024;
 constexpr uint32_t kSearchBlock = 4096;
 
@@ -200,7 +195,7 @@ void MemCmdS() {
             a += width == 1 ? 1 : 2;
         }
     }
-    if (!found) EngReportError(kMsgNotFound);
+    if (!found) EngReportError(kMsgSearchNotFound);
 }
 
 void MemCmdC() {
@@ -227,5 +222,5 @@ void MemCmdC() {
         }
         done += n;
     }
-    EngPrintMessage(differ ? kMsgCompareDifferent : kMsgCompareSame);
+    EngPrintMessage(differ ? kMsgCompareEnd : kMsgCompareSame);
 }

@@ -273,7 +273,7 @@ bool RegPcAtSyscallEntry() { return g_syscEntry != 0 && Display(kRegPcRow) == g_
 
 void RegRefreshAfterStop() {
     ReadRow(kRegPcRow);
-    if (g_boardRunState == kRunStateSyscallResume && RegPcAtSyscallEntry()) {
+    if (g_boardRunState == kBoardSyscallResume && RegPcAtSyscallEntry()) {
         ReadRow(kR1Row);
         ReadRow(kR2Row);
         return;

@@ -15,6 +15,7 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/status_word.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
@@ -48,8 +49,6 @@ constexpr char kTextCpuStop[] = "\x8Cx\x8D\x90 ***  CPU STOP  ***";  // 警告 *
 constexpr char kTextCannotStep[] =
     "\xCC\xDE\xDA\xB0\xB8\xCE\xDF\xB2\xDD\xC4\x82\xAA\x90\xDD\x92\xE8\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x82\xBD"
     "\x82\xDF\x81" "A\xBD\xC3\xAF\xCC\xDF\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません
-constexpr MessageId kMsgBreakNumber = 110;  // "ﾌﾞﾚｰｸ No.= "
-constexpr MessageId kMsgTargetRunningStatus = 89;
 
 uint16_t g_goMode = 0;
 
@@ -69,7 +68,7 @@ uint32_t& Pc() { return g_registers.display[kRegPcCell]; }
 void PostStatusText(const char* text) {
     std::strncpy(g_messageBuffer.data(), text, g_messageBuffer.size() - 1);
     g_messageBuffer[g_messageBuffer.size() - 1] = 0;
-    EngPostMessage(0x4000, 4);
+    EngPostMessage(kStatusMessageBuffer, kPostWord);
 }
 
 void RefuseWhileRunning() {
@@ -408,7 +407,7 @@ int RunPollStep() {
     }
     if (++g_poll.quietPolls > kPollsBeforeStatus && g_boardRunState != kBoardStep &&
         g_boardRunState != kBoardSyscallResume) {
-        EngPostMessage(kMsgTargetRunningStatus, 0);
+        EngPostMessage(kMsgTargetRunningStatus, kPostMessage);
         g_poll.quietPolls = 0;
     }
     if (RunPollStop()) {
@@ -506,9 +505,9 @@ void RunShowStopReason(bool clear) {
 
 void RunReportBusError(int code) {
     if (code == -1) {
-        EngPostMessage(0x1000, 4);
+        EngPostMessage(kStatusBoardText, kPostWord);
     } else {
-        EngPostMessage(kMsgBusError, 0);
+        EngPostMessage(kMsgBusError, kPostMessage);
     }
 }
 

@@ -47,7 +47,7 @@ void BrdDecodeStop(uint32_t status) {
 
 void BrdRunOrStep(int step) {
     g_runActive = 1;
-    if (g_boardRunState == kRunStateSyscallResume) {
+    if (g_boardRunState == kBoardSyscallResume) {
         RegWriteChanged(true);
     } else if (g_lineStepState != kLineStepMore) {
         RegWriteChanged(false);
@@ -73,7 +73,7 @@ int BrdPollStopped() {
     } else {
         RegRefreshAfterStop();
     }
-    if (!RegPcAtSyscallEntry() || g_stopWord == kStopWordEsc) BrdReportError(NbxTrace(g_boardHandle, 0));
+    if (!RegPcAtSyscallEntry() || g_stopWord == kStopByEsc) BrdReportError(NbxTrace(g_boardHandle, 0));
     g_runActive = 0;
     BrdDecodeStop(status);
     return 1;

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr MessageId kMsgBadRecord = 3;
-constexpr MessageId kMsgFileNotFound = 35;
-constexpr MessageId kMsgNoEndRecord = 38;
 // Data of neighbouring records goes to the board in runs of this size.
 constexpr std::size_t kRun = 4096;
 
@@ -85,7 +82,7 @@ ReadOutcome ReadSrecords(std::FILE* f, uint32_t offset, uint32_t& low, uint32_t&
     if (runs.mapError) return ReadOutcome::kMapError;
     if (!written) return ReadOutcome::kFailed;
     if (result == SrecResult::kComplete) return ReadOutcome::kComplete;
-    message = result == SrecResult::kNoEnd ? kMsgNoEndRecord : kMsgBadRecord;
+    message = result == SrecResult::kNoEnd ? kMsgBadFileFormat : kMsgChecksumError;
     return ReadOutcome::kFailed;
 }
 
@@ -143,7 +140,7 @@ void ImgCmdRD() {
     EngYield();
     ImgProgressReset();
     uint32_t low = srecords ? 0 : value, high = 0;
-    MessageId message = kMsgBadRecord;
+    MessageId message = kMsgChecksumError;
     const ReadOutcome outcome = srecords ? ReadSrecords(f.get(), value, low, high, message)
                                          : ReadBinary(f.get(), value, high);
     MemWriteNotify();

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr MessageId kMsgCannotOpen = 12;
-constexpr MessageId kMsgWriteFormat = 16;
-constexpr MessageId kMsgDiskFull = 40;
 constexpr uint32_t kBlock = 1024;
 constexpr std::size_t kOutputBuffer = 4096;
 

@@ -22,6 +22,7 @@
 #include "execution/runctl.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "term/load_status.h"
 #include "term/status_line.h"
 
 namespace {
@@ -86,13 +87,16 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry) : err_(std::move(err)) {
-    ConSetLineSink([out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(Printable(line))); });
-    // Boxes of the board's closing, after the face, still go to the sink.
-    HostSetMessageBox([err = err_](const std::string& caption, const std::string& text, unsigned) {
+LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry, std::function<void()> fatal)
+    : err_(std::move(err)) {
+    side_.lineSink = [out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(Printable(line))); };
+    side_.messageBox = [err = err_](const std::string& caption, const std::string& text, unsigned) {
         err("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
         return kBoxAnswerOk;
-    });
+    };
+    side_.fatal = std::move(fatal);
+    TermAddLoadProgress(side_);
+    EngInstallWindowSide(side_);
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
     g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
@@ -110,13 +114,12 @@ bool LineModeFace::Step() {
     if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
         HostMessageBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk);
     }
-    const uint16_t request = std::exchange(g_engineRequest.code, 0);
-    if (request == kRequestErrorBox) {
-        EngShowMessageBufferBox();
-    } else if (request == kRequestExit) {
+    if (g_engineRequest.code == kRequestExit) {
+        g_engineRequest.code = kRequestNone;
         ended_ = true;
         return false;
     }
+    EngServeDefaultRequest(g_engineRequest);
     waiting_ = g_engineKeyInput.state == kStateIdle;
     // A program running in the foreground: the engine busy, waiting for its stop.
     running_ = g_engineKeyInput.state == kStatePolling && RunTargetRunning() && !g_editingLine;
@@ -208,7 +211,9 @@ void LineModeFace::Close() {
     g_engineRequest.code = 0;
     ConFinishLineSink();
     EngDestroyCoroutine();
-    ConSetLineSink(nullptr);
+    // Boxes of the board's closing, after the face, still go to the error sink.
+    side_.lineSink = nullptr;
+    EngInstallWindowSide(side_);
 }
 
 int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
@@ -219,13 +224,12 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             std::fflush(file);
         };
     };
-    EngSetFatalHandler([out, err] {
+    LineModeFace face(print(out), print(err), std::move(entry), [out, err] {
         ConFinishLineSink();
         std::fflush(out);
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
-    LineModeFace face(print(out), print(err), std::move(entry));
     InputLines input(in);
     std::string line;
     for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {

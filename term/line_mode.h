@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_side.h"
 #include "term/status_line.h"
 
 // The engine's option text built from the program's arguments (UTF-8 in,
@@ -29,7 +30,9 @@ class LineModeFace {
 public:
     using TextSink = std::function<void(const std::string& text)>;
 
-    LineModeFace(TextSink out, TextSink err, std::function<void()> entry = {});
+    // `fatal` ends the program after a fatal engine error (must not return);
+    // empty: the process ends with status 1.
+    LineModeFace(TextSink out, TextSink err, std::function<void()> entry = {}, std::function<void()> fatal = {});
     ~LineModeFace();  // Close()
     LineModeFace(const LineModeFace&) = delete;
     LineModeFace& operator=(const LineModeFace&) = delete;
@@ -65,6 +68,7 @@ private:
     bool Step();
 
     TextSink err_;
+    WindowSide side_;
     std::deque<unsigned char> keys_;  // the rest of the line being typed
     StatusLine status_;
     bool waiting_ = false;  // the engine waits for a key

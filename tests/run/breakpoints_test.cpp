@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/run_state.h"
 #include "support/run_fixture.h"
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"

@@ -13,6 +13,7 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
@@ -69,9 +70,9 @@ void Session::Start(const std::string& options) {
     g_engineOptionText.fill(0);
     std::strncpy(g_engineOptionText.data(), optionText.c_str(), kOptionTextMax);
     // A fatal error ends the engine, not the test program.
-    EngSetFatalHandler([] { EngFatalExit(); });
     face_ = std::make_unique<LineModeFace>([this](const std::string& line) { lines_.push_back(line); },
-                                           [this](const std::string& text) { errors_.push_back(text); });
+                                           [this](const std::string& text) { errors_.push_back(text); },
+                                           std::function<void()>{}, [] { EngFatalExit(); });
     if (BrdConnect() != 0) {
         // Without the board the program ends before its engine starts.
         stopped_ = true;
@@ -84,8 +85,7 @@ Session::~Session() {
     Stop();
     BrdCloseAtExit();
     face_.reset();
-    HostSetMessageBox(nullptr);
-    EngSetFatalHandler(nullptr);
+    EngInstallWindowSide({});
     LvdResetState();
     SetHostClock(nullptr);
     g_engineOptionText.fill(0);
