@@ -1,9 +1,14 @@
 #include "execution/window_services.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/gui_request.h"
+#include "engine/messages.h"
+#include "engine/options.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
@@ -13,8 +18,13 @@
 #include "execution/memory_dump.h"
 #include "execution/memory_values.h"
 #include "execution/monitor_commands.h"
+#include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/target_config.h"
+#include "symbols/code_ranges.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/source_modules.h"
 
 namespace {
 
@@ -40,6 +50,20 @@ void BreakList() {
 }
 
 void BreakSave() { BrkSaveText(true); }
+
+// The last public symbol's code is taken to be this long.
+constexpr uint32_t kLastPublicSize = 1024;
+
+void NameToMessageBuffer(SymbolHandle name) {
+    g_messageBuffer[0] = 0;
+    SymNameText(name, g_messageBuffer);
+}
+
+void TextToMessageBuffer(std::string_view text) {
+    const std::size_t n = std::min(text.size(), g_messageBuffer.size() - 1);
+    std::copy_n(text.begin(), n, g_messageBuffer.begin());
+    g_messageBuffer[n] = 0;
+}
 
 }  // namespace
 
@@ -78,6 +102,55 @@ std::string EngBreakListText(const char* text) {
     }
     EngCallBracketed([] { BrkSaveText(true); });
     return BrkSavedText();
+}
+
+int EngFindPcRange(int kind, PcRange& range) {
+    const uint32_t pc = g_registers.display[kRegPcCell];
+    if (kind == 1) {
+        for (uint32_t m = 0; m < SymModuleCount(); ++m) {
+            const SourceModule* module = SymModuleRecord(m);
+            if (!module || module->lineCount == 0 || pc < module->lowest || pc > module->highest) continue;
+            range = {module->lowest, module->highest - module->lowest + 1};
+            NameToMessageBuffer(module->name);
+            return 1;
+        }
+        return 0;
+    }
+    bool found = false;
+    // Above the highest public the last one may still hold the PC.
+    const uint32_t rank = SymRangeCheck(pc) == 2 ? SymPublicCount() : SymFindAtOrBelow(pc);
+    if (const PublicSymbol* symbol = rank ? SymPublicByRank(rank - 1) : nullptr) {
+        const PublicSymbol* next = SymPublicByRank(rank);
+        const uint32_t size = next ? next->address - symbol->address : kLastPublicSize;
+        if (pc - symbol->address < size) {
+            range = {symbol->address, size};
+            TextToMessageBuffer(SymPublicName(*symbol));
+            found = true;
+        }
+    }
+    if (const uint32_t block = SymFindFunctionScope(pc)) {
+        const ScopeRecord* scope = SymScopeRecord(block - 1);
+        uint32_t low = 0, high = 0;
+        if (scope && SymCodeRangeBounds(scope->address, scope->size, low, high) && (!found || low > range.start)) {
+            range = {low, high - low};
+            NameToMessageBuffer(scope->name);
+            found = true;
+        }
+    }
+    return found ? 1 : 0;
+}
+
+std::string EngGetModuleFileName(uint32_t module) {
+    const SourceModule* record = SymModuleRecord(module);
+    if (!record) return {};
+    std::array<char, 1024> name{};
+    SymNameText(record->name, name);
+    std::string text = name.data();
+    if (g_engineOptions.shortModuleNames) {
+        const std::size_t cut = text.find_last_of("/\\");
+        if (cut != std::string::npos) text.erase(0, cut + 1);
+    }
+    return text;
 }
 
 void ExeInstallGuiOperations() {

@@ -16,5 +16,19 @@ uint32_t* EngFindMapRange(uint32_t address);
 // quietly and gives the saved text (empty when there is none).
 std::string EngBreakListText(const char* text);
 
+// The code that holds the PC, for the code windows' captions: kind 1 the
+// first source module whose code holds it; kind 0 the public symbol at or
+// below it (its size runs to the next public, 1024 bytes for the last) or the
+// function scope that holds it, whichever starts nearer. Answers 1 with the
+// range and the name in the message buffer, 0 when nothing holds the PC.
+struct PcRange {
+    uint32_t start = 0;
+    uint32_t size = 0;
+};
+int EngFindPcRange(int kind, PcRange& range);
+// The file name of source module n (0-based), only its last path component
+// with short module names (-XGX); empty when there is no such module.
+std::string EngGetModuleFileName(uint32_t module);
+
 // Installs the request runner's operations 0, 1, 5, 9 and 10.
 void ExeInstallGuiOperations();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "execution/memory_float.h"
+#include "symbols/public_symbols.h"
+#include "symbols/symbol_database.h"
 #include "memory_fixture.h"
 
 namespace {
@@ -96,6 +98,45 @@ TEST(MemoryFloat, FormatsAndWidensTheExponent) {
     EXPECT_TRUE(MemParseDouble(d, "-1.25e2"));
     EXPECT_EQ(d, -125.0);
     EXPECT_FALSE(MemParseDouble(d, "1.2x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DumpTest, WatchSettingsAndTheSymbolBehindTheCharacters) {
+    SymInitDatabase(4);
+    ASSERT_EQ(SymAddPublic("_table", kRamBase + 0x20, 0), 0);
+    SymSortIndex();
+    Put(kRamBase + 0x20, {'o', 'k'});
+    DumpLayout watch;
+    char text[] = "W 3E00020,,2,/D";
+    g_commandCursor = text + 1;
+    g_dumpLayout.radix = kDumpOctal;
+    MemParseDumpArgs(1, watch);
+    EXPECT_EQ(g_engineError, 0);
+    EXPECT_EQ(watch.start, kRamBase + 0x20);
+    EXPECT_EQ(watch.items, 2u);
+    EXPECT_EQ(watch.radix, kDumpDecimal);
+    EXPECT_EQ(g_dumpLayout.radix, kDumpOctal);  // the command's own copy is untouched
+    EXPECT_EQ(Output(), "");
+    Engine([&] { MemDumpLine(watch.start, watch, kDumpLineWatch); });
+    // The name comes marked for highlighting (0xFF ... 0xFE, shown here as '?').
+    EXPECT_EQ(Output(), "03e00020   111   107  ok ?_table?");
+    // A watch needs its address.
+    char none[] = "W ,,2";
+    g_commandCursor = none + 1;
+    Engine([&] { MemParseDumpArgs(1, watch); });
+    EXPECT_EQ(Output(), "\n アドレス指定が誤りです");
+}
+
+TEST_F(DumpTest, TheTOfDtStartsTheAddress) {
+    SymInitDatabase(4);
+    ASSERT_EQ(SymAddPublic("TOP", kRamBase + 0x30, 0), 0);
+    SymSortIndex();
+    PutCounting(kRamBase + 0x30, 16);
+    EXPECT_EQ(Run("DTOP").substr(0, 11), "\n03e00030  ");
+    EXPECT_EQ(Run("DT 3E00000"), "\n アドレス指定が誤りです");
 }
 
 }  // namespace

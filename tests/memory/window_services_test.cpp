@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui_request.h"
+#include "engine/options.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
@@ -12,6 +13,8 @@
 #include "execution/runctl.h"
 #include "execution/window_services.h"
 #include "memory_fixture.h"
+#include "symbols/public_symbols.h"
+#include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "target/target_memory.h"
 
@@ -175,6 +178,43 @@ TEST_F(WindowServicesTest, HelpPostsTheTopicOfTheFirstMatchingName) {
         EXPECT_EQ(host_.Served()[0].words.code, kRequestHelp);
         EXPECT_EQ(host_.Served()[0].words.param1, static_cast<uint32_t>(expected));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, PcRangesAndModuleNames) {
+    ASSERT_EQ(SymBeginModule("src/main.c", "/home/dev/fw"), 0);
+    ASSERT_EQ(SymAddLine(3, 0x3E00100), 0);
+    ASSERT_EQ(SymAddLine(4, 0x3E00180), 0);
+    SymEndModule();
+    ASSERT_EQ(SymAddPublic("_main", 0x3E00100, 0), 0);
+    ASSERT_EQ(SymAddPublic("_helper", 0x3E00200, 0), 0);
+    SymSortIndex();
+    PcRange range;
+    g_registers.display[kRegPcCell] = 0x3E00120;
+    ASSERT_EQ(EngFindPcRange(0, range), 1);
+    EXPECT_EQ(range.start, 0x3E00100u);
+    EXPECT_EQ(range.size, 0x100u);
+    EXPECT_STREQ(g_messageBuffer.data(), "_main");
+    ASSERT_EQ(EngFindPcRange(1, range), 1);
+    EXPECT_EQ(range.start, 0x3E00100u);
+    g_registers.display[kRegPcCell] = 0x3E00300;
+    ASSERT_EQ(EngFindPcRange(0, range), 1);
+    EXPECT_EQ(range.size, 1024u);  // the last public
+    EXPECT_EQ(EngFindPcRange(1, range), 0);
+    g_registers.display[kRegPcCell] = 0x3E00600;
+    EXPECT_EQ(EngFindPcRange(0, range), 0);
+    g_registers.display[kRegPcCell] = 0x3E00000;
+    EXPECT_EQ(EngFindPcRange(0, range), 0);
+
+    const std::string full = EngGetModuleFileName(0);
+    EXPECT_NE(full.find("MAIN.C"), std::string::npos) << full;
+    g_engineOptions.shortModuleNames = 1;
+    EXPECT_EQ(EngGetModuleFileName(0), "MAIN.C");
+    g_engineOptions.shortModuleNames = 0;
+    EXPECT_EQ(EngGetModuleFileName(5), "");
 }
 
 }  // namespace
