@@ -9,21 +9,33 @@ function(veldran_library name)
   endif()
 endfunction()
 
-# veldran_tests(NAME [DEPS lib...]): one GoogleTest binary NAME_tests from tests/NAME/*.cpp.
 # Test data lives in tests/data; tests find it through VELDRAN_TEST_DATA, built
 # binaries through VELDRAN_BIN_DIR and the board configuration file that the
 # engine needs to start through VELDRAN_SHIPPED_CFG.
+function(veldran_test_definitions target)
+  target_compile_definitions(${target} PUBLIC
+    VELDRAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    VELDRAN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    VELDRAN_SHIPPED_CFG="${CMAKE_SOURCE_DIR}/execution/DEZA850ZIV1E.CFG")
+endfunction()
+
+# veldran_tests(NAME [DEPS lib...] [RUNS program...]): one GoogleTest binary
+# NAME_tests from tests/NAME/*.cpp. RUNS names the programs its tests start
+# (v850sim, veldran-cli): building the tests builds them, so that a test never
+# runs a stale program.
 function(veldran_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;RUNS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name}_tests PRIVATE
-    VELDRAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    VELDRAN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    VELDRAN_SHIPPED_CFG="${CMAKE_SOURCE_DIR}/execution/DEZA850ZIV1E.CFG")
+  # The shared fixtures are included as "support/NAME.h".
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  veldran_test_definitions(${name}_tests)
+  if(ARG_RUNS)
+    add_dependencies(${name}_tests ${ARG_RUNS})
+  endif()
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

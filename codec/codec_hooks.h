@@ -1,4 +1,4 @@
-// What the disassembler needs from the layers above it: target memory,
+// What the disassembler and the line assembler need from the layers above it: target memory,
 // registers and symbols. The execution layer installs the hooks; with none
 // installed memory reads as all ones, the link is up and no names are found.
 #pragma once
@@ -30,6 +30,9 @@ struct DisHooks {
                             uint32_t& start, char* name, std::size_t capacity) = nullptr;
     // The register variable of the function at codeAddress held in the register; false when none.
     bool (*registerVariable)(uint32_t codeAddress, uint32_t reg, char* name, std::size_t capacity) = nullptr;
+    // The line assembler's operand values: a command-mode expression over the
+    // whole text (NUL-terminated); false when it is not one.
+    bool (*evalNumber)(const char* text, int32_t& value) = nullptr;
 };
 
 extern DisHooks g_disHooks;

@@ -9,6 +9,17 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELDRAN_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELDRAN_ASAN_FIBERS 1
+#endif
+#endif
+#ifdef VELDRAN_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace ctx = boost::context;
 
 EngineCoroutineWords g_engineCoroutine;
@@ -17,24 +28,90 @@ namespace {
 
 ctx::fiber g_engineFiber;  // where the engine continues
 ctx::fiber g_windowFiber;  // where the window side continues
+// The engine's entry until the first EngResume creates its fiber, so that a
+// fiber is never made only to be dropped unstarted.
+std::function<void()> g_engineEntry;
 bool g_onFiber = false;    // control is on the engine's fiber
 YieldHandler g_yieldHandler = nullptr;
 // A call the engine asked to run on the window side's stack, and what it threw.
 const std::function<void()>* g_pendingGuiCall = nullptr;
 std::exception_ptr g_guiCallError;
 
+// AddressSanitizer keeps its own picture of the stack in use; every switch
+// between the two stacks is announced before it and confirmed after it, or
+// it takes the other stack's frames for overflows. Without the sanitizer
+// these do nothing.
+struct StackBounds {
+    const void* bottom = nullptr;
+    std::size_t size = 0;
+};
+StackBounds g_engineStack;  // from the engine stack's allocation
+StackBounds g_windowStack;  // learnt on each switch to the engine
+void* g_windowFakeStack = nullptr;
+void* g_engineFakeStack = nullptr;
+
+// `kept` null: the stack being left is not coming back (the engine's end).
+void AnnounceSwitch([[maybe_unused]] void** kept, [[maybe_unused]] const StackBounds& to) {
+#ifdef VELDRAN_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(kept, to.bottom, to.size);
+#endif
+}
+
+void ConfirmSwitch([[maybe_unused]] void* kept, [[maybe_unused]] StackBounds* from) {
+#ifdef VELDRAN_ASAN_FIBERS
+    __sanitizer_finish_switch_fiber(kept, from ? &from->bottom : nullptr, from ? &from->size : nullptr);
+#endif
+}
+
+// Confirms on the engine's side, also when the switch back is the unwinding
+// of a suspended engine that is being dropped.
+struct EngineSideOfSwitch {
+    ~EngineSideOfSwitch() { ConfirmSwitch(g_engineFakeStack, &g_windowStack); }
+};
+
+// The guarded engine stack, whose bounds are kept for the announcements.
+class EngineStack {
+public:
+    ctx::stack_context allocate() {
+        ctx::stack_context stack = inner_.allocate();
+        g_engineStack = {static_cast<char*>(stack.sp) - stack.size, stack.size};
+        return stack;
+    }
+    void deallocate(ctx::stack_context& stack) noexcept { inner_.deallocate(stack); }
+
+private:
+    ctx::protected_fixedsize_stack inner_{kEngineStackBytes};
+};
+
+ctx::fiber MakeEngineFiber(std::function<void()> entry) {
+    return ctx::fiber(std::allocator_arg, EngineStack(), [entry = std::move(entry)](ctx::fiber&& window) mutable {
+        ConfirmSwitch(nullptr, &g_windowStack);
+        g_windowFiber = std::move(window);
+        try {
+            entry();
+        } catch (const ctx::detail::forced_unwind&) {
+            AnnounceSwitch(nullptr, g_windowStack);
+            throw;
+        }
+        g_engineCoroutine.finished = true;
+        g_engineCoroutine.active = 0;
+        AnnounceSwitch(nullptr, g_windowStack);
+        return std::move(g_windowFiber);
+    });
+}
+
+// Switches from the window side to the engine until it yields, ends or is unwound.
+void SwitchToEngine(ctx::fiber&& engine) {
+    AnnounceSwitch(&g_windowFakeStack, g_engineStack);
+    g_engineFiber = std::move(engine).resume();
+    ConfirmSwitch(g_windowFakeStack, nullptr);
+}
+
 }  // namespace
 
 void EngCreateCoroutine(std::function<void()> entry) {
     EngDestroyCoroutine();
-    g_engineFiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kEngineStackBytes),
-                               [entry = std::move(entry)](ctx::fiber&& window) mutable {
-                                   g_windowFiber = std::move(window);
-                                   entry();
-                                   g_engineCoroutine.finished = true;
-                                   g_engineCoroutine.active = 0;
-                                   return std::move(g_windowFiber);
-                               });
+    g_engineEntry = std::move(entry);
     g_engineCoroutine.started = true;
     g_engineCoroutine.finished = false;
     g_engineCoroutine.active = 0;
@@ -42,21 +119,34 @@ void EngCreateCoroutine(std::function<void()> entry) {
 }
 
 void EngDestroyCoroutine() {
-    // Destroying a suspended fiber unwinds its stack.
-    g_engineFiber = ctx::fiber();
+    // Destroying a suspended fiber unwinds its stack: a switch to the engine
+    // and back.
+    if (g_engineFiber) {
+        ctx::fiber engine = std::move(g_engineFiber);
+        AnnounceSwitch(&g_windowFakeStack, g_engineStack);
+        engine = ctx::fiber();
+        ConfirmSwitch(g_windowFakeStack, nullptr);
+    }
     g_windowFiber = ctx::fiber();
+    g_engineEntry = nullptr;
     g_pendingGuiCall = nullptr;
     g_engineCoroutine = EngineCoroutineWords{};
 }
 
 void EngResume() {
-    if (!g_engineFiber || g_engineCoroutine.active) {
+    if (g_engineCoroutine.active) {
+        return;
+    }
+    if (g_engineEntry) {
+        g_engineFiber = MakeEngineFiber(std::exchange(g_engineEntry, nullptr));
+    }
+    if (!g_engineFiber) {
         return;
     }
     for (;;) {
         g_engineCoroutine.active = 1;
         g_onFiber = true;
-        g_engineFiber = std::move(g_engineFiber).resume();
+        SwitchToEngine(std::move(g_engineFiber));
         g_onFiber = false;
         if (g_pendingGuiCall == nullptr || !g_engineFiber) {
             return;
@@ -76,6 +166,8 @@ void EngYield() {
     }
     g_engineCoroutine.active = 0;
     if (g_onFiber) {
+        const EngineSideOfSwitch confirm;
+        AnnounceSwitch(&g_engineFakeStack, g_windowStack);
         g_windowFiber = std::move(g_windowFiber).resume();
         return;
     }

@@ -14,6 +14,8 @@
 #include "engine/scoped_word.h"
 #include "execution/runctl.h"
 
+bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
+
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
     g_engineShared.keyFeedPointer = start ? g_engineShared.keyFeed.data() : nullptr;
@@ -50,6 +52,11 @@ int ConGetKey() {
             continue;
         }
         if (g_keyChar != 0) break;
+        if (g_keyNumber != 0 && depth == 1 && g_screenKeyHandler != nullptr) {
+            g_screenKeyHandler(g_keyNumber, g_keyShift);
+            g_keyNumber = 0;
+            continue;
+        }
         if (g_engineKeyInput.keyCode & 0x8000) {
             if (depth == 1) {
                 EngHandleGuiEvent();

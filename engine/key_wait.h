@@ -3,6 +3,8 @@
 // running program polled and window events handled while the engine waits.
 #pragma once
 
+#include <cstdint>
+
 // The next key; waits for one. A stop of the running program that is found
 // while a command line is read leaves through RETMAIN, so that the command
 // loop reports it at once.
@@ -12,3 +14,7 @@ int ConPollKey();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
+
+// The screen keys (a cursor or function key number of the window side's input
+// words, with its shift bits): the code view installs them; true when taken.
+extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift);

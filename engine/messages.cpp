@@ -26,8 +26,9 @@ constexpr uint16_t kStringSyscmdError = 29;  // string 729: a bit-15 status word
 constexpr std::size_t kBoardTextMax = 130;
 
 const char* LoadIntoBuffer(std::string_view text) {
-    std::size_t n = std::min(text.size(), g_messageBuffer.size() - 1);
-    std::memcpy(g_messageBuffer.data(), text.data(), n);
+    // An empty entry may have no bytes behind it at all (a null view).
+    const std::size_t n = std::min(text.size(), g_messageBuffer.size() - 1);
+    std::copy_n(text.begin(), n, g_messageBuffer.begin());
     g_messageBuffer[n] = 0;
     return g_messageBuffer.data();
 }

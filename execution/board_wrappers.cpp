@@ -12,6 +12,7 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "execution/breakpoints.h"
+#include "execution/disasm_access.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/run_words.h"
@@ -201,6 +202,8 @@ void BrdInitTarget(int reinit) {
         SymResetKeepHistory();
     } else {
         RegInstallEvaluatorAccess();
+        DisInstallTargetAccess();
+        ConInstallCodeKeys();
     }
     BrdInit(reinit);
     CfgReadFile(reinit);

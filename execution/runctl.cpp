@@ -18,6 +18,7 @@
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
 #include "execution/stop_decoding.h"
+#include "execution/stop_view.h"
 #include "execution/syscall_service.h"
 #include "platform/host.h"
 #include "target/target_memory.h"
@@ -467,6 +468,7 @@ void RunPollEsc() {
 }
 
 void RunShowStop(uint16_t flags) {
+    RunShowCodeAtPc();
     if (!(flags & 0x80)) EngRefreshWindows();
     ConPrintAddressLine(Pc() & ~1u);
 }

@@ -11,6 +11,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/string_pool.h"
 #include "symbols/symbol_database.h"
+#include "symbols/table_resets.h"
 
 std::uint16_t g_symExactNames = 1;
 
@@ -27,14 +28,15 @@ struct PublicTable {
 PublicTable g_publics;
 char g_formatBuffer[kSymFormatBufferSize];
 
-void ResetPublics() {
-    g_publics = PublicTable{};
+void ResetAllTables() {
+    SymResetPublicTable();
+    SymResetModuleTable();
+    SymResetScopeTable();
+    SymResetTypeTable();
 }
-
-void EnsureResetHook() {
-    static const bool added = SymAddTableReset(ResetPublics);
-    (void)added;
-}
+// Registered before the store can be initialised (the table it goes into is
+// constant-initialised).
+const bool g_resetsRegistered = SymAddTableReset(ResetAllTables);
 
 std::uint32_t& Slot(std::uint32_t p) {
     std::uint8_t* page = SymPagePointer(g_symPages.addressIndex[p / kSymIndexEntriesPerPage]);
@@ -149,6 +151,14 @@ void AppendText(char*& out, const char* end, std::string_view text) {
 
 }  // namespace
 
+void SymResetPublicTable() {
+    g_publics = PublicTable{};
+}
+
+bool SymSameName(std::string_view a, std::string_view b) {
+    return SameRest(a, 0, b, 0);
+}
+
 std::uint16_t SymNameHash(std::string_view name) {
     std::uint16_t h = 0;
     for (char ch : name) {
@@ -161,7 +171,6 @@ std::uint16_t SymNameHash(std::string_view name) {
 }
 
 int SymAddPublic(std::string_view name, std::uint32_t address, TypeNumber type) {
-    EnsureResetHook();
     PublicTable& t = g_publics;
     if (t.count == t.recordPages * kSymPublicsPerPage) {
         if (t.recordPages >= g_symPages.publics.size()) return 1;

@@ -38,6 +38,10 @@ enum SymNameMode : int { kSymModeDefault = 0, kSymModeUnderscored = 1, kSymModeE
 // Names compare exactly unless this word is 0 (the name-case option).
 extern std::uint16_t g_symExactNames;
 
+// Two names compare equal: exactly, or without regard to case when the
+// name-case option is off.
+bool SymSameName(std::string_view a, std::string_view b);
+
 // 0, or 1 when the record pages, the index or the pool are full.
 int SymAddPublic(std::string_view name, std::uint32_t address, TypeNumber type);
 // Finishes pending line tables, sorts the index when records were added and

@@ -5,11 +5,12 @@
 // A loader writes, per compile unit: a file record (kind 1), its file-level
 // statics (kind 3) right behind it; then per function a block record (kind 2)
 // followed by its variables, nested blocks (each with its variables) and, after
-// each block's nested blocks, an end record (kind 255). The link of a file
-// record is the 1-based number of the next file record, of a block the 0-based
-// number of the next block record (0 for the last); SymAddScopeRecord chains
-// them itself when the loader leaves link 0. A block whose code is not
-// contiguous has address 0xFFFFFFFF and, as size, its CodeRange chain.
+// each block's nested blocks, an end record (kind 255). Links are made here:
+// each file record is linked to the next (1-based), each block to the next
+// block of its file (0-based). SymCloseBlockChain ends a file's open block
+// chain where file-level records follow (the last block's link then names the
+// next record, which is no block). A block whose code is not contiguous has
+// address 0xFFFFFFFF and, as size, its CodeRange chain (symbols/code_ranges.h).
 #pragma once
 
 #include <cstdint>
@@ -47,28 +48,30 @@ inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && 
 inline constexpr std::uint32_t kVarClassFrame = 128;
 inline constexpr std::uint32_t kVarClassStatic = 129;
 
-// What the scope searches need from the call-stack walk (installed above).
+// What the scope searches need from the call-stack walk and the registers
+// (installed above); without it locals are found but frame variables have no
+// address.
 struct SymFrameAccess {
     // Makes the frame of the function holding the code address current; false
     // when there is none. atEntry: the frame was entered at the function's
     // first instruction (its parameters are still where the caller put them).
     bool (*enterFrame)(std::uint32_t codeAddress, bool& atEntry) = nullptr;
-    // The argument count of the function record's type, set by the walk.
-    std::uint32_t (*argumentCount)(std::uint32_t functionRecord) = nullptr;
-    // The value of a frame variable's base in the current frame: the frame
-    // pointer for base 0, else register base - 1.
-    std::uint32_t (*frameBase)(std::uint32_t base) = nullptr;
+    // The current frame's frame pointer, and a register's value in it.
+    std::uint32_t (*framePointer)() = nullptr;
+    std::uint32_t (*registerValue)(std::uint32_t reg) = nullptr;
 };
 extern SymFrameAccess g_symFrame;
 
-// 0, or 1 when the scope table is full.
+// 0, or 1 when the scope table is full. The record's link is set here.
 int SymAddScopeRecord(const ScopeRecord& record);
+// The open block chain's last block links to the next record to be added.
+void SymCloseBlockChain();
 std::uint32_t SymScopeCount();
 // Record n (0-based); null outside the table.
 ScopeRecord* SymScopeRecord(std::uint32_t n);
 
-// From record n (0-based) on: kind 1 the 1-based file/function record holding
-// the address along the file chain; kind 2 the innermost block holding it
+// From record n (0-based) on: kind 1 the 1-based file record holding the
+// address along the file chain; kind 2 the innermost block holding it
 // (1-based). 0 when none, the table is empty or the debug area overflowed.
 std::uint32_t SymFindScope(std::uint32_t n, int kind, std::uint32_t address);
 // The enclosing block of block t (1-based) at the address of the last

@@ -47,7 +47,9 @@ struct SrcLineIndex {
     uint32_t* offsets = nullptr;
     uint32_t groups = 0;
 };
-// Found by the module whose name is the file's; set by the symbol database.
+// The index of the module whose name is the file's (none without a module).
+SrcLineIndex SrcModuleLineIndex(const char* file);
+// The lookup SrcShowLine uses: SrcModuleLineIndex unless a test puts its own.
 extern SrcLineIndex (*g_srcFindIndex)(const char* file);
 
 // The environment variable (name compared without regard to case), leading
@@ -72,6 +74,20 @@ int SrcShowLine(const char* file, uint32_t n);
 const char* SrcCachedLine(uint32_t n, uint16_t& length);
 // Forgets the line cache and the display file (a load, a reset).
 void SrcResetCache();
+
+// Source positions: "file:line", a bare line of the code view's current
+// file, a public name (its line, or the line declaring it), "name+n"/"name-n".
+// 0 with the file in g_srcPositionFile and the line set, the cursor behind the
+// text read; 1 for a bad position.
+int SrcParsePosition(const char*& cursor, uint32_t& line);
+extern char g_srcPositionFile[kSrcPathBytes];
+// The code view's current file, for bare line numbers.
+extern char g_srcCurrentFile[kSrcPathBytes];
+// Puts the working directory in front of a relative name that does not start
+// with '.': 1 when it did.
+int SrcApplyWorkDir(char* name, std::size_t capacity);
+// Keeps the absolute form of a directory as the working directory.
+void SrcSetWorkDir(const char* directory);
 
 // Opens a file by its engine name, mapped to this host; -1 when it cannot be read.
 int SrcHostOpen(const char* name);

@@ -13,6 +13,7 @@
 #include "symbols/source_files.h"
 #include "symbols/string_pool.h"
 #include "symbols/symbol_database.h"
+#include "symbols/table_resets.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ struct ModuleTable {
 ModuleTable g_modules;
 char g_fileName[kSymNameBufferMin];
 
-void ResetModules() {
-    g_modules = ModuleTable{};
-}
-
 // The source reader finds a file's 20-line offset index through its module;
 // a module not finished yet has none.
 SrcLineIndex FindLineIndex(const char* file) {
@@ -54,11 +51,14 @@ SrcLineIndex FindLineIndex(const char* file) {
     return {reinterpret_cast<std::uint32_t*>(at), m->groupCount};
 }
 
-void EnsureResetHook() {
-    static const bool added = SymAddTableReset(ResetModules);
-    (void)added;
+}  // namespace
+
+void SymResetModuleTable() {
+    g_modules = ModuleTable{};
     g_srcFindIndex = FindLineIndex;
 }
+
+namespace {
 
 SourceModule& Module(std::uint32_t m) {
     std::uint8_t* page = SymPagePointer(g_symPages.modules[m / kSymModulesPerPage]);
@@ -143,7 +143,6 @@ std::string_view SrcPathTail(std::string_view path) {
 }
 
 int SymBeginModule(std::string_view fileName, std::string_view directory) {
-    EnsureResetHook();
     std::string name;
     if (g_engineOptions.shortModuleNames != 0 && !directory.empty()) {
         name.assign(directory);

@@ -16,12 +16,14 @@ uint16_t g_srcOutputMode = kSrcPrint;
 uint16_t g_srcPrintColumn = 0;
 char g_srcLine[kSrcLineChars + 1] = {};
 SrcDisplayFile g_srcDisplay;
-SrcLineIndex (*g_srcFindIndex)(const char* file) = nullptr;
+SrcLineIndex (*g_srcFindIndex)(const char* file) = SrcModuleLineIndex;
 
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr uint8_t kLineColour = 3;
+// Line numbers have attribute 3: escape colour 6 in printed text.
+constexpr uint8_t kLineAttribute = 3;
+constexpr uint8_t kLineColour = 6;
 
 struct Reader {
     uint8_t buffer[4096];
@@ -226,11 +228,11 @@ void PrintHeader(uint32_t n)
     char number[8];
     std::snprintf(number, sizeof number, "%04u", n % 10000);
     if (g_textScreen.codeSourceMode && g_srcOutputMode == kSrcPrintCached) {
-        ConPutc(kColourEscape);
-        ConPutc(kLineColour);
+        const uint16_t kept = g_textScreen.attribute;
+        g_textScreen.attribute = kLineAttribute;
         ConPuts(number);
         ConPutc('|');
-        ConPutc(kColourReset);
+        g_textScreen.attribute = kept;
         return;
     }
     ConPuts(g_srcDisplay.name);

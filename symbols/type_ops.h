@@ -26,6 +26,7 @@ struct MemberCursor {
     std::size_t typeAt = 0;   // position of the next member's 0x83 reference
     std::size_t entryAt = 0;  // position of the next member's name entry
     bool interleaved = false;
+    std::uint32_t remaining = 0;  // members not read yet
 };
 // The member count of a 'y' or '|' string, and the cursor on its first member;
 // 0 when no tag name follows the count.
@@ -44,6 +45,9 @@ struct MemberInfo {
 // Reads the member at the cursor and moves it to the next; false when the
 // string ends or is malformed.
 bool ValNextMember(MemberCursor& cursor, MemberInfo& member);
+
+// The argument count a function type records ('d' and its byte), 0 when none.
+std::uint32_t ValArgumentCount(TypeNumber n);
 
 // 1 when a and b are the same type (structurally for table types).
 int ValSameType(TypeNumber a, TypeNumber b);

@@ -92,6 +92,12 @@ std::size_t ValReadTypeSize(TypeString string, std::uint32_t& bytes) {
 std::uint8_t TypeStringReader::Peek(std::size_t ahead) const {
     return at_ + ahead < s_.length ? s_.bytes[at_ + ahead] : 0;
 }
+std::string_view TypeStringReader::Text(std::size_t n) {
+    n = std::min(n, Remaining());
+    const std::string_view text(reinterpret_cast<const char*>(s_.bytes + at_), n);
+    at_ += n;
+    return text;
+}
 bool TypeStringReader::Byte(std::uint8_t& b) {
     if (at_ >= s_.length) return false;
     b = s_.bytes[at_++];

@@ -105,6 +105,9 @@ public:
     std::size_t Position() const { return at_; }
     void Seek(std::size_t at) { at_ = at; }
     bool AtEnd() const { return at_ >= s_.length; }
+    std::size_t Remaining() const { return at_ < s_.length ? s_.length - at_ : 0; }
+    // Up to n bytes as text (fewer at the end).
+    std::string_view Text(std::size_t n);
     // The byte at the cursor without moving; 0 at the end.
     std::uint8_t Peek(std::size_t ahead = 0) const;
     bool Byte(std::uint8_t& b);

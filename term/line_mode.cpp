@@ -43,64 +43,104 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
-    ConSetLineSink([out](std::string_view line) {
-        std::fputs(Cp932ToUtf8(line).c_str(), out);
-        std::fputc('\n', out);
-        std::fflush(out);
-    });
-    HostSetMessageBox([err](const std::string& caption, const std::string& text, unsigned) {
-        std::fprintf(err, "[%s] %s\n", Cp932ToUtf8(caption).c_str(), Cp932ToUtf8(text).c_str());
-        std::fflush(err);
+LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry) : err_(std::move(err)) {
+    ConSetLineSink([out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(line)); });
+    // Boxes of the board's closing, after the face, still go to the sink.
+    HostSetMessageBox([err = err_](const std::string& caption, const std::string& text, unsigned) {
+        err("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
         return kBoxAnswerOk;
     });
+    // The engine lays its screen out for console windows of this size; the
+    // command area's height sets where listings pause.
+    g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
+    EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
+}
+
+LineModeFace::~LineModeFace() { Close(); }
+
+bool LineModeFace::Step() {
+    EngResume();
+    // Each message posted for the status bar, once.
+    if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
+    const uint16_t request = std::exchange(g_engineRequest.code, 0);
+    if (request == kRequestErrorBox) {
+        EngShowMessageBufferBox();
+    } else if (request == kRequestExit) {
+        ended_ = true;
+        return false;
+    }
+    waiting_ = g_engineKeyInput.state == kStateIdle;
+    return true;
+}
+
+bool LineModeFace::RunToNextLine() {
+    while (!ended_) {
+        if (waiting_) {
+            if (keys_.empty() && g_readingCommand) return true;
+            if (keys_.empty()) {
+                // A command waits for a key of its own (a page prompt): go on.
+                g_engineKeyInput.ascii = '\r';
+            } else {
+                g_engineKeyInput.ascii = keys_.front();
+                keys_.pop_front();
+            }
+            waiting_ = false;
+        }
+        Step();
+    }
+    return false;
+}
+
+void LineModeFace::TypeLine(const std::string& line) {
+    for (unsigned char c : Utf8ToCp932(line)) keys_.push_back(c);
+    keys_.push_back('\r');
+}
+
+void LineModeFace::Poll() {
+    if (!ended_ && waiting_) Step();
+}
+
+bool LineModeFace::SendEvent(uint16_t event) {
+    if (!ended_ && waiting_) {
+        g_engineKeyInput.keyCode = event;
+        Step();
+    }
+    return RunToNextLine();
+}
+
+void LineModeFace::Close() {
+    if (closed_) return;
+    closed_ = true;
+    // The face closes: the engine saves its history file and ends.
+    for (int i = 0; i < 10 && g_engineRequest.code != kRequestExit; ++i) {
+        g_engineKeyInput.keyCode = kEventTerminate;
+        EngResume();
+    }
+    // Served: the program closes, and nothing is left for a later engine.
+    g_engineKeyInput.keyCode = 0;
+    g_engineRequest.code = 0;
+    ConFinishLineSink();
+    EngDestroyCoroutine();
+    ConSetLineSink(nullptr);
+}
+
+int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
+    const auto print = [](std::FILE* file) {
+        return [file](const std::string& text) {
+            std::fputs(text.c_str(), file);
+            std::fputc('\n', file);
+            std::fflush(file);
+        };
+    };
     EngSetFatalHandler([out, err] {
         ConFinishLineSink();
         std::fflush(out);
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
-
-    // The engine lays its screen out for console windows of this size; the
-    // command area's height sets where listings pause.
-    g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
-    EngCreateCoroutine(entry ? std::move(entry) : std::function<void()>(EngMain));
-    std::deque<unsigned char> keys;  // the rest of the line being typed
-    StatusLine status;
-    for (EngResume();; EngResume()) {
-        // Each message posted for the status bar, once, on standard error.
-        if (status.TakePosted()) {
-            std::fprintf(err, "[status] %s\n", Cp932ToUtf8(status.Text()).c_str());
-            std::fflush(err);
-        }
-        const uint16_t request = std::exchange(g_engineRequest.code, 0);
-        if (request == kRequestErrorBox) {
-            EngShowMessageBufferBox();
-        } else if (request == kRequestExit) {
-            break;
-        }
-        if (g_engineKeyInput.state != kStateIdle) continue;
-        if (keys.empty() && g_readingCommand) {
-            std::string line;
-            if (!ReadLine(in, line)) break;
-            for (unsigned char c : Utf8ToCp932(line)) keys.push_back(c);
-            keys.push_back('\r');
-        }
-        if (keys.empty()) {
-            // A command waits for a key of its own (a page prompt): go on.
-            g_engineKeyInput.ascii = '\r';
-        } else {
-            g_engineKeyInput.ascii = keys.front();
-            keys.pop_front();
-        }
-    }
-    // The face closes: the engine saves its history file and ends.
-    for (int i = 0; i < 10 && g_engineRequest.code != kRequestExit; ++i) {
-        g_engineKeyInput.keyCode = kEventTerminate;
-        EngResume();
-    }
-    ConFinishLineSink();
-    EngDestroyCoroutine();
-    ConSetLineSink(nullptr);
+    LineModeFace face(print(out), print(err), std::move(entry));
+    std::string line;
+    while (face.RunToNextLine() && ReadLine(in, line)) face.TypeLine(line);
+    face.Close();
     return EXIT_SUCCESS;
 }

@@ -3,10 +3,14 @@
 // lines go to standard output as UTF-8 and boxes to standard error.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "term/status_line.h"
 
 // The engine's option text built from the program's arguments (UTF-8 in,
 // code page 932 out), joined by blanks; file names keep their case.
@@ -15,3 +19,45 @@ std::string CliOptionText(const std::vector<std::string>& arguments);
 // Runs the engine (EngMain, or `entry` for tests) until the exit command,
 // request 100 or the end of input. Returns the program's exit status.
 int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry = {});
+
+// Line mode one step at a time: RunLineMode is a loop over it, and tests
+// drive a session in process through it. The sinks receive UTF-8 text: each
+// command-area line, and each box ("[caption] text") or status-line message
+// ("[status] text"), without line ends. One face at a time.
+class LineModeFace {
+public:
+    using TextSink = std::function<void(const std::string& text)>;
+
+    LineModeFace(TextSink out, TextSink err, std::function<void()> entry = {});
+    ~LineModeFace();  // Close()
+    LineModeFace(const LineModeFace&) = delete;
+    LineModeFace& operator=(const LineModeFace&) = delete;
+
+    // Runs the engine until it waits for a command line with nothing left to
+    // type (true), or until it ended (false). A key that a command waits for
+    // by itself (a page prompt) is answered with Enter, as in RunLineMode.
+    bool RunToNextLine();
+    // The keys of one line (UTF-8) and its Enter, typed from the next run on.
+    void TypeLine(const std::string& line);
+    // Resumes an engine that waits for a line once without a key: one turn of
+    // its key wait (the running program is polled).
+    void Poll();
+    // Hands the engine a window event (an engine key code with bit 15) while
+    // it waits for a line, as a window does, and runs it to the next line.
+    bool SendEvent(uint16_t event);
+    // The face closes as at the end of input: the engine saves its history
+    // file and ends. Does nothing the second time.
+    void Close();
+    bool Ended() const { return ended_; }
+
+private:
+    // One resume and what the window side does after it; false once ended.
+    bool Step();
+
+    TextSink err_;
+    std::deque<unsigned char> keys_;  // the rest of the line being typed
+    StatusLine status_;
+    bool waiting_ = false;  // the engine waits for a key
+    bool ended_ = false;
+    bool closed_ = false;
+};

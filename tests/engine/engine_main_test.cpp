@@ -14,7 +14,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "platform/host.h"
-#include "../execution/cli_board.h"
+#include "support/configured_directory.h"
 #include "target/link_state.h"
 
 namespace {

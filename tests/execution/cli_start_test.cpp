@@ -1,17 +1,21 @@
-// The terminal face started on the simulated board program, as a user does.
+// The debugger started on the simulated board, as a user starts it: in
+// process for what the engine does at start-up, the real program for how it
+// ends when it cannot start.
 #include <string>
+#include <vector>
 
-#include "cli_board.h"
+#include "support/cli_board.h"
+#include "support/session.h"
 
 namespace {
 
 constexpr const char* kRomText = "V850E/MS1 simulated board\nROM: v850sim monitor 1.0 (virtual)\n";
 
 TEST(CliStart, TheBoardIsOpenedAndStartedFromTheConfiguration) {
-    const CliRun run = RunCliOnBoard("R\nPC=3E00100\nR\n_PC=3E00200\nSTAT\nMAP\nN 10\nINIT\nMAP\nR\nEXIT\n", "--plain");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    const std::string& out = run.out;
+    Session session;
+    const std::string out = session.Run("R\nPC=3E00100\nR\n_PC=3E00200\nSTAT\nMAP\nN 10\nINIT\nMAP\nR\nEXIT\n");
+    EXPECT_EQ(session.ExitStatus(), 0);
+    EXPECT_EQ(session.Errors(), std::vector<std::string>{});
     // The banner ends with the monitor's ROM text.
     const auto banner = out.find("VELDRAN-V850E/MS1-PC");
     ASSERT_NE(banner, std::string::npos) << out;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/command_loop.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/messages.h"
 
 namespace {

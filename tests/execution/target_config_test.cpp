@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "engine/engine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <numeric>
 
-#include "board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/coroutine.h"
 #include "engine/messages.h"
 

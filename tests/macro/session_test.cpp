@@ -1,28 +1,19 @@
-// Sessions through the line mode of the real veldran-cli, each in a directory
-// of its own (the engine's files are found in the current directory).
+// Sessions of the macro language, command files, logs and the history, each
+// in a directory of its own (the engine's files are found in the current
+// directory), through line mode as veldran-cli runs it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
-#include "../execution/cli_board.h"
+#include "support/configured_directory.h"
+#include "support/session.h"
 
 namespace {
-
-std::filesystem::path TestDir() {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("macro_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,23 +24,17 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs the binary in dir with input on its standard input.
-CliRun RunCli(const std::filesystem::path& dir, const std::string& input, const std::string& name = "run",
-              const std::string& options = "") {
-    const std::filesystem::path in = dir / (name + ".in");
-    WriteFile(in, input);
-    // On the simulated board, as a user starts it.
-    CopyShippedConfiguration(dir);
-    const PtyBoard board(dir);
-    const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + board.Path() + "' " + VELDRAN_BIN_DIR +
-                                "/veldran-cli " + options + " <'" +
-                                in.string() + "' 2>'" + (dir / (name + ".err")).string() + "'";
+struct CliRun {
+    std::string out;
+    int status = -1;  // the program's exit status
+};
+
+// Runs the debugger in dir with input as its typed lines.
+CliRun RunCli(const ConfiguredDirectory& dir, const std::string& input, const std::string& options = "") {
+    Session session(dir, options);
     CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = session.Run(input);
+    run.status = session.ExitStatus();
     return run;
 }
 
@@ -83,8 +68,9 @@ const char* const kDefinition =
     "}\n";
 
 TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
-    const std::filesystem::path dir = TestDir();
-    const CliRun first = RunCli(dir, std::string(kDefinition) + "SHOW 2,1,2,3\nMLIST >show.mcr\nEXIT\n", "first");
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
+    const CliRun first = RunCli(configured, std::string(kDefinition) + "SHOW 2,1,2,3\nMLIST >show.mcr\nEXIT\n");
     ASSERT_EQ(first.status, 0);
     const std::string shown = OutputOf(first.out, "SHOW 2,1,2,3", "MLIST");
     for (const char* expected : {"start 2", "other 1", "match 2", "other 3", "loop", "once 1"}) {
@@ -100,14 +86,15 @@ TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
     EXPECT_NE(file.find("}WHILE 0\r\n}\r\nlist\r\n* load end\r\n"), std::string::npos) << file;
 
     std::filesystem::remove(dir / "DEZA850ZIV1E.DAT");
-    const CliRun second = RunCli(dir, "<show.mcr\nSHOW 2,1,2,3\nEXIT\n", "second");
+    const CliRun second = RunCli(configured, "<show.mcr\nSHOW 2,1,2,3\nEXIT\n");
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(OutputOf(second.out, "SHOW 2,1,2,3", "EXIT"), shown);
 }
 
 TEST(MacroSession, LogAndAppendedLogHoldBothPartsWithOneCtrlZ) {
-    const std::filesystem::path dir = TestDir();
-    const CliRun run = RunCli(dir, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
+    const CliRun run = RunCli(configured, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     const std::string log = ReadFile(dir / "session.log");
     const auto first = log.find("first part");
@@ -129,17 +116,18 @@ TEST(MacroSession, LogAndAppendedLogHoldBothPartsWithOneCtrlZ) {
 }
 
 TEST(MacroSession, AppendingToALogWithoutCtrlZKeepsItsLastByte) {
-    const std::filesystem::path dir = TestDir();
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
     WriteFile(dir / "plain.log", "old text!");
-    ASSERT_EQ(RunCli(dir, ">>plain.log\nPF 'new'\n>\nEXIT\n").status, 0);
+    ASSERT_EQ(RunCli(configured, ">>plain.log\nPF 'new'\n>\nEXIT\n").status, 0);
     const std::string log = ReadFile(dir / "plain.log");
     EXPECT_EQ(log.rfind("old text!", 0), 0u) << log;
     EXPECT_NE(log.find("new"), std::string::npos) << log;
 }
 
 TEST(MacroSession, LogThatCannotBeWrittenIsClosedWithMessage40) {
-    const std::filesystem::path dir = TestDir();
-    const CliRun run = RunCli(dir, ">/dev/full\nPF '<after>'\n>missing-dir/x.log\nEXIT\n");
+    const ConfiguredDirectory configured;
+    const CliRun run = RunCli(configured, ">/dev/full\nPF '<after>'\n>missing-dir/x.log\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("ディスクがいっぱいです"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n<after>"), std::string::npos) << run.out;
@@ -147,9 +135,10 @@ TEST(MacroSession, LogThatCannotBeWrittenIsClosedWithMessage40) {
 }
 
 TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
-    const std::filesystem::path dir = TestDir();
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
     WriteFile(dir / "run.cmd", "OUTER\r\nPF 'file goes on'\r\n");
-    const CliRun run = RunCli(dir,
+    const CliRun run = RunCli(configured,
                            "{INNER\nPF 'inner'\nWHILE{\nPF 'never'\n}\nPF 'inner after'\n}\n"
                            "{OUTER\nPF 'outer'\nINNER\nPF 'outer after'\n}\n"
                            ">err.log\n<run.cmd\nPF 'prompt is back'\nEXIT\n");
@@ -169,11 +158,12 @@ TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
 }
 
 TEST(MacroSession, HistoryIsRecalledInTheNextRun) {
-    const std::filesystem::path dir = TestDir();
-    ASSERT_EQ(RunCli(dir, "PF 'alpha'\nPF 'beta'\nN 10\n", "first").status, 0);
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
+    ASSERT_EQ(RunCli(configured, "PF 'alpha'\nPF 'beta'\nN 10\n").status, 0);
     ASSERT_TRUE(std::filesystem::exists(dir / "DEZA850ZIV1E.DAT"));
     // "!text" and "!!" put the recalled line into the editor; Enter runs it.
-    const CliRun second = RunCli(dir, "!PF 'a\n\n!!\n\nEXIT\n", "second");
+    const CliRun second = RunCli(configured, "!PF 'a\n\n!!\n\nEXIT\n");
     ASSERT_EQ(second.status, 0);
     const auto alpha = second.out.find(">PF 'alpha'\nalpha");
     ASSERT_NE(alpha, std::string::npos) << second.out;
@@ -182,15 +172,16 @@ TEST(MacroSession, HistoryIsRecalledInTheNextRun) {
 }
 
 TEST(MacroSession, DamagedHistoryFileIsSurvived) {
-    const std::filesystem::path dir = TestDir();
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
     std::string damaged(1406, '\xFF');  // positions far outside the ring, no line ends
     damaged += "F1 text without its end";
     WriteFile(dir / "DEZA850ZIV1E.DAT", damaged);
-    const CliRun run = RunCli(dir, "!!\n\nPF 'still here'\nEXIT\n");
+    const CliRun run = RunCli(configured, "!!\n\nPF 'still here'\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("still here"), std::string::npos) << run.out;
     WriteFile(dir / "DEZA850ZIV1E.DAT", std::string(1399, 'x'));
-    ASSERT_EQ(RunCli(dir, "EXIT\n", "short").status, 0);
+    ASSERT_EQ(RunCli(configured, "EXIT\n").status, 0);
     EXPECT_NE(ReadFile(dir / "DEZA850ZIV1E.DAT").size(), 1399u);
 }
 
@@ -235,8 +226,8 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::filesystem::path dir = TestDir();
-        const CliRun run = RunCli(dir, c.input + "EXIT\n");
+        const ConfiguredDirectory configured;
+        const CliRun run = RunCli(configured, c.input + "EXIT\n");
         EXPECT_EQ(run.status, 0);
         for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
         for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
@@ -244,13 +235,13 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
 }
 
 TEST(MacroSession, FullMacroStoreRefusesTheDefinitionAndStaysUsable) {
-    const std::filesystem::path dir = TestDir();
+    const ConfiguredDirectory configured;
     std::string input;
     for (int i = 10; i < 60; ++i) {
         input += "{ZM" + std::to_string(i) + "\nPF '<m" + std::to_string(i) + ">'\nPF '" + std::string(40, 'x') + "'\n}\n";
     }
     // -B,1: the smallest macro area, 3 KB.
-    const CliRun run = RunCli(dir, input + "ZM10\nKILL ZM11\n{ZNEW\nPF '<new>'\n}\nZNEW\nEXIT\n", "run", "-B,1");
+    const CliRun run = RunCli(configured, input + "ZM10\nKILL ZM11\n{ZNEW\nPF '<new>'\n}\nZNEW\nEXIT\n", "-B,1");
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("マクロ バッファがいっぱいです"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n<m10>"), std::string::npos) << run.out;
@@ -258,13 +249,14 @@ TEST(MacroSession, FullMacroStoreRefusesTheDefinitionAndStaysUsable) {
 }
 
 TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
-    const std::filesystem::path dir = TestDir();
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
     WriteFile(dir / "lf.cmd", "PF '<one&d>',1\nPF '<two&d>',2\n\x1APF '<after end>'\n");
-    const CliRun run = RunCli(dir, "<lf.cmd\nPF '<typed>'\nEXIT\n");
+    const CliRun run = RunCli(configured, "<lf.cmd\nPF '<typed>'\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     for (const char* text : {"<one1>", "<two2>", "<typed>"}) EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("after end"), std::string::npos) << run.out;
-    EXPECT_NE(RunCli(dir, "<missing.cmd\nEXIT\n", "missing").out.find("指定ファイルがありません"), std::string::npos);
+    EXPECT_NE(RunCli(configured, "<missing.cmd\nEXIT\n").out.find("指定ファイルがありません"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../execution/board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/key_wait.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "../execution/cli_board.h"
+#include "support/cli_board.h"
 
 namespace {
 

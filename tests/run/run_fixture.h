@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "../execution/board_fixture.h"
+#include "support/board_fixture.h"
 #include "engine/messages.h"
 #include "execution/breakpoints.h"
 #include "execution/runctl.h"

@@ -10,7 +10,7 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "testhost/headless_host.h"
-#include "../execution/cli_board.h"
+#include "support/configured_directory.h"
 
 namespace {
 

@@ -12,7 +12,10 @@
 
 #include "engine/console.h"
 #include "engine/options.h"
+#include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
+#include "symbols/source_modules.h"
+#include "symbols/symbol_database.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +31,7 @@ protected:
         SrcSetModuleDirectory("");
         g_engineOptions.sourcePathSet = false;
         g_engineOptions.tabWidth = 8;
-        g_srcFindIndex = nullptr;
+        g_srcFindIndex = [](const char*) { return SrcLineIndex{}; };
         g_srcOutputMode = kSrcFetch;
         unsetenv("VDSRC");
     }
@@ -187,6 +190,68 @@ TEST_F(SourceFiles, HostileFilesEndWithoutHangingOrGrowing)
     EXPECT_LT(lines.size(), 70000u);
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), kSrcLineChars);
+}
+
+}  // namespace
+
+namespace {
+
+class SourcePositions : public SourceFiles {
+protected:
+    void SetUp() override
+    {
+        SourceFiles::SetUp();
+        SymInitDatabase(4);
+        std::string text;
+        for (int i = 1; i <= 30; ++i)
+            text += i == 12 ? "static int helper (int x)\n" : "/* " + std::to_string(i) + " */\n";
+        Write("pos.c", text);
+        SrcSetModuleDirectory((dir_.string() + "/").c_str());
+        ASSERT_EQ(SymAddPublic("_main", 0x1000, 0), 0);
+        ASSERT_EQ(SymAddPublic("_helper", 0x0F12, 0), 0);  // no line starts there
+        ASSERT_EQ(SymBeginModule("pos.c", ""), 0);
+        ASSERT_EQ(SymAddLine(14, 0x0F10), 0);
+        ASSERT_EQ(SymAddLine(20, 0x1000), 0);
+        SymEndModule();
+        SymSortIndex();
+    }
+    std::string Parse(const char* text, int& result)
+    {
+        const char* cursor = text;
+        uint32_t line = 0;
+        result = SrcParsePosition(cursor, line);
+        return std::string(g_srcPositionFile) + ":" + std::to_string(line) + "|" + cursor;
+    }
+};
+
+TEST_F(SourcePositions, FileLineNamesAndOffsets)
+{
+    std::snprintf(g_srcCurrentFile, sizeof g_srcCurrentFile, "%s", "shown.c");
+    struct Case {
+        const char* text;
+        int result;
+        const char* parsed;
+    };
+    const Case cases[] = {
+        {"pos.c:17 rest", 0, "pos.c:17| rest"},  // no offset after file:line
+        {"pos.c:", 0, "pos.c:0|"},
+        {"25", 0, "shown.c:25|"},
+        {"main", 0, "POS.C:20|"},
+        {"main+3", 0, "POS.C:23|"},
+        {"main-2", 0, "POS.C:18|"},
+        {"helper", 0, "POS.C:12|"},  // the declaration found by searching back
+        {":12", 1, ""},
+        {"main*3", 1, ""},
+        {"nosuch", 1, ""},
+    };
+    for (const Case& c : cases) {
+        int result = -1;
+        const std::string parsed = Parse(c.text, result);
+        EXPECT_EQ(result, c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(parsed, c.parsed) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "term/line_mode.h"
-#include "../execution/cli_board.h"
+#include "support/configured_directory.h"
 
 namespace {
 

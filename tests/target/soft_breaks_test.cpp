@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -126,8 +127,9 @@ TEST_F(SoftBreaks, PlannerFindsTheSuccessorsOfEveryControlTransfer)
 {
     auto none = [] {};
     auto reg = [](int n, uint32_t v) { return [n, v] { g_link.gpr[n].value = v; }; };
-    auto sys = [](std::initializer_list<std::pair<int, uint32_t>> values) {
-        return [values] {
+    // The cases outlive the braced lists they are written with: keep copies.
+    auto sys = [](std::initializer_list<std::pair<int, uint32_t>> list) {
+        return [values = std::vector<std::pair<int, uint32_t>>(list)] {
             for (auto [n, v] : values)
                 g_link.sysreg[n].value = v;
         };

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
-#include "../execution/cli_board.h"
+#include "support/cli_board.h"
 
 namespace {
 

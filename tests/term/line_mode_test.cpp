@@ -8,12 +8,15 @@
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/line_editor.h"
+#include "support/configured_directory.h"
 #include "term/line_mode.h"
 
 namespace {
 
-// Runs line mode over an in-memory input and returns what it wrote.
+// Runs line mode over an in-memory input and returns what it wrote. The
+// engine saves its history file in the current directory when it closes.
 std::string RunWith(const std::string& input, std::function<void()> entry) {
+    const ConfiguredDirectory directory;
     std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "r");
     char* text = nullptr;
     std::size_t size = 0;

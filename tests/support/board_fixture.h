@@ -10,7 +10,7 @@
 
 #include "engine/command_loop.h"
 #include "engine/retmain.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/stop_decoding.h"

@@ -1,6 +1,7 @@
-// What every test that starts the engine needs: the board's configuration
-// file in the current directory, and for veldran-cli a board on COM1 (the
-// simulated board program serving a pseudo-terminal, linked by VELDRAN_COM1).
+// Runs of the real programs, for the tests of the faces themselves: veldran-cli
+// with a board on COM1 (the simulated board program serving a
+// pseudo-terminal, linked by VELDRAN_COM1). Tests of the language and the
+// commands use the in-process session (session.h) instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,35 +18,7 @@
 #include <string>
 #include <thread>
 
-inline void CopyShippedConfiguration(const std::filesystem::path& dir) {
-    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / "DEZA850ZIV1E.CFG",
-                               std::filesystem::copy_options::overwrite_existing);
-}
-
-// A fresh current directory holding the shipped configuration file, for an
-// engine started in the test's own process; the old one comes back at the end.
-class ConfiguredDirectory {
-public:
-    ConfiguredDirectory()
-        : kept_(std::filesystem::current_path()),
-          dir_(std::filesystem::path(::testing::TempDir()) /
-               ("veldran_cfg_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        CopyShippedConfiguration(dir_);
-        std::filesystem::current_path(dir_);
-    }
-    ~ConfiguredDirectory() {
-        std::filesystem::current_path(kept_);
-        std::filesystem::remove_all(dir_);
-    }
-    ConfiguredDirectory(const ConfiguredDirectory&) = delete;
-    ConfiguredDirectory& operator=(const ConfiguredDirectory&) = delete;
-
-private:
-    std::filesystem::path kept_, dir_;
-};
+#include "support/configured_directory.h"
 
 struct CliRun {
     std::string out, err;

@@ -1,0 +1,134 @@
+#include "support/session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/options.h"
+#include "engine/retmain.h"
+#include "execution/board_wrappers.h"
+#include "execution/breakpoints.h"
+#include "execution/registers.h"
+#include "execution/run_words.h"
+#include "execution/runctl.h"
+#include "execution/target_config.h"
+#include "platform/cp932.h"
+#include "platform/host.h"
+#include "target/link_state.h"
+
+namespace {
+
+constexpr uint32_t kWaitSliceMs = 10;
+
+// The words a fresh process starts with that the engine's start-up expects
+// and does not set itself; a second session in one process needs them again.
+void ResetProgramWords() {
+    g_targetConfig = TargetConfig{};
+    g_registers = RegisterImage{};
+    g_runActive = 0;
+    g_lineStepState = kLineStepNone;
+    BrkClearTable();
+    g_syscEntry = 0;
+    g_stopWord = kStopNone;
+    g_retmain = RetmainWords{};
+}
+
+}  // namespace
+
+Session::Session(const std::string& options) : own_(std::in_place), dir_(own_->Path()) { Start(options); }
+
+Session::Session(const ConfiguredDirectory& directory, const std::string& options) : dir_(directory.Path()) {
+    Start(options);
+}
+
+void Session::Start(const std::string& options) {
+
+    ResetProgramWords();
+    g_engineExitStatus = 0;
+    SetHostClock(&clock_);
+    LvdResetState(&link_, &clock_);
+    // As veldran-cli starts: the option text, the board opened before the engine.
+    const std::string optionText = CliOptionText({options});
+    g_engineOptionText.fill(0);
+    std::strncpy(g_engineOptionText.data(), optionText.c_str(), kOptionTextMax);
+    // A fatal error ends the engine, not the test program.
+    EngSetFatalHandler([] { EngFatalExit(); });
+    face_ = std::make_unique<LineModeFace>([this](const std::string& line) { lines_.push_back(line); },
+                                           [this](const std::string& text) { errors_.push_back(text); });
+    if (BrdConnect() != 0) {
+        // Without the board the program ends before its engine starts.
+        stopped_ = true;
+        return;
+    }
+    face_->RunToNextLine();
+}
+
+Session::~Session() {
+    Stop();
+    BrdCloseAtExit();
+    face_.reset();
+    HostSetMessageBox(nullptr);
+    EngSetFatalHandler(nullptr);
+    LvdResetState();
+    SetHostClock(nullptr);
+    g_engineOptionText.fill(0);
+}
+
+std::vector<std::string> Session::TakeLines() { return std::exchange(lines_, {}); }
+
+std::vector<std::string> Session::Type(const std::string& line) {
+    if (!stopped_ && !face_->Ended()) {
+        face_->TypeLine(line);
+        face_->RunToNextLine();
+    }
+    return TakeLines();
+}
+
+std::string Session::Run(const std::string& input) {
+    std::string out;
+    for (std::size_t at = 0; at < input.size() && !Ended();) {
+        std::size_t end = input.find('\n', at);
+        if (end == std::string::npos) end = input.size();
+        out += Text(Type(input.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out + Text(Stop());
+}
+
+std::vector<std::string> Session::Wait(uint32_t ms) {
+    const uint64_t until = clock_.NowMs() + ms;
+    while (!stopped_ && !face_->Ended() && clock_.NowMs() < until) {
+        clock_.Advance(std::min<uint64_t>(kWaitSliceMs, until - clock_.NowMs()));
+        face_->Poll();
+        face_->RunToNextLine();
+    }
+    return TakeLines();
+}
+
+std::vector<std::string> Session::Event(uint16_t event) {
+    if (!stopped_) face_->SendEvent(event);
+    return TakeLines();
+}
+
+std::vector<std::string> Session::Errors() { return std::exchange(errors_, {}); }
+
+std::vector<std::string> Session::Stop() {
+    if (!stopped_) {
+        stopped_ = true;
+        face_->Close();
+    }
+    return TakeLines();
+}
+
+bool Session::Ended() const { return stopped_ || face_->Ended(); }
+
+int Session::ExitStatus() const { return g_engineExitStatus; }
+
+std::string Session::Text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
