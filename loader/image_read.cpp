@@ -17,6 +17,7 @@
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "symbols/source_files.h"
 #include "target/target_memory.h"
 
 namespace {
@@ -122,9 +123,11 @@ bool ScanOptionalValue(uint32_t& value) {
 
 void ImgCmdRD() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
+    SrcCloseFiles();
     g_engineError = 0;
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name)) EngAbort(kMsgCommandFormat);
+    SrcApplyWorkDir(name.data(), name.size());
     File f(std::fopen(name.data(), "rb"), std::fclose);
     if (!f) EngAbort(kMsgFileNotFound);
     bool srecords = ImgIsSrecordName(name.data());

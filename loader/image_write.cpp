@@ -18,6 +18,7 @@
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "symbols/source_files.h"
 #include "target/target_memory.h"
 
 namespace {
@@ -97,6 +98,7 @@ void ImgCmdWR() {
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name) || *g_commandCursor != ',') EngAbort(kMsgWriteFormat);
     const bool srecords = ImgIsSrecordName(name.data());
+    SrcApplyWorkDir(name.data(), name.size());
     ++g_commandCursor;
     const uint32_t start = ConScanAddress();
     if (g_engineError == 0 && *g_commandCursor != ',') g_engineError = 1;
