@@ -174,8 +174,9 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             }
         }
     }
-    const bool chars = layout.unit == 'A' || layout.unit == 'B' ||
-                       (mode == kDumpLineCommand && IntegerUnit(layout.unit));
+    // A line cut short by the map ends at its "????".
+    const bool chars = layout.unit == 'A' ||
+                       (whole == count && (layout.unit == 'B' || (mode == kDumpLineCommand && IntegerUnit(layout.unit))));
     if (chars) {
         if (layout.unit != 'A') ConPutc(' ');
         std::array<char, kLineBytes + 1> text{};
@@ -189,7 +190,7 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             ConPuts(name);
         }
     }
-    return {address + bytes, whole < count};
+    return {address + bytes, false};
 }
 
 void MemParseDumpArgs(int mode, DumpLayout& layout) {

@@ -54,7 +54,8 @@ TEST_F(DumpTest, RefusalsAndTheMap) {
         {"D 3E00000,,0", "\n アドレス指定が誤りです"},
         {"D 3E00000,/X", "\n アドレス指定が誤りです"},
         {"D 3E00000 junk", "\n アドレス指定が誤りです"},
-        // Unmapped: message 108 once and the dump stops.
+        // Unmapped: "????" where a line runs out of the map, then message 108 once and the dump stops.
+        {"DD 3E7FFF8,3E8001F", "\n03e7fff8  00000000 00000000  ????\nバス／アドレス／マップエラー"},
         {"D 3E7FFF0,3E8001F", "\n03e7fff0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................"
                               "\nバス／アドレス／マップエラー"},
     };
