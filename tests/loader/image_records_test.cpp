@@ -168,3 +168,16 @@ TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, EscStopsAWriteWithoutItsEndRecord) {
+    link_.SetBaud(115200);  // the key poll sees the key once line time has passed
+    g_engineKeyInput.ascii = 27;
+    EXPECT_EQ(Outcome("WR big.s,3E00000,3E7FFFF"), "\rCancel" + std::string(25, ' '));
+    const std::string text = Slurp("big.s");
+    EXPECT_LT(text.size(), 0x80000u * 2);
+    EXPECT_EQ(text.find("S7"), std::string::npos);
+}
+
+}  // namespace
