@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "codec/codec.h"
 #include "engine/engine.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
@@ -12,19 +13,23 @@
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/scanners.h"
 #include "engine/textscreen.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
+#include "execution/code_view.h"
 #include "execution/memory_dump.h"
 #include "execution/memory_values.h"
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/stop_view.h"
 #include "execution/target_config.h"
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
+#include "target/target_memory.h"
 
 namespace {
 
@@ -50,6 +55,26 @@ void BreakList() {
 }
 
 void BreakSave() { BrkSaveText(true); }
+
+// Operation 8: in source mode the text is a line of the shown file; otherwise
+// an address in the map whose disassembly is shown.
+void GoTo() {
+    ConSkipBlanks();
+    if (g_codeView.mode == kCodeSource) {
+        const char* p = g_commandCursor;
+        uint32_t line = 0;
+        for (; EngIsDigit(static_cast<unsigned char>(*p)) && line < 100000; ++p) line = line * 10 + static_cast<uint32_t>(*p - '0');
+        if (p == g_commandCursor || *ConSkipSpaces(p) != 0) EngAbort(kMsgDataError);
+        ConShowSource(g_codeView.file, line);
+        return;
+    }
+    const uint32_t address = ConScanAddress();
+    ConSkipBlanks();
+    if (g_engineError || *g_commandCursor != 0) EngAbort(kMsgAddressError);
+    if (!TgtIsMapped(address)) EngAbort(kMsgBusError);
+    g_listAddress = address;
+    ConInCodeViewport([] { ConDrawDisassembly(); });
+}
 
 // The last public symbol's code is taken to be this long.
 constexpr uint32_t kLastPublicSize = 1024;
@@ -159,4 +184,7 @@ void ExeInstallGuiOperations() {
     EngSetGuiOperation(kGuiChangeMemory, ChangeMemory);
     EngSetGuiOperation(kGuiBreakList, BreakList);
     EngSetGuiOperation(kGuiBreakSave, BreakSave);
+    EngSetGuiOperation(kGuiShowPc, RunShowCodeAtPc);
+    EngSetGuiOperation(kGuiGoTo, GoTo);
+    EngSetGuiOperation(kGuiRedrawCode, ConRedrawCode);
 }

@@ -30,5 +30,6 @@ int EngFindPcRange(int kind, PcRange& range);
 // with short module names (-XGX); empty when there is no such module.
 std::string EngGetModuleFileName(uint32_t module);
 
-// Installs the request runner's operations 0, 1, 5, 9 and 10.
+// Installs the request runner's operations on break points (0, 1, 9, 10),
+// memory (5) and the code view (7, 8, 11).
 void ExeInstallGuiOperations();

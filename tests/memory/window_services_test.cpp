@@ -9,6 +9,8 @@
 #include "engine/textscreen.h"
 #include "engine/window_services.h"
 #include "execution/breakpoints.h"
+#include "execution/code_view.h"
+#include "engine/pane_layout.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/window_services.h"
@@ -215,6 +217,27 @@ TEST_F(WindowServicesTest, PcRangesAndModuleNames) {
     EXPECT_EQ(EngGetModuleFileName(0), "MAIN.C");
     g_engineOptions.shortModuleNames = 0;
     EXPECT_EQ(EngGetModuleFileName(5), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, GoToALineOrAnAddress) {
+    ConAllocScreen();
+    ConLayoutPanes(kWindowKindCommand);
+    const CodeViewState kept = g_codeView;
+    g_codeView.mode = kCodeSource;
+    EXPECT_EQ(EngRunGuiRequest("12a", kGuiGoTo), 1);
+    EXPECT_EQ(StatusMessage(), kMsgDataError);
+    g_codeView.mode = kCodeDisassembly;
+    EXPECT_EQ(EngRunGuiRequest("3E80000", kGuiGoTo), 1);
+    EXPECT_EQ(StatusMessage(), 108);
+    EXPECT_EQ(EngRunGuiRequest("3E00010", kGuiGoTo), 0);
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], 0x3E00010u);
+    EXPECT_EQ(EngRunGuiRequest("3E00000", kGuiRedrawCode), 0);
+    EXPECT_EQ(Output(), "");
+    g_codeView = kept;
 }
 
 }  // namespace
