@@ -84,6 +84,12 @@ void NameToMessageBuffer(SymbolHandle name) {
     SymNameText(name, g_messageBuffer);
 }
 
+void CopyName(char* to, std::size_t size, const char* from) {
+    const std::size_t n = ::strnlen(from, size - 1);
+    std::memcpy(to, from, n);
+    to[n] = 0;
+}
+
 void TextToMessageBuffer(std::string_view text) {
     const std::size_t n = std::min(text.size(), g_messageBuffer.size() - 1);
     std::copy_n(text.begin(), n, g_messageBuffer.begin());
@@ -176,6 +182,36 @@ std::string EngGetModuleFileName(uint32_t module) {
         if (cut != std::string::npos) text.erase(0, cut + 1);
     }
     return text;
+}
+
+void ConCodeViewState(CodeWindowState& record, int direction) {
+    CodeViewState& v = g_codeView;
+    const uint16_t first = ConCodeFirstRow();
+    if (direction == 0) {
+        record.top = v.rowPosition[first];
+        record.cursorRow = v.cursorRow;
+        record.cursorColumn = v.cursorColumn;
+        record.scroll[0] = v.textColumn;
+        record.scroll[1] = v.hscroll;
+        record.mode = v.mode;
+        record.file[0] = 0;
+        if (v.mode == kCodeSource) CopyName(record.file, sizeof record.file, v.file);
+        record.stepUnit = g_stepUnit;
+        record.display[0] = static_cast<uint16_t>(v.request);
+        record.display[1] = v.keptLine;
+        record.valid = true;
+        return;
+    }
+    v.rowPosition[first] = record.top;
+    v.cursorRow = record.cursorRow;
+    v.cursorColumn = record.cursorColumn;
+    v.textColumn = record.scroll[0];
+    v.hscroll = record.scroll[1];
+    v.mode = record.mode;
+    if (record.mode == kCodeSource) CopyName(v.file, sizeof v.file, record.file);
+    g_stepUnit = record.stepUnit;
+    v.request = static_cast<int16_t>(record.display[0]);
+    v.keptLine = record.display[1];
 }
 
 void ExeInstallGuiOperations() {

@@ -30,6 +30,23 @@ int EngFindPcRange(int kind, PcRange& range);
 // with short module names (-XGX); empty when there is no such module.
 std::string EngGetModuleFileName(uint32_t module);
 
+// What each of the two code windows keeps of the code pane while the other
+// is current.
+struct CodeWindowState {
+    bool valid = false;
+    uint32_t top = 0;           // the top row's line or address
+    uint16_t cursorRow = 0;
+    uint16_t cursorColumn = 0;
+    uint16_t scroll[2] = {};    // text column, horizontal scroll
+    int16_t mode = 0;           // 1 disassembly, 2 source
+    char file[256] = {};        // the source file, in source mode
+    uint16_t stepUnit = 0;
+    uint16_t display[2] = {};   // the chosen mode, the line kept when source was left
+};
+// Direction 0 saves the code pane's view state into the record (and marks it
+// valid), direction 1 puts it back.
+void ConCodeViewState(CodeWindowState& record, int direction);
+
 // Installs the request runner's operations on break points (0, 1, 9, 10),
 // memory (5) and the code view (7, 8, 11).
 void ExeInstallGuiOperations();

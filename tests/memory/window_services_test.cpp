@@ -241,3 +241,33 @@ TEST_F(WindowServicesTest, GoToALineOrAnAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, EachCodeWindowKeepsItsViewState) {
+    ConAllocScreen();
+    ConLayoutPanes(kWindowKindCommand);
+    const CodeViewState kept = g_codeView;
+    g_codeView.mode = kCodeSource;
+    std::snprintf(g_codeView.file, sizeof g_codeView.file, "%s", "/home/dev/fw/demo.c");
+    g_codeView.rowPosition[ConCodeFirstRow()] = 40;
+    g_codeView.cursorRow = 7;
+    g_stepUnit = 2;
+    CodeWindowState first;
+    ConCodeViewState(first, 0);
+    EXPECT_TRUE(first.valid);
+    EXPECT_STREQ(first.file, "/home/dev/fw/demo.c");
+    g_codeView.mode = kCodeDisassembly;
+    g_codeView.rowPosition[ConCodeFirstRow()] = 0x3E00000;
+    g_codeView.cursorRow = 2;
+    g_stepUnit = 0;
+    ConCodeViewState(first, 1);
+    EXPECT_EQ(g_codeView.mode, kCodeSource);
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], 40u);
+    EXPECT_EQ(g_codeView.cursorRow, 7);
+    EXPECT_EQ(g_stepUnit, 2);
+    g_stepUnit = 0;
+    g_codeView = kept;
+}
+
+}  // namespace
