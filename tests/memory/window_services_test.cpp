@@ -271,3 +271,23 @@ TEST_F(WindowServicesTest, EachCodeWindowKeepsItsViewState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, ScrollRequestsOnlyWhileTheEngineRuns) {
+    host_.ClearServed();
+    ConScrollDown(3);  // the window side's own stack: nothing is posted
+    EXPECT_TRUE(host_.Served().empty());
+    Engine([] {
+        ConScrollUp(2);
+        ConScrollDown(3);
+    });
+    ASSERT_EQ(host_.Served().size(), 2u);
+    EXPECT_EQ(host_.Served()[0].words.code, kRequestScrollPos);
+    EXPECT_EQ(host_.Served()[0].words.param1, 0u);
+    EXPECT_EQ(host_.Served()[0].words.param2, 2u);
+    EXPECT_EQ(host_.Served()[1].words.param1, 1u);
+    EXPECT_EQ(host_.Served()[1].words.param2, 3u);
+}
+
+}  // namespace
