@@ -19,7 +19,7 @@
 #include "sim/board.h"
 #include "sim/inprocess_link.h"
 #include "target/link_state.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 #include "testhost/headless_host.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/command_table.h"
 #include "engine/console.h"
 #include "engine/coroutine_link.h"
+#include "engine/engine_hooks.h"
 #include "engine/key_wait.h"
 #include "engine/line_editor.h"
 #include "engine/macro_define.h"
@@ -17,12 +18,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/textscreen.h"
-#include "execution/breakpoints.h"
-#include "execution/monitor_commands.h"
-#include "execution/registers.h"
-#include "execution/runctl.h"
 #include "platform/cp932.h"
-#include "target/target_memory.h"
 
 ArgumentList g_arguments;
 
@@ -51,16 +47,16 @@ void RunAssignment(const char* name, std::size_t length) {
     std::strcpy(g_commandBuffer.data(), g_inputLine.data());
     char* const at = g_commandBuffer.data() + (name - g_inputLine.data());
     g_commandCursor = at;
-    RunSuspend();
-    RegService(0, 1, 3, 0);
-    RunResume();
+    g_engineHooks.suspend();
+    g_engineHooks.assignRegister();
+    g_engineHooks.resume();
     // A name that is no register's defines a user symbol instead (the name
     // lookup finds no row without raising the error flag); a register that
     // refused its value keeps the error.
-    if (!RegIsRegisterName(at, length)) {
+    if (!g_engineHooks.isRegisterName(at, length)) {
         g_engineError = 0;
         g_commandCursor = at;
-        MacDefineSymbol();
+        g_engineHooks.defineSymbol();
     }
 }
 
@@ -73,14 +69,14 @@ void Append(char*& out, const char* end, const char* text) {
 void EngCommandLoop() {
     for (;;) {
         try {
-            RunCompleteStop();
+            g_engineHooks.completeStop();
             MacRecover();
             // The prompt may still be showing from before the abandoned command.
             const TextScreen& s = g_textScreen;
             bool promptShowing = g_lastConsoleChar == g_promptChar && s.row + 1 == s.lastRow && s.column == 1;
             for (;;) {
                 if (!promptShowing) {
-                    RunStopHook();
+                    g_engineHooks.stopHook();
                     if (g_lastConsoleChar != '\n') ConPutc('\n');
                     ConSetCursor(0, static_cast<uint16_t>(s.lastRow - 1));
                     ConPutc(g_promptChar);
@@ -89,7 +85,7 @@ void EngCommandLoop() {
                 g_readingCommand = 1;
                 ConReadLine();
                 g_readingCommand = 0;
-                RunStopHook();
+                g_engineHooks.stopHook();
                 EngMarkRetmain();
                 EngExecuteLine();
             }
@@ -111,7 +107,7 @@ int EngNextInputLine() {
     if (MacFeedActive() && MacFeedLine(g_inputLine.data())) return 1;
     // A break point's attached command comes first.
     if (const uint16_t number = std::exchange(g_pendingBreakCommand, 0); number >= 1 && number <= 16) {
-        const char* command = BrkCommandText(number);
+        const char* command = g_engineHooks.breakCommandText(number);
         if (command[0] != 0) {
             std::strncpy(g_inputLine.data(), command, g_inputLine.size() - 1);
             MacEchoLine(g_inputLine.data());
@@ -227,12 +223,12 @@ void EngSplitArguments() {
 }
 
 void EngDispatchLine() {
-    RunPollStop();
+    g_engineHooks.pollStop();
     if (g_engineError) return;
     const char* a0 = g_arguments.arg[0];
     std::size_t nameLength = 0;
     if (a0[0] == '&') {
-        BrdCmdMonitor();
+        g_engineHooks.monitorCommand();
     } else if (a0[0] == '{') {
         if (g_macroDepth > 0) EngAbort(4);
         g_helpTopic = 1;
@@ -290,7 +286,7 @@ void EngInvokeCommand(uint8_t code, std::size_t nameLength) {
     std::memcpy(g_commandBuffer.data(), g_inputLine.data(), g_commandBuffer.size());
     g_commandCursor = g_commandBuffer.data() + nameLength;
     EngRunCommandCode(code);
-    SymSortIndex();
+    g_engineHooks.sortSymbols();
 }
 
 void EngRunCommandCode(uint8_t code) {
@@ -302,7 +298,7 @@ void EngRunCommandCode(uint8_t code) {
             EngIllegalCommand();
         }
     }
-    TgtDropReadCache();
+    g_engineHooks.dropReadCache();
 }
 
 uint8_t EngPromptChar() { return static_cast<uint8_t>(g_promptChar); }

@@ -1,5 +1,8 @@
-// The name table (built-in commands and user macros, in descending byte order
-// of the names) and the handler table of command codes 0xA0 to 0xFF.
+// The dispatcher's view of the commands: the name table (built-in commands and
+// user macros, in descending byte order of the names) and the handler table of
+// command codes 0xA0 to 0xFF. The command registry (commands/) builds the
+// tables and installs them before the engine starts; until then the engine
+// knows no built-in word.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,16 @@ std::span<const NameEntry> EngNameTable();
 using CommandHandler = void (*)();
 // Handler of command code 0xA0 + i; codes without a command run EngIllegalCommand.
 CommandHandler EngCommandHandler(uint8_t code);
+
+// What the registry installs: every built-in word, the name table of the
+// built-ins alone and the handlers of codes 0xA0 to 0xFF. The spans must
+// outlive the engine.
+struct CommandTables {
+    std::span<const BuiltinCommand> builtins;
+    std::span<const NameEntry> names;
+    std::span<const CommandHandler> handlers;  // code 0xA0 + i at i
+};
+void EngInstallCommandTables(const CommandTables& tables);
 // Runs macro-language statement code 0x82 to 0x9F.
 void EngRunStatement(uint8_t code);
 

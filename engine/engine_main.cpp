@@ -1,4 +1,5 @@
 #include "engine/engine_main.h"
+#include "engine/engine_hooks.h"
 
 #include <cfenv>
 #include <cstring>
@@ -17,11 +18,7 @@
 #include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
-#include "execution/board_wrappers.h"
-#include "execution/window_services.h"
 #include "platform/host.h"
-#include "symbols/symbol_database.h"
-#include "target/link_state.h"
 
 BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
 
@@ -41,10 +38,6 @@ void ReadStartupOptions() {
         if (g_sourceSearchPath) std::strcpy(g_sourceSearchPath, options.sourcePath.c_str());
     }
     g_engineOptions = options;
-    // The link options were read once by the link layer when the board was
-    // opened; they go into the same link settings again.
-    if (options.linkPortSet) g_link.port_code = options.linkPortCode;
-    if (options.linkSpeedSet) g_link.speed = options.linkSpeed;
     if (!options.illegalOptionText.empty()) {
         HostErrorBox(0, options.illegalOptionText.c_str());
     }
@@ -61,13 +54,12 @@ void EngMain() {
     g_commandBuffer[0] = 0;
     g_commandCursor = g_commandBuffer.data();
     ReadStartupOptions();
-    BrdInitTarget(0);
-    ExeInstallGuiOperations();
+    g_engineHooks.startTarget();
     MacAllocStore();
     std::fenv_t hostFloatingPoint;
     std::feholdexcept(&hostFloatingPoint);  // no floating-point traps in the engine
     ConAllocScreen();
-    SymInitDatabase(g_engineOptions.symbolBlockLimit);
+    g_engineHooks.initSymbols(g_engineOptions.symbolBlockLimit);
     g_promptChar = '>';
     // The fresh screen takes the pane layout again; output starts on its last row.
     ConLayoutPanes(kWindowKindCommand);
@@ -86,5 +78,5 @@ void EngMain() {
 void EngPrintBanner() {
     ConPrintf("\n%s  Version %s\n", g_bannerTexts.productName.data(), g_bannerTexts.fileVersion.data());
     if (g_bannerTexts.legalNotice[0]) ConPrintf("%s\n", g_bannerTexts.legalNotice.data());
-    BrdPrintMonitorBanner();
+    g_engineHooks.printMonitorBanner();
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
 
 std::array<uint32_t, kFunctionKeyCount> g_functionKeyMacros{};
 std::array<uint32_t, kDefineSlots> g_defineTable{};

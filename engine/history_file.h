@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/history_ring.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 inline constexpr const char* kHistoryFileName = "DEZA850ZIV1E.DAT";
 inline constexpr const char* kMemoFileName = "Memo.VD";

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
 
 HistoryRingWords g_historyRing;
 

@@ -6,13 +6,13 @@
 #include "engine/command_file.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
 #include "engine/gui_event.h"
 #include "engine/keys.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
-#include "execution/runctl.h"
 
 bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
 
@@ -45,10 +45,10 @@ int ConGetKey() {
         EngPollGui(kStateIdle);
         // A free-running program is polled while the engine waits; a stop
         // found while a command line is read is reported at once.
-        if (RunPollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
-        if (g_keyChar == kKeyEscape && RunTargetRunning()) {
+        if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
+        if (g_keyChar == kKeyEscape && g_engineHooks.targetRunning()) {
             g_keyChar = 0;
-            RunRequestStop();
+            g_engineHooks.requestStop();
             continue;
         }
         if (g_keyChar != 0) break;

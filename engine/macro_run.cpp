@@ -6,6 +6,7 @@
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
+#include "engine/engine_hooks.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
 #include "engine/line_editor.h"
@@ -13,7 +14,6 @@
 #include "engine/macro_store.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
-#include "execution/runctl.h"
 
 MacroFrame* g_macroFrame = nullptr;
 uint8_t g_macroDepth = 0;
@@ -67,8 +67,8 @@ void MacEchoLine(const char* line) {
 void MacRunBody() {
     if (++g_macroDepth >= kMacroDepthLimit) EngAbort(11);
     for (;;) {
-        RunPollStop();
-        RunCompleteStop();
+        g_engineHooks.pollStop();
+        g_engineHooks.completeStop();
         if (*g_macroFrame->body != 0) {
             if (g_lastConsoleChar != '\n') MacEchoChar('\n');
             MacEchoChar(g_promptChar);

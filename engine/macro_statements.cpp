@@ -1,6 +1,7 @@
 // The statement dispatcher and the statements that are neither loops nor
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
+#include "engine/engine_hooks.h"
 #include "engine/macro_statements.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
-#include "symbols/expr.h"
 #include "platform/host.h"
 
 namespace {
@@ -152,7 +152,7 @@ uint32_t MacEvaluate(const char* text, bool& ok) {
     std::strncpy(copy.data(), text, copy.size() - 1);
     const char* cursor = copy.data();
     while (*cursor == ' ' || *cursor == '\t') ++cursor;
-    const uint32_t value = ExprEvalNumber(cursor);
+    const uint32_t value = g_engineHooks.evalNumber(cursor);
     ok = g_engineError == 0;
     return ok ? value : 0;
 }
@@ -283,7 +283,7 @@ void MacRunStatement(uint8_t code) {
             MacList();
             break;
         case 0x8B: MacBreak(); break;
-        case 0x8C: MacDefineSymbol(); break;
+        case 0x8C: g_engineHooks.defineSymbol(); break;
         case 0x8F: MacWait(); break;
         case 0x92: g_macroEcho = 0; break;
         case 0x93: g_macroEcho = 1; break;

@@ -13,8 +13,3 @@ void ConPostKeyContext();
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
 
-// Macro language, command files and logs.
-void MacDefineSymbol();
-
-// Symbol database.
-void SymSortIndex();

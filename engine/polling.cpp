@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "engine/coroutine.h"
+#include "engine/engine_hooks.h"
 #include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
-#include "execution/board_wrappers.h"
-#include "execution/runctl.h"
 #include "platform/host.h"
 
 uint8_t g_keyChar = 0;
@@ -85,14 +84,14 @@ int EngPollWatchdog() {
     }
     bool stopped = false;
     if (!g_watchdogFired) {
-        RunRequestStop();
-        stopped = RunPollStop() != 0;
+        g_engineHooks.requestStop();
+        stopped = g_engineHooks.pollStop() != 0;
         g_engineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
     ConPollKey();  // yields: the window side shows the error
-    if (g_watchdogFired && !stopped && RunPollStop() == 0) {
-        BrdReset();
+    if (g_watchdogFired && !stopped && g_engineHooks.pollStop() == 0) {
+        g_engineHooks.resetBoard();
         g_engineKeyInput.errorWord = 0;
     }
     return std::exchange(g_watchdogFired, 0);

@@ -31,7 +31,8 @@ void EngCheckRetmainHeld();
 
 // The window-side bracket: keeps and clears the error flag, pushes the save
 // point, runs `routine` unless a window-side error is already waiting,
-// catches a jump to RETMAIN, pops and puts the error flag back. Safe to nest.
+// catches a jump to RETMAIN, pops and puts the error flag back (also when
+// another exception passes through to the caller). Safe to nest.
 // Returns true when the routine ran to its end without a jump.
 bool EngCallBracketed(const std::function<void()>& routine);
 

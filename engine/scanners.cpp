@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "symbols/expr.h"
+#include "engine/engine_hooks.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ uint32_t ConEvalArgument() {
     const char saved = *end;
     *end = 0;
     char* cursor = start;
-    uint32_t value = ExprEvalNumber(cursor);
+    uint32_t value = EngEvalNumber(cursor);
     *end = saved;
     g_commandCursor = cursor;
     return value;

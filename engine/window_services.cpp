@@ -3,11 +3,11 @@
 #include "engine/command_table.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/textscreen.h"
-#include "execution/runctl.h"
 
 CaretPosition g_caretPosition;
 
@@ -46,7 +46,7 @@ void PostScroll(uint32_t direction, uint16_t lines) {
 
 void ConShowCaret(int16_t column, int16_t row) {
     g_caretPosition = {column, row};
-    if (g_engineCoroutine.active && RunPollWhileRunning(false)) EngJumpRetmain();
+    if (g_engineCoroutine.active && g_engineHooks.pollWhileRunning(false)) EngJumpRetmain();
 }
 
 void ConHideCaret() { g_caretPosition = {-1, -1}; }

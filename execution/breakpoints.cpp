@@ -15,9 +15,9 @@
 #include "execution/runctl.h"
 #include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
-#include "symbols/string_pool.h"
-#include "symbols/symbol_database.h"
-#include "target/target_memory.h"
+#include "store/string_pool.h"
+#include "store/reset_keepers.h"
+#include "execution/target_memory.h"
 
 BreakTable g_breaks;
 

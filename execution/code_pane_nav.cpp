@@ -12,7 +12,7 @@
 #include "execution/code_view.h"
 #include "execution/runctl.h"
 #include "execution/target_config.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -8,9 +8,11 @@
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "engine/engine.h"
+#include "symbols/expr.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 
@@ -49,6 +51,16 @@ bool RegisterVariable(uint32_t codeAddress, uint32_t reg, char* name, std::size_
     return record != nullptr && record->kind == kScopeRegister && CopyName(record->name, name, capacity);
 }
 
+// An assembler operand: the whole text as one command-mode expression.
+bool EvalOperand(const char* text, int32_t& value)
+{
+    const char* cursor = text;
+    value = static_cast<int32_t>(ExprEvalNumber(cursor));
+    const bool ok = g_engineError == 0 && *cursor == 0;
+    g_engineError = 0;
+    return ok;
+}
+
 }  // namespace
 
 void DisInstallTargetAccess()
@@ -64,4 +76,5 @@ void DisInstallTargetAccess()
     };
     g_disHooks.symbolAtOrBelow = SymbolAtOrBelow;
     g_disHooks.registerVariable = RegisterVariable;
+    g_disHooks.evalNumber = EvalOperand;
 }

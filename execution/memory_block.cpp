@@ -15,7 +15,7 @@
 #include "execution/memory_commands.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "execution/board_wrappers.h"
 #include "execution/memory_float.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "symbols/public_symbols.h"
-#include "target/target_memory.h"
 
 DumpLayout g_dumpLayout;
 

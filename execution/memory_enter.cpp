@@ -15,7 +15,7 @@
 #include "execution/memory_float.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 uint32_t g_enterAddress = 0;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 void MemFormatDouble(double value, char* text, int digits) {
     if (digits == 6) {

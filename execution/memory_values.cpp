@@ -13,7 +13,7 @@
 #include "engine/scanners.h"
 #include "execution/memory_float.h"
 #include "execution/target_config.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 ValueList g_valueList;
 

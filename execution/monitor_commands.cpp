@@ -16,7 +16,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "target/board_api.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "execution/run_words.h"
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 RegisterImage g_registers;
 uint16_t g_regDisplayFlags = 0;

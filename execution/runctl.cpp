@@ -21,7 +21,7 @@
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
 #include "platform/host.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 uint16_t g_boardRunState = kBoardIdle;
 uint16_t g_stopWord = kStopNone;

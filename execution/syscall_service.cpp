@@ -17,7 +17,7 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/syscall_files.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 uint32_t g_syscEntry = 0;
 

@@ -25,11 +25,11 @@
 #include "execution/runctl.h"
 #include "execution/stop_view.h"
 #include "execution/target_config.h"
+#include "execution/target_memory.h"
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
-#include "target/target_memory.h"
 
 namespace {
 

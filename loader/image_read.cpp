@@ -14,11 +14,11 @@
 #include "engine/scanners.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
 #include "symbols/source_files.h"
-#include "target/target_memory.h"
 
 namespace {
 

@@ -23,10 +23,10 @@ void VirtualClock::Advance(uint64_t ms)
 }
 
 namespace {
-SteadyClock steady_clock_instance;
-Clock* host_clock = &steady_clock_instance;
+SteadyClock g_steadyClock;
+Clock* g_hostClock = &g_steadyClock;
 }
 
-Clock& HostClock() { return *host_clock; }
+Clock& HostClock() { return *g_hostClock; }
 
-void SetHostClock(Clock* clock) { host_clock = clock ? clock : &steady_clock_instance; }
+void SetHostClock(Clock* clock) { g_hostClock = clock ? clock : &g_steadyClock; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/format.h"
 #include "symbols/comb_sort.h"
 #include "symbols/source_modules.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_number.h"
 
 enum ScopeKind : std::int16_t {

@@ -1,7 +1,7 @@
 // The 20-line offset index of a source file lives in its module record.
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 SrcLineIndex SrcModuleLineIndex(const char* file)
 {

@@ -11,7 +11,7 @@
 #include "symbols/comb_sort.h"
 #include "symbols/expr_state.h"
 #include "symbols/source_files.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 inline constexpr std::uint16_t kSymNoLine = 0xFFFF;
 inline constexpr std::uint32_t kSymLineChainEnd = 0xFFFFFFFF;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 SymPageArrays g_symPages;
 SymDatabaseBounds g_symBounds;
@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
 
-std::array<SymResetKeeper, kSymMaxResetKeepers> g_keepers{};
-std::size_t g_keeperCount = 0;
-std::uint32_t g_historyRing = 0;
 std::array<void (*)(), kSymMaxTableResets> g_tableResets{};
 std::size_t g_tableResetCount = 0;
 
@@ -38,12 +35,6 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
         .poolBlocks = 10 * l,
         .loaderTypeMapPages = 10 * l,
     };
-}
-
-bool SymAddResetKeeper(SymResetKeeper keeper) {
-    if (g_keeperCount == g_keepers.size()) return false;
-    g_keepers[g_keeperCount++] = keeper;
-    return true;
 }
 
 bool SymAddTableReset(void (*reset)()) {
@@ -78,17 +69,13 @@ void SymResetDatabase() {
     Empty(g_symPages.loaderTypeMap);
     SymPoolClear();
     SymPoolAlloc(kFirstReservationBytes, nullptr);
-    g_historyRing = SymPoolAlloc(kSymHistoryRingBytes, nullptr);
+    SymReserveHistoryRing();
     g_symBounds.underscoreNames = false;
     for (std::size_t i = 0; i < g_tableResetCount; ++i) g_tableResets[i]();
 }
 
 void SymResetKeepHistory() {
-    for (std::size_t i = 0; i < g_keeperCount; ++i) g_keepers[i].setAside();
+    SymSetAsideKept();
     SymResetDatabase();
-    for (std::size_t i = g_keeperCount; i-- > 0;) g_keepers[i].takeBack();
-}
-
-std::uint32_t SymHistoryRing() {
-    return g_historyRing;
+    SymTakeBackKept();
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "symbols/paged_store.h"
+#include "store/paged_store.h"
+#include "store/reset_keepers.h"
 
 // Records per page of the tables kept in the store.
 inline constexpr std::uint32_t kSymPublicsPerPage = 1365;
@@ -15,7 +16,6 @@ inline constexpr std::uint32_t kSymLinesPerLinePage = 256;
 inline constexpr std::uint32_t kSymTypeSlotsPerPage = 8192;
 inline constexpr std::uint32_t kSymScopesPerPage = 1260;
 inline constexpr std::uint32_t kSymLinePagesPerModule = 400;
-inline constexpr std::uint32_t kSymHistoryRingBytes = 1400;
 
 // How many pages each table may hold for a chunk limit L.
 struct SymTableCapacities {
@@ -49,18 +49,6 @@ struct SymDatabaseBounds {
 };
 extern SymDatabaseBounds g_symBounds;
 
-// Whoever keeps something in the pool across SymResetKeepHistory sets it aside
-// before the reset and takes it back afterwards (the new pool handles replace
-// the old ones). Keepers set aside in the order they were added and take back
-// in the reverse order.
-struct SymResetKeeper {
-    void (*setAside)();
-    void (*takeBack)();
-};
-inline constexpr std::size_t kSymMaxResetKeepers = 8;
-// false when the keeper table is full.
-bool SymAddResetKeeper(SymResetKeeper keeper);
-
 // The tables kept above the store empty their own state at every reset: each
 // adds its routine once, before it first fills anything. false when full.
 inline constexpr std::size_t kSymMaxTableResets = 8;
@@ -69,7 +57,6 @@ bool SymAddTableReset(void (*reset)());
 // Once at engine start, with the start-up block limit (-B).
 void SymInitDatabase(std::uint32_t blockLimit);
 void SymResetDatabase();
+// Empties the database but keeps what the reset keepers set aside.
 void SymResetKeepHistory();
 
-// The line editor's history ring reserved in the pool by every reset.
-std::uint32_t SymHistoryRing();

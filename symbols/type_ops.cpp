@@ -7,7 +7,7 @@
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_table.h"
 
 namespace {

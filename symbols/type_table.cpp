@@ -1,6 +1,6 @@
 #include "symbols/type_table.h"
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
 

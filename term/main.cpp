@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/registry.h"
 #include "engine/coroutine.h"
 #include "engine/engine_main.h"
 #include "engine/options.h"
@@ -16,6 +17,7 @@
 #include "term/line_mode.h"
 
 int main(int argc, char** argv) {
+    CmdInstall();
     bool plain = false;
     std::vector<std::string> engineArguments;
     for (int i = 1; i < argc; ++i) {

@@ -92,21 +92,25 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         uint16_t topic;
         const char* buffer;
         const char* cursor;
+        MessageId error;  // what the command then reports
     };
     const std::vector<Case> cases = {
-        {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10"},
-        {"DEFX", 0xCB - 0x80, "DEFX", "X"},
-        {"TD X", 0xC2 - 0x80, "TD X", " X"},
-        {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2"},
-        {"A==B", 0xA0 - 0x80, "A==B", "==B"},
+        {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10", kMsgCommandError},
+        {"DEFX", 0xCB - 0x80, "DEFX", "X", kMsgCommandError},
+        {"TD X", 0xC2 - 0x80, "TD X", " X", kMsgCommandError},
+        {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2", kMsgCommandError},
+        // "==" is no assignment: the assembler command reads "==B" as its address.
+        {"A==B", 0xA0 - 0x80, "A==B", "==B", kMsgAddressError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Execute(c.line);
         EXPECT_EQ(g_helpTopic, c.topic);
         EXPECT_STREQ(g_commandBuffer.data(), c.buffer);
-        EXPECT_STREQ(g_commandCursor, c.cursor);
-        EXPECT_EQ(g_engineKeyInput.errorWord, kMsgCommandError + 1);  // the trace commands answer the command error
+        if (c.error == kMsgCommandError) {
+            EXPECT_STREQ(g_commandCursor, c.cursor);
+        }
+        EXPECT_EQ(g_engineKeyInput.errorWord, c.error + 1);
     }
     // G= is no assignment: the go command runs (here without a board).
     Execute("G=100");

@@ -8,7 +8,7 @@
 #include "platform/driver_errors.h"
 #include "sim/memory_map.h"
 #include "target/link_errors.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 #include <array>
 #include <numeric>

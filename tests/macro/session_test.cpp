@@ -201,7 +201,7 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
         {"a built-in name is refused", "{d\nPF 'x'\n}\n", {"マクロ名が内部コマンドと重複しています"}, {}},
         {"KILL of an unknown name", "KILL nope\n", {"\nnope は登録されていません"}, {}},
         {"KILL * leaves the built-ins, quietly",
-         "{AAA\nPF 'a'\n}\nKILL *\nMLIST\nAAA\n", {">MLIST\nQ\n>AAA\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
+         "{ZZZ\nPF 'a'\n}\nKILL *\nMLIST\nZZZ\n", {">MLIST\nQ\n>ZZZ\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
         {"MLIST name lists the body", "{BB\nPF 'one'\nPF 'two'\n}\nMLIST bb\n", {">MLIST bb\nPF 'one'\nPF 'two'"}, {}},
         {"BREAK leaves only the innermost loop",
          "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n", {"<w1>", "<r1>", "<w2>", "<r2>"}, {}},

@@ -18,7 +18,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "run_fixture.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "execution/syscall_files.h"
 #include "run_fixture.h"
 #include "target/link_state.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "run_fixture.h"
 #include "engine/polling.h"
-#include "target/target_memory.h"
+#include "execution/target_memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "symbols/comb_sort.h"
 #include "symbols/symbol_database.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 namespace {
 

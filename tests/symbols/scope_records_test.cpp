@@ -6,7 +6,7 @@
 
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_string.h"
 #include "symbols/type_table.h"

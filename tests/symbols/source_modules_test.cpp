@@ -10,7 +10,7 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "symbols/public_symbols.h"
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "symbols/string_pool.h"
-#include "symbols/symbol_handle.h"
+#include "store/string_pool.h"
+#include "store/symbol_handle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "symbols/symbol_database.h"
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 #include "symbols/type_string.h"
 #include "symbols/type_table.h"
 

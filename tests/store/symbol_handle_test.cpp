@@ -1,10 +1,10 @@
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "symbols/symbol_handle.h"
+#include "store/symbol_handle.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 namespace {
 

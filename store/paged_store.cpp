@@ -1,4 +1,4 @@
-#include "symbols/paged_store.h"
+#include "store/paged_store.h"
 
 #include <algorithm>
 #include <array>

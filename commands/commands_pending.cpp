@@ -1,26 +1,20 @@
 // One line per command code whose handler is still to come: whoever builds a
 // handler deletes its line here and adds a row to the handler table.
-#include "engine/commands_pending.h"
+#include "commands/commands_pending.h"
 
 #include "engine/messages.h"
 #include "engine/retmain.h"
 
 namespace {
 constexpr uint8_t kPendingCodes[] = {
-    0xA0,  // A
     0xA4,  // X
     0xA9,  // K
-    0xAA,  // U
     0xAF,  // L LS LA
     0xB4,  // OPTION
     0xBA,  // INS
     0xC2,  // TD
-    0xC8,  // UPUSH
-    0xC9,  // UPOP
-    0xCA,  // UEND
     0xCB,  // DEF #DEFINE
     0xD2,  // TIME
-    0xD3,  // V
     0xD6,  // W
     0xD7,  // Y
     0xDB,  // TS

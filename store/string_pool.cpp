@@ -1,10 +1,10 @@
-#include "symbols/string_pool.h"
+#include "store/string_pool.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "symbols/paged_store.h"
+#include "store/paged_store.h"
 
 namespace {
 
