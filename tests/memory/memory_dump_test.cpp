@@ -82,6 +82,13 @@ TEST_F(DumpTest, WindowLineWithAMarkAndAFailedReadShowsQuestionMarks) {
     char buffer[200];
     MemWindowLine(buffer, sizeof buffer, 1, layout, 3);
     EXPECT_STREQ(buffer, "03e00010+3 1110 1312 1514 1716  1918 1b1a 1d1c 1f1e ");
+    layout.unit = 'T';
+    layout.recompute = 1;
+    MemWindowLine(buffer, sizeof buffer, 0, layout, 0);
+    EXPECT_STREQ(buffer, "03e00000   00 01 02 03 04 05 06 07 08 09 ");
+    layout.unit = 'W';
+    layout.items = 0;
+    layout.recompute = 1;
     layout.start = kRamSize + kRamBase - 8;
     MemWindowLine(buffer, sizeof buffer, 0, layout, 0);
     EXPECT_STREQ(buffer, "03e7fff8   0000 0000 0000 0000  ????");
