@@ -8,6 +8,8 @@
 #include "commands/commands_pending.h"
 #include "engine/command_loop.h"
 #include "engine/command_table.h"
+#include "engine/define_table.h"
+#include "engine/lap_timer.h"
 #include "engine/window_services.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
@@ -15,13 +17,17 @@
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "loader/image_commands.h"
+#include "loader/load_command.h"
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "execution/watch_commands.h"
 #include "execution/window_services.h"
 #include "symbols/value_command.h"
+#include "symbols/value_option.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
@@ -105,9 +111,11 @@ Tables BuildTables() {
         {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
         {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xB5, EngCmdHelp},
+        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xAF, LdCmdL}, {0xB5, EngCmdHelp},
         {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
         {0xCA, ListCmdUEND},
+        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
+        {0xBA, EngCmdIns},
     };
     for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
     for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;

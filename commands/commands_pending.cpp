@@ -9,14 +9,7 @@ namespace {
 constexpr uint8_t kPendingCodes[] = {
     0xA4,  // X
     0xA9,  // K
-    0xAF,  // L LS LA
-    0xB4,  // OPTION
-    0xBA,  // INS
     0xC2,  // TD
-    0xCB,  // DEF #DEFINE
-    0xD2,  // TIME
-    0xD6,  // W
-    0xD7,  // Y
     0xDB,  // TS
     0xDC,  // TG
     0xE5,  // TRC

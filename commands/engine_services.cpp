@@ -51,5 +51,6 @@ void CmdInstallEngineHooks() {
         .defineSymbol = MacDefineSymbol,
     .breakCommandText = BrkCommandText,
         .evalNumber = ExprEvalNumber,
+        .evalCValue = ExprEvalCValue,
     };
 }

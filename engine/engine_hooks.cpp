@@ -34,6 +34,7 @@ constexpr EngineHooks kDefaultHooks = {
         g_engineError = 1;
         return 0;
     },
+    .evalCValue = [](const char*, std::uint32_t&) { return false; },
 };
 
 }  // namespace

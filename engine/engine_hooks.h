@@ -50,6 +50,9 @@ struct EngineHooks {
     // A number expression at the cursor, the cursor left behind it; sets the
     // engine error flag on a bad expression.
     std::uint32_t (*evalNumber)(const char*& cursor);
+    // A whole text as a C expression at the PC (PRINTF's values): its value,
+    // or the address of a pointer, array or struct; false when it is none.
+    bool (*evalCValue)(const char* text, std::uint32_t& value);
 };
 
 extern EngineHooks g_engineHooks;

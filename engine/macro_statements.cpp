@@ -138,6 +138,15 @@ void ConvertFormat(const char* text, char* out, std::size_t size) {
     out[n] = 0;
 }
 
+// A PRINTF value: a C expression at the PC. One that is no value sets the
+// error flag.
+uint32_t PrintfValue(const char* text, bool& ok) {
+    uint32_t value = 0;
+    ok = g_engineHooks.evalCValue(text, value);
+    g_engineError = ok ? 0 : 1;
+    return ok ? value : 0;
+}
+
 // Rows of the command area: live while it is the current viewport, saved otherwise.
 Viewport CommandArea() {
     if (g_textScreen.currentViewport != kViewportCommand) return g_textScreen.viewports[kViewportCommand];
@@ -236,7 +245,7 @@ void MacPrintf() {
     // must outlive it in any case.
     for (std::size_t i = 1; i < g_arguments.count && count < kPrintfValues; ++i) {
         bool ok = true;
-        values[count++] = FormatArg(MacEvaluate(g_arguments.arg[i], ok));
+        values[count++] = FormatArg(PrintfValue(g_arguments.arg[i], ok));
         if (!ok) return;
     }
     // A %s that cannot read target memory abandons the statement.

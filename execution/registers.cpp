@@ -12,6 +12,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"
+#include "execution/frame_base.h"
 #include "execution/run_words.h"
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
@@ -288,6 +289,41 @@ int RegWriteChanged(bool pcR1R2Only) {
     return 0;
 }
 
+namespace {
+
+// The evaluator's reads keep the map error as it was: a value printed from
+// unmapped memory shows the fill value and leaves no error behind.
+bool EvaluatorReadBytes(uint32_t address, uint8_t* buffer, uint32_t count) {
+    const int16_t kept = g_mapError;
+    g_mapError = 0;
+    for (uint32_t i = 0; i < count; ++i) buffer[i] = TgtReadByte(address + i);
+    const bool mapped = g_mapError == 0;
+    g_mapError = kept;
+    return mapped;
+}
+
+bool EvaluatorWriteBytes(uint32_t address, const uint8_t* data, uint32_t count) {
+    const auto word = [&](uint32_t i) {
+        return static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+               static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;
+    };
+    if (count % 4 == 0 && address % 4 == 0) {
+        for (uint32_t i = 0; i < count; i += 4) {
+            if (!TgtWriteWordVerify(address + i, word(i))) return false;
+        }
+        return true;
+    }
+    if (count == 2 && address % 2 == 0) {
+        return TgtWriteHalfVerify(address, static_cast<uint16_t>(data[0] | data[1] << 8));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!TgtWriteByteVerify(address + i, data[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void RegInstallEvaluatorAccess() {
     g_exprTarget.registerCell = [](std::string_view name) {
         const int row = RegFindRow(name);
@@ -295,6 +331,10 @@ void RegInstallEvaluatorAccess() {
     };
     g_exprTarget.registerValue = [](int cell) { return g_registers.display[static_cast<std::size_t>(cell)]; };
     g_exprTarget.readWord = TgtReadWord;
+    g_exprTarget.readBytes = EvaluatorReadBytes;
+    g_exprTarget.writeBytes = EvaluatorWriteBytes;
+    g_exprTarget.setRegister = [](int cell, uint32_t value) { g_registers.display[static_cast<std::size_t>(cell)] = value; };
+    StkInstallFrameAccess();
 }
 
 void RegCmdR() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/console.h"
+#include "engine/key_wait.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/format.h"

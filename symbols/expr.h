@@ -28,6 +28,9 @@ inline std::uint32_t ExprEvalNumber(char*& cursor) {
 // C mode at the scope address (assignment allowed when assign is true); returns
 // the error word.
 std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* text, bool assign);
+// A whole text as a C expression at the PC: its value, or the address of a
+// pointer, array or struct; false when it is no value.
+bool ExprEvalCValue(const char* text, std::uint32_t& value);
 // The core, re-entered by the operators: parses one operand and every operator
 // binding tighter than limit into value.
 std::int16_t ExprEval(TypedValue& value, std::uint32_t limit);

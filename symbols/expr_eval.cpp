@@ -1,23 +1,20 @@
 #include "symbols/expr.h"
 
+#include <string>
+
+#include "engine/define_table.h"
+
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
+#include "symbols/value_types.h"
 
 namespace {
 
 constexpr std::uint32_t kGroupLimit = 10;
 constexpr std::uint32_t kSizeofOperandLimit = 120;
-constexpr std::uint32_t kSizeOfUntyped = 2;
-
-// Sizes of the built-in types by their low four bits; pointers are 4 bytes.
-std::uint32_t BuiltinSize(std::uint32_t type) {
-    static constexpr std::uint8_t kSizes[16] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 1, 0};
-    if (type == kTypeUntyped) return kSizeOfUntyped;
-    if (type > 255) return 0;
-    if ((type & 0x60) != 0) return 4;
-    return kSizes[type & 0x0F];
-}
+// An untyped number is an int.
+constexpr std::uint32_t kSizeOfUntyped = 4;
 
 // "VAL(" in command mode: a C expression up to its ')' whose result is a value.
 void ValGroup(TypedValue& value) {
@@ -33,14 +30,31 @@ void ValGroup(TypedValue& value) {
     ++g_expr.cursor;
 }
 
-// "SIZEOF" in C mode: the size of its operand's type, read without effect.
+// "SIZEOF" in C mode: the size of a type in parentheses or of its operand's
+// type, read without effect. Nothing has the size 0 (void, an undefined type).
 void Sizeof(TypedValue& value) {
-    TypedValue operand;
-    {
+    std::uint32_t type = kTypeUntyped;
+    ExprSkipBlanks();
+    const char* at = g_expr.cursor;
+    bool isType = false;
+    if (*at == '(') {
+        ++g_expr.cursor;
+        isType = ExprCastType(type);
+        if (!isType) g_expr.cursor = at;
+    }
+    if (ExprFailed()) return;
+    if (!isType) {
+        TypedValue operand;
         const ExprNoEffect skip(true);
         if (ExprEval(operand, kSizeofOperandLimit) != 0) return;
+        type = operand.type;
     }
-    value = PlainValue(BuiltinSize(operand.type), kTypeUint);
+    const std::uint32_t size = type == kTypeUntyped ? kSizeOfUntyped : ValTypeSize(type);
+    if (size == 0) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    value = PlainValue(size, kTypeUint);
 }
 
 bool SizeofWord() {
@@ -97,10 +111,24 @@ std::uint32_t ExprEvalNumber(const char*& cursor) {
 
 std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* text, bool assign) {
     g_expr.mode = assign ? kExprCAssignMode : kExprCMode;
-    g_expr.cursor = text;
+    // Lives until the next evaluation: callers read the cursor behind the result.
+    static std::string expanded;
+    expanded = MacExpandDefines(text);
+    g_expr.cursor = expanded.c_str();
     g_expr.scope = scope;
     result = TypedValue{};
     const std::int16_t error = ExprEval(result, 0);
     g_expr.mode = kExprCommandMode;
     return error;
+}
+
+bool ExprEvalCValue(const char* text, std::uint32_t& value) {
+    TypedValue result;
+    g_engineError = 0;
+    const std::int16_t error = ExprEvaluate(result, ExprCurrentPc(), text, false);
+    ExprSkipBlanks();
+    const bool ok = error == 0 && *g_expr.cursor == '\0' && (result.flags & kValueKinds) != 0;
+    g_engineError = 0;
+    value = ok ? result.value : 0;
+    return ok;
 }

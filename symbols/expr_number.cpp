@@ -1,5 +1,8 @@
 // Number and character literals. Digits are decoded by hand so that scanning
 // never depends on the host locale.
+#include <charconv>
+#include <string>
+
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
@@ -71,4 +74,29 @@ std::uint32_t ExprCharLiteral() {
     }
     if (*at == '\'') ++at;
     return value;
+}
+
+bool ExprFloatConstant(const char* text, double& value, const char*& end) {
+    const char* at = text;
+    std::string digits;
+    if (*at == '+' || *at == '-') digits += *at++;
+    if (!EngIsDigit(*at) && !(*at == '.' && EngIsDigit(at[1]))) return false;
+    while (EngIsDigit(*at)) digits += *at++;
+    if (*at == '.') {
+        digits += *at++;
+        while (EngIsDigit(*at)) digits += *at++;
+    }
+    if (EngUpper(*at) == 'E' && (EngIsDigit(at[1]) || ((at[1] == '+' || at[1] == '-') && EngIsDigit(at[2])))) {
+        digits += *at++;
+        if (*at == '+' || *at == '-') digits += *at++;
+        while (EngIsDigit(*at)) digits += *at++;
+    }
+    if (EngUpper(*at) == 'F') ++at;
+    const char* after = at;
+    while (*after == ' ' || *after == '\t') ++after;
+    if (*after != '\0' && *after != ')' && *after != ',') return false;
+    const char* first = digits.c_str() + (digits[0] == '+' ? 1 : 0);
+    if (std::from_chars(first, digits.c_str() + digits.size(), value).ec != std::errc()) return false;
+    end = at;
+    return true;
 }

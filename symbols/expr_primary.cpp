@@ -11,9 +11,12 @@
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
+#include "symbols/source_files.h"
+#include "symbols/source_modules.h"
 
 namespace {
 
+// '?' ends a name only in C mode, so that c?a:b parses.
 constexpr const char* kNameEnders = "+-*/&|!^<>=:().[],% \t";
 
 bool CommandMode() {
@@ -26,9 +29,10 @@ void SetPlain(TypedValue& value, std::uint32_t number, std::uint32_t type = kTyp
 
 // '_' and a register name of the register table or one of its aliases.
 bool RegisterOperand(TypedValue& value) {
+    if (g_expr.cursor[0] != '_' || g_exprTarget.registerCell == nullptr) return false;
     const char* name = g_expr.cursor + 1;
     const char* end = ExprIdentifierEnd(name);
-    if (g_expr.cursor[0] != '_' || end == name || g_exprTarget.registerCell == nullptr) return false;
+    if (end == name) return false;
     const int cell = g_exprTarget.registerCell(std::string_view(name, static_cast<std::size_t>(end - name)));
     if (cell < 0) return false;
     g_expr.cursor = end;
@@ -47,6 +51,33 @@ bool WholeWord(const char* word) {
 
 void Number(TypedValue& value, std::uint32_t radix) {
     SetPlain(value, ExprParseNumber(g_expr.cursor, radix));
+}
+
+// '.' and a source position: the address of that line (line 1 when none is
+// given); a file without such a line is error 1.
+void LineLiteral(TypedValue& value) {
+    ++g_expr.cursor;
+    std::uint32_t line = 0;
+    std::uint32_t address = 0;
+    if (SrcParsePosition(g_expr.cursor, line) != 0 ||
+        SymLineToAddress(g_srcPositionFile, line == 0 ? 1 : line, address) == kSymNoLine) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    SetPlain(value, address);
+}
+
+// '?' and a digit n: the n-th stacked argument word of the current function.
+void StackedArgument(TypedValue& value) {
+    const char digit = g_expr.cursor[1];
+    std::uint32_t word = 0;
+    if (!EngIsDigit(digit) || g_exprTarget.stackedArgument == nullptr ||
+        !g_exprTarget.stackedArgument(static_cast<std::uint32_t>(digit - '0'), word)) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    g_expr.cursor += 2;
+    SetPlain(value, word);
 }
 
 // The forms only command mode knows; false when the text begins none of them.
@@ -72,10 +103,12 @@ bool CommandModeOperand(TypedValue& value) {
         Number(value, radix);
         return true;
     }
-    if (c == '.' || c == '?') {
-        // Line literals need the line tables and stacked arguments the call-stack
-        // walk; neither holds anything to find yet.
-        ExprFail(kExprSyntaxError);
+    if (c == '.') {
+        LineLiteral(value);
+        return true;
+    }
+    if (c == '?') {
+        StackedArgument(value);
         return true;
     }
     return false;
@@ -86,22 +119,15 @@ bool NameOperand(TypedValue& value) {
     const char* end = ExprIdentifierEnd(g_expr.cursor);
     if (end == g_expr.cursor || EngIsDigit(*g_expr.cursor)) return false;
     const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
-    std::uint32_t address = 0;
     if (CommandMode()) {
+        std::uint32_t address = 0;
         if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0) return false;
         g_expr.cursor = end;
         SetPlain(value, address);
         return true;
     }
-    bool found = false;
-    for (const std::uint32_t at : {g_expr.scope, ExprCurrentPc()}) {
-        found = found || SymFindLocal(name, at) != 0 || SymFindStatic(name, at) != 0;
-    }
-    if (!found && SymFindPublic(name, 1) == 0) return false;
-    // A variable is loaded by the size of its type; a type of size 0, as every
-    // table type has while the type table is empty, leaves no usable value.
+    if (!ExprCName(value, name)) return false;
     g_expr.cursor = end;
-    ExprFail(kExprNoUsableType);
     return true;
 }
 
@@ -136,7 +162,7 @@ const char* ExprIdentifierEnd(const char* text) {
             at = close + 1;
             continue;
         }
-        if (std::strchr(kNameEnders, c) != nullptr) break;
+        if (std::strchr(kNameEnders, c) != nullptr || (c == '?' && !CommandMode())) break;
         ++at;
     }
     return at;

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kTypeUint = 6;
 
 struct TypedValue {
     std::uint16_t flags = 0;
-    std::uint32_t location = 0;  // address, frame offset or register number
+    std::uint32_t location = 0;  // address (a frame variable placed in its frame) or register number
     std::uint32_t type = kTypeUntyped;
     std::uint32_t bitField = 0;    // bit offset in the low byte, width in the next
     std::uint32_t precedence = 0;  // binding limit while the operand is parsed

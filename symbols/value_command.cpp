@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/console.h"
+#include "engine/format.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/request.h"
@@ -11,6 +12,7 @@
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
 #include "symbols/type_ops.h"
+#include "symbols/value_list.h"
 #include "symbols/value_print.h"
 
 namespace {
@@ -48,39 +50,52 @@ bool ExprParseScopeArg(char* text, std::uint32_t& scope) {
     return g_engineError == 0 && *cursor == '\0';
 }
 
-int ValListScopeChain(std::uint32_t, const char*) {
-    // The scope and public tables hold no variables until a program is loaded
-    // with its debug information; nothing matches before.
-    return 0;
-}
+namespace {
 
-void ValCmdValue() {
-    const bool assign = (g_commandBuffer[0] | 0x20) == 'v';
-    char text[kLineBufferSize];
+// The command's text behind its word, with the scope split off; false after
+// a bad scope (message 0).
+bool TextAndScope(char (&text)[kLineBufferSize], char*& start, std::uint32_t& scope) {
     std::strncpy(text, g_commandCursor, sizeof text - 1);
     text[sizeof text - 1] = '\0';
-    char* start = text;
+    start = text;
     while (*start == ' ' || *start == '\t') ++start;
+    if (ExprParseScopeArg(start, scope)) return true;
+    EngReportError(kMsgAddressError);
+    return false;
+}
 
+// The whole text as a C expression; the error word.
+std::int16_t EvaluateWhole(TypedValue& result, std::uint32_t scope, const char* text, bool assign) {
+    std::int16_t error = ExprEvaluate(result, scope, text, assign);
+    if (error == 0 && *g_expr.cursor != '\0') error = kExprSyntaxError;
+    g_engineError = 0;
+    if (result.type == kTypeUntyped) result.type = kTypeInt;
+    return error;
+}
+
+}  // namespace
+
+ValInspectTexts g_inspectTexts;
+
+void ValCmdValue() {
+    g_valShortForm = 0;
+    const bool assign = (g_commandBuffer[0] | 0x20) == 'v';
+    char text[kLineBufferSize];
+    char* start = nullptr;
     std::uint32_t scope = 0;
-    if (!ExprParseScopeArg(start, scope)) {
-        EngReportError(kMsgAddressError);
-        return;
-    }
+    if (!TextAndScope(text, start, scope)) return;
     if (*start == '\0') {
         ValListScopeChain(scope, "");
         return;
     }
     TypedValue result;
-    std::int16_t error = ExprEvaluate(result, scope, start, assign);
-    if (error == 0 && *g_expr.cursor != '\0') error = kExprSyntaxError;
-    g_engineError = 0;
+    const std::int16_t error = EvaluateWhole(result, scope, start, assign);
     if (error == 0) {
-        if (result.type == kTypeUntyped) result.type = kTypeInt;
         ConPutc('\n');
         ValTypeText(result);
         ConPutc(' ');
-        ValPrintLong(result);
+        g_valExpansion = ValueExpansion{};
+        ValPrintTyped(result, kValLongForm);
         EngRefreshWindows();
         return;
     }
@@ -91,4 +106,31 @@ void ValCmdValue() {
     } else if (ValListScopeChain(scope, start) == 0) {
         EngReportError(kMsgNoSuchVariable);
     }
+}
+
+void EngCmdIns() {
+    char text[kLineBufferSize];
+    char* start = nullptr;
+    std::uint32_t scope = 0;
+    if (!TextAndScope(text, start, scope)) return;
+    TypedValue result;
+    if (*start == '\0' || EvaluateWhole(result, scope, start, false) != 0) {
+        EngReportError(kMsgDataError);
+        return;
+    }
+    // The window side opens an Inspect window on the texts; both are bounded copies.
+    const ConsoleRouting saved = g_consoleRouting;
+    g_consoleRouting.printBuffer = g_inspectTexts.value.data();
+    g_consoleRouting.printColumn = 0;
+    g_consoleRouting.printCapacity = g_inspectTexts.value.size();
+    g_inspectTexts.value[0] = '\0';
+    ConPutc(' ');
+    ValTypeText(result);
+    ConPrintf("%s = ", start);
+    g_valExpansion = ValueExpansion{};
+    ValPrintTyped(result, kValLongForm);
+    g_consoleRouting = saved;
+    std::strncpy(g_inspectTexts.expression.data(), start, g_inspectTexts.expression.size() - 1);
+    g_inspectTexts.expression.back() = '\0';
+    EngPostRequest(kRequestInspect);
 }

@@ -14,6 +14,7 @@
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
+#include "loader/load_command.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 #include "term/status_line.h"
@@ -76,6 +77,8 @@ bool LineModeFace::Step() {
 bool LineModeFace::RunToNextLine() {
     while (!ended_) {
         if (waiting_) {
+            // The module named on the command line is loaded first, as if typed.
+            if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
             if (keys_.empty() && g_readingCommand) return true;
             if (keys_.empty()) {
                 // A command waits for a key of its own (a page prompt): go on.

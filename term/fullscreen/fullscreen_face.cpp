@@ -25,6 +25,7 @@
 #include "term/fullscreen/painter.h"
 #include "term/fullscreen/raw_terminal.h"
 #include "term/fullscreen/terminal_layout.h"
+#include "loader/load_command.h"
 #include "term/status_line.h"
 
 namespace {
@@ -57,6 +58,9 @@ public:
     void Run() {
         Relayout();
         Tick();
+        if (LdTakeStartupLoad()) {
+            for (const char c : {'L', '\r'}) keys_.push_back(DecodedKey{static_cast<uint16_t>(c), 0, 0});
+        }
         while (!closed_) {
             Flush();
             if (!ReadKeys(keys_.empty() ? kTimerMs : 0)) {

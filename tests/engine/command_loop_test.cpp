@@ -96,7 +96,7 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
     };
     const std::vector<Case> cases = {
         {"trc100,10", 0xE5 - 0x80, "TRC100,10", "100,10", kMsgCommandError},
-        {"DEFX", 0xCB - 0x80, "DEFX", "X", kMsgCommandError},
+        {"DEFX", 0xCB - 0x80, "DEFX", "X", kMsgDataError},  // DEF X: no such define
         {"TD X", 0xC2 - 0x80, "TD X", " X", kMsgCommandError},
         {"trg 1 , 2", 0xE6 - 0x80, "TRG 1,2", " 1,2", kMsgCommandError},
         // "==" is no assignment: the assembler command reads "==B" as its address.

@@ -194,7 +194,7 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
     };
     const Case cases[] = {
         {"PRINTF converts escapes and takes ten values",
-         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789160"}, {}},  // 10 is sixteen in radix 16
+         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789100"}, {}},  // values are C expressions: 10 is ten
         {"a macro calling itself stops at 16 levels", "{ZREC\nZREC\n}\nZREC\n", {"マクロが１６レベル以上入れ子になっています"}, {}},
         {"no definition inside a macro", "{ZMAC\n{ZX\n}\n}\nZMAC\n", {"マクロ内でのマクロ定義はできません"}, {}},
         {"no KILL inside a macro", "{ZKIL\nKILL ZKIL\n}\nZKIL\n", {"マクロ内でのマクロ削除はできません"}, {}},

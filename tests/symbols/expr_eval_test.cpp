@@ -226,7 +226,7 @@ TEST_F(ExprTest, ValEvaluatesACExpression) {
              {16, "val(0?4:5)+1", 6},
              {16, "VAL(10)", 10},
              {16, "VAL(010)", 8},
-             {16, "VAL(-1/2)", 0x7FFFFFFF},
+             {16, "VAL(-1/2)", 0},
              {16, "VAL(1=2)", 0, -2},
          }) {
         Check(c, Number(c.text, c.radix));
@@ -241,12 +241,12 @@ TEST_F(ExprTest, CModeNumbersAndConditional) {
              {10, "0?2:3", 3},
              {10, "0?1:0?5:6", 6},
              {10, "1?0?7:8:9", 8},
-             {10, "-1/2", 0x7FFFFFFF},
+             {10, "-1/2", 0},  // signed, as C divides ints
              {10, "10/0", 0},
              {10, "1?2", 0, 1},
              {10, "abc", 0, 1},
              {10, "(1+2", 0, 1},
-             {10, "sizeof 1", 2},
+             {10, "sizeof 1", 4},  // an untyped number is an int
              {10, "sizeof(1L)", 4},
              {10, "-1<1", 1},
              {10, "1=2", 0, -2},

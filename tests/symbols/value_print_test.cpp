@@ -33,9 +33,9 @@ TEST(ValuePrint, TypeTextAndLongFormOfScalars) {
              Case{1, 0xFFFFFFFF, "(short ) -1 (0xFFFF)"},
              Case{6, 0xFFFFFFFF, "(uint ) 4294967295 (0xFFFFFFFF)"},
              Case{5, 0xFFFF, "(ushort ) 65535 (0xFFFF)"},
-             Case{0, 'A', "(char ) 'A'   65 (0x41)"},
-             Case{0, 0x0A, "(char ) '\\n'  10 (0xA)"},
-             Case{0, 0xFF, "(char ) '\\xFF' -1 (0xFF)"},
+             Case{0x80, 'A', "(char ) 'A'   65 (0x41)"},
+             Case{0x80, 0x0A, "(char ) '\\n'  10 (0xA)"},
+             Case{0x80, 0xFF, "(char ) '\\xFF' -1 (0xFF)"},
              Case{4, '\\', "(uchar ) '\\\\'  92 (0x5C)"},
              Case{14, 1, "(bool ) true"},
              Case{0x46, 0x1000, "(uint *) *00001000"},
@@ -45,7 +45,7 @@ TEST(ValuePrint, TypeTextAndLongFormOfScalars) {
         EXPECT_EQ(Captured([&] {
                       ValTypeText(value);
                       ConPutc(' ');
-                      ValPrintLong(value);
+                      ValPrintTyped(value, kValLongForm);
                   }),
                   c.text);
     }

@@ -1,0 +1,16 @@
+// The ELF reader: checks the whole file, writes the program's bytes into
+// target memory, stores the public symbols, hands the DWARF sections to the
+// DWARF 2 reader and sets the PC to the program's entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+inline constexpr std::uint16_t kLdWithSymbols = 1;
+
+// Returns an LdResult. flags bit 0: with symbols.
+std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags);
+
+// Format 4 (-XG): the run address's load address through the program
+// headers' address maps; unchanged outside them.
+std::uint32_t LdMapToLoadAddress(std::uint32_t address);

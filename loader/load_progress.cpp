@@ -1,0 +1,48 @@
+#include "loader/load_progress.h"
+
+#include <algorithm>
+
+#include "engine/console.h"
+
+LoadProgressHooks g_loadProgressHooks;
+std::uint16_t g_ldProgressMode = 0;
+
+namespace {
+
+std::uint64_t g_total = 0;
+std::uint64_t g_done = 0;
+std::uint16_t g_shownPercent = 0xFFFF;
+bool g_cancelled = false;
+
+}  // namespace
+
+void GuiProgressBegin(const char* text) {
+    g_total = g_done = 0;
+    g_shownPercent = 0xFFFF;
+    g_cancelled = false;
+    if (g_loadProgressHooks.begin) g_loadProgressHooks.begin(text);
+}
+
+void GuiProgressStep(std::uint16_t percent) {
+    if (percent == g_shownPercent) return;
+    g_shownPercent = percent;
+    if (g_loadProgressHooks.step) g_loadProgressHooks.step(percent);
+}
+
+void GuiProgressEnd(int error) {
+    if (g_loadProgressHooks.end) g_loadProgressHooks.end(error);
+}
+
+void LdProgressSetTotal(std::uint64_t total) {
+    g_total = total;
+    g_done = 0;
+}
+
+void LdProgressAdvance(std::uint64_t bytes) {
+    g_done += bytes;
+    if (g_total != 0) GuiProgressStep(static_cast<std::uint16_t>(std::min<std::uint64_t>(g_done * 100 / g_total, 100)));
+    // The key poll yields at most every 100 ms, so the face stays live.
+    if (ConBreakRequested()) g_cancelled = true;
+}
+
+bool LdProgressCancelled() { return g_cancelled; }

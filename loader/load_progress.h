@@ -1,0 +1,28 @@
+// Progress of a load: the face shows it (begin, percentage steps, end) and
+// ESC cancels. The counters count bytes written to the board.
+#pragma once
+
+#include <cstdint>
+
+// What the face does with the load's progress; a face without a progress
+// display leaves them null.
+struct LoadProgressHooks {
+    void (*begin)(const char* text) = nullptr;
+    void (*step)(std::uint16_t percent) = nullptr;
+    void (*end)(int error) = nullptr;
+};
+extern LoadProgressHooks g_loadProgressHooks;
+
+// Progress mode: 0 none (a typed command), 1 the window side asked for its dialog.
+extern std::uint16_t g_ldProgressMode;
+
+void GuiProgressBegin(const char* text);
+void GuiProgressStep(std::uint16_t percent);
+void GuiProgressEnd(int error);
+
+// The load's total in bytes, and bytes done since; each new percentage is
+// shown, and a key poll lets ESC cancel.
+void LdProgressSetTotal(std::uint64_t total);
+void LdProgressAdvance(std::uint64_t bytes);
+// True once ESC cancelled the load; readers stop at the next piece.
+bool LdProgressCancelled();

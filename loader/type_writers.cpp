@@ -1,0 +1,43 @@
+#include "loader/type_writers.h"
+
+#include "store/symbol_handle.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+
+void LdPutTypeLength(std::vector<std::uint8_t>& out, std::uint32_t n) {
+    if (n < 256) {
+        out.insert(out.end(), {0x88, static_cast<std::uint8_t>(n)});
+    } else if (n <= 0xFFFF) {
+        out.insert(out.end(), {0x89, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)});
+    } else {
+        out.insert(out.end(), {0x90, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                               static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)});
+    }
+}
+
+void LdPutCountedName(std::vector<std::uint8_t>& out, std::string_view name) {
+    if (name.size() > 255) name = name.substr(0, 255);
+    out.push_back(static_cast<std::uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+}
+
+TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address) {
+    const std::uint32_t rank = SymFindAtOrBelow(address);
+    if (rank == 0) return 0;
+    PublicSymbol* record = SymPublicByRank(rank - 1);
+    if (!record || record->address != address) return 0;
+    record->type = type;
+    return type;
+}
+
+int LdAddSymbolScopeRecord(std::int16_t kind, TypeNumber type, std::uint32_t value, std::string_view name) {
+    if (name.empty()) return 0;
+    const SymbolHandle handle = SymMakeName(name);
+    if (handle == 0) return 1;
+    ScopeRecord record{};
+    record.kind = kind;
+    record.address = value;
+    record.type = type;
+    record.name = handle;
+    return SymAddScopeRecord(record);
+}

@@ -1,0 +1,22 @@
+// Small writers the readers share: numbers and names inside TypeString text,
+// typed public symbols and named scope records.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "symbols/type_number.h"
+
+// A number in TypeString text: below 256 0x88 and one byte, up to 0xFFFF 0x89
+// and two bytes, larger 0x90 and four bytes (low byte first).
+void LdPutTypeLength(std::vector<std::uint8_t>& out, std::uint32_t n);
+// One length byte and the name's characters (at most 255).
+void LdPutCountedName(std::vector<std::uint8_t>& out, std::string_view name);
+
+// Gives the public symbol at exactly `address` the type; returns the type, or
+// 0 when no public symbol stands there.
+TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address);
+// A scope record {kind, value, type, name}; nothing for an empty name.
+// 0, or 1 when the name or the record finds no room.
+int LdAddSymbolScopeRecord(std::int16_t kind, TypeNumber type, std::uint32_t value, std::string_view name);

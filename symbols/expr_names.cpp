@@ -1,0 +1,85 @@
+// C-mode names: a local visible at the scope address (innermost block first),
+// a member of "this", a file-level static, then a public symbol; what is not
+// found at the scope address is looked for once more at the PC.
+#include <string_view>
+
+#include "symbols/expr.h"
+#include "symbols/expr_parts.h"
+#include "symbols/expr_state.h"
+#include "symbols/expr_target.h"
+#include "symbols/expr_value.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/value_types.h"
+
+TypedValue ExprVariableValue(const ScopeRecord& record) {
+    TypedValue v;
+    v.flags = static_cast<std::uint16_t>(record.kind & kStorageClassMask);
+    v.location = record.address;
+    v.type = record.type;
+    v.base = record.base;
+    if (record.kind != kScopeFrame) return v;
+    // A frame variable is placed in the current frame once, when it is found:
+    // at its offset from the frame pointer, or from register base - 1. Without
+    // a frame walk the frame pointer is the stack pointer.
+    constexpr int kStackPointer = 3;
+    const int reg = record.base == 0 ? kStackPointer : static_cast<int>(record.base) - 1;
+    std::uint32_t base = ExprRegisterValue(reg);
+    if (record.base == 0 && g_symFrame.framePointer != nullptr) base = g_symFrame.framePointer();
+    if (record.base != 0 && g_symFrame.registerValue != nullptr) base = g_symFrame.registerValue(record.base - 1);
+    v.location = base + record.address;
+    return v;
+}
+
+namespace {
+
+// The member of the local "this" at the code address.
+bool ThisMember(TypedValue& value, std::string_view name, std::uint32_t at) {
+    ScopeRecord self{};
+    if (SymFindLocal("this", at, &self) == 0) return false;
+    TypedValue pointer = ExprVariableValue(self);
+    ExprLoad(pointer);
+    if (ExprFailed()) return false;
+    const std::uint32_t target = ValTargetType(pointer.type);
+    MemberInfo member;
+    if ((pointer.flags & kValueAddress) == 0 || !ValFindMember(target, name, member)) return false;
+    value = TypedValue{.flags = kStorageStatic, .location = pointer.value + member.offset, .type = member.type};
+    if (member.location == MemberInfo::Location::kBitField) {
+        value.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
+    }
+    return member.location != MemberInfo::Location::kStatic;
+}
+
+bool FindAt(TypedValue& value, std::string_view name, std::uint32_t at) {
+    ScopeRecord record{};
+    if (SymFindLocal(name, at, &record) != 0) {
+        value = ExprVariableValue(record);
+        return true;
+    }
+    if (ThisMember(value, name, at)) return true;
+    if (const std::uint32_t n = SymFindStatic(name, at); n != 0) {
+        if (const ScopeRecord* r = SymScopeRecord(n - 1)) {
+            value = ExprVariableValue(*r);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ExprCName(TypedValue& value, std::string_view name) {
+    const std::uint32_t limit = value.precedence;
+    bool found = FindAt(value, name, g_expr.scope);
+    const std::uint32_t pc = ExprCurrentPc();
+    if (!found && pc != g_expr.scope) found = FindAt(value, name, pc);
+    if (!found) {
+        const std::uint32_t n = SymFindPublic(name, kSymModeUnderscored);
+        const PublicSymbol* record = n != 0 ? SymPublicRecord(n - 1) : nullptr;
+        if (record == nullptr) return false;
+        value = TypedValue{.flags = kStoragePublic, .location = record->address, .type = record->type};
+    }
+    value.precedence = limit;
+    ExprLoad(value);
+    return true;
+}

@@ -1,0 +1,226 @@
+#include "symbols/expr_value.h"
+
+#include <cstring>
+
+#include "symbols/expr.h"
+#include "symbols/expr_state.h"
+#include "symbols/expr_target.h"
+#include "symbols/value_types.h"
+
+namespace {
+
+bool ReadMemory(std::uint32_t address, std::uint8_t* bytes, std::uint32_t count) {
+    if (g_exprTarget.readBytes == nullptr) {
+        std::memset(bytes, 0, count);
+        return true;
+    }
+    return g_exprTarget.readBytes(address, bytes, count);
+}
+
+bool WriteMemory(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
+    return g_exprTarget.writeBytes != nullptr && g_exprTarget.writeBytes(address, bytes, count);
+}
+
+std::uint32_t Little(const std::uint8_t* b, std::uint32_t count) {
+    std::uint32_t v = 0;
+    for (std::uint32_t i = 0; i < count && i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+    return v;
+}
+
+void PutLittle(std::uint8_t* b, std::uint32_t value, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * (i % 4)));
+}
+
+// Register n of the current frame: its save slot in a frame below, else the register.
+std::uint32_t RegisterWord(int reg) {
+    const std::uint32_t slot = g_exprTarget.savedRegisterSlot != nullptr ? g_exprTarget.savedRegisterSlot(reg) : 0;
+    if (slot == 0) return ExprRegisterValue(reg);
+    std::uint8_t b[4] = {};
+    ReadMemory(slot, b, 4);
+    return Little(b, 4);
+}
+
+bool WriteRegisterWord(int reg, std::uint32_t value) {
+    const std::uint32_t slot = g_exprTarget.savedRegisterSlot != nullptr ? g_exprTarget.savedRegisterSlot(reg) : 0;
+    if (slot != 0) {
+        std::uint8_t b[4];
+        PutLittle(b, value, 4);
+        return WriteMemory(slot, b, 4);
+    }
+    const int cell = ExprRegisterCell(reg);
+    if (cell < 0 || g_exprTarget.setRegister == nullptr) return false;
+    g_exprTarget.setRegister(cell, value);
+    return true;
+}
+
+bool WriteStorage(const TypedValue& v, const std::uint8_t* bytes, std::uint32_t count) {
+    if (g_expr.noEffect) return true;
+    if (!ExprIsRegisterVariable(v)) return WriteMemory(v.location, bytes, count);
+    const int reg = static_cast<int>(v.location);
+    if (!WriteRegisterWord(reg, Little(bytes, count))) return false;
+    return count <= 4 || WriteRegisterWord(reg + 1, Little(bytes + 4, count - 4));
+}
+
+std::uint32_t Extend(std::uint32_t value, std::uint32_t bits) {
+    if (bits == 0 || bits >= 32) return value;
+    const std::uint32_t sign = 1u << (bits - 1);
+    value &= (sign << 1) - 1;
+    return (value ^ sign) - sign;
+}
+
+std::uint32_t ScalarBytes(std::uint32_t base) {
+    static constexpr std::uint8_t kSizes[16] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 1, 0};
+    return kSizes[base & 0x0F];
+}
+
+bool StoreBitField(TypedValue& left, std::uint32_t value) {
+    const std::uint32_t width = (left.bitField >> 8) & 0xFF;
+    const std::uint32_t shift = (left.location & 3) * 8 + (left.bitField & 0xFF);
+    if (width == 0 || shift + width > 32) return false;
+    const std::uint32_t mask = (width == 32 ? 0xFFFFFFFFu : (1u << width) - 1) << shift;
+    const std::uint32_t at = left.location & ~3u;
+    std::uint8_t b[4] = {};
+    if (!g_expr.noEffect) {
+        ReadMemory(at, b, 4);
+        const std::uint32_t word = (Little(b, 4) & ~mask) | ((value << shift) & mask);
+        PutLittle(b, word, 4);
+        if (!WriteMemory(at, b, 4)) return false;
+    }
+    const bool isSigned = ValIsSignedBase(ValScalarBase(left.type));
+    left.value = isSigned ? Extend(value, width) : value & (mask >> shift);
+    return true;
+}
+
+}  // namespace
+
+bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t count) {
+    if (count > 8) count = 8;
+    if (g_expr.noEffect) {
+        std::memset(bytes, 0, count);
+        return true;
+    }
+    if (!ExprIsRegisterVariable(v)) return ReadMemory(v.location, bytes, count);
+    const int reg = static_cast<int>(v.location);
+    PutLittle(bytes, RegisterWord(reg), count < 4 ? count : 4);
+    if (count > 4) PutLittle(bytes + 4, RegisterWord(reg + 1), count - 4);
+    return true;
+}
+
+std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned) {
+    const std::uint32_t width = (v.bitField >> 8) & 0xFF;
+    const std::uint32_t shift = (v.location & 3) * 8 + (v.bitField & 0xFF);
+    std::uint8_t b[4] = {};
+    TypedValue word = v;
+    word.location = v.location & ~3u;
+    ExprReadStorage(word, b, 4);
+    if (width == 0 || shift >= 32) return 0;
+    std::uint32_t value = Little(b, 4) >> shift;
+    if (width < 32) value &= (1u << width) - 1;
+    return isSigned ? Extend(value, width) : value;
+}
+
+bool ExprIsFloating(const TypedValue& v) {
+    const ValType t = ValDescribe(v.type);
+    return t.kind == ValKind::kScalar && ((t.number & 0x0F) == kBuiltinFloat || (t.number & 0x0F) == kBuiltinDouble);
+}
+
+void ExprLoad(TypedValue& v) {
+    const ValType t = ValDescribe(v.type);
+    const std::uint16_t storage = v.flags & kStorageClassMask;
+    if (v.bitField != 0) {
+        v.value = ExprReadBitField(v, ValIsSignedBase(ValScalarBase(v.type)));
+        v.flags = storage | kValueLoaded;
+        return;
+    }
+    const std::uint32_t size = ValTypeSize(v.type);
+    if (size == 0 && !(t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinVoid)) {
+        ExprFail(kExprNoUsableType);
+        return;
+    }
+    std::uint8_t b[8] = {};
+    switch (t.kind) {
+        case ValKind::kScalar:
+        case ValKind::kEnum:
+        case ValKind::kBitField: {
+            const std::uint32_t base = ValScalarBase(v.type);
+            if (base == kBuiltinFloat || base == kBuiltinDouble || base == kBuiltinVoid) return;
+            const std::uint32_t bytes = ScalarBytes(base);
+            ExprReadStorage(v, b, bytes);
+            v.value = Little(b, bytes);
+            if (ValIsSignedBase(base) && bytes < 4) v.value = Extend(v.value, bytes * 8);
+            v.flags = storage | kValueLoaded;
+            return;
+        }
+        case ValKind::kPointer: {
+            const std::uint32_t bytes = size < 4 ? size : 4;
+            ExprReadStorage(v, b, bytes);
+            v.value = Little(b, bytes);
+            v.flags = storage | kValueAddress;
+            return;
+        }
+        case ValKind::kArray:
+        case ValKind::kStruct:
+        case ValKind::kFunction:
+            v.value = v.location;
+            v.flags = storage | kValueAddress;
+            return;
+        case ValKind::kNone:
+            ExprFail(kExprNoUsableType);
+            return;
+    }
+}
+
+void ExprStore(TypedValue& left, const TypedValue& right) {
+    if (!ExprIsLvalue(left) || (right.flags & kValueKinds) == 0) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    const ValType t = ValDescribe(left.type);
+    std::uint32_t bytes = 0;
+    const std::uint32_t value = right.value;
+    if (left.bitField != 0) {
+        if (!StoreBitField(left, value)) ExprFail(kExprSyntaxError);
+        left.flags = (left.flags & kStorageClassMask) | kValueLoaded;
+        return;
+    }
+    if (t.kind == ValKind::kPointer) {
+        bytes = ValTypeSize(left.type) < 4 ? ValTypeSize(left.type) : 4;
+    } else if (t.kind == ValKind::kScalar || t.kind == ValKind::kEnum || t.kind == ValKind::kBitField) {
+        const std::uint32_t base = ValScalarBase(left.type);
+        if (base == kBuiltinFloat || base == kBuiltinDouble || base == kBuiltinVoid) {
+            ExprFail(kExprSyntaxError);
+            return;
+        }
+        bytes = ScalarBytes(base);
+    }
+    if (bytes == 0) {
+        // Structs, unions, arrays and functions are not assigned.
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    std::uint8_t b[8];
+    const bool isSigned = t.kind != ValKind::kPointer && ValIsSignedBase(ValScalarBase(left.type));
+    PutLittle(b, value, bytes < 4 ? bytes : 4);
+    if (bytes == 8) PutLittle(b + 4, isSigned && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
+    if (!WriteStorage(left, b, bytes)) {
+        ExprFail(kExprSyntaxError);
+        return;
+    }
+    left.value = bytes < 4 ? (isSigned ? Extend(value, bytes * 8) : value & ((1u << (bytes * 8)) - 1)) : value;
+    if (t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinBool) left.value = value != 0 ? 1 : 0;
+    left.flags = (left.flags & kStorageClassMask) | (t.kind == ValKind::kPointer ? kValueAddress : kValueLoaded);
+}
+
+void ExprStoreFloat(TypedValue& left, double value) {
+    const std::uint32_t base = ValScalarBase(left.type);
+    std::uint8_t b[8];
+    std::uint32_t bytes = 8;
+    if (base == kBuiltinFloat) {
+        const float f = static_cast<float>(value);
+        std::memcpy(b, &f, 4);
+        bytes = 4;
+    } else {
+        std::memcpy(b, &value, 8);
+    }
+    if (!WriteStorage(left, b, bytes)) ExprFail(kExprSyntaxError);
+}

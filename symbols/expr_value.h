@@ -1,0 +1,38 @@
+// Where an lvalue lives and how its bytes are read, loaded and stored. Frame
+// variables carry their absolute address from the moment they are found, so
+// every class but the register variable has its address in the location field.
+#pragma once
+
+#include <cstdint>
+
+#include "symbols/scope_records.h"
+#include "symbols/typed_value.h"
+
+inline bool ExprIsLvalue(const TypedValue& v) {
+    return (v.flags & kStorageClassMask) != 0;
+}
+inline bool ExprIsRegisterVariable(const TypedValue& v) {
+    return (v.flags & kStorageClassMask) == kStorageRegister;
+}
+
+// Reads count bytes (at most 8) of the lvalue's storage: memory at its address
+// or, for a register variable, the register (pair) in the current frame. In the
+// no-effect mode nothing is read and the bytes are 0. False when memory outside
+// the map was touched.
+bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t count);
+// The bit field of an lvalue from its containing word, sign-extended when signed.
+std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned);
+// Loads the lvalue's value by its type: scalars and enums become plain values,
+// pointers, arrays, structs and functions address values; floats, doubles and
+// void stay unloaded. A type of size 0 sets error -3.
+void ExprLoad(TypedValue& v);
+// Stores right into the lvalue by its kind (mode 3 only; the caller checks).
+// Sets the error word when the store is not possible.
+void ExprStore(TypedValue& left, const TypedValue& right);
+// Stores a floating-point constant into a float or double lvalue.
+void ExprStoreFloat(TypedValue& left, double value);
+// True when the lvalue is a float or a double.
+bool ExprIsFloating(const TypedValue& v);
+// A variable record as an lvalue (not loaded yet), a frame variable placed in
+// the current frame.
+TypedValue ExprVariableValue(const ScopeRecord& record);

@@ -1,0 +1,14 @@
+// Listings of the variables visible at a scope whose names match a pattern.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// 0 no match, 1 a match without wildcards, 2 a match through a wildcard. '?'
+// matches one character, '*' any run; other characters compare as the
+// name-case option says.
+int ValMatchWildcard(std::string_view pattern, std::string_view name);
+// Lists the locals of the scope's blocks from the innermost outwards, then
+// (when the pattern is not empty and the scope is the PC) the file-level
+// statics, then the typed public symbols; returns how many were listed.
+int ValListScopeChain(std::uint32_t scope, const char* pattern);
