@@ -25,6 +25,7 @@
 #include "execution/target_config.h"
 #include "execution/watch_commands.h"
 #include "execution/window_services.h"
+#include "loader/gui_load.h"
 #include "symbols/value_command.h"
 #include "symbols/value_option.h"
 #include "symbols/watch_list.h"
@@ -129,4 +130,5 @@ void CmdInstall() {
     EngInstallCommandTables({tables.builtins, tables.names, tables.handlers});
     CmdInstallEngineHooks();
     ExeInstallGuiOperations();
+    LdInstallGuiLoad();
 }

@@ -5,8 +5,12 @@
 #include <fstream>
 
 #include "../memory/memory_fixture.h"
+#include "engine/gui_request.h"
+#include "engine/messages.h"
+#include "loader/gui_load.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
@@ -178,6 +182,24 @@ TEST_F(ImageRecordTest, EscStopsAWriteWithoutItsEndRecord) {
     const std::string text = Slurp("big.s");
     EXPECT_LT(text.size(), 0x80000u * 2);
     EXPECT_EQ(text.find("S7"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, TheWindowSidesLoadRunsTheLoadCommand) {
+    SymInitDatabase(4);
+    LdInstallGuiLoad();
+    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.elf";
+    const std::string line = "L " + elf;
+    const LineBuffer kept = g_commandBuffer;
+    EXPECT_EQ(EngRunGuiRequest(line.c_str(), kGuiLoad), 0) << g_statusMessageCode << " " << Output();
+    EXPECT_EQ(g_commandBuffer, kept);
+    std::ifstream bin(std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.bin", std::ios::binary);
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(bin), {}};
+    EXPECT_EQ(Get(kRamBase, image.size()), image);
+    g_guiLoadCommand = nullptr;
 }
 
 }  // namespace
