@@ -14,7 +14,7 @@
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 
-bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
+bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift, uint8_t control) = nullptr;
 
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
@@ -51,9 +51,15 @@ int ConGetKey() {
             g_engineHooks.requestStop();
             continue;
         }
+        // Control letters go to the screen keys first; what they leave is typed.
+        if (g_keyChar >= 1 && g_keyChar <= 26 && depth == 1 && g_screenKeyHandler != nullptr &&
+            g_screenKeyHandler(0, g_keyShift, g_keyChar)) {
+            g_keyChar = 0;
+            continue;
+        }
         if (g_keyChar != 0) break;
         if (g_keyNumber != 0 && depth == 1 && g_screenKeyHandler != nullptr) {
-            g_screenKeyHandler(g_keyNumber, g_keyShift);
+            g_screenKeyHandler(g_keyNumber, g_keyShift, 0);
             g_keyNumber = 0;
             continue;
         }

@@ -30,6 +30,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ void ConCodeViewState(CodeWindowState& record, int direction) {
 void ExeInstallGuiOperations() {
     EngSetGuiOperation(kGuiBreakSet, BrkCmdBP);
     EngSetGuiOperation(kGuiBreakHere, BrdCmdUnsupported);
+    EngSetGuiOperation(kGuiDeleteWatch, EngCmdY);
     EngSetGuiOperation(kGuiChangeMemory, ChangeMemory);
     EngSetGuiOperation(kGuiBreakList, BreakList);
     EngSetGuiOperation(kGuiBreakSave, BreakSave);

@@ -48,5 +48,5 @@ struct CodeWindowState {
 void ConCodeViewState(CodeWindowState& record, int direction);
 
 // Installs the request runner's operations on break points (0, 1, 9, 10),
-// memory (5) and the code view (7, 8, 11).
+// watches (3), memory (5) and the code view (7, 8, 11).
 void ExeInstallGuiOperations();
