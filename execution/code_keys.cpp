@@ -8,6 +8,7 @@
 #include "execution/code_view.h"
 #include "execution/disasm_access.h"
 #include "execution/runctl.h"
+#include "store/reset_keepers.h"
 #include "symbols/source_files.h"
 #include "symbols/symbol_database.h"
 
@@ -88,6 +89,6 @@ void ForgetProgram()
 void ConInstallCodeKeys()
 {
     g_screenKeyHandler = CodeKey;
-    static const bool added = SymAddTableReset(ForgetProgram);
+    static const bool added = SymAddResetKeeper({[] {}, ForgetProgram});
     (void)added;
 }

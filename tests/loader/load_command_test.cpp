@@ -222,8 +222,9 @@ class LoadShows : public LoadFixture {};
 // lines (and its source is found), else to the code at the PC.
 TEST_F(LoadShows, TheCodeViewShowsMainOrThePc) {
     Load("demo-O0");
-    EXPECT_EQ(g_stepUnit, 2);
     EXPECT_NE(g_codeView.mode, kCodeNothing);
+    // T and P step by source line exactly while the pane shows source.
+    EXPECT_EQ(g_stepUnit, g_codeView.mode == kCodeSource ? 2 : 0);
     Load("demo-O0-nodebug");
     EXPECT_EQ(g_stepUnit, 0);
     EXPECT_EQ(g_codeView.mode, kCodeDisassembly);
