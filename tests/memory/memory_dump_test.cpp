@@ -129,8 +129,8 @@ TEST_F(DumpTest, WatchSettingsAndTheSymbolBehindTheCharacters) {
     EXPECT_EQ(g_dumpLayout.radix, kDumpOctal);  // the command's own copy is untouched
     EXPECT_EQ(Output(), "");
     Engine([&] { MemDumpLine(watch.start, watch, kDumpLineWatch); });
-    // The name comes marked for highlighting (0xFF ... 0xFE, shown here as '?').
-    EXPECT_EQ(Output(), "03e00020   111   107  ok ?_table?");
+    // The name comes marked for highlighting (0xFF ... 0xFE).
+    EXPECT_EQ(std::exchange(g_capturedOutput, {}), "03e00020   111   107  ok \xFF_table\xFE");
     // A watch needs its address.
     char none[] = "W ,,2";
     g_commandCursor = none + 1;
