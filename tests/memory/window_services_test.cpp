@@ -37,6 +37,12 @@ protected:
         g_engineKeyInput.errorWord = 0;
         MemoryFixture::TearDown();
     }
+    // A text screen laid out for the code pane, the code view's state kept.
+    CodeViewState WithCodePane() {
+        ConAllocScreen();
+        ConLayoutPanes(kWindowKindCommand);
+        return g_codeView;
+    }
     // The status bar's message number, or -1 when none is posted.
     static int StatusMessage() {
         const uint16_t code = std::exchange(g_statusMessageCode, 0);
@@ -224,9 +230,7 @@ TEST_F(WindowServicesTest, PcRangesAndModuleNames) {
 namespace {
 
 TEST_F(WindowServicesTest, GoToALineOrAnAddress) {
-    ConAllocScreen();
-    ConLayoutPanes(kWindowKindCommand);
-    const CodeViewState kept = g_codeView;
+    const CodeViewState kept = WithCodePane();
     g_codeView.mode = kCodeSource;
     EXPECT_EQ(EngRunGuiRequest("12a", kGuiGoTo), 1);
     EXPECT_EQ(StatusMessage(), kMsgDataError);
@@ -245,9 +249,7 @@ TEST_F(WindowServicesTest, GoToALineOrAnAddress) {
 namespace {
 
 TEST_F(WindowServicesTest, EachCodeWindowKeepsItsViewState) {
-    ConAllocScreen();
-    ConLayoutPanes(kWindowKindCommand);
-    const CodeViewState kept = g_codeView;
+    const CodeViewState kept = WithCodePane();
     g_codeView.mode = kCodeSource;
     std::snprintf(g_codeView.file, sizeof g_codeView.file, "%s", "/home/dev/fw/demo.c");
     g_codeView.rowPosition[ConCodeFirstRow()] = 40;
