@@ -14,6 +14,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/code_listing.h"
+#include "execution/stack_commands.h"
 #include "execution/memory_commands.h"
 #include "execution/memory_dump.h"
 #include "loader/gui_load.h"
@@ -115,7 +116,7 @@ Tables BuildTables() {
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xAF, LdCmdL}, {0xB5, EngCmdHelp},
         {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
-        {0xCA, ListCmdUEND}, {0xA4, SymCmdX},
+        {0xCA, ListCmdUEND}, {0xA4, SymCmdX}, {0xA9, StkCmdK},
         {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
         {0xBA, EngCmdIns},
     };

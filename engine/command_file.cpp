@@ -39,6 +39,9 @@ int MacReadCommandChar() {
     while (g_handle >= 0) {
         uint8_t b = 0;
         if (HostReadFile(g_handle, &b, 1) != 1 || b == kCtrlZ) break;
+        // A NUL (as in a UTF-16 file) is no character: it would let the
+        // keyboard's input in among the file's.
+        if (b == 0) continue;
         const uint8_t previous = g_lastByte;
         g_lastByte = b;
         if (b == '\n') {

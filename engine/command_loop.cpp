@@ -90,6 +90,9 @@ void EngCommandLoop() {
                 EngExecuteLine();
             }
         } catch (const RetmainJump&) {
+            // A line abandoned with its error flag set leaves it as the last
+            // error (a stop reported at the prompt has none).
+            if (!g_readingCommand && g_engineError != 0) g_lastError = g_engineError;
             g_readingCommand = 0;
         }
     }

@@ -120,6 +120,9 @@ void EngAbort(int16_t n) {
     g_listing = 1;
     g_macroEcho = 1;
     EngReportError(n);
+    // The line ends here, not where the last-error word is copied: every
+    // error sets it (the flag of message 34 is cleared below).
+    g_lastError = g_engineError != 0 ? g_engineError : 1;
     if (n == kMsgCommandError) {
         g_engineError = 0;
     }

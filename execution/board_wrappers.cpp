@@ -6,6 +6,7 @@
 
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_main.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/options.h"
@@ -17,6 +18,7 @@
 #include "execution/runctl.h"
 #include "execution/run_words.h"
 #include "execution/syscall_files.h"
+#include "execution/target_memory.h"
 #include "execution/target_config.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
@@ -176,6 +178,7 @@ void BrdCloseAtExit() { BrdClose(); }
 int BrdConnect() {
     NbxOpenRecord record{};
     record.language = 1;
+    LvdSetLogProduct("VELDRAN", g_bannerTexts.fileVersion.data());
     LvdParseLinkOptions(g_engineOptionText.data());
     g_boardHandle = NbxOpen(record);
     if (g_boardHandle == 0) return ShowOpenFailure(record.error_code, 100);
@@ -204,6 +207,10 @@ void BrdInitTarget(int reinit) {
         RegInstallEvaluatorAccess();
         DisInstallTargetAccess();
         ConInstallCodeKeys();
+        // The status line shows the board text for its message 0x1000;
+        // PRINTF's "&s" reads the program's strings.
+        EngSetBoardErrorText([] { return static_cast<const char*>(g_boardText.data()); });
+        ConSetTargetByteReader(TgtReadByte);
     }
     BrdInit(reinit);
     CfgReadFile(reinit);

@@ -234,9 +234,16 @@ int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
     ConSkipBlanks();
     if (*g_commandCursor == ',') ++g_commandCursor;
     ConSkipBlanks();
+    // Nothing may follow the list: "BD 1 2" is no list of two.
+    const auto ended = [] {
+        ConSkipBlanks();
+        if (*g_commandCursor == 0) return true;
+        EngReportError(kMsgCommandFormat);
+        return false;
+    };
     if (*g_commandCursor == '*') {
         ++g_commandCursor;
-        return 0;
+        return ended() ? 0 : -1;
     }
     int n = 0;
     for (;;) {
@@ -252,7 +259,7 @@ int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
         if (*g_commandCursor != ',') break;
         ++g_commandCursor;
     }
-    return n;
+    return ended() ? n : -1;
 }
 
 int BrkRemoveAllFromBoard() {

@@ -18,6 +18,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
+#include "execution/stack_commands.h"
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
@@ -180,11 +181,11 @@ void RunCmdG() {
     }
     TemporaryBreak temp;
     if (*g_commandCursor == '@') {
-        // The return address comes from the call-stack walk, which this
-        // build does not have yet.
-        EngAbort(kMsgAddressError);
-    }
-    if (*g_commandCursor != 0) {
+        // To the caller's next instruction, as the call-stack walk finds it.
+        uint32_t caller = 0;
+        if (!StkReturnAddress(caller)) EngAbort(kMsgAddressError);
+        temp = SetTemporaryBreak(caller);
+    } else if (*g_commandCursor != 0) {
         const uint32_t address = ConScanAddress();
         if (g_engineError) EngAbort(kMsgAddressError);
         ConSkipBlanks();
@@ -203,6 +204,7 @@ void RunCmdG() {
         g_stopWord = kStopFreeGo;
         if (g_syscEntry != 0) {
             RunUntilStop();
+            if (g_engineError) EngJumpRetmain();
             if (Pc() != g_syscEntry) {
                 g_targetRunState = kRunFree;
                 PollBackground(kFreeRunPollMs);
@@ -253,9 +255,11 @@ void RunGo(int mode) {
     g_poll.stopAsked = false;
     BrdRunOrStep(step ? 1 : 0);
     if (g_engineError) {
-        // The run did not start: no stop is to be waited for.
+        // The run did not start: no stop is to be waited for, and the
+        // program stands.
         g_runActive = 0;
         g_boardRunState = kBoardIdle;
+        g_targetRunState = kRunStopped;
         return;
     }
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunFree);
@@ -265,6 +269,7 @@ void RunGo(int mode) {
     if (!step) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
+        if (!step) ConKeepWaitingKey();
         if (!g_poll.stopAsked && (g_poll.escPending || g_stopWord == kStopByWindow)) {
             g_boardRunState = kBoardStopRequested;
             g_stopWord = kStopByEsc;
@@ -468,9 +473,10 @@ void RunAfterStop() {
 }
 
 void RunPollEsc() {
-    if (ConPollKey() != kKeyEscape) return;
-    while (ConPollKey() != 0) {
-    }
+    // Any other key stays for the key reader: typing on while the program
+    // runs loses nothing.
+    if (ConPeekKey() != kKeyEscape) return;
+    ConPollKey();
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;
 }

@@ -87,7 +87,7 @@ void RunSuspend();
 void RunResume();
 
 void RunAfterStop();
-// ESC waiting in the key queue: drains it and sets the stop word to 252.
+// ESC waiting in the key queue: takes it and sets the stop word to 252.
 void RunPollEsc();
 
 // Stop report: flags 1 keeps the code view mode, 0x80 skips the registers.

@@ -58,7 +58,12 @@ void BrdRunOrStep(int step) {
 int BrdPollStopped() {
     if (!g_runActive) return 1;
     uint16_t info = 0;
-    BrdReportError(NbxInfo(g_boardHandle, info));
+    if (BrdReportError(NbxInfo(g_boardHandle, info)) != 0) {
+        // The link failed: no stop will ever be seen, so the wait ends here
+        // with the link's text.
+        g_runActive = 0;
+        return 1;
+    }
     if (info == kInfoRunning) return 0;
     uint32_t status = 0;
     BrdReportError(NbxGetBreakStatus(g_boardHandle, status));

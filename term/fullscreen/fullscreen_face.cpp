@@ -88,6 +88,7 @@ private:
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_.ResizeFd(), POLLIN, 0}};
         const int wait = decoder_.Pending() ? std::max(waitMs, kEscapeWaitMs) : waitMs;
         const int ready = poll(fds, 2, wait);
+        if (terminal_.CloseAsked()) return false;
         if (ready < 0) return errno == EINTR;
         if (fds[1].revents & POLLIN && terminal_.TakeResize()) resizePending_ = true;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -158,6 +159,7 @@ private:
     // The destroy handler's way: the end event, then resumes until the engine
     // has posted its last request.
     void Terminate() {
+        ending_ = true;
         for (int i = 0; i < kTerminateTicks && !closed_; ++i) {
             g_engineKeyInput.keyCode = kEventTerminate;
             EngResume();
@@ -178,6 +180,12 @@ private:
         switch (q.code) {
             case kRequestExit:
                 q.code = kRequestNone;
+                // EXIT: the engine still gets the end event, which saves its
+                // history file; its own last request then closes the face.
+                if (!ending_) {
+                    ending_ = true;
+                    Terminate();
+                }
                 closed_ = true;
                 break;
             case kRequestErrorBox:
@@ -334,6 +342,7 @@ private:
     uint16_t statusRow_ = 0;
     uint16_t statusColumns_ = 0;
     bool closed_ = false;
+    bool ending_ = false;  // the end event has been sent
     bool resizePending_ = false;
 };
 

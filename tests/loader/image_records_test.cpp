@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "../memory/memory_fixture.h"
+#include "support/memory_fixture.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "loader/gui_load.h"
@@ -99,7 +99,7 @@ TEST_F(ImageRecordTest, BadRecordsStopTheReadingAndNothingBadIsWritten) {
         {good + "S30603E0G010BB47\r\n", kBadRecord},                          // not a hex digit
         {good + "S1FF" + std::string(10000, '0') + "\r\n" + Record('7', 0, 4, {}), kBadRecord},
         {good + Record('3', 0xFFFFFFFF, 4, {1, 2}) + Record('7', 0, 4, {}), kBadRecord},  // wraps
-        {std::string("\x7f" "ELF\x01\x01\x01\0\0\0S\0\0", 16), kBadRecord},
+        {std::string("\x7f" "ELF\x01\x01\x01\0\0\0S\0\0\0\0\0", 16), kBadRecord},  // 16 bytes, all in the literal
         {std::string("\x01\x02\x03", 3), kNoEnd},
     };
     for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #include "execution/memory_float.h"
 #include "symbols/public_symbols.h"
 #include "symbols/symbol_database.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/window_services.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"

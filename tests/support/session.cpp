@@ -7,7 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/engine.h"
+#include "engine/macro_store.h"
+#include "engine/messages.h"
 #include "engine/options.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
@@ -26,6 +30,16 @@ constexpr uint32_t kWaitSliceMs = 10;
 // The words a fresh process starts with that the engine's start-up expects
 // and does not set itself; a second session in one process needs them again.
 void ResetProgramWords() {
+    g_engineRequest = {};
+    g_engineKeyInput = {};
+    g_engineShared = {};
+    g_numberRadix = 16;
+    g_statusMessageCode = 0;
+    // The start-up allocates the macro area in the size its options ask for
+    // only when there is none yet.
+    HostFree(g_macroStore.table);
+    HostFree(g_macroStore.text);
+    g_macroStore = MacroStore{};
     g_targetConfig = TargetConfig{};
     g_registers = RegisterImage{};
     g_runActive = 0;
