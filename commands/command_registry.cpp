@@ -20,6 +20,7 @@
 #include "execution/command_rows.h"
 #include "execution/window_services.h"
 #include "loader/command_rows.h"
+#include "loader/gui_load.h"
 #include "symbols/command_rows.h"
 
 namespace {
@@ -151,4 +152,5 @@ void CmdInstall() {
     EngInstallCommandTables({tables.builtins, tables.names, tables.assembled.handlers});
     CmdInstallEngineHooks();
     ExeInstallGuiOperations();
+    LdInstallGuiLoad();
 }

@@ -14,10 +14,11 @@
 #include "engine/scanners.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
-#include "execution/target_memory.h"
+#include "symbols/source_files.h"
 
 namespace {
 
@@ -119,9 +120,11 @@ bool ScanOptionalValue(uint32_t& value) {
 
 void ImgCmdRD() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
+    SrcCloseFiles();
     g_engineError = 0;
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name)) EngAbort(kMsgCommandFormat);
+    SrcApplyWorkDir(name.data(), name.size());
     File f(std::fopen(name.data(), "rb"), std::fclose);
     if (!f) EngAbort(kMsgFileNotFound);
     bool srecords = ImgIsSrecordName(name.data());

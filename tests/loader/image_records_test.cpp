@@ -5,8 +5,12 @@
 #include <fstream>
 
 #include "support/memory_fixture.h"
+#include "engine/gui_request.h"
+#include "engine/messages.h"
+#include "loader/gui_load.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
@@ -165,6 +169,37 @@ TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
     EXPECT_EQ(ImgPercent(0x80000000ull, 0x100000000ull), 50u);
     EXPECT_EQ(ImgPercent(3, 7), 42u);
     EXPECT_EQ(ImgPercent(0, 0), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, EscStopsAWriteWithoutItsEndRecord) {
+    link_.SetBaud(115200);  // the key poll sees the key once line time has passed
+    g_engineKeyInput.ascii = 27;
+    EXPECT_EQ(Outcome("WR big.s,3E00000,3E7FFFF"), "\rCancel" + std::string(25, ' '));
+    const std::string text = Slurp("big.s");
+    EXPECT_LT(text.size(), 0x80000u * 2);
+    EXPECT_EQ(text.find("S7"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, TheWindowSidesLoadRunsTheLoadCommand) {
+    SymInitDatabase(4);
+    LdInstallGuiLoad();
+    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.elf";
+    const std::string line = "L " + elf;
+    const LineBuffer kept = g_commandBuffer;
+    EXPECT_EQ(EngRunGuiRequest(line.c_str(), kGuiLoad), 0) << g_statusMessageCode << " " << Output();
+    EXPECT_EQ(g_commandBuffer, kept);
+    std::ifstream bin(std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.bin", std::ios::binary);
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(bin), {}};
+    EXPECT_EQ(Get(kRamBase, image.size()), image);
+    g_guiLoadCommand = nullptr;
 }
 
 }  // namespace
