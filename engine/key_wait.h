@@ -11,10 +11,20 @@
 int ConGetKey();
 // The key waiting, or 0; never waits.
 int ConPollKey();
+// The key waiting (0 for none) without taking it.
+int ConPeekKey();
+// While a program runs in the foreground: a waiting key other than ESC is
+// kept for the key reads after the run, so that the window side can hand
+// over the next one (an ESC among them still reaches the run's poll).
+void ConKeepWaitingKey();
+// For the program's console input: the oldest kept key, else the waiting
+// key (an ESC is answered but stays, to stop the program); 0 when none.
+int ConTakeTypedKey();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
 
 // The screen keys (a cursor or function key number of the window side's input
-// words, with its shift bits): the code view installs them; true when taken.
-extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift);
+// words, with its shift bits, or a control letter 1 to 26): the code view
+// installs them; true when taken (a control letter not taken is typed).
+extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift, uint8_t control);

@@ -1,5 +1,6 @@
-// The screen keys of the code pane: pages and lines, the text cursor, the
-// jump history, the code-cursor mode and the source/disassembly switch.
+// The screen keys of the code pane (pages and lines, the text cursor, the
+// jump history, the code-cursor mode, the source/disassembly switch), and
+// what the code pane forgets when a new program comes.
 #include "engine/command_pane.h"
 #include "engine/key_wait.h"
 #include "engine/pending.h"
@@ -7,11 +8,24 @@
 #include "execution/code_view.h"
 #include "execution/disasm_access.h"
 #include "execution/runctl.h"
+#include "store/reset_keepers.h"
+#include "symbols/source_files.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
-bool CodeKey(uint16_t key, uint16_t shift)
+bool CodeKey(uint16_t key, uint16_t shift, uint8_t control)
 {
+    // Ctrl-A and Ctrl-F move by words in code-cursor source mode; otherwise they are the line editor's.
+    if (control != 0) {
+        if (!g_codeCursorMode || g_codeView.mode != kCodeSource || (control != 1 && control != 6))
+            return false;
+        if (control == 1)
+            ConWordLeft();
+        else
+            ConWordRight();
+        return true;
+    }
     const bool shifted = (shift & kShiftShift) && !(shift & kShiftCtrl);
     const bool code = g_codeCursorMode != 0;
     switch (key) {
@@ -62,6 +76,19 @@ bool CodeKey(uint16_t key, uint16_t shift)
     }
 }
 
+// A reset of the symbol database (a load) forgets the positions shown and
+// what the source reader knew of the old program's files.
+void ForgetProgram()
+{
+    ConClearJumpHistory();
+    SrcResetCache();
+}
+
 }  // namespace
 
-void ConInstallCodeKeys() { g_screenKeyHandler = CodeKey; }
+void ConInstallCodeKeys()
+{
+    g_screenKeyHandler = CodeKey;
+    static const bool added = SymAddResetKeeper({[] {}, ForgetProgram});
+    (void)added;
+}

@@ -29,7 +29,8 @@ constexpr KeyWord kKeys[] = {
 };
 
 constexpr char kCtrlZ = 26;
-// A value text longer than this cannot be a number; it is cut and fails.
+// A value text longer than this cannot be a number: the line is bad (a cut
+// text could read as a different number).
 constexpr std::size_t kValueMax = 255;
 
 struct StartupText {
@@ -82,7 +83,6 @@ void AppendPair(uint32_t low, uint32_t high) {
     c.mapWords += 2;
     c.map[c.mapWords] = 0;
     c.map[c.mapWords + 1] = 0;
-    if (high < low) g_engineError = 1;  // kept in the map all the same
 }
 
 // One line without its line end: 0 when it is good, empty or a comment.
@@ -108,7 +108,8 @@ bool ReadLine(std::string_view line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t end = i;
     while (end < line.size() && static_cast<unsigned char>(line[end]) > ' ' && line[end] != ';') ++end;
-    const std::string value(line.substr(i, std::min(end - i, kValueMax)));
+    if (end - i > kValueMax) return false;
+    const std::string value(line.substr(i, end - i));
     g_engineError = 0;
     CfgParseValue(found->key, value.c_str());
     return g_engineError == 0;
@@ -132,6 +133,8 @@ void CfgParseValue(int key, const char* text) {
         const uint32_t low = ScanHexValue();
         if (!g_engineError && *g_commandCursor != ',') g_engineError = 1;
         const uint32_t high = ScanHexValue();
+        // A range whose end lies below its start is a bad line, not an empty range.
+        if (!g_engineError && high < low) g_engineError = 1;
         if (!g_engineError && *g_commandCursor == 0) AppendPair(low, high);
         break;
     }

@@ -8,6 +8,7 @@
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/run_state.h"
 #include "engine/scanners.h"
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
@@ -23,13 +24,7 @@ void (*g_watchDeleteEntryRows)(std::size_t n) = nullptr;
 
 namespace {
 
-constexpr MessageId kMsgWatchTextFull = 45;
-constexpr MessageId kMsgDuplicateWatch = 50;
-constexpr MessageId kMsgWatchNotSet = 107;
-constexpr MessageId kMsgBadWatchNumber = 13;
-constexpr MessageId kMsgRunning = 125;
 constexpr std::size_t kWatchTextMax = 1023;
-constexpr std::uint16_t kTargetStopped = 0;
 
 std::string WatchText(const WatchEntry& entry) {
     const std::uint8_t* stored = SymPoolPointer(entry.TextHandle());
@@ -86,8 +81,6 @@ void TakeTextsBack() {
     }
 }
 
-const bool g_keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
-
 void RemoveEntry(std::size_t n) {
     for (std::size_t i = n; i + 1 < g_watches.count; ++i) g_watches.entries[i] = g_watches.entries[i + 1];
     --g_watches.count;
@@ -98,13 +91,14 @@ void RemoveEntry(std::size_t n) {
 }  // namespace
 
 int EngAddWatch(int source, const char* text) {
-    (void)g_keeperAdded;
-    if (g_targetRunState != kTargetStopped) {
-        Report(source, kMsgRunning);
+    static const bool keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
+    (void)keeperAdded;
+    if (g_targetRunState != kRunStopped) {
+        Report(source, kMsgTargetRunning);
         return 1;
     }
     if (g_watches.count >= kWatchMax) {
-        Report(source, kMsgWatchNotSet);
+        Report(source, kMsgCannotSetWatch);
         return 1;
     }
     WatchEntry entry;
@@ -115,7 +109,7 @@ int EngAddWatch(int source, const char* text) {
     }
     if (source == kWatchFromCommand && *text != '?') {
         if (g_watchMemory.parse == nullptr || !g_watchMemory.parse(entry)) {
-            Report(source, g_watchMemory.parse == nullptr ? kMsgWatchNotSet : kMsgDataError);
+            Report(source, g_watchMemory.parse == nullptr ? kMsgCannotSetWatch : kMsgDataError);
             return 1;
         }
     } else {
@@ -126,12 +120,12 @@ int EngAddWatch(int source, const char* text) {
                                                       : ExprEvaluate(value, ExprCurrentPc(), expression.c_str(), false);
         const bool whole = error == 0 && *g_expr.cursor == '\0';
         g_engineError = 0;
-        if (!whole) {
+        if (!whole || g_expr.pcLow > g_expr.pcHigh) {
             Report(source, kMsgDataError);
             return 1;
         }
-        entry.low = 0;
-        entry.high = 0xFFFFFFFF;
+        entry.low = g_expr.pcLow;
+        entry.high = g_expr.pcHigh;
         entry.items = kWatchExpressionMark;
         entry.format = value.type;
     }
@@ -142,7 +136,7 @@ int EngAddWatch(int source, const char* text) {
     if (entry.IsExpression()) {
         const std::uint32_t handle = StoreWatchText(expression);
         if (handle == 0) {
-            Report(source, kMsgWatchTextFull);
+            Report(source, kMsgDebugAreaFull);
             return 1;
         }
         entry.unit = static_cast<std::uint16_t>(handle);
@@ -156,8 +150,8 @@ int EngAddWatch(int source, const char* text) {
 }
 
 void EngCmdY() {
-    if (g_targetRunState != kTargetStopped) {
-        EngReportError(kMsgRunning);
+    if (g_targetRunState != kRunStopped) {
+        EngReportError(kMsgTargetRunning);
         return;
     }
     if (g_watches.count == 0) return;
@@ -177,7 +171,7 @@ void EngCmdY() {
             }
             at = ConSkipSpaces(at);
             if (!digits || n == 0 || n > g_watches.count || (*at != ',' && *at != '\0')) {
-                EngReportError(kMsgBadWatchNumber);
+                EngReportError(kMsgNoSuchSetting);
                 return;
             }
             listed[n - 1] = true;
@@ -205,7 +199,7 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
     int current = 1;
     if (!entry.IsExpression()) {
         if (g_watchMemory.dumpLine != nullptr) g_watchMemory.dumpLine(entry);
-    } else if (g_targetRunState != kTargetStopped) {
+    } else if (g_targetRunState != kRunStopped) {
         ConPuts("----------");
         current = 0;
     } else {
@@ -213,7 +207,9 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
         TypedValue value;
         g_engineError = 0;
         const std::int16_t error = ExprEvaluate(value, ExprCurrentPc(), text.c_str(), false);
-        bool ok = error == 0 && *g_expr.cursor == '\0' && ValSameType(value.type, entry.format) == 1;
+        const std::uint32_t pc = ExprCurrentPc();
+        bool ok = error == 0 && *g_expr.cursor == '\0' && ValSameType(value.type, entry.format) == 1 &&
+                  pc >= entry.low && pc <= entry.high;
         if (!ok) {
             value = TypedValue{.type = entry.format == 0xFFFFFFFF ? kTypeInt : entry.format};
             current = 0;

@@ -12,67 +12,11 @@
 #include <optional>
 #include <thread>
 
-#include "support/cli_board.h"
+#include "support/tmux_session.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-class TmuxFace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-        tmux_ = "tmux -L veldran-face-" + std::to_string(getpid()) + " -f /dev/null";
-        // A plain shell with a known prompt, so that its return can be seen.
-        Shell(tmux_ + " new-session -d -s face -x 100 -y 30 'env -i TERM=xterm-256color PS1=\"shell$ \" sh'");
-    }
-    void TearDown() override {
-        if (!tmux_.empty()) Shell(tmux_ + " kill-server 2>/dev/null");
-        if (!dir_.empty()) Shell("rm -rf '" + dir_ + "'");
-    }
-
-    void Keys(const std::string& keys) { Shell(tmux_ + " send-keys -t face " + keys); }
-    std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
-    // Waits until the screen holds `text`; returns the screen.
-    std::string WaitFor(const std::string& text) {
-        std::string screen;
-        for (int i = 0; i < 100; ++i) {
-            screen = Screen();
-            if (screen.find(text) != std::string::npos) return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen;
-        return screen;
-    }
-    static int RowOf(const std::string& screen, const std::string& text) {
-        const std::size_t at = screen.find(text);
-        if (at == std::string::npos) return -1;
-        int row = 0;
-        for (std::size_t i = 0; i < at; ++i) row += screen[i] == '\n';
-        return row;
-    }
-
-    // The program needs its board: the simulated one, reached through the
-    // shell's environment, with the configuration file in dir_.
-    void StartBoard() {
-        CopyShippedConfiguration(dir_);
-        board_.emplace(dir_);
-        Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
-    }
-
-    std::string tmux_;
-    std::string dir_;
-    std::optional<PtyBoard> board_;
-};
+using TmuxFace = TmuxSession;
 
 TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     WaitFor("shell$");
@@ -124,31 +68,55 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(screen.find(" ﾌﾞﾚｰｸ No.= 1"), lastRow) << screen;
     EXPECT_EQ(screen.substr(screen.size() - 9), "03E00108\n") << screen;
 
+    // During a free run every key typed reaches the engine.
+    Keys("'G' Enter 'STAT' Enter");
+    screen = WaitFor("PSW(5)");
+    EXPECT_NE(screen.find(">STAT\n"), std::string::npos) << screen;
+    Keys("Escape");
+
     Keys("'EXIT' Enter");
     screen = WaitFor("veldran-cli\nshell$");
     EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
+    // EXIT saved the history file.
+    EXPECT_NE(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT'").find("ZYZZY"), std::string::npos);
     // Cooked mode again: the shell echoes and runs what is typed.
     Keys("'echo back-$((40+2))' Enter");
     WaitFor("back-42");
 }
 
 TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
+    // SIGTERM (and SIGHUP, the terminal closing) end the face as EXIT does,
+    // the history saved; a fatal signal still ends it at once.
+    const struct {
+        int signal;
+        const char* shellSays;
+        bool saved;
+    } cases[] = {{SIGTERM, "ended-0\n", true}, {SIGQUIT, "ended-131\n", false}};
     WaitFor("shell$");
     char dir[] = "/tmp/veldran-face-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
     const std::string pidFile = dir_ + "/pid";
-    Keys("'cd " + dir_ + " && sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
-         "/veldran-cli\"' Enter");
-    WaitFor("Version");
-    const std::string pid = Shell("cat " + pidFile);
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-    const std::string screen = WaitFor("Terminated\nshell$");
-    EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
-    Keys("'echo back-$((40+2))' Enter");
-    WaitFor("back-42");
+    Keys("'cd " + dir_ + "' Enter");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        Shell("rm -f '" + dir_ + "/DEZA850ZIV1E.DAT' '" + pidFile + "'");
+        Keys("'clear' Enter");
+        Keys("'sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
+             "/veldran-cli\"; echo ended-$?' Enter");
+        WaitFor("Version");
+        Keys("'N 7' Enter");
+        WaitFor(">N 7");
+        const std::string pid = Shell("cat " + pidFile);
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(kill(std::stoi(pid), c.signal), 0);
+        const std::string screen = WaitFor(c.shellSays);
+        EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
+        EXPECT_EQ(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT' 2>/dev/null").find("N 7") != std::string::npos, c.saved);
+        Keys("'echo back-$((40+2))' Enter");
+        WaitFor("back-42");
+    }
 }
 
 }  // namespace
