@@ -16,6 +16,7 @@
 #include "loader/load_file.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
+#include "loader/vdebug_reader.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
@@ -43,6 +44,9 @@ struct DebugSections {
     const ElfSection* abbrev = nullptr;
     const ElfSection* loc = nullptr;
     const ElfSection* str = nullptr;
+    const ElfSection* vdebug = nullptr;
+    const ElfSection* vdbstrtab = nullptr;
+    const ElfSection* vline = nullptr;
     bool dwarf2Lines = false;  // a .debug_line was seen
     bool dwarf2Info = false;   // .debug_info, .debug_abbrev or .debug_loc
 };
@@ -56,6 +60,9 @@ DebugSections FindDebugSections(const ElfImage& image) {
         else if (s.name == ".debug_abbrev") d.abbrev = &s, d.dwarf2Info = true;
         else if (s.name == ".debug_loc") d.loc = &s, d.dwarf2Info = true;
         else if (s.name == ".debug_str") d.str = &s;
+        else if (s.name == ".vdebug") d.vdebug = &s;
+        else if (s.name == ".vdbstrtab") d.vdbstrtab = &s;
+        else if (s.name == ".vline") d.vline = &s;
     }
     return d;
 }
@@ -63,7 +70,7 @@ DebugSections FindDebugSections(const ElfImage& image) {
 bool IsDebugName(std::string_view name) {
     static constexpr std::string_view kNames[] = {".vline", ".line", ".debug_line", ".vdebug", ".debug", ".debug_info",
                                                   ".debug_abbrev", ".debug_loc", ".debug_srcinfo", ".debug_sfnames",
-                                                  ".debug_str"};
+                                                  ".debug_str", ".vdbstrtab"};
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -189,6 +196,13 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
     const DwarfSections sections = {bytes(debug.info), bytes(debug.abbrev), bytes(debug.str), bytes(debug.loc),
                                     bytes(debug.line)};
     if (result != kLdOk) return result;
+    if (format == kFormatVdebug) {
+        const VdebugSections vdebug = {bytes(debug.vdebug), bytes(debug.vdbstrtab), bytes(debug.vline)};
+        if (vdebug.debug.empty() || vdebug.strings.empty()) return kLdNoDebugInfo;
+        result = LdVdebugRead(vdebug);
+        if (result == kLdOk) result = LdVdebugLines(vdebug);
+        return result;
+    }
     if (dwarf2) {
         result = LdDwarf2Read(sections);
         if (result == kLdOk && format == kFormatCompiler1) {
