@@ -19,6 +19,7 @@
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
 #include "tests/loader/coff_writer.h"
+#include "tests/loader/program_snapshot.h"
 
 class CoffFromDatabase {
 public:
@@ -65,11 +66,6 @@ private:
         if (c.type & 0xC000) return Coff{4};
         c.type = static_cast<std::uint16_t>((c.type & 0xF) | (c.type & 0xFFF0) << 2 | d << 4);
         return c;
-    }
-    static std::string Text(SymbolHandle handle) {
-        char text[256];
-        SymNameText(handle, text);
-        return text;
     }
 
     Coff Convert(TypeNumber t) {
@@ -178,15 +174,7 @@ private:
 
     // The rows of [start, end) from every module: the first at start, then by address.
     void FunctionLines(std::uint32_t symbol, std::uint32_t start, std::uint32_t end, std::uint16_t& first) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
-        for (std::uint32_t m = 0; m < SymModuleCount(); ++m) {
-            const SourceModule* module = SymModuleRecord(m);
-            for (std::uint32_t i = 0; i < module->lineCount; ++i) {
-                const LineRecord* l = SymLineRecord(*module, i);
-                if (l->address >= start && l->address < end) rows.emplace_back(l->address, l->line);
-            }
-        }
-        std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        const auto rows = LineRowsIn(start, end);
         first = rows.empty() ? 1 : static_cast<std::uint16_t>(rows.front().second);
         std::vector<CoffWriter::Line> lines = {{symbol, 0}};
         for (const auto& [address, line] : rows) {
@@ -204,11 +192,11 @@ private:
             const Coff c = Convert(r.type);
             switch (r.kind) {
             case kScopeFile:
-                w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(Text(r.name))});
+                w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(HandleText(r.name))});
                 break;
             case kScopeStatic:
-                if (open.empty() && (c.type & 0x30) == 0x20) staticFunctions[r.address] = Text(r.name);
-                else w_.Symbol(Text(r.name), r.address, text_, c.type, 3, Aux(c));
+                if (open.empty() && (c.type & 0x30) == 0x20) staticFunctions[r.address] = HandleText(r.name);
+                else w_.Symbol(HandleText(r.name), r.address, text_, c.type, 3, Aux(c));
                 break;
             case kScopeBlock: {
                 const std::uint32_t end = r.address + r.size - 1;
@@ -238,7 +226,7 @@ private:
                 const bool argument = open.size() == 1 && arguments > 0;
                 if (argument) --arguments;
                 const std::uint8_t storage = r.kind == kScopeFrame ? (argument ? 9 : 1) : (argument ? 17 : 4);
-                w_.Symbol(Text(r.name), r.address, -1, c.type, storage, Aux(c));
+                w_.Symbol(HandleText(r.name), r.address, -1, c.type, storage, Aux(c));
                 break;
             }
             case kScopeEnd:

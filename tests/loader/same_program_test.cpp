@@ -1,5 +1,5 @@
-// One program in two formats: demo-O0's DWARF 2 load is the reference; the
-// same program written as COFF from what that load stored loads to the same
+// One program in several formats: demo-O0's DWARF 2 load is the reference; the
+// same program written as COFF and as -XN sections from what that load stored loads to the same
 // publics, line rows, scopes and types, and on the board gives the same
 // values at main.
 #include <gtest/gtest.h>
@@ -10,44 +10,12 @@
 
 #include "symbols/type_ops.h"
 #include "tests/loader/coff_from_database.h"
+#include "tests/loader/elf_with_sections.h"
+#include "tests/loader/program_snapshot.h"
+#include "tests/loader/vdebug_from_database.h"
 #include "tests/loader/load_fixture.h"
 
 namespace {
-
-struct Snapshot {
-    std::map<std::string, std::string> publics;  // name → address, type text and size
-    std::set<std::pair<uint32_t, uint32_t>> lines;
-    std::vector<std::string> scopes;
-};
-
-std::string TypeFacts(TypeNumber type) {
-    return ValTypeTextOf(type) + " " + std::to_string(ValSizeOfType(type));
-}
-
-Snapshot Take() {
-    Snapshot s;
-    for (uint32_t p = 0; p < SymPublicCount(); ++p) {
-        const PublicSymbol& r = *SymPublicRecord(p);
-        s.publics[std::string(SymPublicName(r))] = std::to_string(r.address) + " " + TypeFacts(r.type);
-    }
-    for (uint32_t m = 0; m < SymModuleCount(); ++m) {
-        const SourceModule* module = SymModuleRecord(m);
-        for (uint32_t i = 0; i < module->lineCount; ++i) {
-            const LineRecord* l = SymLineRecord(*module, i);
-            s.lines.emplace(l->line, l->address);
-        }
-    }
-    for (uint32_t i = 0; i < SymScopeCount(); ++i) {
-        const ScopeRecord& r = *SymScopeRecord(i);
-        char name[256] = "";
-        if (r.kind != kScopeBlock && r.kind != kScopeEnd) SymNameText(r.name, name);
-        std::string text = std::to_string(r.kind) + " " + name + " " + std::to_string(r.address);
-        if (r.kind == kScopeBlock || r.kind == kScopeFile) text += " " + std::to_string(r.size);
-        if (ScopeIsVariable(r.kind)) text += " " + TypeFacts(r.type);
-        s.scopes.push_back(text);
-    }
-    return s;
-}
 
 class SameProgram : public LoadFixture {
 protected:
@@ -80,6 +48,29 @@ TEST_F(SameProgram, DemoInCoffLoadsAsItsDwarf2Load) {
     Output();
     ASSERT_EQ(g_ldLoadError, 0u);
     EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectCoff);
+    const Snapshot read = Take();
+    EXPECT_EQ(read.publics, dwarf.publics);
+    EXPECT_EQ(read.lines, dwarf.lines);
+    EXPECT_EQ(read.scopes, dwarf.scopes);
+    EXPECT_EQ(ValuesAtMain(), dwarfValues);
+}
+
+// The same program as -XN: its DWARF 2 load written as .vdebug, .vdbstrtab
+// and .vline sections of the ELF file without debug information.
+TEST_F(SameProgram, DemoInVdebugLoadsAsItsDwarf2Load) {
+    Load("demo-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const Snapshot dwarf = Take();
+    const std::string dwarfValues = ValuesAtMain();
+    const VdebugWriter v = VdebugFromDatabase().Build();
+    const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"),
+                                     {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
+    std::ofstream("demo.elf", std::ios::binary).write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
+    g_engineOptions.objectFormat = kFormatVdebug;
+    Line("L demo.elf");
+    Output();
+    ASSERT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectVdebug);
     const Snapshot read = Take();
     EXPECT_EQ(read.publics, dwarf.publics);
     EXPECT_EQ(read.lines, dwarf.lines);
