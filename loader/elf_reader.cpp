@@ -198,7 +198,7 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
     if (result != kLdOk) return result;
     if (format == kFormatVdebug) {
         const VdebugSections vdebug = {bytes(debug.vdebug), bytes(debug.vdbstrtab), bytes(debug.vline)};
-        if (vdebug.debug.empty() || vdebug.strings.empty()) return kLdNoDebugInfo;
+        // Without the sections the program loads without debug information, and says nothing.
         result = LdVdebugRead(vdebug);
         if (result == kLdOk) result = LdVdebugLines(vdebug);
         return result;

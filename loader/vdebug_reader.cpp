@@ -388,6 +388,7 @@ std::int16_t LdVdebugRead(const VdebugSections& sections) {
 }
 
 std::int16_t LdVdebugLines(const VdebugSections& sections) {
+    if (sections.debug.empty() || sections.strings.empty()) return kLdOk;
     const std::size_t count = sections.lines.size() / kLineEntryBytes;
     bool begun = false;
     std::uint32_t low = 1, high = 0;  // the current file's range, empty at first

@@ -1,7 +1,7 @@
-// One program in several formats: demo-O0's DWARF 2 load is the reference; the
-// same program written as COFF and as -XN sections from what that load stored loads to the same
-// publics, line rows, scopes and types, and on the board gives the same
-// values at main.
+// One program in several formats: demo-O0's DWARF 2 load is the reference;
+// the same program written as COFF, and as -XN sections, from what that load
+// stored loads to the same publics, line rows, scopes and types, and on the
+// board gives the same values at main.
 #include <gtest/gtest.h>
 
 #include <fstream>

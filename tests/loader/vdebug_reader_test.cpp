@@ -147,6 +147,7 @@ TEST_F(VdebugReader, BrokenRecordsAreRefused) {
          },
          kLdBadFormat},
         {"a function entry of the line table outside every file", [](V& w) { w.Line(0, 0x9000, 0); }, kLdBadFormat},
+        {"no .vdebug: nothing is read, not even the lines", [](V& w) { w.debug.clear(); }, kLdOk},
         {"block and function ends without begins", [](V& w) {
              for (int i = 0; i < 3; ++i) w.Record(5, {}), w.Record(7, {}), w.Record(8, {});
          }, kLdOk},
@@ -157,6 +158,9 @@ TEST_F(VdebugReader, BrokenRecordsAreRefused) {
         V w = Program();
         c.spoil(w);
         EXPECT_EQ(Read(w), c.result);
+        if (w.debug.empty()) {
+            EXPECT_EQ(SymModuleCount() + SymScopeCount(), 0u);
+        }
     }
 }
 
