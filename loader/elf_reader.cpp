@@ -11,6 +11,7 @@
 #include "execution/runctl.h"
 #include "loader/common_types.h"
 #include "loader/download.h"
+#include "loader/dwarf1_reader.h"
 #include "loader/dwarf_reader.h"
 #include "loader/elf_file.h"
 #include "loader/load_file.h"
@@ -47,6 +48,8 @@ struct DebugSections {
     const ElfSection* vdebug = nullptr;
     const ElfSection* vdbstrtab = nullptr;
     const ElfSection* vline = nullptr;
+    const ElfSection* dwarf1 = nullptr;       // .debug
+    const ElfSection* dwarf1Lines = nullptr;  // .line
     bool dwarf2Lines = false;  // a .debug_line was seen
     bool dwarf2Info = false;   // .debug_info, .debug_abbrev or .debug_loc
 };
@@ -63,6 +66,8 @@ DebugSections FindDebugSections(const ElfImage& image) {
         else if (s.name == ".vdebug") d.vdebug = &s;
         else if (s.name == ".vdbstrtab") d.vdbstrtab = &s;
         else if (s.name == ".vline") d.vline = &s;
+        else if (s.name == ".debug") d.dwarf1 = &s;
+        else if (s.name == ".line") d.dwarf1Lines = &s;
     }
     return d;
 }
@@ -209,6 +214,8 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
             result = StorePublics(image, true);
             SymSortIndex();
         }
+    } else if (debug.dwarf1) {
+        result = LdDwarf1Read({bytes(debug.dwarf1), bytes(debug.dwarf1Lines)});
     } else if (!debug.line) {
         result = kLdNoDebugInfo;
     }

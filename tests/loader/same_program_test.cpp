@@ -10,6 +10,7 @@
 
 #include "symbols/type_ops.h"
 #include "tests/loader/coff_from_database.h"
+#include "tests/loader/dwarf1_writer.h"
 #include "tests/loader/elf_with_sections.h"
 #include "tests/loader/program_snapshot.h"
 #include "tests/loader/vdebug_from_database.h"
@@ -76,6 +77,25 @@ TEST_F(SameProgram, DemoInVdebugLoadsAsItsDwarf2Load) {
     EXPECT_EQ(read.lines, dwarf.lines);
     EXPECT_EQ(read.scopes, dwarf.scopes);
     EXPECT_EQ(ValuesAtMain(), dwarfValues);
+}
+
+// An ELF file whose debug information is DWARF 1 (.debug and .line, no
+// DWARF 2 sections) is read by the DWARF 1 reader.
+TEST_F(SameProgram, ElfWithDwarf1SectionsGoesToTheDwarf1Reader) {
+    Dwarf1Writer w;
+    const uint32_t lines = w.Lines(0x03E00100, {{7, 0}, {8, 4}});
+    w.Entry(0x11, {Dwarf1Writer::Str(0x38, "one.c"), Dwarf1Writer::U32(0x111, 0x03E00100), Dwarf1Writer::U32(0x121, 0x03E00110),
+                   Dwarf1Writer::U32(0x106, lines)},
+            true);
+    w.End();
+    const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug", w.debug}, {".line", w.line}});
+    std::ofstream("one.elf", std::ios::binary).write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
+    Line("L one.elf");
+    Output();
+    ASSERT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(Take().scopes, (std::vector<std::string>{"1 one.c 65011968 16"}));
+    EXPECT_EQ(Take().lines, (std::set<std::pair<uint32_t, uint32_t>>{{7, 0x03E00100}, {8, 0x03E00104}}));
+    EXPECT_NE(PublicAddress("_main"), 0xFFFFFFFFu) << "the publics come from the symbol table as ever";
 }
 
 // The type zoo: every type the reference load stored prints the same and has
