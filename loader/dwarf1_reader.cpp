@@ -43,11 +43,6 @@ constexpr TypeNumber kFundamental[24] = {0, 0x80, 0x80, 0x84, 0x81, 0x81, 0x85, 
                                          0x86, 0, 0x88, 0x89, 0x89, 0, 0, 0, 0x8F, 0x8E, 0, 0};
 TypeNumber Fundamental(std::uint16_t code) { return code < std::size(kFundamental) ? kFundamental[code] : 0x80; }
 
-std::string_view WithoutUnderscore(std::string_view name) {
-    if (name.starts_with('_')) name.remove_prefix(1);
-    return name;
-}
-
 struct Work {
     std::string_view name;
     bool named = false;
@@ -325,12 +320,7 @@ bool Reader::Close() {
     if (level.openText && !texts_.empty()) {
         OpenText t = std::move(texts_.back());
         texts_.pop_back();
-        std::vector<std::uint8_t> text(t.head.Bytes().begin(), t.head.Bytes().end());
-        // The count's place: behind the size field, after its 0x85.
-        std::uint32_t size = 0;
-        const std::size_t at = ValReadTypeSize(TypeString{text.data(), static_cast<std::uint16_t>(text.size())}, size);
-        if (at != 0 && at + 2 < text.size()) text[at + 1] = static_cast<std::uint8_t>(t.members), text[at + 2] = static_cast<std::uint8_t>(t.members >> 8);
-        text.insert(text.end(), t.body.Bytes().begin(), t.body.Bytes().end());
+        const std::vector<std::uint8_t> text = LdStructText(t.head.Bytes(), t.members, {t.body.Bytes()});
         if (text.size() > 0xFFF0) return Error(kLdDebugAreaFull);
         if (!Define(t.number, text)) return false;
     }
@@ -371,7 +361,7 @@ bool Reader::Variable(std::uint16_t tag, Work& w) {
     record.kind = w.kind;
     record.address = w.address;
     record.type = type;
-    record.name = SymMakeName(WithoutUnderscore(name));
+    record.name = SymMakeName(LdWithoutUnderscore(name));
     if (record.name == 0) return Error(kLdDebugAreaFull);
     return Add(record);
 }
@@ -417,20 +407,9 @@ bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, W
             return true;
         }
         const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
-        if (tag == kTagSubroutine) {
-            if (LdAddSymbolScopeRecord(kScopeStatic, number, w.low, WithoutUnderscore(w.name)) != 0) {
-                return Error(kLdDebugAreaFull);
-            }
-        } else {
-            LdSetPublicType(number, w.low, w.name);
+        if (LdAddFunctionRecords(tag == kTagSubroutine, number, w.low, high - w.low, w.name) != 0) {
+            return Error(kLdDebugAreaFull);
         }
-        ScopeRecord block{};
-        block.kind = kScopeBlock;
-        block.address = w.low;
-        block.size = high - w.low;
-        block.type = number;
-        block.name = 1;
-        if (!Add(block)) return false;
         level.block = true;
         LdWidenCodeRange(w.low, high);
         break;

@@ -43,11 +43,6 @@ std::size_t ValueBytes(std::uint16_t code) {
     }
 }
 
-std::string_view WithoutUnderscore(std::string_view name) {
-    if (name.starts_with('_')) name.remove_prefix(1);
-    return name;
-}
-
 // One record's attributes as the reader takes them.
 struct Work {
     std::int16_t kind = 0;  // 0: no place given
@@ -181,20 +176,9 @@ bool Reader::Function(std::uint16_t tag, const Work& w, TypeStringBuilder& own) 
     const TypeNumber type = next_++;
     if (!Define(type, own.Bytes())) return false;
     own.Clear();
-    if (tag == kTagStaticFunction) {
-        if (LdAddSymbolScopeRecord(kScopeStatic, type, w.address, WithoutUnderscore(w.name)) != 0) {
-            return Error(kLdDebugAreaFull);
-        }
-    } else {
-        LdSetPublicType(type, w.address, w.name);
+    if (LdAddFunctionRecords(tag == kTagStaticFunction, type, w.address, w.size, w.name) != 0) {
+        return Error(kLdDebugAreaFull);
     }
-    ScopeRecord block{};
-    block.kind = kScopeBlock;
-    block.address = w.address;
-    block.size = w.size;
-    block.type = type;
-    block.name = 1;
-    if (!Add(block)) return false;
     LdWidenCodeRange(w.address, w.address + w.size);
     blocks_.clear();
     ++functionDepth_;
@@ -222,7 +206,7 @@ bool Reader::Variable(std::uint16_t tag, Work& w) {
     record.kind = w.kind;
     record.address = w.address;
     record.type = w.type;
-    record.name = SymMakeName(WithoutUnderscore(w.name));
+    record.name = SymMakeName(LdWithoutUnderscore(w.name));
     if (record.name == 0) return Error(kLdDebugAreaFull);
     return Add(record);
 }
@@ -236,15 +220,13 @@ bool Reader::EndMembers() {
     }
     OpenType t = std::move(open);
     types_.pop_back();
-    std::vector<std::uint8_t> text(t.head.Bytes().begin(), t.head.Bytes().end());
-    if (!t.isEnum) {
-        // The count's place is right behind the size field.
-        std::uint32_t size = 0;
-        const std::size_t at = ValReadTypeSize(TypeString{text.data(), static_cast<std::uint16_t>(text.size())}, size);
-        if (at + 2 < text.size()) text[at + 1] = static_cast<std::uint8_t>(t.members), text[at + 2] = static_cast<std::uint8_t>(t.members >> 8);
+    std::vector<std::uint8_t> text;
+    if (t.isEnum) {
+        text.assign(t.head.Bytes().begin(), t.head.Bytes().end());
+        text.insert(text.end(), t.entries.Bytes().begin(), t.entries.Bytes().end());
+    } else {
+        text = LdStructText(t.head.Bytes(), t.members, {t.types.Bytes(), t.entries.Bytes()});
     }
-    text.insert(text.end(), t.types.Bytes().begin(), t.types.Bytes().end());
-    text.insert(text.end(), t.entries.Bytes().begin(), t.entries.Bytes().end());
     if (text.size() > 0xFFF0) return Error(kLdDebugAreaFull);
     return Define(t.number, text);
 }
@@ -292,8 +274,8 @@ bool Reader::Record(std::uint16_t tag, std::uint32_t offset, std::size_t next, W
         OpenType t;
         t.number = Slot(offset);
         t.isEnum = tag == kTagEnum;
-        if (t.isEnum) t.head.Byte(kTypeKindEnum).Name(WithoutUnderscore(w.name));
-        else t.head.Byte(kTypeKindStruct).Size(w.address).Byte(kTypeItemSize16).Word16(0).Name(WithoutUnderscore(w.name));
+        if (t.isEnum) t.head.Byte(kTypeKindEnum).Name(LdWithoutUnderscore(w.name));
+        else t.head.Byte(kTypeKindStruct).Size(w.address).Byte(kTypeItemSize16).Word16(0).Name(LdWithoutUnderscore(w.name));
         types_.push_back(std::move(t));
         break;
     }
@@ -302,7 +284,7 @@ bool Reader::Record(std::uint16_t tag, std::uint32_t offset, std::size_t next, W
         OpenType& t = types_.back();
         ++t.members;
         t.types.Ref(w.type);
-        t.entries.Name(WithoutUnderscore(w.name));
+        t.entries.Name(LdWithoutUnderscore(w.name));
         const auto width = static_cast<std::uint8_t>(w.size);
         if (width == 0) t.entries.Offset(w.address);
         else if (w.address >= 32) t.entries.BitFieldAt((w.address & ~31u) / 8, width, static_cast<std::uint8_t>(w.address & 31));
@@ -310,7 +292,7 @@ bool Reader::Record(std::uint16_t tag, std::uint32_t offset, std::size_t next, W
         break;
     }
     case kTagEnumerator:
-        if (!types_.empty() && types_.back().isEnum) types_.back().entries.Name(WithoutUnderscore(w.name)).Offset(w.address);
+        if (!types_.empty() && types_.back().isEnum) types_.back().entries.Name(LdWithoutUnderscore(w.name)).Offset(w.address);
         break;
     case kTagEndOfMembers:
         if (!EndMembers()) return false;

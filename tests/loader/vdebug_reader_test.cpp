@@ -45,6 +45,11 @@ V Unit(uint32_t forward) {
     w.Record(5, {{4, 0x1000}, {21, 0x1020}});
     w.Record(7, {});
     w.Record(20, {{15, w.Name("sv")}, {20, 7}, {24, 0x30}});
+    const uint32_t colour = w.Record(9, {{15, w.Name("colour")}});
+    w.Record(4, {{15, w.Name("red")}, {4, 0}});
+    w.Record(4, {{15, w.Name("blue")}, {4, 5}});
+    w.Record(8, {});
+    w.Record(13, {{15, w.Name("_c")}, {44, colour}, {23, 0x2030}});
     w.Line(0, 0x1000, 0);
     w.Line(10, 0, 0);
     w.Line(11, 0, 8);
@@ -73,6 +78,7 @@ protected:
         SymResetDatabase();
         SymAddPublic("_main", 0x1000, 0);
         SymAddPublic("_g", 0x2000, 0);
+        SymAddPublic("_c", 0x2030, 0);
     }
     static int16_t Read(const V& w) {
         const VdebugSections s{w.debug, w.strings, w.lines};
@@ -103,6 +109,8 @@ TEST_F(VdebugReader, ReadsUnitsFunctionsBlocksVariablesTypesAndLines) {
     EXPECT_EQ(ValTypeTextOf(g), "(struct pt )") << "the forward reference keeps the struct's number";
     EXPECT_EQ(ValSizeOfType(g), 8u);
     EXPECT_EQ(ValArgumentCount(PublicType("main")), 1u);
+    EXPECT_EQ(ValTypeTextOf(PublicType("c")), "(enum colour )");
+    EXPECT_EQ(ValSizeOfType(PublicType("c")), 4u);
     MemberCursor cursor;
     ASSERT_EQ(ValMemberCount(SymTypeString(g), cursor), 3u);
     MemberInfo m;
