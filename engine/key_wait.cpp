@@ -7,14 +7,20 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "engine/gui_event.h"
+#include "engine/key_journal.h"
+#include "engine/key_translate.h"
 #include "engine/keys.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 
-bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift) = nullptr;
+namespace {
+
+constexpr uint16_t kPlaybackPollsPerEnter = 15;
+uint16_t g_playbackPolls = 0;
+
+}  // namespace
 
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
@@ -24,51 +30,38 @@ void ConFeedKeys(const char* text, int start) {
 void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
 
 int ConGetKey() {
+    // An open command file is read as typed, behind a running key feed.
     const char*& fed = g_engineShared.keyFeedPointer;
-    if (fed != nullptr) {
-        if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
-        fed = nullptr;
-    }
-    // An open command file is read as typed.
-    if (g_commandFileOpen) {
+    if (fed != nullptr && *fed == 0) fed = nullptr;
+    if (g_commandFileOpen && fed == nullptr) {
         if (const int c = MacReadCommandChar()) return c;
     }
-    if (!g_engineCoroutine.active) {
-        EngAbortInternal();  // a window-side call cannot wait for a key
-    }
-    // Window events are handled only by the outermost wait; the depth must
-    // come down however this wait is left.
+    // The depth must come down however this wait is left.
     uint16_t& depth = g_engineShared.keyWaitDepth;
     const ScopedWord<uint16_t> waiting(depth, static_cast<uint16_t>(depth + 1));
     EngStartKeyPoll();
     for (;;) {
-        EngPollGui(kStateIdle);
+        if (!g_engineCoroutine.active && fed == nullptr) {
+            EngAbortInternal();  // a window-side call cannot wait for a key
+        }
+        if (const int c = ConTranslateKey()) return c;
         // A free-running program is polled while the engine waits; a stop
         // found while a command line is read is reported at once.
         if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
-        if (g_keyChar == kKeyEscape && g_engineHooks.targetRunning()) {
-            g_keyChar = 0;
-            g_engineHooks.requestStop();
-            continue;
-        }
-        if (g_keyChar != 0) break;
-        if (g_keyNumber != 0 && depth == 1 && g_screenKeyHandler != nullptr) {
-            g_screenKeyHandler(g_keyNumber, g_keyShift);
-            g_keyNumber = 0;
-            continue;
-        }
-        if (g_engineKeyInput.keyCode & 0x8000) {
-            if (depth == 1) {
-                EngHandleGuiEvent();
-            } else {
-                g_engineKeyInput.keyCode = 0;
-            }
-        }
     }
-    return std::exchange(g_keyChar, 0);
 }
 
 int ConPollKey() {
+    if (ConKeyPlayback()) {
+        // A script types no answers to a command's own key polls: a listing
+        // that waits is let go on after a while.
+        g_engineKeyInput.state = kStatePolling;
+        EngYield();
+        g_engineKeyInput.state = 0;
+        if (++g_playbackPolls < kPlaybackPollsPerEnter) return 0;
+        g_playbackPolls = 0;
+        return '\r';
+    }
     EngPollGuiThrottled();
     return std::exchange(g_keyChar, 0);
 }

@@ -14,7 +14,3 @@ int ConPollKey();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
-
-// The screen keys (a cursor or function key number of the window side's input
-// words, with its shift bits): the code view installs them; true when taken.
-extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift);

@@ -9,10 +9,12 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/history_ring.h"
+#include "engine/key_translate.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
 
@@ -319,6 +321,8 @@ private:
 }  // namespace
 
 int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
+    // Screen keys act while a line is read.
+    const ScopedWord<uint16_t> screenKeys(g_screenKeyMode, 1);
     Editor editor(buffer, max, flags);
     for (;;) {
         const int result = editor.Key(ConGetKey());

@@ -1,0 +1,139 @@
+// The screen-key actions of the code pane and the run keys: pages and lines
+// of the active pane, the text cursor, the jump history, the code-cursor mode,
+// the source/disassembly switch, and go, trace, step and return.
+#include <cstring>
+
+#include "engine/command_pane.h"
+#include "engine/engine.h"
+#include "engine/key_translate.h"
+#include "engine/messages.h"
+#include "engine/pending.h"
+#include "engine/scoped_word.h"
+#include "execution/code_view.h"
+#include "execution/disasm_access.h"
+#include "execution/runctl.h"
+
+namespace {
+
+bool CodeCursor() { return g_codeCursorMode != 0; }
+bool SourceCursor() { return CodeCursor() && g_codeView.mode == kCodeSource; }
+
+int Beep() {
+    ConBeep();
+    return 0;
+}
+
+int PageUp() {
+    if (CodeCursor())
+        ConPageUp(ConKeyPrefixed());
+    else
+        ConCommandPageUp(ConKeyPrefixed() ? 1 : 0);
+    return 0;
+}
+
+int PageDown() {
+    if (CodeCursor())
+        ConPageDown(ConKeyPrefixed());
+    else
+        ConCommandPageDown(ConKeyPrefixed() ? 1 : 0);
+    return 0;
+}
+
+int LineUp() {
+    if (CodeCursor())
+        ConLineUp();
+    else
+        ConCommandLineUp();
+    return 0;
+}
+
+int LineDown() {
+    if (CodeCursor())
+        ConLineDown();
+    else
+        ConCommandLineDown();
+    return 0;
+}
+
+// -TROVE's Ctrl-E and Ctrl-X: lines in code-cursor mode, history recall otherwise.
+int RoveUp() { return CodeCursor() ? LineUp() : ConEditorPair('u'); }
+int RoveDown() { return CodeCursor() ? LineDown() : ConEditorPair('n'); }
+
+int CursorLeft() {
+    if (!SourceCursor()) return ConEditorPair('l');
+    ConCursorLeft(ConKeyPrefixed());
+    return 0;
+}
+
+int CursorRight() {
+    if (!SourceCursor()) return ConEditorPair('r');
+    ConCursorRight(ConKeyPrefixed());
+    return 0;
+}
+
+int ToggleCodeCursor() {
+    ConToggleCodeCursor();
+    return 0;
+}
+
+int HistoryForward() { return ConJumpHistory(true) ? 0 : Beep(); }
+int HistoryBack() { return ConJumpHistory(false) ? 0 : Beep(); }
+
+// The source/disassembly switch at the cursor row or at the PC.
+template <bool AtCursor>
+int SwitchCodeMode() {
+    if (g_codeView.mode == kCodeSource && RunTargetRunning()) return 0;
+    ConSwitchCodeMode(g_codeView.mode == kCodeSource ? kCodeDisassembly : kCodeSource, AtCursor);
+    return 0;
+}
+
+// A run from a key: errors in a box, screen keys off for the run, and the
+// command line emptied after it.
+template <void (*Run)()>
+int RunKey() {
+    if (RunTargetRunning()) return 0;
+    {
+        const ScopedWord<uint16_t> box(g_boxMode, 1);
+        const ScopedWord<uint16_t> keys(g_screenKeyMode, 0);
+        Run();
+    }
+    return ConEditorPair('C');
+}
+
+void RunWithArgument(const char* argument, void (*command)()) {
+    LineBuffer line{};
+    std::strncpy(line.data(), argument, line.size() - 1);
+    char* const kept = g_commandCursor;
+    g_commandCursor = line.data();
+    command();
+    g_commandCursor = kept;
+}
+
+void Go() { RunWithArgument("", RunCmdG); }
+void Return() { RunWithArgument("@", RunCmdG); }
+// By instruction in disassembly mode, by source line in source mode.
+uint16_t StepUnit() { return g_codeView.mode == kCodeSource ? 2 : 0; }
+void Trace() { RunStepLoop(1, StepUnit(), false); }
+void Step() { RunStepLoop(1, static_cast<uint16_t>(StepUnit() + 1), false); }
+
+}  // namespace
+
+void ConInstallCodeKeys() {
+    ConSetKeyAction(16, PageUp);
+    ConSetKeyAction(17, PageDown);
+    ConSetKeyAction(18, LineUp);
+    ConSetKeyAction(25, LineDown);
+    ConSetKeyAction(61, RoveDown);
+    ConSetKeyAction(62, RoveUp);
+    ConSetKeyAction(23, CursorLeft);
+    ConSetKeyAction(24, CursorRight);
+    ConSetKeyAction(29, ToggleCodeCursor);
+    ConSetKeyAction(31, SwitchCodeMode<true>);
+    ConSetKeyAction(40, SwitchCodeMode<false>);
+    ConSetKeyAction(68, HistoryForward);
+    ConSetKeyAction(69, HistoryBack);
+    ConSetKeyAction(42, RunKey<Go>);
+    ConSetKeyAction(44, RunKey<Trace>);
+    ConSetKeyAction(46, RunKey<Step>);
+    ConSetKeyAction(60, RunKey<Return>);
+}
