@@ -1,10 +1,13 @@
 // Evaluates and prints C expressions 100 000 times each over a small
-// program's symbols: a 40-member struct in the long form (as `?` prints it)
-// and member/subscript/pointer chains; prints the time per evaluation.
+// program's symbols, its memory read from the simulated board's bus: a
+// 40-member struct in the long form (as `?` prints it) and member, subscript
+// and pointer chains; prints the time per evaluation.
 #include <chrono>
 #include <cstdio>
 
+#include "sim/board.h"
 #include "symbols/expr.h"
+#include "symbols/expr_target.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 #include "tests/eval/synthetic_program.h"
@@ -12,6 +15,7 @@
 namespace {
 
 constexpr int kRounds = 100000;
+v850sim::Board g_board;
 
 double MicrosecondsPerRound(const char* text, bool print) {
     const auto start = std::chrono::steady_clock::now();
@@ -39,6 +43,12 @@ double MicrosecondsPerRound(const char* text, bool print) {
 int main() {
     synthetic::LoadSyntheticProgram();
     g_screenColumns = 200;
+    // The program's memory on the board; the evaluator reads it from there.
+    g_board.GetBus().Load(synthetic::kRamStart, synthetic::g_fake.ram);
+    g_exprTarget.readBytes = [](std::uint32_t address, std::uint8_t* buffer, std::uint32_t count) {
+        for (std::uint32_t i = 0; i < count; ++i) buffer[i] = g_board.GetBus().Read8(address + i);
+        return true;
+    };
     struct Case {
         const char* text;
         bool print;

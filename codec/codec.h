@@ -35,6 +35,10 @@ extern uint32_t g_listAddress;
 
 // Decodes the halfwords already in g_disInstruction; false when no row matches.
 bool DisMatchOpcode();
+// Decodes the halfwords of an instruction at an address into `out` without
+// reading memory or names (the step planner and run control ask it what an
+// instruction is, how long, and where it goes); false when no row matches.
+bool DisDecode(const uint16_t half[4], uint32_t address, DisInstruction& out);
 // The text of the instruction at address; its length in halfwords. "????" and 1 when no row matches.
 int DisDisassemble(uint32_t address, char* text);
 // As DisDisassemble, but "???" and 1 when the link is lost or the memory is not mapped.

@@ -256,4 +256,16 @@ bool DisMatchOpcode()
     return false;
 }
 
+bool DisDecode(const uint16_t half[4], uint32_t address, DisInstruction& out)
+{
+    const DisInstruction kept = g_disInstruction;
+    DisInstruction& in = g_disInstruction;
+    std::memcpy(in.half, half, sizeof in.half);
+    in.address = address;
+    const bool found = DisMatchOpcode();
+    out = in;
+    g_disInstruction = kept;
+    return found;
+}
+
 int32_t DisSignExtend5(uint32_t halfword) { return SignExtend(halfword, 5); }

@@ -25,6 +25,7 @@
 #include "execution/target_config.h"
 #include "execution/watch_commands.h"
 #include "execution/window_services.h"
+#include "symbols/symbol_commands.h"
 #include "symbols/value_command.h"
 #include "symbols/value_option.h"
 #include "symbols/watch_list.h"
@@ -113,7 +114,7 @@ Tables BuildTables() {
         {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
         {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xAF, LdCmdL}, {0xB5, EngCmdHelp},
         {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
-        {0xCA, ListCmdUEND},
+        {0xCA, ListCmdUEND}, {0xA4, SymCmdX},
         {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
         {0xBA, EngCmdIns},
     };

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr uint8_t kPendingCodes[] = {
-    0xA4,  // X
     0xA9,  // K
     0xC2,  // TD
     0xDB,  // TS

@@ -277,6 +277,24 @@ void MacWait() {
     }
 }
 
+namespace {
+
+// '.' name=value: the statement's text, commas and all, goes to the command
+// buffer, where the definition reads it as the assignment line does.
+void DefineSymbolStatement() {
+    char* out = g_commandBuffer.data();
+    const char* const end = g_commandBuffer.data() + g_commandBuffer.size() - 1;
+    for (std::size_t i = 0; i < kMaxArguments && g_arguments.arg[i] != nullptr; ++i) {
+        for (const char* p = i == 0 ? StatementText() : g_arguments.arg[i]; *p != '\0' && out < end; ++p) *out++ = *p;
+        if (i + 1 < kMaxArguments && g_arguments.arg[i + 1] != nullptr && out < end) *out++ = ',';
+    }
+    *out = '\0';
+    g_commandCursor = g_commandBuffer.data();
+    g_engineHooks.defineSymbol();
+}
+
+}  // namespace
+
 void MacRunStatement(uint8_t code) {
     switch (code) {
         case 0x82: MacWhileFor(0); break;
@@ -292,7 +310,7 @@ void MacRunStatement(uint8_t code) {
             MacList();
             break;
         case 0x8B: MacBreak(); break;
-        case 0x8C: g_engineHooks.defineSymbol(); break;
+        case 0x8C: DefineSymbolStatement(); break;
         case 0x8F: MacWait(); break;
         case 0x92: g_macroEcho = 0; break;
         case 0x93: g_macroEcho = 1; break;

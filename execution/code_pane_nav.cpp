@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
+#include "engine/engine.h"
 #include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
@@ -35,6 +36,16 @@ bool Mapped(uint32_t address)
     const bool mapped = TgtIsMapped(address) != 0;
     g_mapError = 0;
     return mapped;
+}
+
+// The lowest address of the map range that holds an address (0 outside the map).
+uint32_t MapRangeStart(uint32_t address)
+{
+    const TargetConfig& c = g_targetConfig;
+    for (int i = 0; i + 1 < c.mapWords; i += 2)
+        if (c.map[i] <= address && address <= c.map[i + 1])
+            return c.map[i];
+    return 0;
 }
 
 // Every row start from `from` up to `top`: the rows a disassembly from there would draw.
@@ -91,18 +102,21 @@ uint8_t ConRowsBack(int n, uint32_t& address)
     }
     uint32_t starts[512];
     uint8_t stages[512];
+    // The walk never starts below the map range that holds the top.
+    const uint32_t floor = MapRangeStart(top);
     uint32_t from = top > 4u * n + 10 ? top - 4u * n - 10 : 0;
+    from = std::max(from, floor);
     for (int attempt = 0; attempt < 64; ++attempt) {
         const int count = CollectRows(from, top, starts, stages, 512);
         if (count >= n) {
             address = starts[count - n];
             return stages[count - n];
         }
-        if (from == 0 || count == 0) {
-            address = 0;
-            return kStageInstruction;
+        if (from == floor || count == 0) {
+            address = count > 0 ? starts[0] : floor;
+            return count > 0 ? stages[0] : static_cast<uint8_t>(kStageInstruction);
         }
-        from = starts[0] > 16 ? starts[0] - 16 : 0;
+        from = std::max(starts[0] > 16 ? starts[0] - 16 : 0, floor);
     }
     address = from;
     return kStageInstruction;
@@ -174,7 +188,10 @@ void ConLineUp()
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow();
         if (g_codeCursorMode && V.cursorRow > first) {
+            ConSetCursorMark(false);
             --V.cursorRow;
+            ConSetCursorMark(true);
+            ConBuildCodeTitle();
             return;
         }
         if (V.mode == kCodeDisassembly) {
@@ -201,7 +218,10 @@ void ConLineDown()
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
         if (g_codeCursorMode && V.cursorRow + 1 < end) {
+            ConSetCursorMark(false);
             ++V.cursorRow;
+            ConSetCursorMark(true);
+            ConBuildCodeTitle();
             return;
         }
         if (V.mode == kCodeDisassembly) {
@@ -219,34 +239,80 @@ void ConLineDown()
     });
 }
 
-void ConCursorLeft(bool toLineStart)
+namespace {
+
+// Keeps the text column in view: the scroll moves in steps of 5.
+void FollowTextColumn()
 {
-    if (V.mode != kCodeSource || !g_codeCursorMode)
-        return;
-    V.textColumn = toLineStart || V.textColumn <= 5 ? 5 : static_cast<uint16_t>(V.textColumn - 1);
+    const uint16_t columns = g_engineKeyInput.codeColumns ? g_engineKeyInput.codeColumns : 80;
     const uint16_t oldScroll = V.hscroll;
     while (V.hscroll > 0 && V.textColumn - 5 < V.hscroll)
         V.hscroll = static_cast<uint16_t>(V.hscroll - 5);
-    V.cursorColumn = static_cast<uint16_t>(V.textColumn - V.hscroll);
-    if (oldScroll != V.hscroll)
-        ConRedrawCode();
-}
-
-void ConCursorRight(bool toLineEnd)
-{
-    if (V.mode != kCodeSource || !g_codeCursorMode)
-        return;
-    g_srcOutputMode = kSrcFetch;
-    const uint32_t length = SrcShowLine(V.file, V.rowPosition[V.cursorRow]) ? std::strlen(g_srcLine) : 0;
-    V.textColumn = toLineEnd ? static_cast<uint16_t>(5 + length)
-                             : static_cast<uint16_t>(std::min<uint32_t>(V.textColumn + 1u, 5 + length));
-    const uint16_t columns = g_engineKeyInput.codeColumns ? g_engineKeyInput.codeColumns : 80;
-    const uint16_t oldScroll = V.hscroll;
     while (V.textColumn - 5 >= V.hscroll + columns - 6)
         V.hscroll = static_cast<uint16_t>(V.hscroll + 5);
     V.cursorColumn = static_cast<uint16_t>(V.textColumn - V.hscroll);
     if (oldScroll != V.hscroll)
         ConRedrawCode();
+}
+
+// The cursor row's line (NUL-terminated in g_srcLine) and its length.
+uint32_t CursorLine()
+{
+    g_srcOutputMode = kSrcFetch;
+    return SrcShowLine(V.file, V.rowPosition[V.cursorRow]) ? static_cast<uint32_t>(std::strlen(g_srcLine)) : 0;
+}
+
+bool IsWordChar(char c) { return EngIsIdentChar(static_cast<uint8_t>(c)); }
+bool IsWordStop(char c) { return c == '(' || c == '['; }
+
+bool SourceCursor() { return V.mode == kCodeSource && g_codeCursorMode; }
+
+}  // namespace
+
+void ConCursorLeft(bool toLineStart)
+{
+    if (!SourceCursor())
+        return;
+    V.textColumn = toLineStart || V.textColumn <= 5 ? 5 : static_cast<uint16_t>(V.textColumn - 1);
+    FollowTextColumn();
+}
+
+void ConCursorRight(bool toLineEnd)
+{
+    if (!SourceCursor())
+        return;
+    const uint32_t length = CursorLine();
+    V.textColumn = toLineEnd ? static_cast<uint16_t>(5 + length)
+                             : static_cast<uint16_t>(std::min<uint32_t>(V.textColumn + 1u, 5 + length));
+    FollowTextColumn();
+}
+
+void ConWordLeft()
+{
+    if (!SourceCursor())
+        return;
+    const uint32_t length = CursorLine();
+    uint32_t i = std::min<uint32_t>(V.textColumn - 5u, length);
+    while (i > 0 && !IsWordChar(g_srcLine[i - 1]) && !IsWordStop(g_srcLine[i - 1]))
+        --i;
+    while (i > 0 && IsWordChar(g_srcLine[i - 1]))
+        --i;
+    V.textColumn = static_cast<uint16_t>(5 + i);
+    FollowTextColumn();
+}
+
+void ConWordRight()
+{
+    if (!SourceCursor())
+        return;
+    const uint32_t length = CursorLine();
+    uint32_t i = std::min<uint32_t>(V.textColumn - 5u, length);
+    while (i < length && IsWordChar(g_srcLine[i]))
+        ++i;
+    while (i < length && !IsWordChar(g_srcLine[i]) && !IsWordStop(g_srcLine[i]))
+        ++i;
+    V.textColumn = static_cast<uint16_t>(5 + i);
+    FollowTextColumn();
 }
 
 void ConClearJumpHistory()

@@ -84,3 +84,24 @@ bool CvBreakOnLine(const char* file, uint32_t line)
     uint32_t address = 0;
     return CvLineAddress(file, line, address) && BrkEnabledAt(address);
 }
+
+bool CvGetModuleView(int module, CvModuleView& view)
+{
+    const SourceModule* m = module >= 0 ? SymModuleRecord(static_cast<uint32_t>(module)) : nullptr;
+    if (m == nullptr)
+        return false;
+    view = {m->viewTop, m->viewField1, m->viewField2, m->viewField3, m->viewField4};
+    return true;
+}
+
+void CvSetModuleView(int module, const CvModuleView& view)
+{
+    SourceModule* m = module >= 0 ? SymModuleRecord(static_cast<uint32_t>(module)) : nullptr;
+    if (m == nullptr)
+        return;
+    m->viewTop = view.top;
+    m->viewField1 = view.cursorColumn;
+    m->viewField2 = view.cursorRow;
+    m->viewField3 = view.textColumn;
+    m->viewField4 = view.hscroll;
+}

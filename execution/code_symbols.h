@@ -20,5 +20,12 @@ bool CvAddressText(uint32_t address, char* text);
 int CvModuleIndex(const char* file);
 // The file name of a module, or null.
 const char* CvModuleFile(int module);
+// The code view's place in a module, kept while another module is shown.
+struct CvModuleView {
+    uint32_t top = 1;
+    uint16_t cursorColumn = 5, cursorRow = 0, textColumn = 5, hscroll = 0;  // cursorRow from the first row
+};
+bool CvGetModuleView(int module, CvModuleView& view);
+void CvSetModuleView(int module, const CvModuleView& view);
 // True when an enabled break point lies on a line of a file.
 bool CvBreakOnLine(const char* file, uint32_t line);

@@ -15,6 +15,7 @@
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
 
 CodeViewState g_codeView;
 
@@ -202,15 +203,30 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
     g_srcOutputMode = kSrcFetch;
     if (SrcShowLine(file, std::max<uint32_t>(line, 1)) == 0 && g_srcDisplay.missing)
         return 1;
+    const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     if (std::strcmp(file, V.file) != 0) {
+        // Each module keeps its place while another one is shown.
+        if (V.shownKind == kCodeSource)
+            CvSetModuleView(V.module, {V.rowPosition[first], V.cursorColumn,
+                                       static_cast<uint16_t>(V.cursorRow - first), V.textColumn, V.hscroll});
         std::snprintf(V.file, sizeof V.file, "%s", file);
+        std::snprintf(g_srcCurrentFile, sizeof g_srcCurrentFile, "%s", file);  // bare line numbers name it
         V.module = static_cast<int16_t>(CvModuleIndex(file));
+        CvModuleView view;
+        if (CvGetModuleView(V.module, view)) {
+            V.rowPosition[first] = std::max<uint32_t>(view.top, 1);
+            V.cursorColumn = view.cursorColumn;
+            V.cursorRow = static_cast<uint16_t>(std::min<uint32_t>(first + view.cursorRow, end - 1u));
+            V.textColumn = view.textColumn;
+            V.hscroll = view.hscroll;
+        } else {
+            V.rowPosition[first] = 1;
+        }
     }
     if (resetCursor) {
         V.cursorColumn = V.textColumn = 5;
         V.hscroll = 0;
     }
-    const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     if (line != 0)
         V.rowPosition[first] = line;
     g_textScreen.codeSourceMode = 1;
@@ -221,6 +237,7 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
             ConSetRowHighlight(r, kAttrPcRow);
     }
     V.shownKind = kCodeSource;
+    ConSetCursorMark(true);
     SourceTitle();
     ConPostCodeScrollPos();
     return 0;
@@ -239,6 +256,8 @@ void ConSetCodeMode(int16_t mode)
         V.keptLine = static_cast<uint16_t>(V.rowPosition[ConCodeFirstRow()]);
     V.mode = mode;
     V.request = mode == kCodeSource ? 2 : 0;
+    // T and P step by source line while source is shown.
+    g_stepUnit = mode == kCodeSource ? 2 : 0;
 }
 
 void ConSetRowHighlight(uint16_t row, uint8_t attribute)
@@ -380,10 +399,28 @@ void ConSwitchCodeMode(int16_t mode, bool atCursor)
     }
 }
 
+void ConSetCursorMark(bool on)
+{
+    if (!g_codeCursorMode || V.mode != kCodeSource)
+        return;
+    const uint16_t row = V.cursorRow;
+    if (row < ConCodeFirstRow() || row >= ConCodeEndRow())
+        return;
+    const uint8_t from = on ? kAttrLineNumber : kAttrCursorMark, to = on ? kAttrCursorMark : kAttrLineNumber;
+    for (uint16_t c = 0; c < 4; ++c)
+        if (ConGetCellAttr(c, row) == from)
+            ConSetCellAttr(c, row, to);
+    ConMarkDirtyRect(0, row, 4, static_cast<uint16_t>(row + 1));
+}
+
 void ConToggleCodeCursor()
 {
-    g_codeCursorMode = g_codeCursorMode ? 0 : 1;
     if (g_codeCursorMode)
+        ConSetCursorMark(false);
+    g_codeCursorMode = g_codeCursorMode ? 0 : 1;
+    if (g_codeCursorMode) {
         V.cursorRow = std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
                                            static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 2, ConCodeFirstRow())));
+        ConSetCursorMark(true);
+    }
 }

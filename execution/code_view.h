@@ -51,6 +51,9 @@ void ConSetCodeMode(int16_t mode);
 void ConSwitchCodeMode(int16_t mode, bool atCursor);
 void ConRedrawCode();
 void ConToggleCodeCursor();
+// The cursor row's line-number cells marked (attribute 48) or not; only in
+// code-cursor mode with source shown.
+void ConSetCursorMark(bool on);
 void ConSetRowHighlight(uint16_t row, uint8_t attribute);
 void ConClearPcHighlight();
 void ConClearHistoryHighlight();
@@ -83,6 +86,9 @@ void ConLineUp();
 void ConLineDown();
 void ConCursorLeft(bool toLineStart);
 void ConCursorRight(bool toLineEnd);
+// To the start of the previous or next identifier on the cursor row's line.
+void ConWordLeft();
+void ConWordRight();
 uint8_t ConRowsBack(int n, uint32_t& address);
 void ConClearJumpHistory();
 void ConPushJumpHistory();

@@ -1,7 +1,9 @@
 #include "execution/frame_base.h"
 
 #include "symbols/expr_target.h"
+#include "symbols/expr_value.h"
 #include "symbols/public_symbols.h"
+#include "symbols/code_ranges.h"
 #include "symbols/scope_records.h"
 #include "execution/target_memory.h"
 
@@ -22,8 +24,15 @@ int PopCount(uint32_t v) {
     return n;
 }
 
-// The function holding the PC: the public symbol at or below it.
+// The function holding the address: the outermost block of the debug
+// information that holds it (static functions have no public symbol), else
+// the public symbol at or below it.
 uint32_t FunctionStart(uint32_t pc) {
+    const uint32_t block = ExprFunctionBlock(pc);
+    if (const ScopeRecord* record = block != 0 ? SymScopeRecord(block - 1) : nullptr;
+        record != nullptr && record->address != kCodeRangeChained) {
+        return record->address;
+    }
     const uint32_t rank = SymFindAtOrBelow(pc);
     const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
     return symbol != nullptr ? symbol->address : pc;

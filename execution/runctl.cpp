@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "codec/codec.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -279,10 +280,14 @@ void RunGo(int mode) {
 
 int RunStepInstruction(bool over) {
     const uint32_t pc = Pc();
-    const uint16_t half = TgtReadHalf(pc);
-    const bool jarl = (half & 0x7C0) == 0x780 && (half >> 11) != 0;
-    if (over && jarl) {
-        const uint32_t back = pc + 4;
+    // A call is a JARL that links (a link register other than r0); the
+    // opcode table tells it from LD.BU and PREPARE, which share its first halfword.
+    const uint32_t word = over ? TgtReadWord(pc) : 0;
+    const uint16_t half[4] = {static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16), 0, 0};
+    DisInstruction in;
+    const bool call = over && DisDecode(half, pc, in) && in.flow == FlowKind::kJumpAndLink && in.value[1] != 0;
+    if (call) {
+        const uint32_t back = pc + 2u * in.halfwords();
         const bool ownBreak = !BrkEnabledAt(back);
         if (ownBreak) {
             BrkSetOnBoard(back);
@@ -315,10 +320,13 @@ int RunCheckStop() {
 
 void RunStepLoop(uint32_t count, uint16_t unit, bool quiet) {
     EngStartKeyPoll();
+    // Lines are stepped only while the code pane shows source.
+    const bool lines = (unit & 2) && RunLineStepsApply();
     for (uint32_t i = 0; i < count; ++i) {
-        const int stopped = RunStepInstruction((unit & 1) != 0);
+        const int stopped = lines ? RunStepLine((unit & 1) != 0) : RunStepInstruction((unit & 1) != 0);
         if (!quiet) RunShowStop(0);
         if (stopped || g_engineError || g_stopTextFlag || ConPollKey()) break;
+        if (lines && !RunLineStepsApply()) break;  // the PC left the program's lines
     }
     g_stopWord = kStopNone;
     RunShowStopReason(true);
@@ -470,7 +478,7 @@ void RunPollEsc() {
 void RunShowStop(uint16_t flags) {
     RunShowCodeAtPc();
     if (!(flags & 0x80)) EngRefreshWindows();
-    ConPrintAddressLine(Pc() & ~1u);
+    RunPrintStopLine(Pc() & ~1u);
 }
 
 void RunShowStopReason(bool clear) {

@@ -1,6 +1,7 @@
-// The screen-key actions of the code pane and the run keys: pages and lines
-// of the active pane, the text cursor, the jump history, the code-cursor mode,
-// the source/disassembly switch, and go, trace, step and return.
+// The screen-key actions of the code pane and the run keys (pages and lines
+// of the active pane, the text cursor and its words, the jump history, the
+// code-cursor mode, the source/disassembly switch, and go, trace, step and
+// return), and what the code pane forgets when a new program comes.
 #include <cstring>
 
 #include "engine/command_pane.h"
@@ -12,6 +13,9 @@
 #include "execution/code_view.h"
 #include "execution/disasm_access.h"
 #include "execution/runctl.h"
+#include "store/reset_keepers.h"
+#include "symbols/source_files.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
@@ -71,6 +75,20 @@ int CursorRight() {
     return 0;
 }
 
+// Ctrl-A and Ctrl-F: words in code-cursor source mode, the line editor's otherwise.
+int WordLeft() {
+    if (!CodeCursor()) return ConEditorPair('a');
+    if (!SourceCursor()) return Beep();
+    ConWordLeft();
+    return 0;
+}
+
+int WordRight() {
+    if (!CodeCursor()) return ConEditorPair('f');
+    if (SourceCursor()) ConWordRight();
+    return 0;
+}
+
 int ToggleCodeCursor() {
     ConToggleCodeCursor();
     return 0;
@@ -116,9 +134,20 @@ uint16_t StepUnit() { return g_codeView.mode == kCodeSource ? 2 : 0; }
 void Trace() { RunStepLoop(1, StepUnit(), false); }
 void Step() { RunStepLoop(1, static_cast<uint16_t>(StepUnit() + 1), false); }
 
+// A reset of the symbol database (a load) forgets the positions shown and
+// what the source reader knew of the old program's files.
+void ForgetProgram() {
+    ConClearJumpHistory();
+    SrcResetCache();
+}
+
 }  // namespace
 
 void ConInstallCodeKeys() {
+    static const bool added = SymAddResetKeeper({[] {}, ForgetProgram});
+    (void)added;
+    ConSetKeyAction(10, WordLeft);
+    ConSetKeyAction(19, WordRight);
     ConSetKeyAction(16, PageUp);
     ConSetKeyAction(17, PageDown);
     ConSetKeyAction(18, LineUp);

@@ -1,16 +1,73 @@
 #include "execution/stop_view.h"
 
 #include "codec/codec.h"
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/key_wait.h"
+#include "execution/board_wrappers.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
 #include "execution/registers.h"
+#include "execution/runctl.h"
+#include "execution/stop_decoding.h"
+
+namespace {
+
+uint32_t Pc() { return g_registers.display[kRegPcCell] & ~1u; }
+
+bool AtLineStart(uint32_t pc)
+{
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    return CvLineAt(pc, true, file, line);
+}
+
+}  // namespace
 
 void RunShowCodeAtPc()
 {
-    const uint32_t pc = g_registers.display[kRegPcCell] & ~1u;
+    const uint32_t pc = Pc();
     char file[kCvNameBytes];
     uint32_t line = 0;
     const bool source = CvLineAt(pc, false, file, line);
     g_listAddress = pc;
     ConShowCodeAtPc(source ? file : nullptr, line);
+}
+
+void RunPrintStopLine(uint32_t pc)
+{
+    ConPrintAddressLine(pc);
+    char text[kDisTextBytes];
+    if (CvAddressText(pc, text))
+        ConPuts(text);
+    DisInstructionText(pc, text);
+    ConPutc('\t');
+    ConPuts(text);
+}
+
+bool RunLineStepsApply()
+{
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    return g_codeView.mode == kCodeSource && CvLineAt(Pc(), false, file, line);
+}
+
+int RunStepLine(bool over)
+{
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    const bool known = CvLineAt(Pc(), false, file, line);
+    g_lineStepState = kLineStepFirst;
+    int stopped = 0;
+    for (;;) {
+        stopped = RunStepInstruction(over && known);
+        if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal)
+            break;
+        g_lineStepState = kLineStepMore;
+        if (AtLineStart(Pc()) || ConPollKey() != 0)
+            break;
+    }
+    g_lineStepState = kLineStepNone;
+    RegRefreshAfterStop();
+    return stopped;
 }

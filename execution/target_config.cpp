@@ -82,7 +82,6 @@ void AppendPair(uint32_t low, uint32_t high) {
     c.mapWords += 2;
     c.map[c.mapWords] = 0;
     c.map[c.mapWords + 1] = 0;
-    if (high < low) g_engineError = 1;  // kept in the map all the same
 }
 
 // One line without its line end: 0 when it is good, empty or a comment.
@@ -132,6 +131,8 @@ void CfgParseValue(int key, const char* text) {
         const uint32_t low = ScanHexValue();
         if (!g_engineError && *g_commandCursor != ',') g_engineError = 1;
         const uint32_t high = ScanHexValue();
+        // A range whose end lies below its start is a bad line, not an empty range.
+        if (!g_engineError && high < low) g_engineError = 1;
         if (!g_engineError && *g_commandCursor == 0) AppendPair(low, high);
         break;
     }

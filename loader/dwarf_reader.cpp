@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/options.h"
 #include "execution/runctl.h"
 #include "loader/byte_cursor.h"
 #include "loader/dwarf_lines.h"
@@ -53,6 +54,13 @@ inline constexpr TypeNumber kVoid = 0x8F;
 
 enum class Fail { none, format, full };
 
+// With the directory option (-XGX) each unit's directory, by the offset of its
+// line program: the line programs' relative file names are placed in it. The
+// texts lie in the load's file and live as long as the load.
+std::vector<std::pair<std::uint32_t, std::string_view>> g_unitDirectories;
+
+bool DirectoryOption() { return LdObjectFormat() == kFormatLoadMaps && g_engineOptions.shortModuleNames != 0; }
+
 // One entry's attributes as the reader takes them.
 struct Work {
     std::string_view name;
@@ -66,6 +74,7 @@ struct Work {
     bool external = false;
     std::uint32_t origin = kNoValue;  // DW_AT_abstract_origin or DW_AT_specification
     std::uint32_t stmtList = kNoValue;
+    std::string_view compDir;
     bool abstractInline = false;
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
     bool hasLocation = false;
@@ -75,7 +84,6 @@ struct Work {
     std::uint32_t base = 0;
     bool frameRelative = false;  // DW_OP_fbreg
     std::uint32_t memberOffset = 0;
-    bool hasMemberOffset = false;
     // The frame base's offset from the stack pointer at the function's entry.
     std::int32_t frameBaseOffset = 0;
 };
@@ -128,7 +136,7 @@ private:
     // A block record for [low, high); an end record closes it after the level's children.
     bool Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level);
     bool FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level);
-    bool Variable(const DwarfEntryReader& r, const Work& w, bool parameter);
+    bool Variable(const Work& w, bool parameter);
     bool Member(const Work& w, bool inheritance);
     bool OpenStruct(const DwarfEntryReader& r, const Work& w, Level& level, bool isEnum);
     Level* Parent();
@@ -145,6 +153,7 @@ private:
     struct Origin {
         std::string_view name;
         TypeNumber type;
+        bool external;
     };
     std::unordered_map<std::uint32_t, Origin> origins_;
     std::vector<Level> levels_;
@@ -226,7 +235,7 @@ void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
             w.kind = kScopeStatic, w.address = c.U32();
         } else if (op == 0x10 || op == 0x23) {
             w.address = c.Uleb();
-            w.memberOffset = w.address, w.hasMemberOffset = true;
+            w.memberOffset = w.address;
         } else if (op == 0x11) {
             w.address = static_cast<std::uint32_t>(c.Sleb());
         } else if (op >= 0x50 && op <= 0x6F) {
@@ -277,6 +286,12 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         case kAtSpecification:
             if (v.kind == DwarfClass::reference) w.origin = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue));
             break;
+        case kAtStmtList:
+            if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
+            break;
+        case kAtCompDir:
+            if (v.kind == DwarfClass::string) w.compDir = v.text;
+            break;
         case kAtByteSize:
             if (constant) w.byteSize = number32;
             break;
@@ -297,9 +312,6 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         case kAtExternal:
             if (v.kind == DwarfClass::flag && v.number) w.external = true;
             break;
-        case kAtStmtList:
-            if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
-            break;
         case kAtInline:
             if (constant && v.number + 1 > 1) w.abstractInline = true;
             break;
@@ -308,7 +320,7 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             if (v.kind == DwarfClass::block) {
                 Location(v.block, w);
             } else if (a.attribute == kAtDataMemberLocation && constant) {
-                w.memberOffset = number32, w.hasMemberOffset = true, w.hasLocation = true;
+                w.memberOffset = number32, w.hasLocation = true;
             } else if (v.kind == DwarfClass::sectionReference || constant) {
                 // A location list: the place its first entry gives.
                 const auto expression = FirstListEntry(v.number);
@@ -329,12 +341,15 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
     }
     if (w.highIsOffset && w.low != kNoValue) w.high += w.low;
     // An entry that completes another (a concrete instance of an inline
-    // function, a definition of a declaration) takes its name and its
-    // variable's type from there; the Part's stand-in name is "%%S".
+    // function, the definition of a declaration) takes its name, its
+    // variable's type and its linkage from there; a name not found is "%%S".
     if (w.origin != kNoValue) {
         const auto it = origins_.find(w.origin);
         if (!w.named) w.name = it != origins_.end() ? it->second.name : "%%S", w.named = !w.name.empty();
-        if (w.type == kNoValue && it != origins_.end()) w.type = it->second.type;
+        if (it != origins_.end()) {
+            if (w.type == kNoValue) w.type = it->second.type;
+            w.external = w.external || it->second.external;
+        }
     }
 }
 
@@ -381,7 +396,7 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     }
     if (LdObjectFormat() == kFormatCompiler1) {
         if (w.named && SymAddPublic(w.name, w.low, type) != 0) return Error(Fail::full);
-    } else if (LdSetPublicType(type, w.low) == 0 && w.named) {
+    } else if (LdSetPublicType(type, w.low, w.named ? w.name : std::string_view{}) == 0 && w.named) {
         if (LdAddSymbolScopeRecord(kScopeStatic, type, w.low, w.name) != 0) return Error(Fail::full);
     }
     if (!Block(w.low, high, type, level)) return false;
@@ -401,7 +416,7 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     return true;
 }
 
-bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) {
+bool Reader::Variable(const Work& w, bool parameter) {
     if (w.type == kNoValue) return true;
     Level* function = EnclosingFunction();
     if (!w.hasLocation) {
@@ -424,7 +439,7 @@ bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) 
         if (LdObjectFormat() == kFormatCompiler1) {
             if (SymAddPublic(w.name, w.address, w.type) != 0) return Error(Fail::full);
         } else {
-            LdSetPublicType(w.type, w.address);
+            LdSetPublicType(w.type, w.address, w.name);
         }
         return true;
     }
@@ -442,7 +457,6 @@ bool Reader::Variable(const DwarfEntryReader& r, const Work& w, bool parameter) 
     }
     record.name = SymMakeName(w.name);
     if (record.name == 0) return Error(Fail::full);
-    (void)r;
     return Record(record);
 }
 
@@ -505,7 +519,7 @@ bool Reader::Entry(DwarfEntryReader& r) {
     Work w;
     ReadAttributes(r, w);
     if (w.named && (r.tag == kTagSubprogram || r.tag == kTagVariable || r.tag == kTagFormalParameter)) {
-        origins_[r.offset] = {w.name, w.type};
+        origins_[r.offset] = {w.name, w.type, w.external};
     }
     TypeStringBuilder own;
     bool ownAtSlot = true;
@@ -521,6 +535,9 @@ bool Reader::Entry(DwarfEntryReader& r) {
         if (!Record(file)) return false;
         fileRecord_ = SymScopeCount();
         if (fileHasRange_) LdWidenCodeRange(w.low, w.high);
+        if (DirectoryOption() && !w.compDir.empty() && w.stmtList != kNoValue) {
+            g_unitDirectories.emplace_back(w.stmtList, w.compDir);
+        }
         break;
     }
     case kTagSubprogram:
@@ -540,10 +557,10 @@ bool Reader::Entry(DwarfEntryReader& r) {
         break;
     case kTagFormalParameter:
         if (parent && parent->function) ++parent->arguments;
-        if (!Variable(r, w, true)) return false;
+        if (!Variable(w, true)) return false;
         break;
     case kTagVariable:
-        if (!Variable(r, w, false)) return false;
+        if (!Variable(w, false)) return false;
         break;
     case kTagStructure:
     case kTagUnion:
@@ -703,10 +720,36 @@ std::int16_t Reader::Run() {
 }  // namespace
 
 std::int16_t LdDwarf2Read(const DwarfSections& sections) {
+    g_unitDirectories.clear();
     if (sections.info.empty()) return kLdOk;
     Reader reader(sections);
     return reader.Run();
 }
+
+namespace {
+
+// The directory option's module name: an absolute file name is split into
+// directory and name; a relative one lies in its include directory or the unit's.
+void SplitDirectory(const DwarfLineProgram& program, std::uint32_t file, std::string_view& name,
+                    std::string_view& directory) {
+    const bool absolute = name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    if (absolute) {
+        const std::size_t cut = name.find_last_of("/\\");
+        directory = name.substr(0, cut == 0 ? 1 : cut);
+        name.remove_prefix(cut + 1);
+        return;
+    }
+    const std::uint32_t index = file >= 1 && file <= program.files.size() ? program.files[file - 1].directory : 0;
+    if (index >= 1 && index <= program.directories.size()) {
+        directory = program.directories[index - 1];
+        return;
+    }
+    for (const auto& [offset, dir] : g_unitDirectories) {
+        if (offset == program.offset) directory = dir;
+    }
+}
+
+}  // namespace
 
 std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
     std::uint32_t offset = 0;
@@ -724,8 +767,10 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
                 if (skipping) return;
                 if (!open || row.file != previousFile) {
                     if (open) SymEndModule();
-                    const std::string_view name = program.FileName(row.file);
-                    if (SymBeginModule(name.empty() ? std::string_view("?") : name, {}) != 0) {
+                    std::string_view name = program.FileName(row.file);
+                    std::string_view directory;
+                    if (DirectoryOption()) SplitDirectory(program, row.file, name, directory);
+                    if (SymBeginModule(name.empty() ? std::string_view("?") : name, directory) != 0) {
                         full = true;
                         open = false;
                         return;
@@ -738,10 +783,13 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
             },
             [&] { sequenceStart = true; });
         if (open) SymEndModule();
-        if (full) return kLdDebugAreaFull;
-        if (status == DwarfLineResult::badLength) return kLdBadFormat;
+        if (full || status == DwarfLineResult::badLength) {
+            result = full ? kLdDebugAreaFull : kLdBadFormat;
+            break;
+        }
         if (status == DwarfLineResult::bad) result = kLdBadFormat;
         offset = program.end;
     }
+    g_unitDirectories.clear();
     return result;
 }

@@ -240,6 +240,7 @@ std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     if (ElfParse(file, image) != ElfCheck::ok) return kLdBadFormat;
     const DebugSections debug = FindDebugSections(image);
     SrcCloseFiles();
+    SrcResetCache();
     const std::uint16_t format = LdObjectFormat();
     // Only what reaches the board counts for the progress: the download is what takes time.
     std::uint64_t total = 0;

@@ -10,7 +10,9 @@
 #include "engine/key_wait.h"
 #include "engine/request.h"
 #include "engine/scanners.h"
+#include "codec/codec.h"
 #include "execution/breakpoints.h"
+#include "execution/code_view.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
@@ -23,6 +25,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
+#include "symbols/watch_list.h"
 #include "execution/target_memory.h"
 
 namespace {
@@ -91,6 +94,26 @@ void EndCodeRange() {
     if (g_ldCodeHigh <= g_ldCodeLow) return;
     g_symBounds.ldCodeStart = g_ldCodeLow;
     g_symProgram.codeSize = g_ldCodeHigh - g_ldCodeLow;
+}
+
+// The code view after a load: the source of main when the program has lines
+// for it, else the code at the PC.
+void ShowProgramStart() {
+    const std::uint32_t pc = g_registers.display[kRegPcCell];
+    g_listAddress = pc;
+    std::uint16_t line = 0;
+    if (g_stepUnit == 2 && g_ldHasLines && g_ldMainSymbol != 0) {
+        if (const char* file = SymAddressToSource(SymPublicRecord(g_ldMainSymbol - 1)->address, line)) {
+            bool shown = false;
+            ConInCodeViewport([&] {
+                shown = ConDrawSource(file, line, true) == 0;
+                if (shown) ConSetCodeMode(kCodeSource);
+            });
+            if (shown) return;
+        }
+    }
+    if (g_stepUnit != 2 || !g_ldHasLines) g_stepUnit = 0;
+    ConShowCodeAtPc(SymAddressToSource(pc, line), line);
 }
 
 }  // namespace
@@ -188,6 +211,8 @@ void LdLoadCommand() {
         SymResetKeepHistory();
         g_ldLastName[0] = 0;
         g_stepUnit = 0;
+        g_listAddress = g_registers.display[kRegPcCell];
+        ConShowCodeAtPc(nullptr, 0);
     }
     GuiProgressEnd(g_engineError);
     if (g_engineError == 0 && !cancelled) {
@@ -230,6 +255,8 @@ void LdLoadModule(const std::string& path) {
         g_engineError = 0;
         g_statusMessageCode = 0;
         if (g_ldLoadError || LdProgressCancelled()) return;
+        // The watches named the old program's variables.
+        RunAsTyped(EngCmdY, "*", 0);
         g_ldHasLines = SymModuleCount() != 0;
     }
     // The program's directory is where its sources are looked for first.
@@ -239,6 +266,6 @@ void LdLoadModule(const std::string& path) {
     SymSortIndex();
     g_ldMainSymbol = SymFindPublic("main", 0);
     if (g_ldMainSymbol == 0) g_ldMainSymbol = SymFindPublic("_main", 0);
-    if (g_stepUnit != 2 || !g_ldHasLines) g_stepUnit = 0;
+    ShowProgramStart();
     EngRefreshWindows();
 }

@@ -21,13 +21,26 @@ void LdPutCountedName(std::vector<std::uint8_t>& out, std::string_view name) {
     out.insert(out.end(), name.begin(), name.end());
 }
 
-TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address) {
-    const std::uint32_t rank = SymFindAtOrBelow(address);
-    if (rank == 0) return 0;
-    PublicSymbol* record = SymPublicByRank(rank - 1);
-    if (!record || record->address != address) return 0;
-    record->type = type;
-    return type;
+TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address, std::string_view name) {
+    // Several publics may stand at one address (a variable and a section
+    // bound): the one of the DWARF name is meant.
+    if (!name.empty()) {
+        const std::uint32_t n = SymFindPublic(name, kSymModeDefault);
+        PublicSymbol* record = n ? SymPublicRecord(n - 1) : nullptr;
+        if (record && record->address == address) {
+            record->type = type;
+            return type;
+        }
+    }
+    // Otherwise every public at the address that has no type yet.
+    TypeNumber result = 0;
+    for (std::uint32_t rank = SymFindAtOrBelow(address); rank > 0; --rank) {
+        PublicSymbol* record = SymPublicByRank(rank - 1);
+        if (!record || record->address != address) break;
+        if (record->type == 0 || result == 0) record->type = type;
+        result = type;
+    }
+    return result;
 }
 
 int LdAddSymbolScopeRecord(std::int16_t kind, TypeNumber type, std::uint32_t value, std::string_view name) {

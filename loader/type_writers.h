@@ -14,9 +14,10 @@ void LdPutTypeLength(std::vector<std::uint8_t>& out, std::uint32_t n);
 // One length byte and the name's characters (at most 255).
 void LdPutCountedName(std::vector<std::uint8_t>& out, std::string_view name);
 
-// Gives the public symbol at exactly `address` the type; returns the type, or
-// 0 when no public symbol stands there.
-TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address);
+// Gives the public symbol at exactly `address` the type: the one of that name
+// when there is one, else those there without a type. Returns the type, or 0
+// when no public symbol stands there.
+TypeNumber LdSetPublicType(TypeNumber type, std::uint32_t address, std::string_view name);
 // A scope record {kind, value, type, name}; nothing for an empty name.
 // 0, or 1 when the name or the record finds no room.
 int LdAddSymbolScopeRecord(std::int16_t kind, TypeNumber type, std::uint32_t value, std::string_view name);

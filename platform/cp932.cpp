@@ -5,7 +5,11 @@
 
 namespace {
 
-// Converts with iconv, replacing each byte that does not convert by '?'.
+// The engine's mark of a cut name (byte 0xFE), shown as an ellipsis.
+constexpr char kCutMark[] = "\xE2\x80\xA6";
+
+// Converts with iconv, replacing each byte that does not convert by '?'
+// (the cut mark 0xFE by an ellipsis when converting to UTF-8).
 std::string Convert(const char* to, const char* from, std::string_view in) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -23,7 +27,10 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
         out.append(buffer, static_cast<size_t>(dst - buffer));
         if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
             // EILSEQ or EINVAL (a cut sequence at the end): skip one byte.
-            out.push_back('?');
+            if (static_cast<unsigned char>(*src) == 0xFE && std::string_view(to) == "UTF-8")
+                out += kCutMark;
+            else
+                out.push_back('?');
             ++src;
             --srcLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -116,6 +116,8 @@ std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* t
     expanded = MacExpandDefines(text);
     g_expr.cursor = expanded.c_str();
     g_expr.scope = scope;
+    g_expr.pcLow = 0;
+    g_expr.pcHigh = 0xFFFFFFFF;
     result = TypedValue{};
     const std::int16_t error = ExprEval(result, 0);
     g_expr.mode = kExprCommandMode;

@@ -8,6 +8,7 @@
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
 #include "symbols/expr_value.h"
+#include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/value_types.h"
@@ -31,6 +32,16 @@ TypedValue ExprVariableValue(const ScopeRecord& record) {
     return v;
 }
 
+std::uint32_t ExprFunctionBlock(std::uint32_t codeAddress) {
+    std::uint32_t block = SymFindFunctionScope(codeAddress);
+    for (std::uint32_t steps = 0; block != 0 && steps < SymScopeCount(); ++steps) {
+        const std::uint32_t parent = SymParentScope(block);
+        if (parent == 0) break;
+        block = parent;
+    }
+    return block;
+}
+
 namespace {
 
 // The member of the local "this" at the code address.
@@ -50,16 +61,27 @@ bool ThisMember(TypedValue& value, std::string_view name, std::uint32_t at) {
     return member.location != MemberInfo::Location::kStatic;
 }
 
+// The expression holds only where the scope record n (1-based) holds code.
+void NarrowTo(std::uint32_t n) {
+    const ScopeRecord* r = n != 0 ? SymScopeRecord(n - 1) : nullptr;
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    if (r != nullptr && SymCodeRangeBounds(r->address, r->size, low, high) && high > low) {
+        EngNarrowScopeRange(low, high - 1);
+    }
+}
+
 bool FindAt(TypedValue& value, std::string_view name, std::uint32_t at) {
     ScopeRecord record{};
-    if (SymFindLocal(name, at, &record) != 0) {
-        value = ExprVariableValue(record);
+    if (SymFindLocal(name, at, &record) != 0 || ThisMember(value, name, at)) {
+        if (record.kind != 0) value = ExprVariableValue(record);
+        NarrowTo(ExprFunctionBlock(at));
         return true;
     }
-    if (ThisMember(value, name, at)) return true;
     if (const std::uint32_t n = SymFindStatic(name, at); n != 0) {
         if (const ScopeRecord* r = SymScopeRecord(n - 1)) {
             value = ExprVariableValue(*r);
+            NarrowTo(SymFindScope(0, kScopeFile, at));
             return true;
         }
     }

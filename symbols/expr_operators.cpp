@@ -243,7 +243,7 @@ bool Logical(TypedValue& left, bool isAnd) {
 
 // '?:' (C modes): the branch that is not taken is parsed without effect.
 bool Conditional(TypedValue& left) {
-    if (left.precedence > 16) return true;
+    if (left.precedence >= kPrecConditional) return true;
     if (CommandMode() || !IsPlainOrAddress(left)) return Fail();
     ++g_expr.cursor;
     const bool taken = left.value != 0;

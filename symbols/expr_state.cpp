@@ -14,3 +14,8 @@ bool ExprMatchWord(const char* word) {
     g_expr.cursor = at;
     return true;
 }
+
+void EngNarrowScopeRange(std::uint32_t low, std::uint32_t high) {
+    if (low > g_expr.pcLow) g_expr.pcLow = low;
+    if (high != 0 && high < g_expr.pcHigh) g_expr.pcHigh = high;
+}

@@ -16,7 +16,15 @@ struct ExprState {
     // Set while the branch that is not taken is parsed: nothing is read from or
     // written to the target, registers or variables.
     bool noEffect = false;
+    // The code addresses where what the expression names is visible: narrowed
+    // by every local and static it finds (everywhere for publics).
+    std::uint32_t pcLow = 0;
+    std::uint32_t pcHigh = 0xFFFFFFFF;
 };
+
+// Narrows the expression's PC range to [low, high] (a high of 0 takes the
+// symbol's high as it is).
+void EngNarrowScopeRange(std::uint32_t low, std::uint32_t high);
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.

@@ -36,3 +36,6 @@ bool ExprIsFloating(const TypedValue& v);
 // A variable record as an lvalue (not loaded yet), a frame variable placed in
 // the current frame.
 TypedValue ExprVariableValue(const ScopeRecord& record);
+// The function's block (1-based) of the outermost scope holding the code
+// address; 0 when the debug information has none.
+std::uint32_t ExprFunctionBlock(std::uint32_t codeAddress);

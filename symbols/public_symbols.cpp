@@ -28,15 +28,6 @@ struct PublicTable {
 PublicTable g_publics;
 char g_formatBuffer[kSymFormatBufferSize];
 
-void ResetAllTables() {
-    SymResetPublicTable();
-    SymResetModuleTable();
-    SymResetScopeTable();
-    SymResetTypeTable();
-}
-// Registered before the store can be initialised (the table it goes into is
-// constant-initialised).
-const bool g_resetsRegistered = SymAddTableReset(ResetAllTables);
 
 std::uint32_t& Slot(std::uint32_t p) {
     std::uint8_t* page = SymPagePointer(g_symPages.addressIndex[p / kSymIndexEntriesPerPage]);
@@ -337,12 +328,15 @@ const char* SymAddressToText(std::uint32_t address, bool allowOffset) {
 
 int SymDefinePublic(std::string_view name, std::uint32_t value, TypeNumber type) {
     SortIfNeeded();
-    const bool wasEmpty = g_publics.count == 0;
+    // No record left that is not deleted: the bounds are those of the new one
+    // (deleted records stand at the end of the index).
+    const bool noneLeft = g_publics.count == 0 || g_symBounds.lowestPublic > g_symBounds.highestPublic;
     if (SymAddPublic(name, value, type) != 0) return 1;
     g_publics.sortState = kSymIndexSorted;
     const std::uint32_t record = g_publics.count - 1;
-    if (wasEmpty) {
+    if (noneLeft) {
         g_symBounds.lowestPublic = g_symBounds.highestPublic = value;
+        InsertAt(0, record);
         return 0;
     }
     switch (SymRangeCheck(value)) {

@@ -25,6 +25,7 @@ struct ScopeTable {
     std::uint32_t pages = 0;
     std::uint32_t lastFile = kNone;   // 0-based
     std::uint32_t lastBlock = kNone;  // 0-based, of the open chain
+    std::uint32_t depth = 0;          // blocks open in the current file
     // What the last kind-2 search remembered for the parent search.
     std::uint32_t outermost = 0;  // 1-based, 0 none
     std::uint32_t address = 0;
@@ -209,9 +210,18 @@ int SymAddScopeRecord(const ScopeRecord& record) {
         if (t.lastFile != kNone) Record(t.lastFile).link = n + 1;
         t.lastFile = n;
         t.lastBlock = kNone;
+        t.depth = 0;
     } else if (r.kind == kScopeBlock) {
         if (t.lastBlock != kNone) Record(t.lastBlock).link = n;
         t.lastBlock = n;
+        ++t.depth;
+    } else if (r.kind == kScopeEnd && t.depth > 0) {
+        --t.depth;
+    } else if (t.depth == 0 && t.lastBlock != kNone) {
+        // A file-level record behind the blocks (a static, or an end record
+        // closing the chain): the chain goes on from here.
+        Record(t.lastBlock).link = n;
+        t.lastBlock = kNone;
     }
     return 0;
 }

@@ -9,8 +9,10 @@
 // each file record is linked to the next (1-based), each block to the next
 // block of its file (0-based). SymCloseBlockChain ends a file's open block
 // chain where file-level records follow (the last block's link then names the
-// next record, which is no block). A block whose code is not contiguous has
-// address 0xFFFFFFFF and, as size, its CodeRange chain (symbols/code_ranges.h).
+// next record, which is no block); a file-level record added once every block
+// has had its end record closes the chain by itself. A block whose code is not
+// contiguous has address 0xFFFFFFFF and, as size, its CodeRange chain
+// (symbols/code_ranges.h).
 #pragma once
 
 #include <cstdint>

@@ -72,8 +72,10 @@ void SrcCloseFiles();
 int SrcShowLine(const char* file, uint32_t n);
 // The cached text of line n (NUL-terminated, its length set), or null.
 const char* SrcCachedLine(uint32_t n, uint16_t& length);
-// Forgets the line cache and the display file (a load, a reset).
+// Forgets the line cache, the display file and where files were found or
+// not (a load, a reset).
 void SrcResetCache();
+void SrcForgetFoundFiles();
 
 // Source positions: "file:line", a bare line of the code view's current
 // file, a public name (its line, or the line declaring it), "name+n"/"name-n".

@@ -10,7 +10,6 @@
 #include "engine/retmain.h"
 #include "symbols/comb_sort.h"
 #include "symbols/expr_state.h"
-#include "symbols/source_files.h"
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
@@ -39,26 +38,6 @@ struct ModuleTable {
 
 ModuleTable g_modules;
 char g_fileName[kSymNameBufferMin];
-
-// The source reader finds a file's 20-line offset index through its module;
-// a module not finished yet has none.
-SrcLineIndex FindLineIndex(const char* file) {
-    const SourceModule* m = SymFindModule(file, 0);
-    if (m == nullptr || m->offsetIndex == 0) return {};
-    // The reservation has three spare bytes so that the words can be aligned.
-    auto at = reinterpret_cast<std::uintptr_t>(SymPoolPointer(m->offsetIndex));
-    at = (at + 3) & ~std::uintptr_t{3};
-    return {reinterpret_cast<std::uint32_t*>(at), m->groupCount};
-}
-
-}  // namespace
-
-void SymResetModuleTable() {
-    g_modules = ModuleTable{};
-    g_srcFindIndex = FindLineIndex;
-}
-
-namespace {
 
 SourceModule& Module(std::uint32_t m) {
     std::uint8_t* page = SymPagePointer(g_symPages.modules[m / kSymModulesPerPage]);
@@ -128,6 +107,10 @@ void SortLines(SourceModule& module) {
 }
 
 }  // namespace
+
+void SymResetModuleTable() {
+    g_modules = ModuleTable{};
+}
 
 std::string_view SrcPathTail(std::string_view path) {
     std::size_t start = 0;

@@ -257,6 +257,7 @@ void SrcResetCache()
 {
     SrcCloseFiles();
     EmptyCache();
+    SrcForgetFoundFiles();
     g_srcDisplay = {};
 }
 

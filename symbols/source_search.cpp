@@ -184,6 +184,13 @@ const char* SrcNextSearchDir(char* buffer)
     return nullptr;
 }
 
+void SrcForgetFoundFiles()
+{
+    for (SourceFileSlot& slot : g_slots)
+        slot = {};
+    g_slotStart = 0;
+}
+
 void SrcSetModuleDirectory(const char* directory)
 {
     std::strncpy(g_moduleDirectory, directory, sizeof g_moduleDirectory - 1);

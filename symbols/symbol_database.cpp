@@ -1,9 +1,9 @@
 #include "symbols/symbol_database.h"
 
 #include <algorithm>
-#include <array>
 
 #include "store/string_pool.h"
+#include "symbols/table_resets.h"
 
 SymPageArrays g_symPages;
 SymDatabaseBounds g_symBounds;
@@ -11,9 +11,6 @@ SymDatabaseBounds g_symBounds;
 namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
-
-std::array<void (*)(), kSymMaxTableResets> g_tableResets{};
-std::size_t g_tableResetCount = 0;
 
 void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
     pages.assign(capacity, nullptr);
@@ -35,12 +32,6 @@ SymTableCapacities SymCapacitiesFor(std::uint32_t chunkLimit) {
         .poolBlocks = 10 * l,
         .loaderTypeMapPages = 10 * l,
     };
-}
-
-bool SymAddTableReset(void (*reset)()) {
-    if (g_tableResetCount == g_tableResets.size()) return false;
-    g_tableResets[g_tableResetCount++] = reset;
-    return true;
 }
 
 void SymInitDatabase(std::uint32_t blockLimit) {
@@ -71,7 +62,10 @@ void SymResetDatabase() {
     SymPoolAlloc(kFirstReservationBytes, nullptr);
     SymReserveHistoryRing();
     g_symBounds.underscoreNames = false;
-    for (std::size_t i = 0; i < g_tableResetCount; ++i) g_tableResets[i]();
+    SymResetPublicTable();
+    SymResetModuleTable();
+    SymResetScopeTable();
+    SymResetTypeTable();
 }
 
 void SymResetKeepHistory() {

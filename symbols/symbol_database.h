@@ -49,11 +49,6 @@ struct SymDatabaseBounds {
 };
 extern SymDatabaseBounds g_symBounds;
 
-// The tables kept above the store empty their own state at every reset: each
-// adds its routine once, before it first fills anything. false when full.
-inline constexpr std::size_t kSymMaxTableResets = 8;
-bool SymAddTableReset(void (*reset)());
-
 // Once at engine start, with the start-up block limit (-B).
 void SymInitDatabase(std::uint32_t blockLimit);
 void SymResetDatabase();

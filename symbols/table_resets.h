@@ -1,6 +1,5 @@
-// How the tables of the symbol database forget their state at every reset of
-// the store: each table's own reset, run in this order by one routine the
-// store calls (registered where the always-linked public-symbol table is).
+// How the tables of the symbol database forget their state: each table's own
+// reset, run in this order by every reset of the database.
 #pragma once
 
 void SymResetPublicTable();

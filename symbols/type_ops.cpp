@@ -222,12 +222,17 @@ TextState TextOf(TypeNumber type) {
     return t;
 }
 
-bool Same(TypeNumber a, TypeNumber b, int depth) {
+// Comparisons visited by one ValSameType: structs whose members refer to each
+// other would otherwise branch at every level of the depth bound.
+constexpr int kSameTypeBudget = 10000;
+
+bool Same(TypeNumber a, TypeNumber b, int depth, int& budget) {
     a = Resolve(a);
     b = Resolve(b);
     if (a == b) return true;
     if (a < kTypeBuiltinLimit || b < kTypeBuiltinLimit) return false;
-    if (depth > kTypeWalkDepth) return true;
+    // Past the bounds they count as the same, as beyond the depth.
+    if (depth > kTypeWalkDepth || --budget <= 0) return true;
     const TypeString sa = SymTypeString(a);
     const TypeString sb = SymTypeString(b);
     if (sa.length != sb.length || sa.Kind() != sb.Kind()) return false;
@@ -238,7 +243,7 @@ bool Same(TypeNumber a, TypeNumber b, int depth) {
             const TypeNumber ea = ArrayElement(sa, bitsA);
             const TypeNumber eb = ArrayElement(sb, bitsB);
             if (bitsA != bitsB) return false;
-            return (ea == kTypeNone && eb == kTypeNone) || Same(ea, eb, depth + 1);
+            return (ea == kTypeNone && eb == kTypeNone) || Same(ea, eb, depth + 1, budget);
         }
         case kTypeKindStruct:
         case kTypeKindClass: {
@@ -255,7 +260,7 @@ bool Same(TypeNumber a, TypeNumber b, int depth) {
                 const bool moreB = ValNextMember(cb, mb);
                 if (moreA != moreB) return false;
                 if (!moreA) return true;
-                if (!Same(ma.type, mb.type, depth + 1)) return false;
+                if (!Same(ma.type, mb.type, depth + 1, budget)) return false;
             }
         }
         case kTypeKindPointer: {
@@ -264,7 +269,7 @@ bool Same(TypeNumber a, TypeNumber b, int depth) {
             const TypeNumber ta = PointerTarget(sa, formA);
             const TypeNumber tb = PointerTarget(sb, formB);
             if (formA != formB || sa.length < 3 || sa.bytes[2] != sb.bytes[2]) return false;
-            return Same(ta, tb, depth + 1);
+            return Same(ta, tb, depth + 1, budget);
         }
         default:
             return true;
@@ -365,7 +370,8 @@ std::uint32_t ValArgumentCount(TypeNumber n) {
 }
 
 int ValSameType(TypeNumber a, TypeNumber b) {
-    return Same(a, b, 0) ? 1 : 0;
+    int budget = kSameTypeBudget;
+    return Same(a, b, 0, budget) ? 1 : 0;
 }
 
 std::string ValTypeTextOf(TypeNumber type) {

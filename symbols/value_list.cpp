@@ -10,6 +10,7 @@
 #include "symbols/expr_value.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
+#include "symbols/type_ops.h"
 #include "store/symbol_handle.h"
 #include "symbols/value_print.h"
 #include "symbols/value_types.h"
@@ -63,6 +64,30 @@ Listed ListRecordsFrom(std::uint32_t first, const char* pattern, int& listed) {
     return Listed::kNo;
 }
 
+// At a function's entry only its arguments are listed, placed where the
+// calling convention put them.
+Listed ListArguments(std::uint32_t scope, const char* pattern, int& listed) {
+    const std::uint32_t function = ExprFunctionBlock(scope);
+    const ScopeRecord* record = function != 0 ? SymScopeRecord(function - 1) : nullptr;
+    const std::uint32_t count = record != nullptr ? ValArgumentCount(record->type) : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ScopeRecord* r = SymScopeRecord(function + i);
+        if (r == nullptr || !ScopeIsVariable(r->kind)) break;
+        const std::string name = RecordName(*r);
+        ScopeRecord placed = *r;
+        SymFindLocal(name, scope, &placed);
+        const Listed result = ListVariable(ExprVariableValue(placed), name, pattern);
+        if (result == Listed::kYes) ++listed;
+        if (result == Listed::kStop) return Listed::kStop;
+    }
+    return Listed::kNo;
+}
+
+bool AtFunctionEntry(std::uint32_t scope) {
+    bool atEntry = false;
+    return g_symFrame.enterFrame != nullptr && g_symFrame.enterFrame(scope, atEntry) && atEntry;
+}
+
 }  // namespace
 
 int ValMatchWildcard(std::string_view pattern, std::string_view name) {
@@ -94,8 +119,12 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name) {
 int ValListScopeChain(std::uint32_t scope, const char* pattern) {
     ConClearPagedLines();
     int listed = 0;
-    for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
-        if (ListRecordsFrom(block, pattern, listed) == Listed::kStop) return listed + 1;
+    if (AtFunctionEntry(scope)) {
+        if (ListArguments(scope, pattern, listed) == Listed::kStop) return listed + 1;
+    } else {
+        for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
+            if (ListRecordsFrom(block, pattern, listed) == Listed::kStop) return listed + 1;
+        }
     }
     if (pattern[0] != '\0' && scope == ExprCurrentPc()) {
         if (const std::uint32_t file = SymFindScope(0, kScopeFile, scope); file != 0) {

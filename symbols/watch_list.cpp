@@ -86,8 +86,6 @@ void TakeTextsBack() {
     }
 }
 
-const bool g_keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
-
 void RemoveEntry(std::size_t n) {
     for (std::size_t i = n; i + 1 < g_watches.count; ++i) g_watches.entries[i] = g_watches.entries[i + 1];
     --g_watches.count;
@@ -98,7 +96,8 @@ void RemoveEntry(std::size_t n) {
 }  // namespace
 
 int EngAddWatch(int source, const char* text) {
-    (void)g_keeperAdded;
+    static const bool keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
+    (void)keeperAdded;
     if (g_targetRunState != kTargetStopped) {
         Report(source, kMsgRunning);
         return 1;
@@ -126,12 +125,12 @@ int EngAddWatch(int source, const char* text) {
                                                       : ExprEvaluate(value, ExprCurrentPc(), expression.c_str(), false);
         const bool whole = error == 0 && *g_expr.cursor == '\0';
         g_engineError = 0;
-        if (!whole) {
+        if (!whole || g_expr.pcLow > g_expr.pcHigh) {
             Report(source, kMsgDataError);
             return 1;
         }
-        entry.low = 0;
-        entry.high = 0xFFFFFFFF;
+        entry.low = g_expr.pcLow;
+        entry.high = g_expr.pcHigh;
         entry.items = kWatchExpressionMark;
         entry.format = value.type;
     }
@@ -213,7 +212,9 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
         TypedValue value;
         g_engineError = 0;
         const std::int16_t error = ExprEvaluate(value, ExprCurrentPc(), text.c_str(), false);
-        bool ok = error == 0 && *g_expr.cursor == '\0' && ValSameType(value.type, entry.format) == 1;
+        const std::uint32_t pc = ExprCurrentPc();
+        bool ok = error == 0 && *g_expr.cursor == '\0' && ValSameType(value.type, entry.format) == 1 &&
+                  pc >= entry.low && pc <= entry.high;
         if (!ok) {
             value = TypedValue{.type = entry.format == 0xFFFFFFFF ? kTypeInt : entry.format};
             current = 0;

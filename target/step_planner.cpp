@@ -2,14 +2,15 @@
 // step entries on the one or two addresses where it can continue.
 #include "target/soft_breaks.h"
 
+#include <cstring>
+
+#include "codec/codec.h"
+
 #include "target/link_state.h"
 #include "target/monitor_protocol.h"
 
 namespace {
 
-constexpr uint32_t kCtret = 0x014407E0;
-constexpr uint32_t kReti = 0x014007E0;
-constexpr uint32_t kDbret = 0x014607E0;
 constexpr uint32_t kPswEp = 0x40;
 constexpr uint32_t kPswNp = 0x80;
 
@@ -57,53 +58,63 @@ uint32_t DisposeTarget(uint32_t h1, uint32_t h2, uint32_t r)
     return ReadTarget(Reg(3) + 4 * imm5 + 4 * CountListAbove(h1, h2, r), 4);
 }
 
-// Fills first and second with the successors; second equals first when there is one.
+bool Named(const DisInstruction& in, const char* mnemonic) { return std::strcmp(in.mnemonic, mnemonic) == 0; }
+
+// Fills first and second with the successors; second equals first when there
+// is one. What the instruction is, how long and where it branches comes from
+// the opcode table; where registers decide, from the link's register copy.
 void Successors(uint32_t pc, uint32_t word, uint32_t& first, uint32_t& second)
 {
     const uint32_t h1 = word & 0xFFFF;
     const uint32_t h2 = word >> 16;
-    const uint32_t op = (h1 >> 5) & 0x3F;
-    const uint32_t reg2 = (h1 >> 11) & 0x1F;
-    const uint32_t reg1 = h1 & 0x1F;
+    const uint16_t half[4] = {static_cast<uint16_t>(h1), static_cast<uint16_t>(h2), 0, 0};
+    DisInstruction in;
     second = 0xFFFFFFFF;
-    if (op == 2 && reg2 == 0) {  // SWITCH reg1
-        const uint32_t entry = pc + 2 + 2 * Reg(reg1);
-        first = pc + 2 + 2 * SignExtend(ReadTarget(entry, 2), 15);
-    } else if (op == 3 && reg2 == 0) {  // JMP [reg1]
-        first = Reg(reg1) & ~1u;
-    } else if ((op == 16 || op == 17) && reg2 == 0) {  // CALLT imm6
-        const uint32_t ctbp = Sys(kCtbp);
-        first = ctbp + ReadTarget(ctbp + 2 * (h1 & 0x3F), 2);
-    } else if (op >= 44 && op <= 47) {  // Bcond disp9
-        const uint32_t disp = (((h1 >> 4) & 0x7) << 1) | (((h1 >> 11) & 0x1F) << 4);
-        first = pc + SignExtend(disp, 8);
-        if ((h1 & 0xF) != 5)
-            second = pc + 2;
-    } else if (op <= 47) {
-        first = pc + 2;
-    } else if (op == 49) {
-        first = reg2 == 0 ? pc + 6 : pc + 4;  // MOV imm32 is six bytes long
-    } else if ((op == 50 || op == 51) && reg2 == 0 && (h2 & 0x1F) != 0) {  // DISPOSE imm5, list12, [R]
-        first = DisposeTarget(h1, h2, h2 & 0x1F);
-    } else if (op == 60 || op == 61) {
-        const uint32_t sub = h2 & 0x1F;
-        if ((h2 & 1) == 0)  // JR / JARL disp22
-            first = pc + SignExtend(((h1 << 16) | h2) & 0x3FFFFE, 21);
-        else if (reg2 == 0 && (sub == 11 || sub == 19))  // PREPARE with a 16-bit operand
-            first = pc + 6;
-        else if (reg2 == 0 && sub == 27)  // PREPARE with a 32-bit operand
-            first = pc + 8;
-        else
-            first = pc + 4;
-    } else if (word == kCtret) {
-        first = Sys(kCtpc);
-    } else if (word == kReti) {
-        const uint32_t psw = Sys(kPsw);
-        first = (psw & kPswEp) ? Sys(kEipc) : (psw & kPswNp) ? Sys(kFepc) : Sys(kEipc);
-    } else if (word == kDbret) {
-        first = Sys(kDbpc);
-    } else {
-        first = pc + 4;
+    if (!DisDecode(half, pc, in)) {
+        // A reserved encoding stops the board with an exception; its format decides the size.
+        first = ((h1 >> 5) & 0x3F) >= 48 ? pc + 4 : pc + 2;
+        second = first;
+        return;
+    }
+    const uint32_t next = pc + 2u * in.halfwords();
+    const uint32_t target = static_cast<uint32_t>(in.value[0]);
+    first = next;
+    switch (in.flow) {
+    case FlowKind::kConditionalBranch:
+        first = target;
+        second = next;
+        break;
+    case FlowKind::kBranch:
+    case FlowKind::kJumpAndLink:
+        first = target;
+        break;
+    case FlowKind::kRegisterJump:
+        first = Reg(target) & ~1u;
+        break;
+    case FlowKind::kTableCall:
+        if (in.callt) {
+            const uint32_t ctbp = Sys(kCtbp);
+            first = ctbp + ReadTarget(ctbp + 2 * (h1 & 0x3F), 2);
+        } else if (Named(in, "DISPOSE")) {
+            first = DisposeTarget(h1, h2, h2 & 0x1F);
+        }
+        break;  // TRAP: the monitor owns the vectors
+    case FlowKind::kReturn:
+        if (Named(in, "CTRET")) {
+            first = Sys(kCtpc);
+        } else {
+            const uint32_t psw = Sys(kPsw);
+            first = (psw & kPswEp) ? Sys(kEipc) : (psw & kPswNp) ? Sys(kFepc) : Sys(kEipc);
+        }
+        break;
+    case FlowKind::kOther:
+        if (Named(in, "SWITCH")) {
+            const uint32_t entry = pc + 2 + 2 * Reg(h1 & 0x1F);
+            first = pc + 2 + 2 * SignExtend(ReadTarget(entry, 2), 15);
+        } else if (Named(in, "DBRET")) {
+            first = Sys(kDbpc);
+        }
+        break;
     }
     if (second == 0xFFFFFFFF)
         second = first;

@@ -148,6 +148,7 @@ std::string Painter::CharacterText(uint8_t lead, uint8_t trail, bool pair) {
 std::string Painter::SingleByteText(uint8_t ch) {
     if (ch >= 0x20 && ch < 0x7f) return std::string(1, static_cast<char>(ch));
     if (IsKana(ch)) return CharacterText(ch, 0, false);
+    if (ch == 0xFE) return "\xE2\x80\xA6";  // the mark of a name cut short
     return ch == 0 ? " " : "?";
 }
 

@@ -163,6 +163,13 @@ TEST_F(ExpressionTable, TheShortFormPrintsOneLine) {
     EXPECT_EQ(shortForm("arr"), " {64,65,66}");
 }
 
+// A Shift-JIS pair stays whole; a lead byte without a trail byte is escaped.
+TEST_F(ExpressionTable, ShiftJisPairsAreKept) {
+    Poke(0x1064, "\x82\xA0" "a\x82", 5);
+    Check({"text", "(char [8]) @00001064 \"\x82\xA0" "a\\x82\""});
+    Check({"text[0]", "(char ) '\\x82'-126 (0x82)"});
+}
+
 // A string through a pointer into unmapped memory shows the fill value up to
 // the end of the line, never half an escape.
 TEST_F(ExpressionTable, AStringInUnmappedMemoryStopsAtTheLineEnd) {

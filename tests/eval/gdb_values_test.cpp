@@ -5,6 +5,7 @@
 // are reduced to their atoms (numbers, names, strings) and those compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands_pending.h"
 #include "support/session.h"
 
 namespace {
@@ -132,6 +134,20 @@ std::vector<Atom> Atoms(const std::string& s, bool ours) {
     return atoms;
 }
 
+// The same atoms, without failing the test (for finding GDB's stop).
+bool SameAtoms(const std::string& gdb, const std::string& ours) {
+    const std::vector<Atom> expected = Atoms(gdb, false);
+    const std::vector<Atom> shown = Atoms(ours, true);
+    if (expected.size() != shown.size()) return false;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].kind != expected[i].kind || shown[i].text != expected[i].text ||
+            std::fabs(shown[i].number - expected[i].number) > std::fabs(expected[i].number) * 1e-5) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Ours may stop at the line's end; what it shows must match GDB's atoms.
 void ExpectSameValue(const std::string& gdb, const std::string& ours, const std::string& what) {
     SCOPED_TRACE(what + "\n  GDB:  " + gdb + "\n  ours: " + ours);
@@ -165,8 +181,14 @@ void ExpectSameValue(const std::string& gdb, const std::string& ours, const std:
             const double tolerance = std::fabs(e.number) * 1e-5;
             EXPECT_LE(std::fabs(o.number - e.number), tolerance) << "atom " << i;
         } else if (e.kind == Atom::kString) {
-            // GDB shows a char array's NUL padding ("abc", '\000' <repeats 12 times>).
-            EXPECT_EQ(o.text, e.text.substr(0, e.text.find('\0'))) << "atom " << i;
+            // GDB shows a char array's NUL padding ("abc", '\000' <repeats 12 times>);
+            // a string at the cut may end early.
+            const std::string text = e.text.substr(0, e.text.find('\0'));
+            if (cut) {
+                EXPECT_EQ(text.rfind(o.text, 0), 0u) << "atom " << i;
+            } else {
+                EXPECT_EQ(o.text, text) << "atom " << i;
+            }
         } else {
             EXPECT_EQ(o.text, e.text) << "atom " << i;
         }
@@ -188,26 +210,28 @@ std::string OurExpression(const std::string& gdb) {
 // enumerator constants, GDB's own types, function-static scopes.
 bool GdbOnly(const std::string& expression, const std::string& value) {
     static const std::regex functionScope(R"('\w+'::)");
-    return expression.find('@') != std::string::npos || expression.find("(enum") != std::string::npos ||
+    return expression.find('@') != std::string::npos || expression.find('$') != std::string::npos ||
+           expression.find("(enum") != std::string::npos ||
            expression.find("long double") != std::string::npos || expression.find("_Bool") != std::string::npos ||
            expression.find("long long") != std::string::npos || value.rfind("{int (", 0) == 0 ||
            value.find("} 0x") != std::string::npos || expression == value ||
            std::regex_search(expression, functionScope);
 }
 
-// Globals the loader leaves without a type: a definition that refers to its
-// declaration elsewhere (an extern in a header), or that shares its address.
-bool Untyped(const std::string& program, const std::string& expression) {
-    static const std::map<std::string, std::vector<std::string>> untyped = {
+// Names this debugger leaves without a C value: globals the loader leaves
+// untyped (a definition that refers to its declaration in a header, one that
+// shares its address, an assembly-language one), a file's static asked for
+// outside that file (GDB looks in every file), a function compared.
+bool NoCValue(const std::string& program, const std::string& expression) {
+    static const std::map<std::string, std::vector<std::string>> names = {
         {"multi-O0", {"shared_counter", "cfg", "b_table", "&cfg"}},
         {"types-O0", {"g_null"}},
+        {"demo-O0", {"samples"}},
+        {"calls-O0", {"result", "f == square"}},
     };
-    const auto it = untyped.find(program);
-    if (it == untyped.end()) return false;
-    for (const std::string& name : it->second) {
-        if (expression == name) return true;
-    }
-    return false;
+    const auto it = names.find(program);
+    if (it == names.end()) return false;
+    return std::find(it->second.begin(), it->second.end(), expression) != it->second.end();
 }
 
 struct Printed {
@@ -218,20 +242,37 @@ struct Printed {
 class GdbValues : public testing::TestWithParam<const char*> {};
 
 TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
+    constexpr std::uint8_t kLoadCommand = 0xAF;
+    const auto pending = EngPendingCommandCodes();
+    if (std::find(pending.begin(), pending.end(), kLoadCommand) != pending.end()) {
+        GTEST_SKIP() << "the load command is not built yet";
+    }
     const std::string program = GetParam();
     const std::vector<std::string> script = Lines(kData + "gdb/" + program + ".gdb");
     const std::vector<std::string> out = Lines(kData + "gdb/" + program + ".out");
     ASSERT_FALSE(script.empty());
-    std::map<int, std::string> values;
     // Where each break point went, by its number: file:line positions, or
     // none for one GDB placed at a bare address (it is set by its name).
     std::map<int, std::vector<std::string>> breaks;
-    static const std::regex value(R"(\$(\d+) = (.*))");
-    static const std::regex placed(R"(^Breakpoint (\d+) at 0x[0-9a-f]+(: file ([\w.]+), line (\d+)\.)?)");
+    std::vector<std::string> printedValues;  // what each p command printed, in order
+    static const std::regex value(R"(^\$\d+ = (.*))");
+    static const std::regex placed(R"(^(?:Temporary b|B)reakpoint (\d+) at 0x[0-9a-f]+(: file ([\w.]+), line (\d+)\.)?)");
     static const std::regex location(R"(^(\d+)\.\d+ +y +0x[0-9a-f]+ in \w+ at ([\w.]+):(\d+))");
+    // GDB's stop banners, one per run and continue: the arguments it shows tell
+    // which hit of a break point it stopped at.
+    std::vector<std::vector<std::pair<std::string, std::string>>> banners;
+    static const std::regex banner(R"(^(?:Temporary b|B)reakpoint \d+, (?:\w+ \((.*)\) at |0x))");
+    static const std::regex argument(R"((\w+)=([^,]*(?:<[^>]*>)?)(?:, |$))");
     for (const std::string& line : out) {
         std::smatch m;
-        if (std::regex_search(line, m, value)) values[std::stoi(m[1])] = m[2];
+        if (std::regex_search(line, m, banner)) {
+            banners.emplace_back();
+            const std::string args = m[1];
+            for (auto it = std::sregex_iterator(args.begin(), args.end(), argument); it != std::sregex_iterator(); ++it) {
+                banners.back().emplace_back((*it)[1], (*it)[2]);
+            }
+        }
+        if (std::regex_search(line, m, value)) printedValues.push_back(m[1]);
         if (std::regex_search(line, m, placed)) {
             breaks[std::stoi(m[1])];
             if (m[2].matched) breaks[std::stoi(m[1])].push_back("." + m[3].str() + ":" + m[4].str());
@@ -239,36 +280,102 @@ TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
         if (std::regex_search(line, m, location)) breaks[std::stoi(m[1])].push_back("." + m[2].str() + ":" + m[3].str());
     }
 
+    // GDB's finish, step and next and its conditional break points stop where
+    // plain break points cannot follow: from there on the program's position
+    // is unknown here (stale) until a continue with only plain break points
+    // runs it to the next one, the same first hit that GDB reaches.
     Session s(kData + "build/" + program + ".elf");
     s.Type("N 10");
-    int printed = 0;
+    std::size_t printed = 0;
     int breakNumber = 0;
+    int conditional = 0;       // conditional break points GDB has set
+    int conditionalOnce = 0;   // of them temporary, gone at GDB's next stop
+    std::map<int, bool> isConditional;
+    std::vector<std::string> temporary;  // our BPs of plain tbreaks, gone after the next stop
+    bool stale = false;
+    std::size_t stop = 0;
+    int frame = 0;
     int compared = 0;
+    const auto remove = [&](const std::vector<std::string>& positions) {
+        for (const std::string& position : positions) s.Type("BP " + position + ",0");
+    };
     for (const std::string& line : script) {
         if (line.empty() || line[0] == '#') continue;
         const std::string word = line.substr(0, line.find(' '));
-        if (word == "break") {
-            const std::string where = line.substr(6);
-            if (where.find(" if ") != std::string::npos) break;  // conditional: the run takes another road
-            const std::vector<std::string>& positions = breaks[++breakNumber];
-            if (positions.empty()) s.Type("BP " + where);
+        const std::string rest = line.size() > word.size() ? line.substr(word.size() + 1) : "";
+        if (word == "break" || word == "tbreak") {
+            const int number = ++breakNumber;
+            if (rest.find(" if ") != std::string::npos) {
+                isConditional[number] = true;
+                ++(word == "tbreak" ? conditionalOnce : conditional);
+                continue;
+            }
+            std::vector<std::string> positions = breaks[number];
+            if (positions.empty()) positions.push_back(rest);
             for (const std::string& position : positions) s.Type("BP " + position);
+            if (word == "tbreak") temporary.insert(temporary.end(), positions.begin(), positions.end());
+            breaks[number] = positions;
+        } else if (word == "clear" || word == "delete") {
+            int number = 0;
+            if (word == "delete") {
+                number = std::stoi(rest);
+            } else {
+                for (const auto& [n, positions] : breaks) {
+                    if (std::find(positions.begin(), positions.end(), "." + rest) != positions.end()) number = n;
+                }
+                if (number == 0 && conditional > 0) {
+                    --conditional;  // `clear function` of a conditional one
+                    continue;
+                }
+            }
+            if (isConditional[number]) {
+                --conditional;
+            } else {
+                remove(breaks[number]);
+            }
         } else if (word == "run" || word == "continue") {
-            s.Type("G");
-            s.Wait(2000);
+            frame = 0;
+            const auto args = stop < banners.size() ? banners[stop] : decltype(banners)::value_type{};
+            ++stop;
+            if (conditional + conditionalOnce > 0) {
+                stale = true;
+                conditionalOnce = 0;
+                continue;
+            }
+            // Run on until the arguments are the ones GDB showed at this stop:
+            // from a stale position earlier hits of the break point come first.
+            bool found = false;
+            for (int attempt = 0; attempt < 50 && !found; ++attempt) {
+                s.Type("G");
+                s.Wait(2000);
+                found = true;
+                for (const auto& [name, gdb] : args) {
+                    const std::vector<std::string> shown = s.Type("? " + name);
+                    found = found && shown.size() >= 2 && SameAtoms(gdb, shown[1]);
+                }
+                if (!stale) break;
+            }
+            stale = !found;
+            remove(temporary);
+            temporary.clear();
+        } else if (word == "finish" || word == "step" || word == "next" || word == "until" || word == "advance") {
+            stale = true;
+        } else if (word == "frame") {
+            frame = std::stoi(rest);
+        } else if (word == "up") {
+            frame += rest.empty() ? 1 : std::stoi(rest);
+        } else if (word == "down") {
+            frame -= rest.empty() ? 1 : std::stoi(rest);
         } else if (word == "p" || word.rfind("p/", 0) == 0) {
+            const std::string gdb = printed < printedValues.size() ? printedValues[printed] : "";
             ++printed;
-            if (word != "p") continue;
-            const std::string expression = line.substr(2);
-            const std::string gdb = values[printed];
-            if (GdbOnly(expression, gdb) || Untyped(program, expression)) continue;
+            if (word != "p" || stale || frame != 0) continue;
+            const std::string expression = rest;
+            if (GdbOnly(expression, gdb) || NoCValue(program, expression)) continue;
             const std::vector<std::string> shown = s.Type("? " + OurExpression(expression));
             ASSERT_GE(shown.size(), 2u) << expression;
             ExpectSameValue(gdb, shown[1], shown[0]);
             ++compared;
-        } else if (word == "finish" || word == "step" || word == "next" || word == "delete" || word == "clear" ||
-                   word == "tbreak" || word == "up" || word == "until" || word == "advance") {
-            break;  // the program moves where plain break points do not follow
         }
     }
     EXPECT_GT(compared, 0);

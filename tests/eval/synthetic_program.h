@@ -107,7 +107,7 @@ inline void InstallFakeTarget() {
         g_fake.registers[static_cast<std::size_t>(cell)] = value;
     };
     g_symFrame.enterFrame = [](std::uint32_t codeAddress, bool& atEntry) {
-        atEntry = false;
+        atEntry = g_fake.registers[32] == 0x200;
         return codeAddress >= 0x200 && codeAddress < 0x300;
     };
     g_symFrame.framePointer = [] { return kFrameBase; };
@@ -146,7 +146,7 @@ inline void DefineTypes() {
     b.Byte('x').SizeBits(8).Ref(0x80);
     DefineType(kText, b);
     b.Clear();
-    b.Byte('u').Byte(0x80).Ref(2).Byte('d').Byte(0);
+    b.Byte('u').Byte(0x80).Ref(2).Byte('d').Byte(1);  // one argument: local
     DefineType(kFunc, b);
     b.Clear();
     b.Ref(2);
@@ -260,6 +260,7 @@ inline void FillMemory() {
     PokeValue<std::int16_t>(kFrameBase - 16, 444);       // the inner local
     g_fake.registers.fill(0);
     g_fake.registers[10] = 77;
+    g_fake.registers[6] = 66;
     g_fake.registers[3] = kFrameBase - 0x40;
     g_fake.registers[32] = kPc;
 }

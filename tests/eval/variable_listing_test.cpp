@@ -67,4 +67,12 @@ TEST_F(VariableListing, AnEmptyPatternListsTheLocalsOfEveryBlock) {
         << shown;
 }
 
+// At the function's entry only its argument is listed, in its register.
+TEST_F(VariableListing, AtTheEntryOnlyTheArgumentsAreListed) {
+    g_fake.registers[32] = 0x200;
+    int listed = 0;
+    const std::string shown = Captured([&] { listed = ValListScopeChain(0x200, ""); });
+    EXPECT_EQ(shown.rfind("\n(int )local = 66 (0x42)\n(int )x = 42 (0x2A)", 0), 0u) << shown;
+}
+
 }  // namespace

@@ -47,3 +47,46 @@ TEST(WatchList, AMemoryWatchTakesTheDumpSettings) {
 }
 
 }  // namespace
+
+#include "engine/messages.h"
+#include "symbols/symbol_database.h"
+#include "synthetic_program.h"
+
+namespace {
+
+// Expression watches over the program: current values, stale ones after the
+// type changed, and their texts kept across a database reset.
+TEST(WatchList, ExpressionWatchesShowTheirValueOrQuestionMarks) {
+    synthetic::LoadSyntheticProgram();
+    g_watches = WatchList{};
+    ASSERT_EQ(EngAddWatch(kWatchFromText, " pt.y "), 0);
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "nosuch"), 1);
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "pt.y"), 1);  // the same text
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "pc"), 0);
+    EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
+    EXPECT_EQ(WatchLine(1), " 2| (char *)pc = *00001064 \"hi\\n\\\\\"");
+    // A local's watch holds only inside its function.
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "inner"), 0);
+    EXPECT_EQ(g_watches.entries[2].low, 0x200u);
+    EXPECT_EQ(g_watches.entries[2].high, 0x2FFu);
+    EXPECT_EQ(g_watches.entries[0].low, 0u);
+    EXPECT_EQ(g_watches.entries[0].high, 0xFFFFFFFFu);
+    EXPECT_EQ(WatchLine(2), " 3| (int )inner = 333 (0x14D)");
+    synthetic::g_fake.registers[32] = 0x350;
+    EXPECT_EQ(WatchLine(2), " 3| (int )inner = ????");
+    EXPECT_EQ(WatchLine(0), " 1| (int )pt.y = 2 (0x2)");
+    synthetic::g_fake.registers[32] = synthetic::kPc;
+    // While the program runs nothing is added and values show as dashes.
+    g_targetRunState = 1;
+    EXPECT_EQ(EngAddWatch(kWatchFromText, "x"), 1);
+    EXPECT_EQ(WatchLine(0), " 1| ----------");
+    g_targetRunState = 0;
+    SymResetKeepHistory();
+    ASSERT_EQ(g_watches.count, 3);
+    // The program is gone: the values are stale, the texts are kept.
+    char buffer[256];
+    EXPECT_EQ(EngFormatWatch(buffer, sizeof buffer, 0), 0);
+    EXPECT_STREQ(buffer, " 1| (int )pt.y = ????");
+}
+
+}  // namespace

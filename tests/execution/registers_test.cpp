@@ -8,6 +8,8 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "symbols/expr.h"
+#include "symbols/public_symbols.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
@@ -81,11 +83,14 @@ TEST_F(RegistersTest, AssignmentLines) {
     Line("R0=5");
     EXPECT_NE(g_lastError, 0);
     EXPECT_EQ(Reg(0), 0u);
-    // A name that is no register's goes on to the user-symbol definition,
-    // which this build answers with the command error: never a silent success.
+    // A name that is no register's goes on to the user-symbol definition.
+    SymInitDatabase(4);
     Output();
     Line("FOO=1");
-    EXPECT_EQ(Output(), "\n コマンド エラー");
+    EXPECT_EQ(Output(), "\n シンボルを登録しました");
+    std::uint32_t address = 0;
+    EXPECT_EQ(SymLookupAddress("FOO", address), 1);
+    EXPECT_EQ(address, 1u);
 }
 
 TEST_F(RegistersTest, ChangedRegistersReachTheBoardAtTheNextRun) {

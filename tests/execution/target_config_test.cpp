@@ -83,7 +83,7 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
         Pairs map;  // what the line leaves in the map
     };
     const Case cases[] = {
-        {"MAP 200,100", {{0x200, 0x100}}},  // high below low: stored all the same
+        {"MAP 200,100", {}},                // high below low: refused
         {"MAP 200", {}},                    // no ','
         {"MAP 1,2,3", {}},
         {"INIT_PC 12G4", {}},

@@ -260,3 +260,32 @@ TEST_F(OptimisedCode, CompletingEntriesTakeTheirNamesAndTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+class PublicTypes : public LoadFixture {};
+
+// A variable that shares its address with a section bound (_samples and
+// __bss_start) gives its type to its own public symbol; every data symbol of
+// the programs gets one.
+TEST_F(PublicTypes, EveryGlobalVariableHasItsType) {
+    Load("demo-O0", "LS");
+    EXPECT_EQ(ValSizeOfType(PublicType("_samples")), 44u);
+    for (const char* program : {"demo-O0", "types-O0", "calls-O0", "multi-O0"}) {
+        SCOPED_TRACE(program);
+        SymResetDatabase();
+        Load(program, "LS");
+        std::ifstream in(FixturePath(program, ".sym"));
+        const std::regex data(R"(^[0-9a-f]{8} [DB] (_[a-z]\w*)$)");
+        int checked = 0;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (!std::regex_match(line, m, data)) continue;
+            EXPECT_NE(PublicType(m[1].str().c_str()), kTypeNone) << m[1];
+            ++checked;
+        }
+        EXPECT_GT(checked, 2);
+    }
+}
+
+}  // namespace

@@ -5,10 +5,12 @@
 #include <regex>
 
 #include "engine/polling.h"
+#include "execution/code_view.h"
 #include "loader/load_command.h"
 #include "loader/load_progress.h"
 #include "symbols/source_modules.h"
 #include "symbols/type_table.h"
+#include "symbols/watch_list.h"
 #include "tests/loader/load_fixture.h"
 
 namespace {
@@ -208,6 +210,67 @@ TEST_F(LoadCancel, EscDuringTheDownloadCancelsWithoutAnError) {
     ASSERT_GE(steps.size(), 2u);
     EXPECT_LT(steps.back(), 100) << "no further progress after the cancel";
     EXPECT_EQ(g_syscEntry, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadShows : public LoadFixture {};
+
+// After a load the code view turns to main's source when the program has
+// lines (and its source is found), else to the code at the PC.
+TEST_F(LoadShows, TheCodeViewShowsMainOrThePc) {
+    Load("demo-O0");
+    EXPECT_NE(g_codeView.mode, kCodeNothing);
+    // T and P step by source line exactly while the pane shows source.
+    EXPECT_EQ(g_stepUnit, g_codeView.mode == kCodeSource ? 2 : 0);
+    Load("demo-O0-nodebug");
+    EXPECT_EQ(g_stepUnit, 0);
+    EXPECT_EQ(g_codeView.mode, kCodeDisassembly);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadWatches : public LoadFixture {};
+
+// A load drops the watches of the old program; a failed one keeps them.
+TEST_F(LoadWatches, ALoadDropsTheWatchesAFailedOneKeepsThem) {
+    Load("demo-O0");
+    ASSERT_EQ(EngAddWatch(kWatchFromText, "result"), 0);
+    ASSERT_EQ(g_watches.count, 1);
+    Line("L /no/such/program.elf");
+    EXPECT_EQ(g_watches.count, 1);
+    Load("calls-O0");
+    EXPECT_EQ(g_watches.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class LoadMaps : public LoadFixture {
+protected:
+    void TearDown() override {
+        g_engineOptions.shortModuleNames = 0;
+        LoadFixture::TearDown();
+    }
+};
+
+// -XG loads by the program headers' address maps (none differ here) in a
+// second pass; with -XGX the modules are named with their unit's directory.
+TEST_F(LoadMaps, TheLoadMapFormatWritesTheProgramAndNamesModulesWithDirectories) {
+    g_engineOptions.objectFormat = kFormatLoadMaps;
+    g_engineOptions.shortModuleNames = 1;
+    Load("demo-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    ExpectSectionsOnBoard("demo-O0");
+    char name[256];
+    ASSERT_NE(SymFindModuleName("DEMO.C", 0, name), nullptr);
+    EXPECT_EQ(std::string(name), "\\HOME\\DEV\\FW\\DEMO.C");
+    EXPECT_EQ(Pc(), 0x03E00000u);
 }
 
 }  // namespace

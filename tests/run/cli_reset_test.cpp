@@ -87,16 +87,16 @@ TEST(CliReset, ResetReconnectsToABoardThatWasKilledAndStartedAgain) {
     CliSession cli(dir);
     // RAM holds zeros (NOPs): each step moves the PC on by 2.
     cli.Type("T");
-    std::size_t at = cli.WaitFor(">T\n03E00002 \n");
+    std::size_t at = cli.WaitFor(">T\n03E00002 \tNOP\n");
     ASSERT_NE(at, std::string::npos) << cli.Output();
     board.reset();  // the board program is killed: the step fails
     cli.Type("T");
-    at = cli.WaitFor(">T\n03E00002 \n", at);
+    at = cli.WaitFor("\n03E00002 \t???\n", at);  // the failed step's status may come first
     ASSERT_NE(at, std::string::npos) << cli.Output();
     board = std::make_unique<PtyBoard>(dir);  // and started again
     cli.Type("RESET");
     cli.Type("T 3");
-    at = cli.WaitFor(">RESET\n>T 3\n03E00002 \n03E00004 \n03E00006 \n", at);
+    at = cli.WaitFor(">RESET\n>T 3\n03E00002 \tNOP\n03E00004 \tNOP\n03E00006 \tNOP\n", at);
     EXPECT_NE(at, std::string::npos) << cli.Output();
     EXPECT_EQ(cli.End(), 0);
     fs::remove_all(dir);

@@ -8,7 +8,9 @@
 #include "codec/codec.h"
 #include "engine/pending.h"
 #include "engine/textscreen.h"
+#include "engine/scrollback_ring.h"
 #include "execution/code_view.h"
+#include "execution/pane_lines.h"
 #include "execution/stop_view.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
@@ -34,6 +36,7 @@ protected:
         for (uint32_t a = kRam; a < kRam + 0x400; a += 2)
             Poke16(a, {kNop});
         ASSERT_EQ(SymAddPublic("_main", kMain, 0), 0);
+        ASSERT_EQ(SymAddPublic("_end", kRam + 0x300, 0), 0);
         ASSERT_EQ(SymBeginModule("demo.c", ""), 0);
         ASSERT_EQ(SymAddLine(10, kMain), 0);
         ASSERT_EQ(SymAddLine(11, kMain + 4), 0);
@@ -100,6 +103,114 @@ TEST_F(CodeViewTest, SourceModeMarksThePcLineAndAStepOnlyMovesTheMark)
     EXPECT_EQ(Attr(pcRow, 0), kAttrLineNumber);
 }
 
+TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
+{
+    StopAt(kMain);
+    const uint16_t first = ConCodeFirstRow();
+    Engine(ConToggleCodeCursor);
+    ASSERT_EQ(g_codeCursorMode, 1);
+    const uint16_t row = g_codeView.cursorRow;
+    EXPECT_EQ(Attr(row, 0), kAttrCursorMark);
+    Engine([] { ConLineDown(); });
+    EXPECT_EQ(Attr(row, 0), kAttrLineNumber);
+    EXPECT_EQ(Attr(static_cast<uint16_t>(row + 1), 0), kAttrCursorMark);
+    Engine(ConToggleCodeCursor);
+    EXPECT_EQ(Attr(static_cast<uint16_t>(row + 1), 0), kAttrLineNumber);
+    EXPECT_GE(row, first);
+}
+
+TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords)
+{
+    StopAt(kMain);
+    Engine(ConToggleCodeCursor);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeView.cursorRow = static_cast<uint16_t>(first + 10 - g_codeView.rowPosition[first]);  // "/* line 10 */"
+    struct Step {
+        void (*move)();
+        uint16_t column;
+    };
+    const Step steps[] = {
+        {ConWordRight, 8},                          // "line"
+        {ConWordRight, 13},                         // "10"
+        {[] { ConCursorRight(false); }, 14},
+        {ConWordLeft, 13},
+        {ConWordLeft, 8},
+        {[] { ConCursorRight(true); }, 18},         // the line's end
+        {[] { ConCursorLeft(true); }, 5},           // its start
+    };
+    for (const Step& step : steps) {
+        Engine(step.move);
+        EXPECT_EQ(g_codeView.textColumn, step.column);
+    }
+    Engine(ConToggleCodeCursor);
+}
+
+TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
+{
+    WriteFile("other.c", "/* other 1 */\n/* other 2 */\n");
+    ASSERT_EQ(SymBeginModule("other.c", ""), 0);
+    ASSERT_EQ(SymAddLine(1, kRam + 0x300), 0);
+    SymEndModule();
+    SymSortIndex();
+    const uint16_t first = ConCodeFirstRow();
+    Engine([] { ConShowSource("DEMO.C", 20); });
+    ASSERT_EQ(g_codeView.rowPosition[first], 20u);
+    Engine([] { ConShowSource("OTHER.C", 0); });
+    EXPECT_EQ(g_codeView.rowPosition[first], 1u);
+    EXPECT_EQ(Row(first), "0001|/* other 1 */");
+    EXPECT_STREQ(g_srcCurrentFile, "OTHER.C") << "a bare line number names the file shown";
+    Engine([] { ConShowSource("DEMO.C", 0); });
+    EXPECT_EQ(g_codeView.rowPosition[first], 20u);
+}
+
+TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
+{
+    char line[kPaneLineBytes];
+    g_engineKeyInput.eventWindow = kWindowKindCode;
+    StopAt(kMain);
+    ConStartPaneSearch();
+    EXPECT_EQ(ConGetPaneLine(line, 10), 0);
+    EXPECT_STREQ(line, "/* line 10 */");
+    EXPECT_STREQ(g_commandBuffer.data(), "/* line 10 */");
+    EXPECT_EQ(ConGetPaneLine(line, 41), kPaneLineNone);
+
+    g_codeView.request = 0;
+    Engine([] { ConSwitchCodeMode(kCodeDisassembly, false); });
+    g_listAddress = kMain;
+    Engine([] { ConShowDisasm(kStageInstruction); });
+    ConStartPaneSearch();
+    const char* expected[] = {"_main:", "DEMO.C:0010:/* line 10 */", "03E00100 0000        NOP"};
+    for (uint32_t n = 0; n < 3; ++n) {
+        ASSERT_EQ(ConGetPaneLine(line, n), 0);
+        EXPECT_STREQ(line, expected[n]);
+    }
+    // Beyond the visible rows the rows go on where the pane ends.
+    const uint32_t rows = ConCodeEndRow() - ConCodeFirstRow();
+    for (uint32_t n = 3; n < rows + 4; ++n)
+        ASSERT_EQ(ConGetPaneLine(line, n), 0);
+    EXPECT_GT(std::stoul(std::string(line).substr(0, 8), nullptr, 16), g_codeView.rowPosition[ConCodeEndRow() - 1]);
+
+    // The command pane: counted back from the newest line, then one line back or on.
+    g_engineKeyInput.eventWindow = kWindowKindCommand;
+    g_ring.oldest = g_ring.write = g_ring.newestLine = 0;
+    g_ring.lineCount = 0;
+    for (const char* text : {"one\n", "two\n", "three\n"}) {
+        for (const char* c = text; *c != 0; ++c)
+            ConRingStore(static_cast<uint8_t>(*c));
+    }
+    ASSERT_EQ(g_ring.lineCount, 3);
+    ConStartPaneSearch();
+    ASSERT_EQ(ConGetPaneLine(line, 2), 0);
+    EXPECT_STREQ(line, "three");
+    ASSERT_EQ(ConGetPaneLine(line, 1), 0);
+    EXPECT_STREQ(line, "two");
+    ASSERT_EQ(ConGetPaneLine(line, 0), 0);
+    EXPECT_STREQ(line, "one");
+    EXPECT_EQ(ConGetPaneLine(line, 0), kPaneLineNone) << "the oldest line";
+    ASSERT_EQ(ConGetPaneLine(line, 1), 0);
+    EXPECT_STREQ(line, "two");
+}
+
 TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
 {
     std::filesystem::remove("demo.c");
@@ -151,6 +262,11 @@ TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
     Engine([] { ConPageDown(false); });
     Engine([] { ConPageUp(false); });
     EXPECT_EQ(g_codeView.rowPosition[first], 0x01000000u) << "unmapped addresses stop scrolling";
+    // Paging up from the start of RAM stops at its first address.
+    StopAt(kRam + 4);
+    g_codeCursorMode = 1;
+    Engine([] { ConPageUp(false); });
+    EXPECT_EQ(g_codeView.rowPosition[first], kRam);
     // The I/O area reads as it is; the free-running counter there does not hang the pane.
     StopAt(0x03FFF100);
     EXPECT_EQ(Row(first).substr(0, 8), "03FFF100");
@@ -174,6 +290,27 @@ TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)
     Engine([&] { moved = ConJumpHistory(true); });
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(g_codeView.rowPosition[first], newest);
+}
+
+TEST_F(CodeViewTest, TAndPStepBySourceLineWhileSourceIsShown)
+{
+    StopAt(kMain);
+    ASSERT_EQ(g_codeView.mode, kCodeSource);
+    const std::vector<uint16_t> before = PcRows();
+    const uint32_t top = g_codeView.rowPosition[ConCodeFirstRow()];
+    Output();
+    ASSERT_TRUE(Line("T"));
+    EXPECT_EQ(Pc(), kMain + 4) << "two instructions make line 10";
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], top);
+    EXPECT_EQ(PcRows(), std::vector<uint16_t>{static_cast<uint16_t>(before[0] + 1)});
+    // The stop line names the function and shows the instruction.
+    EXPECT_EQ(Output(), "\n03E00104 _main+4\tNOP");
+    ASSERT_TRUE(Line("P"));
+    EXPECT_EQ(Pc(), kMain + 8);
+    // In disassembly, T steps one instruction.
+    Engine([] { ConSwitchCodeMode(kCodeDisassembly, false); });
+    ASSERT_TRUE(Line("T"));
+    EXPECT_EQ(Pc(), kMain + 10);
 }
 
 }  // namespace

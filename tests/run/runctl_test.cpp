@@ -15,12 +15,12 @@ TEST_F(RunControlTest, TraceStepsCountInstructionsAndStopsAtATrap) {
     Pc() = kRam + 0x100;
     ASSERT_TRUE(Line("T 5")) << Output();
     EXPECT_EQ(Pc(), kRam + 0x10A);
-    EXPECT_EQ(Output(), "\n03E00102 \n03E00104 \n03E00106 \n03E00108 \n03E0010A ");
+    EXPECT_EQ(Output(), "\n03E00102 \tNOP\n03E00104 \tNOP\n03E00106 \tNOP\n03E00108 \tNOP\n03E0010A \tNOP");
     // trap 0 as the third instruction: the loop ends with the exception's text.
     Poke16(kRam + 0x200, {kNop, kNop, 0x07E0, 0x0100, kNop});
     Pc() = kRam + 0x200;
     ASSERT_TRUE(Line("T 5"));
-    EXPECT_EQ(Output(), "\n03E00202 \n03E00204 \n03E00208 ");
+    EXPECT_EQ(Output(), "\n03E00202 \tNOP\n03E00204 \tTRAP\t0\n03E00208 \tNOP");
     EXPECT_EQ(Status(), "エクセプション・トラップ発生 code=00000040");
     EXPECT_FALSE(Line("T x"));
     EXPECT_EQ(Output(), "\n データ指定が誤りです");

@@ -64,7 +64,7 @@ TEST_F(SyscallTest, SysioIsServedFromStartToEnd) {
     EXPECT_EQ(Pc(), kExitLoop);
     EXPECT_EQ(Word(kResult), 0xFFFu);
     // Each CR of a string is followed by a line feed; single characters go as they are.
-    EXPECT_EQ(Output(), "\nsysio: start\r\n\n[#]\r\nsysio: all services answered\r\n\n\n03E00038 ");
+    EXPECT_EQ(Output(), "\nsysio: start\r\n\n[#]\r\nsysio: all services answered\r\n\n\n03E00038 \tBR\t3E00038");
     std::ifstream out("out.txt", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(out), {}};
     ASSERT_EQ(bytes.size(), 10100u);
@@ -130,7 +130,7 @@ TEST_F(SyscallTest, PutsEndsEveryCarriageReturnWithALineFeed) {
     Reg(1) = 0xFE02;
     Reg(2) = kName;
     ASSERT_TRUE(Line("T")) << Output();  // a step onto the entry is served but not resumed
-    EXPECT_EQ(Output(), "ab\r\n\n03E00100 ");
+    EXPECT_EQ(Output(), "ab\r\n\n03E00100 \tNOP");
 }
 
 TEST_F(SyscallTest, EntryCommandAndAUserBreakPointAtTheEntry) {
@@ -148,7 +148,7 @@ TEST_F(SyscallTest, EntryCommandAndAUserBreakPointAtTheEntry) {
     ASSERT_TRUE(Line("G ,/W")) << Output();
     EXPECT_EQ(Pc(), kHook);
     EXPECT_EQ(Reg(1), 0xFE02u);
-    EXPECT_EQ(Output(), "\nsysio: start\r\n\n\n03E0003C ");
+    EXPECT_EQ(Output(), "\nsysio: start\r\n\n\n03E0003C \tNOP");
     EXPECT_EQ(Status(), "ﾌﾞﾚｰｸ No.= 1");
     ASSERT_TRUE(Line("SYSC OFF"));
     EXPECT_EQ(BoardBreaksAt(kHook), 1);  // the user's break point stays on the board

@@ -12,67 +12,11 @@
 #include <optional>
 #include <thread>
 
-#include "support/cli_board.h"
+#include "support/tmux_session.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
-
-class TmuxFace : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-        tmux_ = "tmux -L veldran-face-" + std::to_string(getpid()) + " -f /dev/null";
-        // A plain shell with a known prompt, so that its return can be seen.
-        Shell(tmux_ + " new-session -d -s face -x 100 -y 30 'env -i TERM=xterm-256color PS1=\"shell$ \" sh'");
-    }
-    void TearDown() override {
-        if (!tmux_.empty()) Shell(tmux_ + " kill-server 2>/dev/null");
-        if (!dir_.empty()) Shell("rm -rf '" + dir_ + "'");
-    }
-
-    void Keys(const std::string& keys) { Shell(tmux_ + " send-keys -t face " + keys); }
-    std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
-    // Waits until the screen holds `text`; returns the screen.
-    std::string WaitFor(const std::string& text) {
-        std::string screen;
-        for (int i = 0; i < 100; ++i) {
-            screen = Screen();
-            if (screen.find(text) != std::string::npos) return screen;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen;
-        return screen;
-    }
-    static int RowOf(const std::string& screen, const std::string& text) {
-        const std::size_t at = screen.find(text);
-        if (at == std::string::npos) return -1;
-        int row = 0;
-        for (std::size_t i = 0; i < at; ++i) row += screen[i] == '\n';
-        return row;
-    }
-
-    // The program needs its board: the simulated one, reached through the
-    // shell's environment, with the configuration file in dir_.
-    void StartBoard() {
-        CopyShippedConfiguration(dir_);
-        board_.emplace(dir_);
-        Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
-    }
-
-    std::string tmux_;
-    std::string dir_;
-    std::optional<PtyBoard> board_;
-};
+using TmuxFace = TmuxSession;
 
 TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     WaitFor("shell$");
@@ -95,10 +39,10 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     Keys("C-c C-z C-s C-q");
     // An unknown command typed in UTF-8 reaches the engine as code page 932; it
     // and its message come back converted in the command pane.
-    Keys("'XYZZY漢' Enter");
+    Keys("'ZYZZY漢' Enter");
     screen = WaitFor("コマンド エラー");
-    EXPECT_GT(RowOf(screen, ">XYZZY漢"), separator) << screen;
-    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
+    EXPECT_GT(RowOf(screen, ">ZYZZY漢"), separator) << screen;
+    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">ZYZZY漢") + 1) << screen;
 
     Shell(tmux_ + " resize-window -t face -x 120 -y 40");
     for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
@@ -108,8 +52,8 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(RowOf(screen, " VELDRAN"), 0) << screen;
     const int widerSeparator = RowOf(screen, " Command");
     EXPECT_GT(widerSeparator, separator) << screen;
-    EXPECT_GT(RowOf(screen, ">XYZZY漢"), widerSeparator) << screen;
-    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">XYZZY漢") + 1) << screen;
+    EXPECT_GT(RowOf(screen, ">ZYZZY漢"), widerSeparator) << screen;
+    EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">ZYZZY漢") + 1) << screen;
     // The bottom row is the status line, the PC at its right edge; the prompt
     // stands on the row above it.
     const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "symbols/comb_sort.h"
+#include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "store/symbol_handle.h"
 
@@ -171,6 +172,14 @@ TEST_F(PublicSymbols, DefineIntoAnEmptyTableSetsBothBounds) {
     EXPECT_EQ(g_symBounds.lowestPublic, 0x3E00400u);
     EXPECT_EQ(g_symBounds.highestPublic, 0x3E00400u);
     EXPECT_EQ(SymFindAtOrBelow(0x3E00400), 1u);
+    // Once every symbol is deleted, the next one sets both bounds again.
+    ASSERT_EQ(SymDeletePublic("ONE"), 0);
+    EXPECT_EQ(SymFindAtOrBelow(0x3E00400), 0u);
+    ASSERT_EQ(SymDefinePublic("TWO", 0x100, 0), 0);
+    EXPECT_EQ(g_symBounds.lowestPublic, 0x100u);
+    EXPECT_EQ(g_symBounds.highestPublic, 0x100u);
+    EXPECT_EQ(SymFindAtOrBelow(0x100), 1u);
+    EXPECT_EQ(SymPublicName(*SymPublicByRank(0)), "TWO");
 }
 
 TEST_F(PublicSymbols, FormatAddressWritesNameAndOffset) {
@@ -187,6 +196,12 @@ TEST_F(PublicSymbols, FormatAddressWritesNameAndOffset) {
         EXPECT_STREQ(SymFormatAddress(name, c.offset, false, 0), c.text);
     }
     EXPECT_STREQ(SymFormatAddress(name, 0, true, 0x1000), "                  : 00001000 main");
+    // With a line starting at the address: the file and the line in front.
+    ASSERT_EQ(SymBeginModule("main.c", ""), 0);
+    ASSERT_EQ(SymAddLine(12, 0x1000), 0);
+    SymEndModule();
+    SymSortIndex();
+    EXPECT_STREQ(SymFormatAddress(name, 2, true, 0x1000), "MAIN.C      :  12 : 00001000 main+2");
     EXPECT_STREQ(SymAddressToText(0x1004, true), "main+4");
     EXPECT_EQ(SymAddressToText(0x1004, false), nullptr);
     EXPECT_STREQ(SymAddressToText(0x1000, false), "main");

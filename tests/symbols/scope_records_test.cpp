@@ -51,12 +51,18 @@ protected:
     std::uint32_t fileA, s1, f, fx, fr, inner, innerX, innerY, s2, g, ga, fileB, h;
 };
 
+// The link of record n (1-based), copied out of the packed record.
+std::uint32_t LinkOf(std::uint32_t n) {
+    const std::uint32_t link = SymScopeRecord(n - 1)->link;
+    return link;
+}
+
 TEST_F(Scopes, FilesAndBlocksAreChainedAsTheyAreAdded) {
-    EXPECT_EQ(SymScopeRecord(fileA - 1)->link, fileB);
-    EXPECT_EQ(SymScopeRecord(fileB - 1)->link, 0u);
-    EXPECT_EQ(SymScopeRecord(f - 1)->link, inner - 1);
-    EXPECT_EQ(SymScopeRecord(inner - 1)->link, s2 - 1);  // the closed chain names the next record
-    EXPECT_EQ(SymScopeRecord(g - 1)->link, 0u);
+    EXPECT_EQ(LinkOf(fileA), fileB);
+    EXPECT_EQ(LinkOf(fileB), 0u);
+    EXPECT_EQ(LinkOf(f), inner - 1);
+    EXPECT_EQ(LinkOf(inner), s2 - 1);  // the closed chain names the next record
+    EXPECT_EQ(LinkOf(g), 0u);
 }
 
 TEST_F(Scopes, ScopeAndParentSearches) {
@@ -135,9 +141,9 @@ TEST_F(Scopes, ParametersAtTheEntryArePlacedByTheCallingConvention) {
     ScopeRecord found{};
     ASSERT_EQ(SymFindLocal("r", 0x1000, &found), fr);
     EXPECT_EQ(found.kind, kScopeRegister);
-    EXPECT_EQ(found.address, 7u);  // the second parameter: r7
+    EXPECT_EQ(std::uint32_t{found.address}, 7u);  // the second parameter: r7
     ASSERT_EQ(SymFindLocal("x", 0x1000, &found), fx);
-    EXPECT_EQ(found.address, 6u);
+    EXPECT_EQ(std::uint32_t{found.address}, 6u);
 }
 
 TEST_F(Scopes, AnonymousVariablesCompareByTheirTagName) {

@@ -94,6 +94,16 @@ TEST_F(SourceFiles, TabsExpandToTheTabWidthAndLongLinesAreCut)
     EXPECT_STREQ(g_srcLine, "next");
 }
 
+TEST_F(SourceFiles, CodePage932LinesComeThroughByteForByte)
+{
+    // A // comment whose last character (表) ends in the byte 0x5C, and half-width katakana.
+    const std::string file = std::string(VELDRAN_TEST_DATA) + "/sim/src/sjis.c";
+    ASSERT_EQ(SrcShowLine(file.c_str(), 11), 1);
+    EXPECT_STREQ(g_srcLine, "// \x8b@\x94\\\x88\xea\x97\x97\x95\\");
+    ASSERT_EQ(SrcShowLine(file.c_str(), 12), 1);
+    EXPECT_NE(std::string(g_srcLine).find("\"\xc3\xbd\xc4\""), std::string::npos) << "the next line stands alone";
+}
+
 TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
 {
     Write("one/a.c", "in one\n");
@@ -116,8 +126,9 @@ TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
     EXPECT_EQ(SrcShowLine("missing.c", 1), 0);
     Write("two/missing.c", "now here\n");
     EXPECT_EQ(SrcShowLine("missing.c", 1), 0) << "a miss is remembered while its slot lasts";
-    g_srcOutputMode = kSrcFetchEmpty;
     SrcResetCache();
+    EXPECT_EQ(SrcShowLine("missing.c", 1), 1) << "a reset forgets it";
+    g_srcOutputMode = kSrcFetchEmpty;
     EXPECT_EQ(SrcShowLine("gone.c", 5), 1);
     EXPECT_STREQ(g_srcLine, "");
     EXPECT_EQ(SrcShowLine("gone.c", 10), 0) << "no module: the end is 9 lines on";

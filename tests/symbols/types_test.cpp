@@ -259,6 +259,17 @@ TEST_F(Types, CraftedTypesAreAnsweredWithoutHangingOrReadingPastTheirEnd) {
     ASSERT_EQ(SymDefineType(twin, TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(twin + 1).Name("m").Offset(0).Bytes()), 0);
     ASSERT_EQ(SymDefineType(twin + 1, TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(twin).Name("m").Offset(0).Bytes()), 0);
     EXPECT_EQ(ValSameType(twin, twin + 1), 1);  // beyond the depth bound they count as the same
+    // Twins of eight members each, every member the other twin: the comparison
+    // branches eightfold at each level and still ends at once.
+    const TypeNumber wide = kTypeTableBase + SymTypeCounter();
+    for (TypeNumber t : {wide, wide + 1}) {
+        TypeStringBuilder w;
+        w.Byte(kTypeKindStruct).Size(32).Count(8).Name("wide");
+        for (int i = 0; i < 8; ++i) w.Ref(t == wide ? wide + 1 : wide);
+        for (int i = 0; i < 8; ++i) w.Name("m").Offset(static_cast<std::uint32_t>(4 * i));
+        ASSERT_EQ(SymDefineType(t, w.Bytes()), 0);
+    }
+    EXPECT_EQ(ValSameType(wide, wide + 1), 1);
     const TypeNumber selfPointer = kTypeTableBase + SymTypeCounter();
     ASSERT_EQ(SymDefineType(selfPointer, TypeStringBuilder().Byte(kTypeKindPointer).Byte('s').Ref(selfPointer + 1).Bytes()), 0);
     ASSERT_EQ(SymDefineType(selfPointer + 1, TypeStringBuilder().Byte(kTypeKindPointer).Byte('u').Ref(selfPointer).Bytes()), 0);

@@ -1,0 +1,113 @@
+// The code pane as a user at a terminal sees it: a program loaded, a stop at
+// main in its source with the PC row marked, a line step, the disassembly with
+// labels and source rows, paging back to the same top, Japanese comments.
+#include <sstream>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+const std::string kData = VELDRAN_TEST_DATA;
+
+class CodePane : public TmuxSession {
+protected:
+    // veldran-cli on the simulated board, sources found through VDSRC.
+    void StartDebugger()
+    {
+        WaitFor("shell$");
+        char dir[] = "/tmp/veldran-code-pane-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        StartBoard();
+        Keys("'cd " + dir_ + "' Enter");
+        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
+        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        WaitFor("Version");
+    }
+    void StopAtMain(const std::string& program)
+    {
+        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
+        Keys("'BP main' Enter");
+        Keys("'G' Enter");
+        // The load already shows main's source: wait for the stop itself.
+        WaitFor("No.= 1");
+    }
+    static std::vector<std::string> Lines(const std::string& screen)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(screen);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The rows that carry the PC row's colours (its inverted background).
+    std::vector<int> PcRows()
+    {
+        const std::vector<std::string> coloured = Lines(ColouredScreen());
+        const int end = RowOf(Screen(), " Command");
+        std::vector<int> rows;
+        for (int r = 1; r < end && r < static_cast<int>(coloured.size()); ++r)
+            if (coloured[r].find("\x1b[48;5;231m") != std::string::npos)
+                rows.push_back(r);
+        return rows;
+    }
+};
+
+TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging)
+{
+    StartDebugger();
+    StopAtMain("demo-O0.elf");
+    std::string screen = WaitFor("0111|{");
+    const int pcRow = RowOf(screen, "0111|{");
+    EXPECT_EQ(PcRows(), std::vector<int>{pcRow}) << ColouredScreen();
+    const std::string top = Lines(screen)[1];
+
+    // T steps one source line: only the PC row moves.
+    Keys("'T' Enter");
+    screen = WaitFor("_main+E");
+    EXPECT_EQ(Lines(screen)[1], top) << screen;
+    EXPECT_EQ(PcRows(), std::vector<int>{RowOf(screen, "0115|")}) << ColouredScreen();
+
+    // U main: the disassembly with the label and the source rows.
+    Keys("'U main' Enter");
+    screen = WaitFor("_main:");
+    EXPECT_EQ(RowOf(screen, "DEMO.C:0111:{"), RowOf(screen, "_main:") + 1) << screen;
+    EXPECT_EQ(RowOf(screen, "03E00400 1A58"), RowOf(screen, "_main:") + 2) << screen;
+
+    // PgUp and PgDn in the code pane come back to the same top.
+    Keys("Home");
+    const std::string disassemblyTop = Lines(screen)[1];
+    Keys("PPage");
+    for (int i = 0; i < 50 && Lines(Screen())[1] == disassemblyTop; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(Lines(Screen())[1], disassemblyTop);
+    Keys("NPage");
+    for (int i = 0; i < 50 && Lines(Screen())[1] != disassemblyTop; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Lines(Screen())[1], disassemblyTop) << Screen();
+    Keys("Home 'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+TEST_F(CodePane, JapaneseCommentsShowInUtf8)
+{
+    StartDebugger();
+    StopAtMain("sjis-O0.elf");
+    WaitFor("0051|{");
+    Keys("Home");
+    // Page back through the file: every page seen is kept, and both comments
+    // must show somewhere in it.
+    std::string seen = Screen();
+    for (int i = 0; i < 8; ++i) {
+        Keys("PPage");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        seen += Screen();
+    }
+    EXPECT_NE(seen.find("/* 文字列のバイト数を数える */"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("// 終端まで数える（予）"), std::string::npos) << seen;
+    Keys("Home 'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The real veldran-cli in a detached tmux session: what a user at a terminal
+// would see and type. The session runs a plain shell with a known prompt; the
+// simulated board is reached through the shell's environment.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "support/cli_board.h"
+
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    pclose(pipe);
+    return out;
+}
+
+class TmuxSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        tmux_ = "tmux -L veldran-face-" + std::to_string(getpid()) + " -f /dev/null";
+        // A plain shell with a known prompt, so that its return can be seen.
+        Shell(tmux_ + " new-session -d -s face -x 100 -y 30 'env -i TERM=xterm-256color PS1=\"shell$ \" sh'");
+    }
+    void TearDown() override {
+        if (!tmux_.empty()) Shell(tmux_ + " kill-server 2>/dev/null");
+        if (!dir_.empty()) Shell("rm -rf '" + dir_ + "'");
+    }
+
+    void Keys(const std::string& keys) { Shell(tmux_ + " send-keys -t face " + keys); }
+    std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
+    // The screen with its colours as escape sequences.
+    std::string ColouredScreen() { return Shell(tmux_ + " capture-pane -p -e -t face"); }
+    // Waits until the screen holds `text`; returns the screen.
+    std::string WaitFor(const std::string& text) {
+        std::string screen;
+        for (int i = 0; i < 100; ++i) {
+            screen = Screen();
+            if (screen.find(text) != std::string::npos) return screen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen;
+        return screen;
+    }
+    static int RowOf(const std::string& screen, const std::string& text) {
+        const std::size_t at = screen.find(text);
+        if (at == std::string::npos) return -1;
+        int row = 0;
+        for (std::size_t i = 0; i < at; ++i) row += screen[i] == '\n';
+        return row;
+    }
+
+    // The program needs its board: the simulated one, reached through the
+    // shell's environment, with the configuration file in dir_.
+    void StartBoard() {
+        CopyShippedConfiguration(dir_);
+        board_.emplace(dir_);
+        Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
+    }
+
+    std::string tmux_;
+    std::string dir_;
+    std::optional<PtyBoard> board_;
+};
