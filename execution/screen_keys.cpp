@@ -9,6 +9,7 @@
 #include "engine/key_translate.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
+#include "engine/retmain.h"
 #include "engine/scoped_word.h"
 #include "execution/code_view.h"
 #include "execution/disasm_access.h"
@@ -106,7 +107,8 @@ int SwitchCodeMode() {
 }
 
 // A run from a key: errors in a box, screen keys off for the run, and the
-// command line emptied after it.
+// command line emptied after it. At the prompt the command loop takes over
+// again, so that the next line starts below what the run printed.
 template <void (*Run)()>
 int RunKey() {
     if (RunTargetRunning()) return 0;
@@ -115,6 +117,7 @@ int RunKey() {
         const ScopedWord<uint16_t> keys(g_screenKeyMode, 0);
         Run();
     }
+    if (g_readingCommand) EngJumpRetmain();
     return ConEditorPair('C');
 }
 
