@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "counting_link.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
 #include "engine/engine.h"
@@ -29,32 +30,6 @@
 #include "testhost/headless_host.h"
 
 namespace {
-
-// Counts every byte that crosses the link.
-class CountingLink final : public ByteLink {
-public:
-    explicit CountingLink(ByteLink& inner) : inner_(inner) {}
-    int Open(uint32_t port, uint32_t speed) override { return inner_.Open(port, speed); }
-    void Close() override { inner_.Close(); }
-    int PutChar(uint8_t b) override { return ++bytes, inner_.PutChar(b); }
-    int GetChar(uint8_t& b, uint32_t t) override {
-        const int r = inner_.GetChar(b, t);
-        bytes += r == 0;
-        return r;
-    }
-    int PutBlock(std::span<const uint8_t> b) override { return bytes += b.size(), inner_.PutBlock(b); }
-    int GetBlock(std::span<uint8_t> b, uint32_t t) override {
-        const int r = inner_.GetBlock(b, t);
-        if (r == 0) bytes += b.size();
-        return r;
-    }
-    int GetCheck() override { return inner_.GetCheck(); }
-    int SendBreak() override { return inner_.SendBreak(); }
-    uint64_t bytes = 0;
-
-private:
-    ByteLink& inner_;
-};
 
 uint64_t Payload(const std::string& path) {
     std::vector<uint8_t> file;

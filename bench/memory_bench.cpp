@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "counting_link.h"
 #include "engine/command_loop.h"
 #include "engine/engine.h"
 #include "engine/retmain.h"
@@ -27,32 +28,6 @@ namespace {
 constexpr uint32_t kRam = 0x03E00000;
 constexpr uint32_t kImageBytes = 256 * 1024;
 constexpr uint32_t kRamBytes = 512 * 1024;
-
-// Counts every byte that crosses the line in either direction.
-class CountingLink final : public ByteLink {
-public:
-    explicit CountingLink(ByteLink& inner) : inner_(inner) {}
-    uint64_t bytes = 0;
-    int Open(uint32_t port, uint32_t speed) override { return inner_.Open(port, speed); }
-    void Close() override { inner_.Close(); }
-    int PutChar(uint8_t b) override { ++bytes; return inner_.PutChar(b); }
-    int GetChar(uint8_t& b, uint32_t t) override {
-        const int rc = inner_.GetChar(b, t);
-        bytes += rc == 0;
-        return rc;
-    }
-    int PutBlock(std::span<const uint8_t> b) override { bytes += b.size(); return inner_.PutBlock(b); }
-    int GetBlock(std::span<uint8_t> b, uint32_t t) override {
-        const int rc = inner_.GetBlock(b, t);
-        if (rc == 0) bytes += b.size();
-        return rc;
-    }
-    int GetCheck() override { return inner_.GetCheck(); }
-    int SendBreak() override { return inner_.SendBreak(); }
-
-private:
-    ByteLink& inner_;
-};
 
 std::string Record(uint32_t address, const uint8_t* data, int n) {
     std::vector<uint8_t> b{static_cast<uint8_t>(n + 5)};

@@ -1,62 +1,36 @@
+// How a command is added: its word is in command_words.cpp already (every word
+// of the debugger is); the owning layer writes the handler and adds one row
+// {kCmdXXX, Handler} to its own table (engine/command_rows.cpp,
+// symbols/command_rows.cpp, execution/command_rows.cpp,
+// loader/command_rows.cpp; a layer without one adds the file, its
+// XxxCommandRows() and a line in kLayerRows below), and deletes the code's line
+// in commands_pending.cpp. A code left pending, registered by two layers or
+// handling a word that must stay an error is refused when the registry is
+// assembled, and the registry test fails.
 #include "commands/registry.h"
 
 #include <algorithm>
-#include <array>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "commands/commands_pending.h"
 #include "engine/command_loop.h"
-#include "engine/command_table.h"
-#include "engine/define_table.h"
-#include "engine/lap_timer.h"
-#include "engine/window_services.h"
-#include "execution/board_wrappers.h"
-#include "execution/breakpoints.h"
-#include "execution/code_listing.h"
-#include "execution/memory_commands.h"
-#include "execution/memory_dump.h"
-#include "loader/image_commands.h"
-#include "loader/load_command.h"
-#include "execution/monitor_commands.h"
-#include "execution/registers.h"
-#include "execution/runctl.h"
-#include "execution/syscall_service.h"
-#include "execution/target_config.h"
-#include "execution/watch_commands.h"
+#include "execution/command_rows.h"
 #include "execution/window_services.h"
-#include "symbols/symbol_commands.h"
-#include "symbols/value_command.h"
-#include "symbols/value_option.h"
-#include "symbols/watch_list.h"
+#include "loader/command_rows.h"
+#include "loader/gui_load.h"
+#include "symbols/command_rows.h"
 
 namespace {
 
-// Every built-in word with its code: statements 0x82 to 0x9F, commands from 0xA0.
-constexpr BuiltinCommand kBuiltins[] = {
-    {"WHILE{", 0x82}, {"DO{", 0x83}, {"REPEAT{", 0x84}, {"IF{", 0x85}, {"}ELSE{", 0x86},
-    {"}ELSEIF{", 0x87}, {"FOR{", 0x88}, {"KILL", 0x89}, {"MLIST", 0x8A}, {"BREAK", 0x8B},
-    {".", 0x8C}, {"WAIT", 0x8F}, {"SALL", 0x92}, {"LALL", 0x93}, {"PRINTF", 0x95}, {"PF", 0x95},
-    {"*", 0x96}, {"LIST", 0x97}, {"NLIST", 0x98}, {"BEL", 0x99}, {"HOME", 0x9A}, {"LOCATE", 0x9B},
-    {"CLS", 0x9C}, {">>", 0x9D}, {">", 0x9E}, {"<", 0x9F},
-    {"A", 0xA0}, {"BP", 0xA1}, {"PRMPT", 0xA2},
-    {"D", 0xA3}, {"DB", 0xA3}, {"DW", 0xA3}, {"DL", 0xA3}, {"DS", 0xA3}, {"DD", 0xA3}, {"DT", 0xA3},
-    {"X", 0xA4}, {"S", 0xA5}, {"SB", 0xA5}, {"SW", 0xA5}, {"SL", 0xA5},
-    {"F", 0xA6}, {"FB", 0xA6}, {"FW", 0xA6}, {"FL", 0xA6},
-    {"G", 0xA7}, {"H", 0xA8}, {"K", 0xA9}, {"U", 0xAA}, {"M", 0xAB},
-    {"PI", 0xAC}, {"PIB", 0xAC}, {"PIW", 0xAC}, {"PO", 0xAD}, {"POB", 0xAD}, {"POW", 0xAD},
-    {"EXIT", 0xAE}, {"L", 0xAF}, {"LS", 0xAF}, {"LA", 0xAF},
-    {"E", 0xB0}, {"EB", 0xB0}, {"EW", 0xB0}, {"EL", 0xB0}, {"ES", 0xB0}, {"ED", 0xB0}, {"ET", 0xB0},
-    {"T", 0xB1}, {"C", 0xB2}, {"R", 0xB3}, {"OPTION", 0xB4}, {"HELP", 0xB5}, {"!", 0xB6},
-    {"?", 0xB9}, {"VAL", 0xB9}, {"INS", 0xBA}, {"VER", 0xBB}, {"PROF", 0xBD}, {"RESET", 0xBF},
-    {"BH", 0xC0}, {"RTM", 0xC1}, {"TD", 0xC2}, {"INIT", 0xC3}, {"FS", 0xC4}, {"%ZOL", 0xC5},
-    {"RTC", 0xC6}, {"NDP", 0xC7}, {"UPUSH", 0xC8}, {"UPOP", 0xC9}, {"UEND", 0xCA},
-    {"DEF", 0xCB}, {"#DEFINE", 0xCB}, {"N", 0xCC},
-    {"BE", 0xCD}, {"BD", 0xCD}, {"BS", 0xCD}, {"BL", 0xCD}, {"BC", 0xCD},
-    {"WR", 0xCE}, {"RD", 0xCF}, {"MEM", 0xD0}, {"TASK", 0xD1}, {"TIME", 0xD2}, {"V", 0xD3},
-    {"P", 0xD5}, {"W", 0xD6}, {"Y", 0xD7}, {"STAT", 0xD8}, {"TS", 0xDB}, {"TG", 0xDC},
-    {"CPR", 0xDD}, {"ESC", 0xDF}, {"MAP", 0xE1}, {"TRC", 0xE5}, {"TRG", 0xE6}, {"SYSC", 0xE7},
-    {"ENV", 0xE9}, {"NC", 0xEA},
+using RowSource = std::span<const CommandRow> (*)();
+constexpr RowSource kLayerRows[] = {
+    EngCommandRows,
+    SymCommandRows,
+    ExeCommandRows,
+    LdCommandRows,
 };
 
 // `Q` is the one built-in with a text body.
@@ -67,7 +41,7 @@ struct Tables {
     std::vector<BuiltinCommand> builtins;
     std::vector<std::string> bodies;
     std::vector<NameEntry> names;
-    std::array<CommandHandler, 96> handlers{};
+    AssembledHandlers assembled;
 };
 
 bool DescendingBytes(std::string_view a, std::string_view b) {
@@ -76,9 +50,23 @@ bool DescendingBytes(std::string_view a, std::string_view b) {
     });
 }
 
+bool Contains(std::span<const CommandCode> codes, uint8_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+std::string CodeText(uint8_t code, std::span<const BuiltinCommand> words) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", code);
+    std::string text = std::string("code ") + hex;
+    for (const BuiltinCommand& w : words) {
+        if (w.code == code) return text + " (" + std::string(w.name) + ")";
+    }
+    return text;
+}
+
 Tables BuildTables() {
     Tables t;
-    t.builtins.assign(std::begin(kBuiltins), std::end(kBuiltins));
+    t.builtins.assign(CmdBuiltinWords().begin(), CmdBuiltinWords().end());
     std::sort(t.builtins.begin(), t.builtins.end(),
               [](const BuiltinCommand& a, const BuiltinCommand& b) { return DescendingBytes(a.name, b.name); });
     t.bodies.reserve(t.builtins.size() + 1);
@@ -95,39 +83,74 @@ Tables BuildTables() {
     named.push_back({kQuitName, t.bodies.size() - 1});
     std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return DescendingBytes(a.name, b.name); });
     for (const auto& n : named) t.names.push_back({n.name.data(), t.bodies[n.body].c_str()});
-
-    t.handlers.fill(EngIllegalCommand);
-    const struct {
-        uint8_t code;
-        CommandHandler handler;
-    } rows[] = {
-        {0xA2, EngCmdPrompt}, {0xAE, EngCmdExit}, {0xBB, EngCmdVersion},
-        {0xB9, ValCmdValue}, {0xCC, EngCmdNumberRadix}, {0xD0, EngCmdNothing},
-        {0xB3, RegCmdR}, {0xC3, BrdCmdINIT}, {0xC7, EngCmdNothing}, {0xD8, RegCmdSTAT},
-        {0xDA, EngCmdNothing}, {0xE1, CfgCmdMAP},
-        {0xA1, BrkCmdBP}, {0xCD, BrkCmdBE}, {0xA7, RunCmdG}, {0xB1, RunCmdT}, {0xD5, RunCmdP},
-        {0xDF, RunCmdESC}, {0xE7, SyscCmdSYSC}, {0xBF, BrdCmdRESET}, {0xEA, BrdCmdNC},
-        {0xBD, BrdCmdUnsupported}, {0xC0, BrdCmdUnsupported}, {0xC1, BrdCmdUnsupported},
-        {0xC5, BrdCmdUnsupported}, {0xC6, BrdCmdUnsupported}, {0xDD, BrdCmdUnsupported},
-        {0xE8, BrdCmdUnsupported}, {0xE9, BrdCmdUnsupported},
-        {0xA3, MemCmdD}, {0xA5, MemCmdS}, {0xA6, MemCmdF}, {0xA8, MemCmdH}, {0xAB, MemCmdM},
-        {0xAC, MemCmdPI}, {0xAD, MemCmdPO}, {0xB0, MemCmdE}, {0xB2, MemCmdC},
-        {0xCE, ImgCmdWR}, {0xCF, ImgCmdRD}, {0xAF, LdCmdL}, {0xB5, EngCmdHelp},
-        {0xA0, AsmCmdA}, {0xAA, ListCmdU}, {0xD3, ListCmdV}, {0xC8, ListCmdUPUSH}, {0xC9, ListCmdUPOP},
-        {0xCA, ListCmdUEND}, {0xA4, SymCmdX},
-        {0xB4, EngCmdOption}, {0xCB, EngCmdDefine}, {0xD2, EngCmdTime}, {0xD6, EngCmdW}, {0xD7, EngCmdY},
-        {0xBA, EngCmdIns},
-    };
-    for (const auto& r : rows) t.handlers[r.code - 0xA0] = r.handler;
-    for (uint8_t code : EngPendingCommandCodes()) t.handlers[code - 0xA0] = EngPendingCommand;
+    t.assembled = CmdAssembleHandlers(CmdLayerRows(), CmdPendingCodes(), CmdErrorCodes(), CmdBuiltinWords());
     return t;
 }
 
 }  // namespace
 
+std::span<const std::span<const CommandRow>> CmdLayerRows() {
+    static const auto rows = [] {
+        std::array<std::span<const CommandRow>, std::size(kLayerRows)> r;
+        std::transform(std::begin(kLayerRows), std::end(kLayerRows), r.begin(), [](RowSource s) { return s(); });
+        return r;
+    }();
+    return rows;
+}
+
+AssembledHandlers CmdAssembleHandlers(std::span<const std::span<const CommandRow>> layers,
+                                      std::span<const CommandCode> pending, std::span<const CommandCode> errors,
+                                      std::span<const BuiltinCommand> words) {
+    AssembledHandlers a;
+    a.handlers.fill(nullptr);
+    auto refuse = [&](uint8_t code, const char* why) {
+        if (a.fault.empty()) a.fault = CodeText(code, words) + why;
+    };
+    for (const auto& rows : layers) {
+        for (const CommandRow& row : rows) {
+            if (row.code < kFirstCommandCode) {
+                refuse(row.code, " is no command code");
+            } else if (!row.handler) {
+                refuse(row.code, " has a row without a handler");
+            } else if (a.handlers[row.code - kFirstCommandCode]) {
+                refuse(row.code, " is registered twice");
+            } else if (Contains(pending, row.code)) {
+                refuse(row.code, " has a handler and is still in the pending list");
+            } else if (Contains(errors, row.code)) {
+                refuse(row.code, " has a handler but is a command error");
+            } else {
+                a.handlers[row.code - kFirstCommandCode] = row.handler;
+            }
+        }
+    }
+    for (CommandCode code : pending) {
+        if (code < kFirstCommandCode) {
+            refuse(code, " is no command code");
+        } else if (Contains(errors, code)) {
+            refuse(code, " is pending but is a command error");
+        } else if (!a.handlers[code - kFirstCommandCode]) {
+            a.handlers[code - kFirstCommandCode] = CmdPendingCommand;
+        }
+    }
+    for (const BuiltinCommand& w : words) {
+        if (w.code >= kFirstCommandCode && !a.handlers[w.code - kFirstCommandCode] && !Contains(errors, w.code)) {
+            refuse(w.code, " has neither a handler nor a line in the pending list");
+        }
+    }
+    for (CommandHandler& h : a.handlers) {
+        if (!h) h = EngIllegalCommand;
+    }
+    return a;
+}
+
 void CmdInstall() {
     static const Tables tables = BuildTables();
-    EngInstallCommandTables({tables.builtins, tables.names, tables.handlers});
+    if (!tables.assembled.fault.empty()) {
+        std::fprintf(stderr, "command registry: %s\n", tables.assembled.fault.c_str());
+        std::abort();
+    }
+    EngInstallCommandTables({tables.builtins, tables.names, tables.assembled.handlers});
     CmdInstallEngineHooks();
     ExeInstallGuiOperations();
+    LdInstallGuiLoad();
 }

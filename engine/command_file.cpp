@@ -4,6 +4,7 @@
 #include "engine/command_loop.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
+#include "engine/messages.h"
 #include "engine/retmain.h"
 #include "platform/host.h"
 
@@ -28,7 +29,7 @@ void MacOpenCommandFile() {
     if (!MacFileNameFrom(g_arguments.arg[0], name, sizeof name)) return;
     g_handle = HostOpenFile(name, kOpenRead);
     if (g_handle < 0) {
-        if (!MacFeedActive()) EngAbort(35);
+        if (!MacFeedActive()) EngAbort(kMsgFileNotFound);
         return;
     }
     g_commandFileOpen = 1;
@@ -39,6 +40,9 @@ int MacReadCommandChar() {
     while (g_handle >= 0) {
         uint8_t b = 0;
         if (HostReadFile(g_handle, &b, 1) != 1 || b == kCtrlZ) break;
+        // A NUL (as in a UTF-16 file) is no character: it would let the
+        // keyboard's input in among the file's.
+        if (b == 0) continue;
         const uint8_t previous = g_lastByte;
         g_lastByte = b;
         if (b == '\n') {

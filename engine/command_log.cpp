@@ -5,6 +5,7 @@
 #include "engine/command_loop.h"
 #include "engine/console.h"
 #include "engine/macro_statements.h"
+#include "engine/messages.h"
 #include "engine/retmain.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
@@ -73,7 +74,7 @@ void MacCloseLog() {
 void MacLogChar(int c) {
     if (g_log && !g_log->Put(c)) {
         MacCloseLog();
-        EngAbort(40);
+        EngAbort(kMsgDiskFull);
     }
 }
 
@@ -86,7 +87,7 @@ void MacOpenLog(bool append) {
     char name[kFileNameMax];
     if (!MacFileNameFrom(g_arguments.arg[0], name, sizeof name)) return;
     const int handle = append ? OpenForAppend(name) : HostCreateFile(name);
-    if (handle < 0) EngAbort(39);
+    if (handle < 0) EngAbort(kMsgCannotCreate);
     g_log.emplace(handle);
     g_consoleRouting.commandLog = MacLogChar;
 }

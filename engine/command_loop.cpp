@@ -90,6 +90,9 @@ void EngCommandLoop() {
                 EngExecuteLine();
             }
         } catch (const RetmainJump&) {
+            // A line abandoned with its error flag set leaves it as the last
+            // error (a stop reported at the prompt has none).
+            if (!g_readingCommand && g_engineError != 0) g_lastError = g_engineError;
             g_readingCommand = 0;
         }
     }
@@ -230,7 +233,7 @@ void EngDispatchLine() {
     if (a0[0] == '&') {
         g_engineHooks.monitorCommand();
     } else if (a0[0] == '{') {
-        if (g_macroDepth > 0) EngAbort(4);
+        if (g_macroDepth > 0) EngAbort(kMsgMacroDefinedInMacro);
         g_helpTopic = 1;
         MacDefine();
     } else if (std::strcmp(a0, "}") == 0) {
@@ -245,7 +248,7 @@ void EngDispatchLine() {
 void EngLookupCommand() {
     const char* a0 = g_arguments.arg[0];
     if (a0[0] == 0 || std::strcmp(a0, ".") == 0) {
-        EngInvokeCommand(0xFF, 0);
+        EngInvokeCommand(kCmdNoMatch, 0);
         return;
     }
     for (const NameEntry& entry : EngNameTable()) {
@@ -254,7 +257,7 @@ void EngLookupCommand() {
         g_arguments.arg[0] = behind;
         const auto code = static_cast<uint8_t>(entry.body[0]);
         g_helpTopic = static_cast<uint16_t>(code - 0x80);
-        if (code == 0x81 || code >= 0xA0) {
+        if (code == 0x81 || code >= kFirstCommandCode) {
             // Rebuild the line: the name, the rest of argument 0, then ",arg" for each further one.
             LineBuffer line{};
             char* out = line.data();
@@ -268,8 +271,8 @@ void EngLookupCommand() {
             *out = 0;
             g_inputLine = line;
             EngInvokeCommand(code, std::strlen(entry.name));
-        } else if (code >= 0x82 && code <= 0x9F && code != 0x8D && code != 0x8E && code != 0x90 &&
-                   code != 0x91 && code != 0x94) {
+        } else if (code >= kFirstStatementCode && code <= kLastStatementCode && code != 0x8D && code != 0x8E &&
+                   code != 0x90 && code != 0x91 && code != 0x94) {
             g_statementRunning = 1;
             EngRunStatement(code);
             if (g_engineError) EngAbort(kMsgCommandError);
@@ -278,7 +281,7 @@ void EngLookupCommand() {
         }
         return;
     }
-    EngInvokeCommand(0xFF, 0);
+    EngInvokeCommand(kCmdNoMatch, 0);
 }
 
 void EngInvokeCommand(uint8_t code, std::size_t nameLength) {
@@ -291,7 +294,7 @@ void EngInvokeCommand(uint8_t code, std::size_t nameLength) {
 
 void EngRunCommandCode(uint8_t code) {
     if (g_commandBuffer[0] != 0) {
-        if (code >= 0xA0) {
+        if (code >= kFirstCommandCode) {
             CommandRunningGuard running;
             EngCommandHandler(code)();
         } else {

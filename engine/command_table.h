@@ -9,10 +9,12 @@
 #include <span>
 #include <string_view>
 
+#include "engine/command_codes.h"
+
 // A built-in entry: its name and the one code byte of its body.
 struct BuiltinCommand {
     std::string_view name;
-    uint8_t code;
+    CommandCode code;
 };
 // Every built-in word, statements and commands, in descending byte order.
 std::span<const BuiltinCommand> EngBuiltinCommands();
@@ -29,6 +31,14 @@ std::span<const NameEntry> EngNameTable();
 using CommandHandler = void (*)();
 // Handler of command code 0xA0 + i; codes without a command run EngIllegalCommand.
 CommandHandler EngCommandHandler(uint8_t code);
+
+// A handler row as each layer exports it for the command registry.
+struct CommandRow {
+    CommandCode code;
+    CommandHandler handler;
+};
+// The engine's own rows (engine/command_rows.cpp).
+std::span<const CommandRow> EngCommandRows();
 
 // What the registry installs: every built-in word, the name table of the
 // built-ins alone and the handlers of codes 0xA0 to 0xFF. The spans must

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr MessageId kMsgPoolFull = 45;
-constexpr MessageId kMsgDefineTableFull = 9;  // the macro buffer is full
 constexpr std::size_t kExpansionMax = 1023;
 
 // Identifier characters of a define name: digits, letters, '_' and double-byte
@@ -136,12 +134,12 @@ void EngCmdDefine() {
     }
     if (!exists && slot == kDefineSlots) {
         // A full table refuses the new name rather than drop a define in use.
-        EngReportError(kMsgDefineTableFull);
+        EngReportError(kMsgMacroBufferFull);
         return;
     }
     const uint32_t handle = EngStorePoolText(name + " " + replacement);
     if (handle == 0) {
-        EngReportError(kMsgPoolFull);
+        EngReportError(kMsgDebugAreaFull);
         return;
     }
     g_defineTable[slot] = handle;

@@ -46,6 +46,9 @@ extern uint16_t g_commandRunning;
 // 1 while the command loop waits for a command line (as opposed to a key
 // that a command asked for, such as the page prompt).
 extern uint16_t g_readingCommand;
+// Nonzero while the line editor reads a line (a command line or a command's
+// own prompt); a face that types whole lines feeds the next one only then.
+extern uint16_t g_editingLine;
 // Prompt character, '>' by default (`PRMPT`).
 extern uint16_t g_promptChar;
 // Set while a macro-language statement runs.

@@ -1,5 +1,4 @@
 #include "engine/engine_main.h"
-#include "engine/engine_hooks.h"
 
 #include <cfenv>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
 #include "engine/format.h"
 #include "engine/history_file.h"
 #include "engine/key_journal.h"

@@ -10,6 +10,7 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/status_word.h"
 
 const DumpLayout* g_guiRequestLayout = nullptr;
 GuiOperationHandler g_guiLoadCommand = nullptr;
@@ -18,7 +19,6 @@ uint16_t g_guiRequestMark = 0;
 namespace {
 
 // String 729, "win3_syscmd Error": a notice (kind 1) numbered from 721.
-constexpr uint16_t kNoticeSyscmdError = 729 - 721;
 
 std::array<GuiOperationHandler, kGuiOperationCount> g_guiOperations{};
 
@@ -111,14 +111,14 @@ int EngRunGuiRequest(const char* text, uint16_t code) {
 
     if (error != 0 || g_engineKeyInput.errorWord != 0) {
         if (g_engineKeyInput.errorWord != 0) {
-            EngPostMessage(static_cast<uint16_t>(g_engineKeyInput.errorWord - 1), 0);
+            EngPostMessage(static_cast<uint16_t>(g_engineKeyInput.errorWord - 1), kPostMessage);
         } else if (g_statusMessageCode == 0) {
-            EngPostMessage(kMsgDataError, 0);
+            EngPostMessage(kMsgDataError, kPostMessage);
         }
         g_engineKeyInput.errorWord = 0;
         return 1;
     }
     // A request needs the window system, which cannot be served from here.
-    if (posted != kRequestNone) EngPostMessage(kNoticeSyscmdError, 1);
+    if (posted != kRequestNone) EngPostMessage(NoticeId(kStringSyscmdError), kPostNotice);
     return 0;
 }

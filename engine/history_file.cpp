@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "engine/messages.h"
 #include "platform/host.h"
 #include "store/string_pool.h"
 #include "store/reset_keepers.h"
@@ -12,6 +14,8 @@ std::array<uint32_t, kDefineSlots> g_defineTable{};
 uint16_t g_memoUnavailable = 0;
 
 namespace {
+
+constexpr MessageId kMsgCannotCreateFile = 39;  // "ファイルがクリエートできません"
 
 void PutWord(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -131,10 +135,13 @@ void EngSaveHistoryFile() {
         if (handle != 0) image.defines[n++] = EngPoolText(handle);
     }
     const std::vector<uint8_t> bytes = EncodeHistoryFile(image);
-    const int handle = HostCreateFile(kHistoryFileName);
-    if (handle < 0) return;
-    HostWriteFile(handle, bytes.data(), bytes.size());
-    HostCloseFile(handle);
+    // Written whole or not at all: a failed save keeps the last one, and says so.
+    if (HostReplaceFile(kHistoryFileName, bytes.data(), bytes.size()) != 0) {
+        std::string text = EngLoadMessage(kMsgCannotCreateFile);
+        text += " ";
+        text += kHistoryFileName;
+        HostErrorBox(0, text.c_str());
+    }
 }
 
 void EngReadHistoryFile() {

@@ -53,7 +53,8 @@ void CopyLine(std::span<const uint8_t> ring, uint16_t pos, char* out, std::size_
 uint32_t FreeBytes() {
     const HistoryRingWords& w = g_historyRing;
     if (!w.nonEmpty) return kHistoryRingBytes;
-    return w.head >= w.tail ? kHistoryRingBytes - (w.head - w.tail) : w.tail - w.head;
+    // A head that came round to the tail: the ring is full, not empty.
+    return w.head > w.tail ? kHistoryRingBytes - (w.head - w.tail) : w.tail - w.head;
 }
 
 // The recall position's line index among starts; starts.size() for "none".

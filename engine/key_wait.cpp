@@ -1,5 +1,6 @@
 #include "engine/key_wait.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -29,12 +30,60 @@ void ConFeedKeys(const char* text, int start) {
 
 void ConDropFedKeys() { g_engineShared.keyFeedPointer = nullptr; }
 
+namespace {
+
+// Keys kept during a foreground run; a full buffer drops further keys.
+std::array<uint8_t, 256> g_typeAhead{};
+std::size_t g_typeAheadStart = 0;
+std::size_t g_typeAheadCount = 0;
+
+int TakeTypeAhead() {
+    if (g_typeAheadCount == 0) return 0;
+    const uint8_t key = g_typeAhead[g_typeAheadStart];
+    g_typeAheadStart = (g_typeAheadStart + 1) % g_typeAhead.size();
+    --g_typeAheadCount;
+    return key;
+}
+
+}  // namespace
+
+void ConKeepWaitingKey() {
+    if (g_keyChar == 0 || g_keyChar == kKeyEscape) return;
+    if (g_typeAheadCount < g_typeAhead.size()) {
+        g_typeAhead[(g_typeAheadStart + g_typeAheadCount++) % g_typeAhead.size()] = g_keyChar;
+    }
+    g_keyChar = 0;
+}
+
+int ConTakeTypedKey() {
+    if (const int key = TakeTypeAhead()) return key;
+    const uint8_t key = g_keyChar;
+    if (key != kKeyEscape) g_keyChar = 0;
+    return key;
+}
+
 int ConGetKey() {
-    // An open command file is read as typed, behind a running key feed.
     const char*& fed = g_engineShared.keyFeedPointer;
     if (fed != nullptr && *fed == 0) fed = nullptr;
+    // An open command file is read as typed, behind a running key feed, and is
+    // the only input until it ends. The window side still gets its turn now
+    // and then (it repaints and its ESC or Ctrl-C ends the file); keys typed
+    // meanwhile wait behind it.
     if (g_commandFileOpen && fed == nullptr) {
+        if (g_engineCoroutine.active) {
+            EngPollGuiThrottled();
+            if (IsStopKey(g_keyChar)) {
+                g_keyChar = 0;
+                MacCloseCommandFile();
+                g_listing = 1;
+                return '\r';
+            }
+            ConKeepWaitingKey();
+        }
         if (const int c = MacReadCommandChar()) return c;
+    }
+    if (fed == nullptr) {
+        if (const int key = TakeTypeAhead()) return key;
     }
     // The depth must come down however this wait is left.
     uint16_t& depth = g_engineShared.keyWaitDepth;
@@ -47,7 +96,12 @@ int ConGetKey() {
         if (const int c = ConTranslateKey()) return c;
         // A free-running program is polled while the engine waits; a stop
         // found while a command line is read is reported at once.
-        if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) EngJumpRetmain();
+        if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) {
+            // The key just taken waits for the next prompt, behind what the
+            // line editor had (which it feeds again).
+            ConKeepWaitingKey();
+            EngJumpRetmain();
+        }
     }
 }
 
@@ -64,4 +118,9 @@ int ConPollKey() {
     }
     EngPollGuiThrottled();
     return std::exchange(g_keyChar, 0);
+}
+
+int ConPeekKey() {
+    EngPollGuiThrottled();
+    return g_keyChar;
 }

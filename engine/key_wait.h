@@ -11,6 +11,15 @@
 int ConGetKey();
 // The key waiting, or 0; never waits.
 int ConPollKey();
+// The key waiting (0 for none) without taking it.
+int ConPeekKey();
+// While a program runs in the foreground: a waiting key other than ESC is
+// kept for the key reads after the run, so that the window side can hand
+// over the next one (an ESC among them still reaches the run's poll).
+void ConKeepWaitingKey();
+// For the program's console input: the oldest kept key, else the waiting
+// key (an ESC is answered but stays, to stop the program); 0 when none.
+int ConTakeTypedKey();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();

@@ -12,9 +12,12 @@
 #include "engine/key_translate.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
+#include "engine/macro_run.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/retmain.h"
 #include "engine/scoped_word.h"
+#include "engine/status_word.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
 
@@ -25,7 +28,6 @@ namespace {
 constexpr int kRedrawKey = 0xFF;
 constexpr uint16_t kAttrProposed = 0x70;
 constexpr uint16_t kTabWidth = 8;
-constexpr uint16_t kNoticeNotFound = 1;  // string 722, posted as a short notice
 
 
 class Editor {
@@ -58,6 +60,10 @@ public:
                 return 0;
             }
             Escape(command, wasProposed);
+        } else if (c == kKeyBreak && !commandLine_) {
+            Clear();
+            Draw();
+            return 0;
         } else if (c == kRedrawKey) {
         } else if (c == '\b') {
             DeleteBefore();
@@ -74,6 +80,14 @@ public:
         }
         Draw();
         return -1;
+    }
+
+    // The text typed so far becomes the key feed.
+    void FeedTyped() const {
+        if (length_ == 0) return;
+        std::array<char, kEditLineMax + 1> typed{};
+        std::memcpy(typed.data(), text_.data(), length_);
+        ConFeedKeys(typed.data(), 1);
     }
 
 private:
@@ -228,7 +242,7 @@ private:
         ConHistoryResetRecall();
         while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) ++matches;
         if (matches == 0) {
-            EngPostMessage(kNoticeNotFound, 1);
+            EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
             return;
         }
         g_engineRequest.param1 = history ? 1 : 0;
@@ -321,17 +335,41 @@ private:
 }  // namespace
 
 int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
+    // Kept across a jump back to the command loop.
+    struct Editing {
+        uint16_t kept = g_editingLine++;
+        ~Editing() { g_editingLine = kept; }
+    } editing;
     // Screen keys act while a line is read.
     const ScopedWord<uint16_t> screenKeys(g_screenKeyMode, 1);
     Editor editor(buffer, max, flags);
     for (;;) {
-        const int result = editor.Key(ConGetKey());
+        int key = 0;
+        try {
+            key = ConGetKey();
+        } catch (const RetmainJump&) {
+            // A stop of the running program, reported at once, leaves while
+            // a command line is being typed: what was typed is typed again
+            // into the next prompt's line, not lost.
+            if (flags & kEditCommandLine) editor.FeedTyped();
+            throw;
+        }
+        const int result = editor.Key(key);
         if (result >= 0) return result;
     }
 }
 
 void ConEditLine(char* buffer) {
-    while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
+    // At the "?" of a typed macro definition ESC and Ctrl-C give up the whole
+    // definition: nothing of it is kept.
+    if (g_bodyReading && g_macroDepth == 0) {
+        if (!ConLineEditor(buffer, kLineBufferSize - 1, 0)) {
+            buffer[0] = 0;
+            EngJumpRetmain();
+        }
+    } else {
+        while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
+        }
     }
     ConPuts(buffer);
 }

@@ -53,7 +53,7 @@ int MacReadBodyLine() {
 char* MacReadBlock(char* dest, LineBuffer* closing) {
     int depth = 1;
     for (;;) {
-        if (!MacReadBodyLine()) EngAbort(10);
+        if (!MacReadBodyLine()) EngAbort(kMsgMacroNotClosed);
         EngSplitArguments();
         const char* first = g_arguments.arg[0];
         if (first != nullptr && first[0] == '}') {
@@ -65,7 +65,7 @@ char* MacReadBlock(char* dest, LineBuffer* closing) {
         }
         if (MacIsBlockOpener(first)) ++depth;
         const std::size_t length = std::strlen(g_inputLine.data());
-        if (dest + length + 1 > MacTextLimit()) EngAbort(9);
+        if (dest + length + 1 > MacTextLimit()) EngAbort(kMsgMacroBufferFull);
         std::memcpy(dest, g_inputLine.data(), length);
         dest += length;
         *dest++ = '\r';
@@ -85,7 +85,7 @@ void MacDefine() {
         g_engineError = 1;
         return;
     }
-    if (name + length + 1 > MacTextLimit()) EngAbort(9);
+    if (name + length + 1 > MacTextLimit()) EngAbort(kMsgMacroBufferFull);
     for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[i])));
     name[length] = 0;
 
@@ -94,7 +94,7 @@ void MacDefine() {
     for (; at < s.count; ++at) {
         const int order = std::strcmp(s.table[at].name, name);
         if (order == 0) {
-            if (MacIsBuiltinBody(s.table[at].body)) EngAbort(6);
+            if (MacIsBuiltinBody(s.table[at].body)) EngAbort(kMsgMacroNameIsCommand);
             replace = true;
             break;
         }
@@ -112,7 +112,7 @@ void MacDefine() {
         ++s.count;
     }
     s.table[at] = {name, body};
-    if (s.count >= s.slots - 1) EngAbort(9);
+    if (s.count >= s.slots - 1) EngAbort(kMsgMacroBufferFull);
     s.free = MacReadBlock(body, nullptr);
     const MacroRecovery done = g_macroRecovery;
     g_macroRecovery = {};

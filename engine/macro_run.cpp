@@ -65,7 +65,7 @@ void MacEchoLine(const char* line) {
 }
 
 void MacRunBody() {
-    if (++g_macroDepth >= kMacroDepthLimit) EngAbort(11);
+    if (++g_macroDepth >= kMacroDepthLimit) EngAbort(kMsgMacroTooDeep);
     for (;;) {
         g_engineHooks.pollStop();
         g_engineHooks.completeStop();

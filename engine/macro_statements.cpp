@@ -1,6 +1,7 @@
 // The statement dispatcher and the statements that are neither loops nor
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
+#include "engine/command_codes.h"
 #include "engine/engine_hooks.h"
 #include "engine/macro_statements.h"
 
@@ -33,7 +34,6 @@ namespace {
 constexpr std::size_t kPrintfValues = 10;
 constexpr uint32_t kWaitForever = 65535;
 constexpr uint32_t kWaitStepMs = 100;
-constexpr MessageId kMsgNotDefined = 66;  // " は登録されていません\n"
 
 const char* StatementText() {
     const char* text = g_arguments.arg[0] != nullptr ? g_arguments.arg[0] : "";
@@ -84,7 +84,7 @@ void WriteMacroFile(const char* text) {
         return;
     }
     const int handle = HostCreateFile(name);
-    if (handle < 0) EngAbort(39);
+    if (handle < 0) EngAbort(kMsgCannotCreate);
     LogWriter out(handle);
     bool ok = out.PutText("* loading ") && out.PutText(name) && out.PutText("\nnlist\n");
     ForEachUserMacro([&](const NameEntry& entry) {
@@ -94,7 +94,7 @@ void WriteMacroFile(const char* text) {
     });
     ok = ok && out.PutText("list\n* load end\n");
     HostCloseFile(handle);
-    if (!ok) EngAbort(40);
+    if (!ok) EngAbort(kMsgDiskFull);
 }
 
 void ListBody(const NameEntry& entry) {
@@ -190,7 +190,7 @@ void ConLocate(uint16_t col, uint16_t row) {
 }
 
 void MacKill() {
-    if (g_macroDepth > 0) EngAbort(5);
+    if (g_macroDepth > 0) EngAbort(kMsgMacroKilledInMacro);
     const char* text = StatementText();
     if (*text == 0) {
         EngPrintMessage(kMsgCommandFormat);
@@ -297,32 +297,32 @@ void DefineSymbolStatement() {
 
 void MacRunStatement(uint8_t code) {
     switch (code) {
-        case 0x82: MacWhileFor(0); break;
-        case 0x83: MacDoWhile(); break;
-        case 0x84: MacRepeat(); break;
-        case 0x85: MacIf(); break;
-        case 0x86:
-        case 0x87: MacElse(); break;
-        case 0x88: MacWhileFor(1); break;
-        case 0x89: MacKill(); break;
-        case 0x8A:
+        case kStmtWhile: MacWhileFor(0); break;
+        case kStmtDo: MacDoWhile(); break;
+        case kStmtRepeat: MacRepeat(); break;
+        case kStmtIf: MacIf(); break;
+        case kStmtElse:
+        case kStmtElseIf: MacElse(); break;
+        case kStmtFor: MacWhileFor(1); break;
+        case kStmtKill: MacKill(); break;
+        case kStmtMlist:
             ConPutc('\n');
             MacList();
             break;
-        case 0x8B: MacBreak(); break;
-        case 0x8C: DefineSymbolStatement(); break;
-        case 0x8F: MacWait(); break;
-        case 0x92: g_macroEcho = 0; break;
-        case 0x93: g_macroEcho = 1; break;
-        case 0x95:
+        case kStmtBreak: MacBreak(); break;
+        case kStmtDefine: DefineSymbolStatement(); break;
+        case kStmtWait: MacWait(); break;
+        case kStmtSall: g_macroEcho = 0; break;
+        case kStmtLall: g_macroEcho = 1; break;
+        case kStmtPrintf:
             MacEchoChar('\n');
             MacPrintf();
             break;
-        case 0x97: g_listing = 1; break;
-        case 0x98: g_listing = 0; break;
-        case 0x99: ConBeep(); break;
-        case 0x9A: ConLocate(0, CommandArea().firstRow); break;
-        case 0x9B: {
+        case kStmtList: g_listing = 1; break;
+        case kStmtNlist: g_listing = 0; break;
+        case kStmtBel: ConBeep(); break;
+        case kStmtHome: ConLocate(0, CommandArea().firstRow); break;
+        case kStmtLocate: {
             bool ok = true;
             const uint32_t x = Decimal(g_arguments.arg[0] != nullptr ? g_arguments.arg[0] : "", ok);
             const uint32_t y = ok ? Decimal(g_arguments.count > 1 ? g_arguments.arg[1] : "", ok) : 0;
@@ -332,15 +332,15 @@ void MacRunStatement(uint8_t code) {
             g_locateDone = 1;
             break;
         }
-        case 0x9C: {
+        case kStmtCls: {
             const Viewport area = CommandArea();
             for (uint16_t row = area.firstRow; row < area.lastRow; ++row) ConClearToEol(0, row);
             ConLocate(0, area.firstRow);
             break;
         }
-        case 0x9D: MacOpenLog(true); break;
-        case 0x9E: MacOpenLog(false); break;
-        case 0x9F: MacOpenCommandFile(); break;
+        case kStmtLogAppend: MacOpenLog(true); break;
+        case kStmtLog: MacOpenLog(false); break;
+        case kStmtCommandFile: MacOpenCommandFile(); break;
         default: break;  // '*': a comment
     }
 }

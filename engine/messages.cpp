@@ -7,6 +7,8 @@
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/request.h"
+#include "engine/run_state.h"
+#include "engine/status_word.h"
 #include "platform/host.h"
 #include "resources/string_table.h"
 
@@ -21,8 +23,6 @@ namespace {
 
 const char* (*g_boardErrorText)() = nullptr;
 
-constexpr uint16_t kStringQuitQuestion = 803;
-constexpr uint16_t kStringSyscmdError = 29;  // string 729: a bit-15 status word shows entry + 700
 constexpr std::size_t kBoardTextMax = 130;
 
 const char* LoadIntoBuffer(std::string_view text) {
@@ -109,27 +109,27 @@ void EngShowMessageBufferBox() {
 void EngPostMessage(uint16_t id, uint16_t kind) {
     bool beep = true;
     switch (kind) {
-    case 0: g_statusMessageCode = static_cast<uint16_t>(id + 1); break;
-    case 1: g_statusMessageCode = static_cast<uint16_t>(0x8000 + id + 21); break;
-    case 3:
-        g_statusMessageCode = static_cast<uint16_t>(0x2000 + id + 1);
+    case kPostMessage: g_statusMessageCode = StatusMessageWord(static_cast<MessageId>(id)); break;
+    case kPostNotice: g_statusMessageCode = StatusStringWord(static_cast<uint16_t>(kStatusNoticeBase + id)); break;
+    case kPostHighlighted:
+        g_statusMessageCode = static_cast<uint16_t>(kStatusHighlight + id + 1);
         beep = false;
         break;
-    case 4: g_statusMessageCode = id; break;
-    case 5:
-        LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(id + 721)));
-        g_statusMessageCode = static_cast<uint16_t>(0x4000 + id + 21);
+    case kPostWord: g_statusMessageCode = id; break;
+    case kPostNoticeNow:
+        LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(kStatusNoticeBase + id)));
+        g_statusMessageCode = static_cast<uint16_t>(kStatusMessageBuffer + kStatusNoticeBase - kStatusStringBase + id);
         break;
-    case 2:
-    case 6:
+    case kPostBufferWaitPoll:
+    case kPostBufferWait:
         beep = false;
         if (!g_engineCoroutine.active) {
-            g_statusMessageCode = 0x8000 + kStringSyscmdError;
+            g_statusMessageCode = StatusStringWord(kStringSyscmdError);
             break;
         }
-        g_statusMessageCode = 0x4000;
+        g_statusMessageCode = kStatusMessageBuffer;
         for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
-            g_engineKeyInput.state = kind == 2 ? kStatePolling : kStateIdle;
+            g_engineKeyInput.state = kind == kPostBufferWaitPoll ? kStatePolling : kStateIdle;
             EngYield();
             g_engineKeyInput.state = 0;
         }
@@ -144,10 +144,10 @@ void EngPostMessage(uint16_t id, uint16_t kind) {
 }
 
 int EngCheckNotRunning() {
-    if (g_targetRunState == 0) {
+    if (g_targetRunState == kRunStopped) {
         return 1;
     }
-    EngPostMessage(7, 1);
+    EngPostMessage(NoticeId(kStringCommandUnavailable), kPostNotice);
     return 0;
 }
 

@@ -7,15 +7,8 @@
 
 #include "engine/engine.h"
 #include "engine/request.h"
+#include "resources/message_ids.h"
 
-using MessageId = int16_t;
-
-// Messages that engine code names often.
-inline constexpr MessageId kMsgAddressError = 0;
-inline constexpr MessageId kMsgDataError = 1;
-inline constexpr MessageId kMsgCommandFormat = 2;
-inline constexpr MessageId kMsgCommandError = 34;
-inline constexpr MessageId kMsgInternalError = 114;
 inline constexpr MessageId kMsgBoardError = -1;  // the board's last error text
 
 // Shared message buffer: EngLoadMessage fills it; the error box and the status
@@ -65,6 +58,3 @@ void ConBeep();
 // link layer installs its reader; without one the text is empty.
 void EngSetBoardErrorText(const char* (*reader)());
 const char* EngBoardErrorText();
-
-// Target run state (0 stopped; the run control keeps it).
-extern uint16_t g_targetRunState;

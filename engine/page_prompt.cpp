@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kPromptWidth = 35;
-constexpr MessageId kMsgPagePrompt = 25;
 
 uint32_t g_pagedLines = 0;
 bool g_pagedStop = false;

@@ -89,7 +89,7 @@ int EngPollWatchdog() {
         g_engineKeyInput.errorWord = stopped ? kStringRunFailed : kStringRunFailedReset;
         g_watchdogFired = 1;
     }
-    ConPollKey();  // yields: the window side shows the error
+    EngPollGui(kStatePolling);  // a yield, never throttled: the window side shows the error
     if (g_watchdogFired && !stopped && g_engineHooks.pollStop() == 0) {
         g_engineHooks.resetBoard();
         g_engineKeyInput.errorWord = 0;

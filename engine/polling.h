@@ -10,12 +10,10 @@ extern uint8_t g_keyNumber;
 extern uint8_t g_keyShift;
 
 // Window-side strings the watchdog leaves in the error word.
-inline constexpr uint16_t kStringTargetHung = 800;
-inline constexpr uint16_t kStringRunFailed = 808;
-inline constexpr uint16_t kStringRunFailedReset = 809;
 
 // One poll: state word := reason (1 waiting for input, 9 busy), yield, take
-// the key input. Returns 1 when a character, key code or window event waits.
+// the key input unless a key taken before is still unread. Returns 1 when a
+// character, key code or window event waits.
 int EngPollGui(uint16_t reason);
 // Before a key wait: the first throttled poll comes 300 ms from now.
 void EngStartKeyPoll();

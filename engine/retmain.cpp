@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/run_state.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
 
@@ -59,7 +60,7 @@ void EngJumpRetmain() {
         // A routine the window side called directly: only a bracket may catch.
         EngCheckRetmainHeld();
     } else {
-        if (g_targetRunState != 2) {
+        if (g_targetRunState != kRunStopPending) {
             ResetCodeCursorAndViewport();
         }
         if (!g_retmain.armed) {
@@ -120,6 +121,9 @@ void EngAbort(int16_t n) {
     g_listing = 1;
     g_macroEcho = 1;
     EngReportError(n);
+    // The line ends here, not where the last-error word is copied: every
+    // error sets it (the flag of message 34 is cleared below).
+    g_lastError = g_engineError != 0 ? g_engineError : 1;
     if (n == kMsgCommandError) {
         g_engineError = 0;
     }

@@ -6,17 +6,20 @@
 
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_main.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/status_word.h"
 #include "execution/breakpoints.h"
 #include "execution/disasm_access.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/run_words.h"
 #include "execution/syscall_files.h"
+#include "execution/target_memory.h"
 #include "execution/target_config.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
@@ -34,8 +37,6 @@ namespace {
 constexpr int kBusErrorA = 101;
 constexpr int kBusErrorB = 117;
 constexpr int kQuietCode = 116;
-constexpr uint16_t kBoardTextMessage = 0x1000;
-constexpr uint16_t kPostWord = 4;
 constexpr uint32_t kFillPiece = 0x10000;
 
 // The environment's data area, handed back to the board as it came.
@@ -49,7 +50,7 @@ int PostBoardText(int code) {
     g_noBeep = 1;
     NbxGetErrorString(g_boardHandle, code, g_boardText);
     if (code == kBusErrorA || code == kBusErrorB) g_busError = 1;
-    EngPostMessage(kBoardTextMessage, kPostWord);
+    EngPostMessage(kStatusBoardText, kPostWord);
     return code;
 }
 
@@ -176,6 +177,7 @@ void BrdCloseAtExit() { BrdClose(); }
 int BrdConnect() {
     NbxOpenRecord record{};
     record.language = 1;
+    LvdSetLogProduct("VELDRAN", g_bannerTexts.fileVersion.data());
     LvdParseLinkOptions(g_engineOptionText.data());
     g_boardHandle = NbxOpen(record);
     if (g_boardHandle == 0) return ShowOpenFailure(record.error_code, 100);
@@ -194,7 +196,7 @@ void BrdInit(int) {
     EngCallOnGuiStack([&] { code = NbxInit(g_boardHandle); });
     BrdReportError(code);
     RegRefreshAfterStop();
-    g_boardRunState = kRunStateStopped;
+    g_boardRunState = kBoardIdle;
 }
 
 void BrdInitTarget(int reinit) {
@@ -204,6 +206,10 @@ void BrdInitTarget(int reinit) {
         RegInstallEvaluatorAccess();
         DisInstallTargetAccess();
         ConInstallCodeKeys();
+        // The status line shows the board text for its message 0x1000;
+        // PRINTF's "&s" reads the program's strings.
+        EngSetBoardErrorText([] { return static_cast<const char*>(g_boardText.data()); });
+        ConSetTargetByteReader(TgtReadByte);
     }
     BrdInit(reinit);
     CfgReadFile(reinit);
@@ -224,7 +230,7 @@ void BrdPrintMonitorBanner() {
 }
 
 void BrdCmdINIT() {
-    if (g_targetRunState != kRunStateStopped) EngAbort(125);
+    if (g_targetRunState != kRunStopped) EngAbort(kMsgTargetRunning);
     BrdInitTarget(1);
     if (g_engineError) return;
     BrkClearTable();

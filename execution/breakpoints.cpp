@@ -23,9 +23,6 @@ BreakTable g_breaks;
 
 namespace {
 
-constexpr MessageId kMsgNoSuchSetting = 13;
-constexpr MessageId kMsgTooManyBreaks = 14;
-constexpr MessageId kMsgSymbolAreaFull = 45;
 
 // While BL replays its lines, the break window is asked once at its end.
 bool g_replaying = false;
@@ -187,7 +184,7 @@ void BrkAdd(uint32_t address, uint16_t count, bool hasCommand) {
         ConSkipBlanks();
         record.command = StoreText(g_commandCursor);
         if (record.command == 0) {
-            EngReportError(kMsgSymbolAreaFull);
+            EngReportError(kMsgDebugAreaFull);
             return;
         }
         g_commandCursor += std::strlen(g_commandCursor);
@@ -234,9 +231,16 @@ int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
     ConSkipBlanks();
     if (*g_commandCursor == ',') ++g_commandCursor;
     ConSkipBlanks();
+    // Nothing may follow the list: "BD 1 2" is no list of two.
+    const auto ended = [] {
+        ConSkipBlanks();
+        if (*g_commandCursor == 0) return true;
+        EngReportError(kMsgCommandFormat);
+        return false;
+    };
     if (*g_commandCursor == '*') {
         ++g_commandCursor;
-        return 0;
+        return ended() ? 0 : -1;
     }
     int n = 0;
     for (;;) {
@@ -252,7 +256,7 @@ int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
         if (*g_commandCursor != ',') break;
         ++g_commandCursor;
     }
-    return n;
+    return ended() ? n : -1;
 }
 
 int BrkRemoveAllFromBoard() {
@@ -348,7 +352,7 @@ void BrkSaveText(bool quiet) {
     const uint32_t handle = StoreText(text);
     if (handle == 0) {
         if (quiet) return;
-        EngAbort(kMsgSymbolAreaFull);
+        EngAbort(kMsgDebugAreaFull);
     }
     g_breaks.savedText = handle;
     if (!quiet) ConPuts("\nSave Break Point");

@@ -31,9 +31,6 @@ uint32_t g_assemblyAddress = 0;
 
 namespace {
 
-constexpr MessageId kMsgFileNotOpened = 12;
-constexpr MessageId kMsgSymbolAreaFull = 45;
-constexpr MessageId kMsgVerifyError = 8;
 constexpr std::size_t kStackDepth = 8;
 
 std::array<uint32_t, kStackDepth> g_addressStack{};
@@ -119,7 +116,7 @@ bool DefineFromLine(const char* line, uint32_t address) {
     if (n > 1 && line[n - 1] == ':') {
         const std::string_view name = Trimmed(line, line + n - 1);
         SymDeletePublic(name);
-        if (SymDefinePublic(name, address, 0) != 0) EngAbort(kMsgSymbolAreaFull);
+        if (SymDefinePublic(name, address, 0) != 0) EngAbort(kMsgDebugAreaFull);
         return true;
     }
     const char* equals = std::strchr(line, '=');
@@ -136,7 +133,7 @@ bool DefineFromLine(const char* line, uint32_t address) {
         return false;
     }
     SymDeletePublic(name);
-    if (SymDefinePublic(name, value, 0) != 0) EngAbort(kMsgSymbolAreaFull);
+    if (SymDefinePublic(name, value, 0) != 0) EngAbort(kMsgDebugAreaFull);
     return true;
 }
 
@@ -274,11 +271,11 @@ void ListCmdV() {
         const int fd = SrcOpenFile(g_srcPositionFile);
         SrcCloseFiles();
         if (fd < 0) {
-            EngPrintMessage(kMsgFileNotOpened);
+            EngPrintMessage(kMsgCannotOpen);
             return;
         }
         if (SymBeginModule(g_srcPositionFile, "") != 0) {
-            EngPrintMessage(kMsgSymbolAreaFull);
+            EngPrintMessage(kMsgDebugAreaFull);
             return;
         }
         SymEndModule();

@@ -11,6 +11,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/status_word.h"
 #include "engine/textscreen.h"
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
@@ -101,7 +102,7 @@ void PostSourceUnreadable()
     static const char kText[] = "\x83\x5C\x81\x5B\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
                                 "\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
     std::snprintf(g_messageBuffer.data(), g_messageBuffer.size(), "%s", kText);
-    EngPostMessage(0, 6);
+    EngPostMessage(0, kPostBufferWait);
 }
 
 void SetTitle(const char* text)

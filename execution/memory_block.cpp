@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr MessageId kMsgVerifyError = 8;
-constexpr MessageId kMsgNotFound = 28;
-constexpr MessageId kMsgCompareStart = 29;
-constexpr MessageId kMsgCompareDifferent = 30;
-constexpr MessageId kMsgCompareSame = 31;
 constexpr uint32_t kPiece = 1024;
 constexpr uint32_t kSearchBlock = 4096;
 
@@ -69,35 +64,37 @@ uint32_t ScanDestination(const BlockRange& r) {
     return d;
 }
 
-// The unit of F and S: 'B', 'W' or 'D' read behind the command letter.
-void ScanBlockUnit() {
+// The common part of F and S: "[unit] start,end,value list" with unit 'B',
+// 'W' or 'D' read behind the command letter, and the list's bytes in target
+// order, each value cut to the unit's width.
+struct ListCommand {
+    BlockRange range;
+    uint16_t width = 1;
+    std::array<uint8_t, kMaxListValues * 4> pattern{};
+    uint32_t patternBytes = 0;
+};
+
+ListCommand ScanListCommand() {
+    RefuseWhileRunning();
     g_commandCursor = g_commandBuffer.data() + 1;
     ConScanSizeLetter();
     if (g_unitLetter != 'B' && g_unitLetter != 'W' && g_unitLetter != 'D') EngAbort(kMsgAddressError);
-}
-
-uint32_t ListFor() {
+    ListCommand c;
+    c.range = ScanRange();
     if (*g_commandCursor != ',') EngAbort(kMsgAddressError);
     ++g_commandCursor;
     const uint32_t n = MemParseValueList(g_valueList);
     ConSkipBlanks();
     if (n == 0 || *g_commandCursor != 0) EngAbort(kMsgAddressError);
-    return n;
-}
-
-// The list's bytes in target order, each value cut to the unit's width.
-uint32_t ListBytes(uint16_t width, std::array<uint8_t, 64>& out) {
-    uint32_t n = 0;
+    c.width = g_unitLetter == 'W' ? 2 : g_unitLetter == 'D' ? 4 : 1;
     for (uint32_t i = 0; i < g_valueList.count; ++i) {
         uint32_t v = static_cast<uint32_t>(g_valueList.values[i]);
-        if (width == 2) v = MemOrder16(static_cast<uint16_t>(v));
-        if (width == 4) v = MemOrder32(v);
-        for (uint16_t b = 0; b < width; ++b) out[n++] = static_cast<uint8_t>(v >> (8 * b));
+        if (c.width == 2) v = MemOrder16(static_cast<uint16_t>(v));
+        if (c.width == 4) v = MemOrder32(v);
+        for (uint16_t b = 0; b < c.width; ++b) c.pattern[c.patternBytes++] = static_cast<uint8_t>(v >> (8 * b));
     }
-    return n;
+    return c;
 }
-
-uint16_t UnitWidth() { return g_unitLetter == 'W' ? 2 : g_unitLetter == 'D' ? 4 : 1; }
 
 // Reads back count bytes at address and compares them with expected; a
 // difference is a verify error.
@@ -134,13 +131,9 @@ void MemCmdM() {
 }
 
 void MemCmdF() {
-    RefuseWhileRunning();
-    ScanBlockUnit();
-    const BlockRange r = ScanRange();
-    ListFor();
-    const uint16_t width = UnitWidth();
-    std::array<uint8_t, 64> pattern{};
-    const uint32_t patternBytes = ListBytes(width, pattern);
+    const ListCommand c = ScanListCommand();
+    const BlockRange& r = c.range;
+    const uint16_t width = c.width;
     FillRequest request;
     request.start = r.start;
     request.itemSize = width == 1 ? 0 : width == 2 ? 1 : 2;
@@ -158,7 +151,7 @@ void MemCmdF() {
     std::array<uint8_t, kPiece> expected{};
     for (uint64_t done = 0; done < r.Count() && g_engineError == 0;) {
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kPiece, r.Count() - done));
-        for (uint32_t i = 0; i < n; ++i) expected[i] = pattern[(done + i) % patternBytes];
+        for (uint32_t i = 0; i < n; ++i) expected[i] = c.pattern[(done + i) % c.patternBytes];
         if (!ReadBackMatches(static_cast<uint32_t>(r.start + done), expected.data(), n)) {
             if (g_engineError == 0) EngReportError(kMsgVerifyError);
             break;
@@ -169,13 +162,9 @@ void MemCmdF() {
 }
 
 void MemCmdS() {
-    RefuseWhileRunning();
-    ScanBlockUnit();
-    const BlockRange r = ScanRange();
-    ListFor();
-    const uint16_t width = UnitWidth();
-    std::array<uint8_t, 64> pattern{};
-    const uint32_t listBytes = ListBytes(width, pattern);
+    const ListCommand c = ScanListCommand();
+    const BlockRange& r = c.range;
+    const uint32_t listBytes = c.patternBytes;
     ConClearPagedLines();
     // The range is read in blocks; a block starts where the search stands, so
     // a match across the end of the previous block is seen whole.
@@ -191,16 +180,16 @@ void MemCmdS() {
             if (g_engineError) return;
             blockEnd = a + n;
         }
-        if (std::memcmp(block.data() + (a - blockStart), pattern.data(), listBytes) == 0) {
+        if (std::memcmp(block.data() + (a - blockStart), c.pattern.data(), listBytes) == 0) {
             found = true;
             if (ConNewLinePaged()) return;
             MemPrintf("%08lx ", static_cast<unsigned long>(a));
             a += listBytes;
         } else {
-            a += width == 1 ? 1 : 2;
+            a += c.width == 1 ? 1 : 2;
         }
     }
-    if (!found) EngReportError(kMsgNotFound);
+    if (!found) EngReportError(kMsgSearchNotFound);
 }
 
 void MemCmdC() {
@@ -227,5 +216,5 @@ void MemCmdC() {
         }
         done += n;
     }
-    EngPrintMessage(differ ? kMsgCompareDifferent : kMsgCompareSame);
+    EngPrintMessage(differ ? kMsgCompareEnd : kMsgCompareSame);
 }

@@ -71,10 +71,11 @@ void PrintAddressColumn(uint32_t address, int mode) {
 
 void PrintFloatItem(const uint8_t* bytes, uint16_t unit, int mode) {
     std::array<char, kFloatTextSize> text{};
-    if (mode == kDumpLineCommand) {
+    // 10-byte floats are not converted: their row shows the raw bytes in every mode.
+    if (mode == kDumpLineCommand || unit == 'T') {
         for (uint16_t i = 0; i < MemUnitSize(unit); ++i) MemPrintf("%02x ", bytes[i]);
     }
-    if (unit == 'T') return;  // no conversion of 10-byte floats: the raw bytes only
+    if (unit == 'T') return;
     if (unit == 'S') {
         MemFormatDouble(MemFloatToDouble(ItemValue(bytes, 4)), text.data(), 6);
     } else {
@@ -174,8 +175,9 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             }
         }
     }
-    const bool chars = layout.unit == 'A' || layout.unit == 'B' ||
-                       (mode == kDumpLineCommand && IntegerUnit(layout.unit));
+    // A line cut short by the map ends at its "????".
+    const bool chars = layout.unit == 'A' ||
+                       (whole == count && (layout.unit == 'B' || (mode == kDumpLineCommand && IntegerUnit(layout.unit))));
     if (chars) {
         if (layout.unit != 'A') ConPutc(' ');
         std::array<char, kLineBytes + 1> text{};
@@ -189,7 +191,7 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             ConPuts(name);
         }
     }
-    return {address + bytes, whole < count};
+    return {address + bytes, false};
 }
 
 void MemParseDumpArgs(int mode, DumpLayout& layout) {

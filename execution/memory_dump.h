@@ -31,7 +31,7 @@ inline constexpr int kDumpLineMark = 0x80;  // + n: a window line with a mark
 
 struct DumpLineResult {
     uint32_t next = 0;   // the address after the line
-    bool failed = false; // the line met unmapped memory (message 108 was reported)
+    bool failed = false; // the line starts in unmapped memory (message 108 was reported)
 };
 
 // Bytes of one unit: 1, 2, 4, 4, 8, 10, 1 for "BWDSLTA".

@@ -12,7 +12,7 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"
-#include "execution/frame_base.h"
+#include "execution/stack_commands.h"
 #include "execution/run_words.h"
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
@@ -273,7 +273,7 @@ bool RegPcAtSyscallEntry() { return g_syscEntry != 0 && Display(kRegPcRow) == g_
 
 void RegRefreshAfterStop() {
     ReadRow(kRegPcRow);
-    if (g_boardRunState == kRunStateSyscallResume && RegPcAtSyscallEntry()) {
+    if (g_boardRunState == kBoardSyscallResume && RegPcAtSyscallEntry()) {
         ReadRow(kR1Row);
         ReadRow(kR2Row);
         return;

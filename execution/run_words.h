@@ -4,14 +4,28 @@
 
 #include <cstdint>
 
-// The board run state (run control) and the values the wrappers test.
-extern uint16_t g_boardRunState;
-inline constexpr uint16_t kRunStateStopped = 0;
-inline constexpr uint16_t kRunStateSyscallResume = 3;  // running on after a served system call
+#include "engine/run_state.h"
 
-// The run control's stop word: 252 once ESC asked for the stop.
-inline constexpr uint16_t kStopWordEsc = 252;
-extern uint16_t g_stopWord;
+// Board run state (g_boardRunState): what the board was last told to do.
+enum BoardRunState : std::uint16_t {
+    kBoardIdle = 0,
+    kBoardGo = 1,
+    kBoardStep = 2,
+    kBoardSyscallResume = 3,  // resumed after a served system call
+    kBoardStopRequested = 4,
+};
+extern std::uint16_t g_boardRunState;
+
+// Stop word (g_stopWord): who asked the program to stop. A word of its own,
+// apart from the command-running word, so that finishing a command does not
+// wipe the cause.
+enum StopWord : std::uint16_t {
+    kStopNone = 0,
+    kStopByEsc = 252,
+    kStopFreeGo = 254,
+    kStopByWindow = 255,
+};
+extern std::uint16_t g_stopWord;
 
 // The system-call entry while the system-call service is on, else 0.
-extern uint32_t g_syscEntry;
+extern std::uint32_t g_syscEntry;

@@ -15,9 +15,11 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/status_word.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
+#include "execution/stack_commands.h"
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
@@ -47,8 +49,6 @@ constexpr char kTextCpuStop[] = "\x8Cx\x8D\x90 ***  CPU STOP  ***";  // 警告 *
 constexpr char kTextCannotStep[] =
     "\xCC\xDE\xDA\xB0\xB8\xCE\xDF\xB2\xDD\xC4\x82\xAA\x90\xDD\x92\xE8\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x82\xBD"
     "\x82\xDF\x81" "A\xBD\xC3\xAF\xCC\xDF\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません
-constexpr MessageId kMsgBreakNumber = 110;  // "ﾌﾞﾚｰｸ No.= "
-constexpr MessageId kMsgTargetRunningStatus = 89;
 
 uint16_t g_goMode = 0;
 
@@ -68,7 +68,7 @@ uint32_t& Pc() { return g_registers.display[kRegPcCell]; }
 void PostStatusText(const char* text) {
     std::strncpy(g_messageBuffer.data(), text, g_messageBuffer.size() - 1);
     g_messageBuffer[g_messageBuffer.size() - 1] = 0;
-    EngPostMessage(0x4000, 4);
+    EngPostMessage(kStatusMessageBuffer, kPostWord);
 }
 
 void RefuseWhileRunning() {
@@ -180,11 +180,11 @@ void RunCmdG() {
     }
     TemporaryBreak temp;
     if (*g_commandCursor == '@') {
-        // The return address comes from the call-stack walk, which this
-        // build does not have yet.
-        EngAbort(kMsgAddressError);
-    }
-    if (*g_commandCursor != 0) {
+        // To the caller's next instruction, as the call-stack walk finds it.
+        uint32_t caller = 0;
+        if (!StkReturnAddress(caller)) EngAbort(kMsgAddressError);
+        temp = SetTemporaryBreak(caller);
+    } else if (*g_commandCursor != 0) {
         const uint32_t address = ConScanAddress();
         if (g_engineError) EngAbort(kMsgAddressError);
         ConSkipBlanks();
@@ -203,6 +203,7 @@ void RunCmdG() {
         g_stopWord = kStopFreeGo;
         if (g_syscEntry != 0) {
             RunUntilStop();
+            if (g_engineError) EngJumpRetmain();
             if (Pc() != g_syscEntry) {
                 g_targetRunState = kRunFree;
                 PollBackground(kFreeRunPollMs);
@@ -253,9 +254,11 @@ void RunGo(int mode) {
     g_poll.stopAsked = false;
     BrdRunOrStep(step ? 1 : 0);
     if (g_engineError) {
-        // The run did not start: no stop is to be waited for.
+        // The run did not start: no stop is to be waited for, and the
+        // program stands.
         g_runActive = 0;
         g_boardRunState = kBoardIdle;
+        g_targetRunState = kRunStopped;
         return;
     }
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunFree);
@@ -265,6 +268,7 @@ void RunGo(int mode) {
     if (!step) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
+        if (!step) ConKeepWaitingKey();
         if (!g_poll.stopAsked && (g_poll.escPending || g_stopWord == kStopByWindow)) {
             g_boardRunState = kBoardStopRequested;
             g_stopWord = kStopByEsc;
@@ -403,7 +407,7 @@ int RunPollStep() {
     }
     if (++g_poll.quietPolls > kPollsBeforeStatus && g_boardRunState != kBoardStep &&
         g_boardRunState != kBoardSyscallResume) {
-        EngPostMessage(kMsgTargetRunningStatus, 0);
+        EngPostMessage(kMsgTargetRunningStatus, kPostMessage);
         g_poll.quietPolls = 0;
     }
     if (RunPollStop()) {
@@ -468,9 +472,10 @@ void RunAfterStop() {
 }
 
 void RunPollEsc() {
-    if (ConPollKey() != kKeyEscape) return;
-    while (ConPollKey() != 0) {
-    }
+    // Any other key stays for the key reader: typing on while the program
+    // runs loses nothing.
+    if (ConPeekKey() != kKeyEscape) return;
+    ConPollKey();
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;
 }
@@ -500,9 +505,9 @@ void RunShowStopReason(bool clear) {
 
 void RunReportBusError(int code) {
     if (code == -1) {
-        EngPostMessage(0x1000, 4);
+        EngPostMessage(kStatusBoardText, kPostWord);
     } else {
-        EngPostMessage(kMsgBusError, 0);
+        EngPostMessage(kMsgBusError, kPostMessage);
     }
 }
 

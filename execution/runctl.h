@@ -10,38 +10,6 @@
 #include "engine/messages.h"
 #include "execution/run_words.h"
 
-// "ターゲット実行中は使用できません": every target command refuses with it while the program runs.
-inline constexpr MessageId kMsgTargetRunning = 125;
-inline constexpr MessageId kMsgBusError = 108;
-
-// Run state (the engine's target run state word).
-enum RunState : uint16_t {
-    kRunStopped = 0,
-    kRunFree = 1,         // running freely in the background
-    kRunStopPending = 2,  // stopped during a free run, report pending
-    kRunPaused = 4,       // paused for an engine access
-    kRunResuming = 8,
-    kRunFreeGo = 0x80,    // marks a free run started by G without a break address
-};
-// Board run state (g_boardRunState).
-enum BoardRunState : uint16_t {
-    kBoardIdle = 0,
-    kBoardGo = 1,
-    kBoardStep = 2,
-    kBoardSyscallResume = 3,  // resumed after a served system call
-    kBoardStopRequested = 4,
-};
-
-// Stop word (g_stopWord): who asked the program to stop. A word of its own,
-// apart from the command-running word, so that finishing a command does not
-// wipe the cause.
-enum StopWord : uint16_t {
-    kStopNone = 0,
-    kStopByEsc = kStopWordEsc,
-    kStopFreeGo = 254,
-    kStopByWindow = 255,
-};
-
 // Step unit: 0 instructions, 2 source lines (P adds 1: over calls).
 extern uint16_t g_stepUnit;
 
@@ -87,7 +55,7 @@ void RunSuspend();
 void RunResume();
 
 void RunAfterStop();
-// ESC waiting in the key queue: drains it and sets the stop word to 252.
+// ESC waiting in the key queue: takes it and sets the stop word to 252.
 void RunPollEsc();
 
 // Stop report: flags 1 keeps the code view mode, 0x80 skips the registers.

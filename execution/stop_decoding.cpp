@@ -47,7 +47,7 @@ void BrdDecodeStop(uint32_t status) {
 
 void BrdRunOrStep(int step) {
     g_runActive = 1;
-    if (g_boardRunState == kRunStateSyscallResume) {
+    if (g_boardRunState == kBoardSyscallResume) {
         RegWriteChanged(true);
     } else if (g_lineStepState != kLineStepMore) {
         RegWriteChanged(false);
@@ -58,7 +58,12 @@ void BrdRunOrStep(int step) {
 int BrdPollStopped() {
     if (!g_runActive) return 1;
     uint16_t info = 0;
-    BrdReportError(NbxInfo(g_boardHandle, info));
+    if (BrdReportError(NbxInfo(g_boardHandle, info)) != 0) {
+        // The link failed: no stop will ever be seen, so the wait ends here
+        // with the link's text.
+        g_runActive = 0;
+        return 1;
+    }
     if (info == kInfoRunning) return 0;
     uint32_t status = 0;
     BrdReportError(NbxGetBreakStatus(g_boardHandle, status));
@@ -68,7 +73,7 @@ int BrdPollStopped() {
     } else {
         RegRefreshAfterStop();
     }
-    if (!RegPcAtSyscallEntry() || g_stopWord == kStopWordEsc) BrdReportError(NbxTrace(g_boardHandle, 0));
+    if (!RegPcAtSyscallEntry() || g_stopWord == kStopByEsc) BrdReportError(NbxTrace(g_boardHandle, 0));
     g_runActive = 0;
     BrdDecodeStop(status);
     return 1;

@@ -9,7 +9,9 @@
 #include "execution/code_view.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/stack_commands.h"
 #include "execution/stop_decoding.h"
+#include "symbols/expr_value.h"
 
 namespace {
 
@@ -37,6 +39,14 @@ void RunShowCodeAtPc()
 void RunPrintStopLine(uint32_t pc)
 {
     ConPrintAddressLine(pc);
+    // A function the debug information describes is shown as its frame, with
+    // its parameters; other code as the instruction at the PC.
+    if (ExprFunctionBlock(pc) != 0) {
+        char frame[kFrameTextBytes];
+        StkFrameText(StkInnermostFrame(), frame);
+        ConPuts(frame);
+        return;
+    }
     char text[kDisTextBytes];
     if (CvAddressText(pc, text))
         ConPuts(text);

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/cp932.h"
+#include "platform/host.h"
+
 namespace {
 
 std::array<int, kSyscFileSlots> g_hostFiles = [] {
@@ -17,10 +20,16 @@ std::array<int, kSyscFileSlots> g_hostFiles = [] {
 }();
 int g_openCount = 0;
 
-std::string HostPath(const char* name) {
+// The program's file name with '\\' as '/', never the second byte of a
+// double-byte character (the host routines convert it to UTF-8).
+std::string ProgramPath(const char* name) {
     std::string path(name);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (Cp932IsLeadByte(static_cast<uint8_t>(path[i]))) {
+            ++i;
+        } else if (path[i] == '\\') {
+            path[i] = '/';
+        }
     }
     return path;
 }
@@ -40,10 +49,7 @@ int Descriptor(uint32_t handle) {
 int32_t OpenIntoSlot(const char* name, int hostFlags) {
     const int slot = FreeSlot();
     if (slot < 0) return -1;
-    int fd;
-    do {
-        fd = ::open(HostPath(name).c_str(), hostFlags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = HostOpenWithFlags(ProgramPath(name).c_str(), hostFlags);
     if (fd < 0) return -1;
     g_hostFiles[slot] = fd;
     ++g_openCount;
@@ -52,7 +58,7 @@ int32_t OpenIntoSlot(const char* name, int hostFlags) {
 
 bool Exists(const char* name) {
     struct stat st {};
-    return ::stat(HostPath(name).c_str(), &st) == 0;
+    return ::stat(Cp932ToUtf8(ProgramPath(name)).c_str(), &st) == 0;
 }
 
 }  // namespace

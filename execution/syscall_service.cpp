@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/keys.h"
 #include "engine/messages.h"
+#include "engine/key_wait.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
@@ -58,6 +59,14 @@ std::optional<std::string> TargetString(uint32_t address) {
     return text;
 }
 
+// Between the pieces of a long transfer: ESC or Ctrl-C ends it with what
+// was done, and the ESC stays waiting so that it also stops the program.
+bool StopAsked() {
+    const int key = ConPeekKey();
+    if (key == kKeyBreak) g_keyChar = kKeyEscape;
+    return IsStopKey(key);
+}
+
 std::array<uint32_t, 3> ReadBlock(uint32_t block, bool& ok) {
     std::array<uint32_t, 3> words{};
     ok = TargetAccess([&] {
@@ -70,7 +79,7 @@ int32_t ReadIntoTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     if (!SyscHandleOpen(handle)) return -1;
     std::array<uint8_t, kSyscTransferBytes> piece{};
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count && !StopAsked()) {
         const uint32_t want = std::min<uint32_t>(count - done, kSyscTransferBytes);
         const int32_t got = SyscReadPiece(handle, std::span(piece.data(), want));
         if (got < 0) return -1;
@@ -87,7 +96,7 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     if (!SyscHandleOpen(handle)) return -1;
     std::array<uint8_t, kSyscTransferBytes> piece{};
     uint32_t done = 0;
-    while (done < count) {
+    while (done < count && !StopAsked()) {
         const uint32_t n = std::min<uint32_t>(count - done, kSyscTransferBytes);
         const uint32_t at = buffer + done;
         if (!TargetAccess([&] { TgtReadBlock(piece.data(), at, static_cast<uint16_t>(n)); })) return -1;
@@ -97,13 +106,7 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
     return static_cast<int32_t>(done);
 }
 
-// The key waiting in the console's queue, 0 when none; ESC is left waiting,
-// so that it can still stop the program.
-uint32_t TakeWaitingKey() {
-    const uint8_t key = g_keyChar;
-    if (key != kKeyEscape) g_keyChar = 0;
-    return key;
-}
+uint32_t TakeWaitingKey() { return static_cast<uint32_t>(ConTakeTypedKey()); }
 
 void PutTargetString(uint32_t address) {
     const std::optional<std::string> text = TargetString(address);

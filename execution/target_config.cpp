@@ -29,7 +29,8 @@ constexpr KeyWord kKeys[] = {
 };
 
 constexpr char kCtrlZ = 26;
-// A value text longer than this cannot be a number; it is cut and fails.
+// A value text longer than this cannot be a number: the line is bad (a cut
+// text could read as a different number).
 constexpr std::size_t kValueMax = 255;
 
 struct StartupText {
@@ -107,7 +108,8 @@ bool ReadLine(std::string_view line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t end = i;
     while (end < line.size() && static_cast<unsigned char>(line[end]) > ' ' && line[end] != ';') ++end;
-    const std::string value(line.substr(i, std::min(end - i, kValueMax)));
+    if (end - i > kValueMax) return false;
+    const std::string value(line.substr(i, end - i));
     g_engineError = 0;
     CfgParseValue(found->key, value.c_str());
     return g_engineError == 0;

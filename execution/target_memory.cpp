@@ -17,7 +17,6 @@ int16_t g_mapError = 0;
 namespace {
 
 constexpr int32_t kCacheEmpty = -1;
-constexpr MessageId kMsgVerifyError = 8;
 
 struct LineCache {
     std::array<uint8_t, 16> bytes{};
@@ -25,7 +24,7 @@ struct LineCache {
 };
 LineCache g_lineCache;
 
-bool Running() { return g_targetRunState & 1; }
+bool Running() { return g_targetRunState & kRunFree; }
 
 void EmptyLineCache() { g_lineCache.tag = kCacheEmpty; }
 

@@ -14,16 +14,14 @@
 #include "engine/scanners.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
-#include "execution/target_memory.h"
+#include "symbols/source_files.h"
 
 namespace {
 
-constexpr MessageId kMsgBadRecord = 3;
-constexpr MessageId kMsgFileNotFound = 35;
-constexpr MessageId kMsgNoEndRecord = 38;
 // Data of neighbouring records goes to the board in runs of this size.
 constexpr std::size_t kRun = 4096;
 
@@ -85,7 +83,7 @@ ReadOutcome ReadSrecords(std::FILE* f, uint32_t offset, uint32_t& low, uint32_t&
     if (runs.mapError) return ReadOutcome::kMapError;
     if (!written) return ReadOutcome::kFailed;
     if (result == SrecResult::kComplete) return ReadOutcome::kComplete;
-    message = result == SrecResult::kNoEnd ? kMsgNoEndRecord : kMsgBadRecord;
+    message = result == SrecResult::kNoEnd ? kMsgBadFileFormat : kMsgChecksumError;
     return ReadOutcome::kFailed;
 }
 
@@ -122,9 +120,11 @@ bool ScanOptionalValue(uint32_t& value) {
 
 void ImgCmdRD() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
+    SrcCloseFiles();
     g_engineError = 0;
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name)) EngAbort(kMsgCommandFormat);
+    SrcApplyWorkDir(name.data(), name.size());
     File f(std::fopen(name.data(), "rb"), std::fclose);
     if (!f) EngAbort(kMsgFileNotFound);
     bool srecords = ImgIsSrecordName(name.data());
@@ -143,7 +143,7 @@ void ImgCmdRD() {
     EngYield();
     ImgProgressReset();
     uint32_t low = srecords ? 0 : value, high = 0;
-    MessageId message = kMsgBadRecord;
+    MessageId message = kMsgChecksumError;
     const ReadOutcome outcome = srecords ? ReadSrecords(f.get(), value, low, high, message)
                                          : ReadBinary(f.get(), value, high);
     MemWriteNotify();

@@ -15,16 +15,14 @@
 #include "engine/scanners.h"
 #include "execution/memory_values.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
-#include "execution/target_memory.h"
+#include "symbols/source_files.h"
 
 namespace {
 
-constexpr MessageId kMsgCannotOpen = 12;
-constexpr MessageId kMsgWriteFormat = 16;
-constexpr MessageId kMsgDiskFull = 40;
 constexpr uint32_t kBlock = 1024;
 constexpr std::size_t kOutputBuffer = 4096;
 
@@ -97,6 +95,7 @@ void ImgCmdWR() {
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name) || *g_commandCursor != ',') EngAbort(kMsgWriteFormat);
     const bool srecords = ImgIsSrecordName(name.data());
+    SrcApplyWorkDir(name.data(), name.size());
     ++g_commandCursor;
     const uint32_t start = ConScanAddress();
     if (g_engineError == 0 && *g_commandCursor != ',') g_engineError = 1;

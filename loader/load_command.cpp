@@ -30,7 +30,6 @@
 
 namespace {
 
-inline constexpr MessageId kMsgNoFile = 35;
 inline constexpr std::uint16_t kRequestLoaded = 21;
 inline constexpr char kHighlightOn = static_cast<char>(255);
 inline constexpr char kHighlightOff = static_cast<char>(254);
@@ -163,7 +162,7 @@ void LdLoadCommand() {
         // The name ends at the end of the line; a name too long for the buffer is refused.
         if (std::strlen(g_commandCursor) >= g_ldLastName.size()) {
             ConPutc('\n');
-            EngReportError(kMsgNoFile);
+            EngReportError(kMsgFileNotFound);
             return;
         }
         CopyLastName(g_commandCursor);
@@ -175,7 +174,7 @@ void LdLoadCommand() {
         if (!g_ldStartupLoadPending) {
             if (g_ldLastName[0] == 0) {
                 ConPutc('\n');
-                EngReportError(kMsgNoFile);
+                EngReportError(kMsgFileNotFound);
                 return;
             }
             ConPutc(' ');

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/console.h"
+#include "engine/window_side.h"
 
-LoadProgressHooks g_loadProgressHooks;
 std::uint16_t g_ldProgressMode = 0;
 
 namespace {
@@ -20,17 +20,17 @@ void GuiProgressBegin(const char* text) {
     g_total = g_done = 0;
     g_shownPercent = 0xFFFF;
     g_cancelled = false;
-    if (g_loadProgressHooks.begin) g_loadProgressHooks.begin(text);
+    if (g_windowSide.loadBegin) g_windowSide.loadBegin(text);
 }
 
 void GuiProgressStep(std::uint16_t percent) {
     if (percent == g_shownPercent) return;
     g_shownPercent = percent;
-    if (g_loadProgressHooks.step) g_loadProgressHooks.step(percent);
+    if (g_windowSide.loadStep) g_windowSide.loadStep(percent);
 }
 
 void GuiProgressEnd(int error) {
-    if (g_loadProgressHooks.end) g_loadProgressHooks.end(error);
+    if (g_windowSide.loadEnd) g_windowSide.loadEnd(error);
 }
 
 void LdProgressSetTotal(std::uint64_t total) {

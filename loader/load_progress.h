@@ -4,14 +4,8 @@
 
 #include <cstdint>
 
-// What the face does with the load's progress; a face without a progress
-// display leaves them null.
-struct LoadProgressHooks {
-    void (*begin)(const char* text) = nullptr;
-    void (*step)(std::uint16_t percent) = nullptr;
-    void (*end)(int error) = nullptr;
-};
-extern LoadProgressHooks g_loadProgressHooks;
+// The face shows the progress through its window side's load entries
+// (engine/window_side.h).
 
 // Progress mode: 0 none (a typed command), 1 the window side asked for its dialog.
 extern std::uint16_t g_ldProgressMode;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,15 @@ void* HostAlloc(std::size_t bytes) {
 
 void HostFree(void* block) { std::free(block); }
 
+int HostOpenWithFlags(const char* path, int flags) {
+    if ((flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC))) flags |= O_NOFOLLOW;
+    int fd;
+    do {
+        fd = ::open(HostPath(path).c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 int HostOpenFile(const char* path, int mode) {
     int flags;
     switch (mode) {
@@ -41,11 +51,26 @@ int HostOpenFile(const char* path, int mode) {
     case kOpenReadWrite: flags = O_RDWR; break;
     default: return -1;
     }
-    return ::open(HostPath(path).c_str(), flags | O_CLOEXEC);
+    return HostOpenWithFlags(path, flags);
 }
 
-int HostCreateFile(const char* path) {
-    return ::open(HostPath(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+int HostCreateFile(const char* path) { return HostOpenWithFlags(path, O_RDWR | O_CREAT | O_TRUNC); }
+
+int HostReplaceFile(const char* path, const void* bytes, std::size_t n) {
+    const std::string target = HostPath(path);
+    // A name of its own per process, beside the file, so that the rename
+    // stays on one file system.
+    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    const bool written = HostWriteFile(fd, bytes, n) == static_cast<int32_t>(n) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    // rename() replaces a symbolic link planted at the name, never its target.
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return -1;
+    }
+    return 0;
 }
 
 int HostCloseFile(int handle) { return ::close(handle) == 0 ? 0 : -1; }

@@ -14,11 +14,20 @@
 void* HostAlloc(std::size_t bytes);
 void HostFree(void* block);
 
+// Every host file the debugger opens goes through here: the path (code page
+// 932) becomes the host's UTF-8 name, and a file opened for writing or
+// created is never reached through a symbolic link; new files get mode 0666
+// less the umask. `flags` are open(2)'s; returns the descriptor or -1.
+int HostOpenWithFlags(const char* path, int flags);
 // Open modes of HostOpenFile.
 enum HostOpenMode : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
 int HostOpenFile(const char* path, int mode);
 // Creates or truncates a file for reading and writing.
 int HostCreateFile(const char* path);
+// Replaces the file's contents as a whole: a temporary file beside it is
+// written and renamed over it, so that a failure (a full disk, a kill)
+// leaves the old contents. 0, or -1 when the file could not be written.
+int HostReplaceFile(const char* path, const void* bytes, std::size_t n);
 int HostCloseFile(int handle);
 int HostDeleteFile(const char* path);
 int32_t HostReadFile(int handle, void* buffer, std::size_t n);

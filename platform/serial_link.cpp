@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -73,7 +74,10 @@ int SerialLink::OpenPath(const std::string& path, uint32_t speed)
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return kDrvCannotConnect;
-    if (ioctl(fd, TIOCEXCL) != 0 || !ConfigureRaw(fd, speed) || ioctl(fd, TCFLSH, TCIOFLUSH) != 0) {
+    // The exclusive mode does not hold against root; the lock does, between
+    // debuggers.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || !ConfigureRaw(fd, speed) ||
+        ioctl(fd, TCFLSH, TCIOFLUSH) != 0) {
         ::close(fd);
         return kDrvCannotConnect;
     }

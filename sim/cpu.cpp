@@ -609,6 +609,9 @@ CpuEvent Cpu::Run(uint64_t budget)
         ++done;
         continue;
     illegal:
+        // The exception code of an illegal opcode, so that the stop's report
+        // does not show the code of an earlier exception.
+        SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | kEcrIllegalOpcode;
         event = CpuEvent::kIllegalInstruction;
         break;
     }

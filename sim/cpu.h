@@ -20,6 +20,8 @@ inline constexpr uint32_t kPswZ = 0x01, kPswS = 0x02, kPswOv = 0x04, kPswCy = 0x
                           kPswSat = 0x10, kPswId = 0x20, kPswEp = 0x40, kPswNp = 0x80;
 
 inline constexpr uint16_t kDebugTrapHalfword = 0xF840;
+// The exception code an illegal opcode leaves in ECR.
+inline constexpr uint32_t kEcrIllegalOpcode = 0x60;
 
 struct CpuState {
     std::array<uint32_t, 32> r{};

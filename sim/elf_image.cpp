@@ -13,6 +13,10 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
 }
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
+constexpr uint32_t kProgramHeaderSize = 32;
+// The board's addresses have 26 bits: no program fills more.
+constexpr uint64_t kAddressSpace = uint64_t(1) << 26;
+
 }  // namespace
 
 std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& error)
@@ -32,6 +36,11 @@ std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& 
     const uint32_t phoff = Le32(file, 0x1C);
     const uint16_t phentsize = Le16(file, 0x2A);
     const uint16_t phnum = Le16(file, 0x2C);
+    if (phnum != 0 && phentsize < kProgramHeaderSize) {
+        error = path + ": program headers smaller than 32 bytes";
+        return std::nullopt;
+    }
+    uint64_t loaded = 0;
     for (uint32_t i = 0; i < phnum; ++i) {
         const uint64_t ph = uint64_t(phoff) + uint64_t(i) * phentsize;
         if (ph + 32 > file.size()) {
@@ -44,6 +53,11 @@ std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& 
         const uint32_t filesz = Le32(file, ph + 16), memsz = Le32(file, ph + 20);
         if (uint64_t(offset) + filesz > file.size() || filesz > memsz) {
             error = path + ": segment outside the file";
+            return std::nullopt;
+        }
+        loaded += memsz;
+        if (loaded > kAddressSpace) {
+            error = path + ": segments larger than the address space";
             return std::nullopt;
         }
         std::vector<uint8_t> image(file.begin() + offset, file.begin() + offset + filesz);

@@ -1,22 +1,36 @@
 #include "sim/fault_plan.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace v850sim {
 namespace {
 
+// Decimal digits, or 0x and hexadecimal ones: no sign, no octal, no overflow.
 bool Number(std::istringstream& in, uint64_t& value)
 {
     std::string word;
     if (!(in >> word))
         return false;
-    try {
-        size_t used = 0;
-        value = std::stoull(word, &used, 0);
-        return used == word.size();
-    } catch (...) {
-        return false;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const uint64_t base = hex ? 16 : 10;
+    value = 0;
+    for (size_t i = hex ? 2 : 0; i < word.size(); ++i) {
+        const char c = word[i];
+        uint64_t digit;
+        if (c >= '0' && c <= '9')
+            digit = uint64_t(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = uint64_t(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = uint64_t(c - 'A' + 10);
+        else
+            return false;
+        if (value > (UINT64_MAX - digit) / base)
+            return false;
+        value = value * base + digit;
     }
+    return !word.empty();
 }
 
 bool ParseDirection(std::istringstream& in, Direction& d)
@@ -57,7 +71,7 @@ bool ParseLine(std::istringstream& in, const std::string& key, FaultPlan& plan)
         }
         plan.bytes.push_back(f);
     } else if (key == "echo-after") {
-        if (!Number(in, a))
+        if (!Number(in, a) || a > uint64_t(INT64_MAX))
             return false;
         plan.echo_after = int64_t(a);
     } else if (key == "no-echo") {

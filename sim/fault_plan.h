@@ -17,7 +17,8 @@
 //   hang-on-go                    'g' starts nothing: the program neither runs nor stops
 //   reboot-after N                the monitor reboots when the N-th byte arrives (that byte is lost)
 //   die-after N                   the board goes silent after the N-th byte arrives; the pty
-//                                 program exits there (a process killed mid-transfer)
+//                                 program removes its link and exits there (a process
+//                                 killed mid-transfer)
 //
 // Numbers are decimal or 0x-prefixed hexadecimal.
 #pragma once

@@ -104,6 +104,9 @@ int ServePty(const std::string& link_path, Board& board)
         board.AdvanceTo(NowUs() - epoch);
         if (board.Dead()) {
             std::fprintf(stderr, "v850sim: board died (fault plan)\n");
+            // The link goes with it: the terminal it names is freed and may
+            // soon be another program's, which must not be reached by the name.
+            unlink(link_path.c_str());
             _exit(3);
         }
         uint8_t out[4096];

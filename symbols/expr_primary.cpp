@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/messages.h"
+#include "engine/run_state.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/retmain.h"
 #include "symbols/comb_sort.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::int16_t kMsgDebugAreaFull = 45;
 constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
 constexpr std::uint16_t kNoModule = 0xFFFF;
 

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr MessageId kMsgSymbolRegistered = 18;
-constexpr MessageId kMsgNoDebugInformation = 43;
-constexpr MessageId kMsgDebugAreaFull = 45;
 constexpr std::size_t kChainBytesShown = 32;
 
 std::string ScopeName(const ScopeRecord& r) {

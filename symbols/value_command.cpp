@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr MessageId kMsgDebugAreaFull = 45;
-constexpr MessageId kMsgSideEffect = 73;
-constexpr MessageId kMsgNoSuchVariable = 74;
 
 // Position of the last comma outside quotes and brackets; null when none.
 char* LastTopLevelComma(char* text) {

@@ -8,6 +8,7 @@
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/request.h"
+#include "engine/run_state.h"
 #include "engine/scanners.h"
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
@@ -23,13 +24,7 @@ void (*g_watchDeleteEntryRows)(std::size_t n) = nullptr;
 
 namespace {
 
-constexpr MessageId kMsgWatchTextFull = 45;
-constexpr MessageId kMsgDuplicateWatch = 50;
-constexpr MessageId kMsgWatchNotSet = 107;
-constexpr MessageId kMsgBadWatchNumber = 13;
-constexpr MessageId kMsgRunning = 125;
 constexpr std::size_t kWatchTextMax = 1023;
-constexpr std::uint16_t kTargetStopped = 0;
 
 std::string WatchText(const WatchEntry& entry) {
     const std::uint8_t* stored = SymPoolPointer(entry.TextHandle());
@@ -98,12 +93,12 @@ void RemoveEntry(std::size_t n) {
 int EngAddWatch(int source, const char* text) {
     static const bool keeperAdded = SymAddResetKeeper({SetTextsAside, TakeTextsBack});
     (void)keeperAdded;
-    if (g_targetRunState != kTargetStopped) {
-        Report(source, kMsgRunning);
+    if (g_targetRunState != kRunStopped) {
+        Report(source, kMsgTargetRunning);
         return 1;
     }
     if (g_watches.count >= kWatchMax) {
-        Report(source, kMsgWatchNotSet);
+        Report(source, kMsgCannotSetWatch);
         return 1;
     }
     WatchEntry entry;
@@ -114,7 +109,7 @@ int EngAddWatch(int source, const char* text) {
     }
     if (source == kWatchFromCommand && *text != '?') {
         if (g_watchMemory.parse == nullptr || !g_watchMemory.parse(entry)) {
-            Report(source, g_watchMemory.parse == nullptr ? kMsgWatchNotSet : kMsgDataError);
+            Report(source, g_watchMemory.parse == nullptr ? kMsgCannotSetWatch : kMsgDataError);
             return 1;
         }
     } else {
@@ -141,7 +136,7 @@ int EngAddWatch(int source, const char* text) {
     if (entry.IsExpression()) {
         const std::uint32_t handle = StoreWatchText(expression);
         if (handle == 0) {
-            Report(source, kMsgWatchTextFull);
+            Report(source, kMsgDebugAreaFull);
             return 1;
         }
         entry.unit = static_cast<std::uint16_t>(handle);
@@ -155,8 +150,8 @@ int EngAddWatch(int source, const char* text) {
 }
 
 void EngCmdY() {
-    if (g_targetRunState != kTargetStopped) {
-        EngReportError(kMsgRunning);
+    if (g_targetRunState != kRunStopped) {
+        EngReportError(kMsgTargetRunning);
         return;
     }
     if (g_watches.count == 0) return;
@@ -176,7 +171,7 @@ void EngCmdY() {
             }
             at = ConSkipSpaces(at);
             if (!digits || n == 0 || n > g_watches.count || (*at != ',' && *at != '\0')) {
-                EngReportError(kMsgBadWatchNumber);
+                EngReportError(kMsgNoSuchSetting);
                 return;
             }
             listed[n - 1] = true;
@@ -204,7 +199,7 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
     int current = 1;
     if (!entry.IsExpression()) {
         if (g_watchMemory.dumpLine != nullptr) g_watchMemory.dumpLine(entry);
-    } else if (g_targetRunState != kTargetStopped) {
+    } else if (g_targetRunState != kRunStopped) {
         ConPuts("----------");
         current = 0;
     } else {

@@ -81,11 +81,13 @@ BoardHandle NbxOpen(NbxOpenRecord& record)
             return 0;
         }
         g_link.driver_open = 1;
-        if (LvdConnect(true)) {
+        g_link.fresh_driver = 1;
+        if (LvdConnect(true, false)) {
             record.error_code = static_cast<uint16_t>(g_link.last_error);
             call.End(g_link.last_error);
             return 0;
         }
+        g_link.just_connected = 1;
     }
     call.End(g_link.last_error);
     return 1;
@@ -184,8 +186,11 @@ int NbxInit(BoardHandle)
         g_link.initialised_once = 1;
         return call.End(g_link.last_error);
     }
-    LvdSndCommand('{');
-    LvdConnect(true);
+    // Straight after the open the board is synchronised and checked already.
+    if (!g_link.just_connected) {
+        LvdSndCommand('{');
+        LvdConnect(true);
+    }
     TakeOutTraps();
     LvdClearBreakTable();
     LvdResetRegisters();

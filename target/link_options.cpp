@@ -102,12 +102,20 @@ bool Com(Scanner& s)
     if (*s.p < '1' || *s.p > '8')
         return false;
     const uint32_t port = static_cast<uint32_t>(*s.p++ - '0');
+    // ':' and the speed may both be left out (the speed set before stays),
+    // as the engine's own reading of the option allows.
+    const char* after_port = s.p;
     s.SkipBlanks();
-    if (*s.p != ':')
-        return false;
-    ++s.p;
-    if (!SetRate(s))
-        return false;
+    if (*s.p == ':') {
+        ++s.p;
+        s.SkipBlanks();
+        if (std::isdigit(static_cast<unsigned char>(*s.p)) && !SetRate(s))
+            return false;
+    } else {
+        s.p = after_port;
+        if (!s.AtWordEnd())
+            return false;
+    }
     g_link.port_code = port;
     return true;
 }

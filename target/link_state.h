@@ -88,6 +88,12 @@ struct LinkState {
     uint32_t initialised_once = 0;
     // 1 while trap halfwords are in target memory (from arming to disarming).
     uint32_t traps_armed = 0;
+    // 1 from the opening of the driver (which flushes it) until the first
+    // byte is sent: nothing can still be settling on the line.
+    uint32_t fresh_driver = 0;
+    // 1 from a successful open until the next byte is sent: the board is
+    // synchronised and checked, and a reconnection would repeat it for nothing.
+    uint32_t just_connected = 0;
 
     // The driver and the clock every wait of the link goes through.
     ByteLink* driver = nullptr;

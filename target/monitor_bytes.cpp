@@ -13,6 +13,7 @@ int SendLogged(uint8_t byte, uint32_t kind)
     if (g_link.last_error)
         return g_link.last_error;
     const uint64_t before = LvdClock().NowMs();
+    LvdNoteByteSent();
     const int rc = LvdDriver().PutChar(byte);
     LvdLogByte(kLogSent, kind, byte, rc);
     if (rc) {
@@ -91,3 +92,9 @@ int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms)
 }
 
 void LvdDelay(uint32_t ms) { LvdClock().SleepMs(ms); }
+
+void LvdNoteByteSent()
+{
+    g_link.fresh_driver = 0;
+    g_link.just_connected = 0;
+}

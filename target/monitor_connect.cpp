@@ -13,12 +13,37 @@
 namespace {
 
 constexpr uint8_t kSyncByte = 0xAA;
+constexpr uint32_t kEchoWaitMs = 500;
+constexpr uint32_t kSettleMs = 500;
+constexpr uint32_t kQuietMs = 20;
 
-bool TrySync()
+// After a stop was sent the line settles: what the board still sends is
+// taken and logged until it has been quiet for a moment, at most kSettleMs.
+void Settle()
+{
+    ByteLink& driver = LvdDriver();
+    const uint64_t end = LvdClock().NowMs() + kSettleMs;
+    for (uint64_t now = LvdClock().NowMs(); now < end; now = LvdClock().NowMs()) {
+        uint8_t stale = 0;
+        const int rc = driver.GetChar(stale, static_cast<uint32_t>(std::min<uint64_t>(kQuietMs, end - now)));
+        if (rc)
+            return;
+        LvdLogByte(kLogReceived, kLogAck, stale, rc);
+    }
+}
+
+// The synchronisation tries. When the first goes unanswered and no stop was
+// sent before (a board left running by a debugger that was killed, say), the
+// stop goes out and the line settles before the next try.
+bool TrySync(bool stopSent)
 {
     const int tries = g_link.port_code >= 1 && g_link.port_code <= 8 ? 10 : 5;
     ByteLink& driver = LvdDriver();
     for (int i = 0; i < tries; ++i) {
+        if (i == 1 && !stopSent) {
+            LvdSndCommand('{');
+            Settle();
+        }
         // What is left of an exchange that failed would be taken for the echo.
         while (driver.GetCheck() > 0) {
             uint8_t stale = 0;
@@ -27,17 +52,19 @@ bool TrySync()
             if (rc)
                 break;
         }
+        LvdNoteByteSent();
         const int sent = driver.PutChar(kSyncByte);
         LvdLogByte(kLogSent, kLogCommand, kSyncByte, sent);
         if (sent)
             return false;
-        LvdDelay(500);
-        if (driver.GetCheck() <= 0)
-            continue;
+        // The echo comes within a millisecond from a board that listens: wait
+        // for it, with the old fixed wait as the deadline.
         uint8_t echo = 0;
-        const int rc = driver.GetChar(echo, kByteTimeoutMs);
+        const int rc = driver.GetChar(echo, kEchoWaitMs);
+        if (rc)
+            continue;
         LvdLogByte(kLogReceived, kLogAck, echo, rc);
-        if (rc == 0 && echo == kSyncByte)
+        if (echo == kSyncByte)
             return true;
     }
     return false;
@@ -112,7 +139,7 @@ void RomInformation()
 
 } // namespace
 
-int LvdConnect(bool checks)
+int LvdConnect(bool checks, bool stopSent)
 {
     g_link.cache_valid = 0;
     g_link.cache_enabled = 1;
@@ -129,10 +156,12 @@ int LvdConnect(bool checks)
         }
         LvdSndCommand('{');
         LvdDelay(200);
-    } else {
-        LvdDelay(500);
+        stopSent = true;
+    } else if (!g_link.fresh_driver) {
+        // A driver just opened was flushed: nothing is left to settle.
+        Settle();
     }
-    if (!TrySync()) {
+    if (!TrySync(stopSent)) {
         g_link.last_error = kLinkNoSync;
         LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", kLinkNoSync);
         LvdLogError(kLogEnd, "LvdConnect()", "LvdError", kLinkNoSync);

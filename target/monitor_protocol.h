@@ -46,8 +46,9 @@ int LvdOutIo(uint32_t address, uint32_t value, uint32_t width);
 void LvdInvalidateCache(uint32_t start, uint32_t count);
 
 // (Re)synchronises with the monitor; with checks also the board identifier,
-// the ROM checksum and the ROM information.
-int LvdConnect(bool checks);
+// the ROM checksum and the ROM information. Without stopSent (nothing told a
+// possibly running program to stop), an unanswered first try sends the stop.
+int LvdConnect(bool checks, bool stopSent = true);
 
 int LvdReadRegisters();
 int LvdWriteRegisters();
@@ -61,3 +62,5 @@ int LvdRun(uint32_t mode);
 int LvdPollStop(uint32_t& status);
 int LvdSendBreak();
 void LvdDelay(uint32_t ms);
+// Every byte that goes out ends the fresh-driver and just-connected states.
+void LvdNoteByteSent();

@@ -105,6 +105,7 @@ int LvdSendBreak()
 {
     if (g_link.break_requested)
         return g_link.last_error;
+    LvdNoteByteSent();
     const int rc = LvdDriver().SendBreak();
     // An earlier failure stays the one reported.
     if (!g_link.last_error)

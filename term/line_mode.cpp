@@ -1,37 +1,80 @@
 #include "term/line_mode.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <utility>
 
 #include "engine/command_loop.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/engine_main.h"
+#include "engine/line_editor.h"
 #include "engine/line_sink.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
 #include "engine/request.h"
 #include "loader/load_command.h"
+#include "execution/runctl.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "term/load_status.h"
 #include "term/status_line.h"
 
 namespace {
 
-// Reads one line without its line end; false at the end of input.
-bool ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return c != EOF || !line.empty();
-}
-
 constexpr uint16_t kLineModeCodeRows = 16;
 constexpr uint16_t kLineModeCommandRows = 24;
+// While a program runs, input is looked for this often, so that the engine
+// keeps polling the board between lines.
+constexpr int kRunInputWaitMs = 30;
+constexpr unsigned char kKeyEsc = 27;
+
+// Standard input, line by line. A stream on a file descriptor is read
+// unbuffered, so that poll() sees every byte not yet taken; a stream in
+// memory is always ready.
+class InputLines {
+public:
+    explicit InputLines(std::FILE* in) : in_(in), fd_(fileno(in)) {
+        if (fd_ >= 0) std::setvbuf(in_, nullptr, _IONBF, 0);
+    }
+    // True when a line (or the end of input) can be read within `ms` (-1: wait).
+    bool Ready(int ms) const {
+        if (fd_ < 0 || ended_) return true;
+        pollfd fds{fd_, POLLIN, 0};
+        return poll(&fds, 1, ms) > 0;
+    }
+    // One line without its line end; false at the end of input.
+    bool Read(std::string& line) {
+        line.clear();
+        int c = EOF;
+        while (!ended_ && (c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        if (c == EOF) ended_ = true;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return c != EOF || !line.empty();
+    }
+    bool Ended() const { return ended_; }
+
+private:
+    std::FILE* in_;
+    int fd_;
+    bool ended_ = false;
+};
+
+// Bytes that could steer the terminal become '?', as on the full screen;
+// a tab stays. Trail bytes of double-byte characters are never below 0x40.
+std::string Printable(std::string_view line) {
+    std::string out(line);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) c = '?';
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -44,13 +87,16 @@ std::string CliOptionText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry) : err_(std::move(err)) {
-    ConSetLineSink([out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(line)); });
-    // Boxes of the board's closing, after the face, still go to the sink.
-    HostSetMessageBox([err = err_](const std::string& caption, const std::string& text, unsigned) {
+LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> entry, std::function<void()> fatal)
+    : err_(std::move(err)) {
+    side_.lineSink = [out = std::move(out)](std::string_view line) { out(Cp932ToUtf8(Printable(line))); };
+    side_.messageBox = [err = err_](const std::string& caption, const std::string& text, unsigned) {
         err("[" + Cp932ToUtf8(caption) + "] " + Cp932ToUtf8(text));
         return kBoxAnswerOk;
-    });
+    };
+    side_.fatal = std::move(fatal);
+    TermAddLoadProgress(side_);
+    EngInstallWindowSide(side_);
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
     g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};
@@ -63,23 +109,33 @@ bool LineModeFace::Step() {
     EngResume();
     // Each message posted for the status bar, once.
     if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
-    const uint16_t request = std::exchange(g_engineRequest.code, 0);
-    if (request == kRequestErrorBox) {
-        EngShowMessageBufferBox();
-    } else if (request == kRequestExit) {
+    // An error the engine left for the window side (the watchdog's, a
+    // window-side call's), once, as the full screen shows it in a box.
+    if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
+        HostMessageBox("VELDRAN ERROR", EngLoadMessage(static_cast<MessageId>(word - 1)), kBoxOk);
+    }
+    if (g_engineRequest.code == kRequestExit) {
+        g_engineRequest.code = kRequestNone;
         ended_ = true;
         return false;
     }
+    EngServeDefaultRequest(g_engineRequest);
     waiting_ = g_engineKeyInput.state == kStateIdle;
+    // A program running in the foreground: the engine busy, waiting for its stop.
+    running_ = g_engineKeyInput.state == kStatePolling && RunTargetRunning() && !g_editingLine;
     return true;
 }
 
-bool LineModeFace::RunToNextLine() {
+LineModeFace::Wanted LineModeFace::RunToInput() {
     while (!ended_) {
-        if (waiting_) {
+        // A key handed over earlier that the engine has not taken yet (it
+        // still holds one) stays where it is.
+        const bool free = g_engineKeyInput.ascii == 0;
+        if (waiting_ && free) {
             // The module named on the command line is loaded first, as if typed.
             if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
-            if (keys_.empty() && g_readingCommand) return true;
+            // The line editor reads a line: a command, or a command's own prompt.
+            if (keys_.empty() && g_editingLine) return Wanted::kLine;
             if (keys_.empty()) {
                 // A command waits for a key of its own (a page prompt): go on.
                 g_engineKeyInput.ascii = '\r';
@@ -88,19 +144,50 @@ bool LineModeFace::RunToNextLine() {
                 keys_.pop_front();
             }
             waiting_ = false;
+        } else if (running_ && free) {
+            // Keys typed while the program runs are handed over too; they wait
+            // in the engine for the prompt.
+            if (keys_.empty()) return Wanted::kRunInput;
+            g_engineKeyInput.ascii = keys_.front();
+            keys_.pop_front();
         }
         Step();
     }
-    return false;
+    return Wanted::kNone;
+}
+
+bool LineModeFace::RunToNextLine() {
+    for (;;) {
+        const Wanted wanted = RunToInput();
+        if (wanted != Wanted::kRunInput) return wanted == Wanted::kLine;
+        Step();
+    }
 }
 
 void LineModeFace::TypeLine(const std::string& line) {
-    for (unsigned char c : Utf8ToCp932(line)) keys_.push_back(c);
-    keys_.push_back('\r');
+    std::string typed = Utf8ToCp932(line);
+    // One input line is one line for the engine: what the editor cannot hold
+    // is dropped, not typed as a further line; a full editor ends the line
+    // by itself.
+    if (typed.size() > kEditLineMax) {
+        err_("[input] line cut after " + std::to_string(kEditLineMax) + " characters");
+        std::size_t cut = 0;
+        for (std::size_t i = 0; i < kEditLineMax;) {
+            const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(typed[i])) ? 2 : 1;
+            if (i + width > kEditLineMax) break;
+            i += width;
+            cut = i;
+        }
+        typed.resize(cut);
+    }
+    for (unsigned char c : typed) keys_.push_back(c);
+    if (typed.size() < kEditLineMax) keys_.push_back('\r');
 }
 
+void LineModeFace::TypeKey(unsigned char key) { keys_.push_back(key); }
+
 void LineModeFace::Poll() {
-    if (!ended_ && waiting_) Step();
+    if (!ended_ && (waiting_ || running_)) Step();
 }
 
 bool LineModeFace::SendEvent(uint16_t event) {
@@ -124,7 +211,9 @@ void LineModeFace::Close() {
     g_engineRequest.code = 0;
     ConFinishLineSink();
     EngDestroyCoroutine();
-    ConSetLineSink(nullptr);
+    // Boxes of the board's closing, after the face, still go to the error sink.
+    side_.lineSink = nullptr;
+    EngInstallWindowSide(side_);
 }
 
 int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<void()> entry) {
@@ -135,15 +224,40 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             std::fflush(file);
         };
     };
-    EngSetFatalHandler([out, err] {
+    LineModeFace face(print(out), print(err), std::move(entry), [out, err] {
         ConFinishLineSink();
         std::fflush(out);
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
-    LineModeFace face(print(out), print(err), std::move(entry));
+    InputLines input(in);
     std::string line;
-    while (face.RunToNextLine() && ReadLine(in, line)) face.TypeLine(line);
+    for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
+        if (wanted == LineModeFace::Wanted::kRunInput) {
+            // A program runs in the foreground: a line "ESC" is the ESC key,
+            // which stops it, and so is the end of input, so that the engine
+            // comes back and can end; other lines wait for the prompt.
+            if (input.Ended()) {
+                face.TypeKey(kKeyEsc);
+            } else if (input.Ready(0)) {
+                if (!input.Read(line) || line == "ESC") {
+                    face.TypeKey(kKeyEsc);
+                } else {
+                    face.TypeLine(line);
+                }
+            }
+            face.Poll();
+            continue;
+        }
+        // While a program runs in the background the engine goes on polling
+        // the board between looks at the input.
+        if (!input.Ready(RunTargetRunning() ? kRunInputWaitMs : -1)) {
+            face.Poll();
+            continue;
+        }
+        if (!input.Read(line)) break;
+        face.TypeLine(line);
+    }
     face.Close();
     return EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 // The terminal face's line mode: standard input feeds the engine one line at
-// a time, only when the engine waits for a command line; the command area's
-// lines go to standard output as UTF-8 and boxes to standard error.
+// a time, when the line editor waits for one (or a program runs in the
+// foreground); the command area's lines go to standard output as UTF-8 and
+// boxes to standard error.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/window_side.h"
 #include "term/status_line.h"
 
 // The engine's option text built from the program's arguments (UTF-8 in,
@@ -28,19 +30,30 @@ class LineModeFace {
 public:
     using TextSink = std::function<void(const std::string& text)>;
 
-    LineModeFace(TextSink out, TextSink err, std::function<void()> entry = {});
+    // `fatal` ends the program after a fatal engine error (must not return);
+    // empty: the process ends with status 1.
+    LineModeFace(TextSink out, TextSink err, std::function<void()> entry = {}, std::function<void()> fatal = {});
     ~LineModeFace();  // Close()
     LineModeFace(const LineModeFace&) = delete;
     LineModeFace& operator=(const LineModeFace&) = delete;
 
-    // Runs the engine until it waits for a command line with nothing left to
-    // type (true), or until it ended (false). A key that a command waits for
-    // by itself (a page prompt) is answered with Enter, as in RunLineMode.
+    enum class Wanted { kNone, kLine, kRunInput };
+    // Runs the engine until the line editor waits for a line (a command or a
+    // command's own prompt) with nothing left to type (kLine), until a
+    // program that runs in the foreground could take a key and none is left
+    // (kRunInput: Poll or type), or until it ended (kNone). A key that a
+    // command waits for by itself (a page prompt) is answered with Enter.
+    Wanted RunToInput();
+    // RunToInput, polling through foreground runs: true at the next line.
     bool RunToNextLine();
-    // The keys of one line (UTF-8) and its Enter, typed from the next run on.
+    // The keys of one line (UTF-8) and its Enter, typed from the next run on;
+    // what the line editor cannot hold is dropped, with a note on the error sink.
     void TypeLine(const std::string& line);
-    // Resumes an engine that waits for a line once without a key: one turn of
-    // its key wait (the running program is polled).
+    // One key (code page 932), typed after what is queued.
+    void TypeKey(unsigned char key);
+    // Resumes an engine that waits for a line, or for the stop of a program
+    // that runs in the foreground, once without a key: one turn of its wait
+    // (the running program is polled).
     void Poll();
     // Hands the engine a window event (an engine key code with bit 15) while
     // it waits for a line, as a window does, and runs it to the next line.
@@ -55,9 +68,11 @@ private:
     bool Step();
 
     TextSink err_;
+    WindowSide side_;
     std::deque<unsigned char> keys_;  // the rest of the line being typed
     StatusLine status_;
     bool waiting_ = false;  // the engine waits for a key
+    bool running_ = false;  // a program runs in the foreground
     bool ended_ = false;
     bool closed_ = false;
 };

@@ -3,19 +3,19 @@
 #include <cstdio>
 
 #include "engine/messages.h"
-#include "loader/load_progress.h"
+#include "engine/status_word.h"
 
 namespace {
 
 void ShowPercent(std::uint16_t percent) {
     std::snprintf(g_messageBuffer.data(), g_messageBuffer.size(), "Load %u%%", percent);
-    EngPostMessage(0, 2);
+    EngPostMessage(0, kPostBufferWaitPoll);
 }
 
 }  // namespace
 
-void TermInstallLoadProgress() {
-    g_loadProgressHooks.begin = [](const char*) { ShowPercent(0); };
-    g_loadProgressHooks.step = ShowPercent;
-    g_loadProgressHooks.end = [](int) {};
+void TermAddLoadProgress(WindowSide& side) {
+    side.loadBegin = [](const char*) { ShowPercent(0); };
+    side.loadStep = ShowPercent;
+    side.loadEnd = [](int) {};
 }

@@ -2,4 +2,7 @@
 // percentage; ESC during the load cancels it (the loader polls for it).
 #pragma once
 
-void TermInstallLoadProgress();
+#include "engine/window_side.h"
+
+// Fills the load-progress entries of a terminal face's window side.
+void TermAddLoadProgress(WindowSide& side);

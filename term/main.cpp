@@ -15,7 +15,6 @@
 #include "execution/board_wrappers.h"
 #include "term/fullscreen/fullscreen_face.h"
 #include "term/line_mode.h"
-#include "term/load_status.h"
 
 int main(int argc, char** argv) {
     CmdInstall();
@@ -33,7 +32,6 @@ int main(int argc, char** argv) {
     // The board is opened before the engine exists; without it there is
     // nothing to debug (the failure's box says so on standard error).
     if (BrdConnect() != 0) return EXIT_FAILURE;
-    TermInstallLoadProgress();
     int status = -1;
     if (!plain) {
         // The face lays out and paints its panes before the engine's start-up

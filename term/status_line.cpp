@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "engine/messages.h"
+#include "engine/status_word.h"
 #include "execution/registers.h"
 #include "platform/cp932.h"
 #include "resources/string_table.h"
 
 namespace {
-
-constexpr uint16_t kWordString700 = 0x8000;
-constexpr uint16_t kWordMessageBuffer = 0x4000;
-constexpr uint16_t kWordHighlight = 0x2000;
-constexpr uint16_t kWordBoardText = 0x1000;
-constexpr uint16_t kString700Base = 700;
 
 std::string_view SkipLeadingBlanks(std::string_view text) {
     const std::size_t start = text.find_first_not_of("\n ");
@@ -39,18 +34,18 @@ DecodedStatus DecodeStatusWord(uint16_t word) {
     DecodedStatus status;
     status.shownWord = word;
     std::string_view text;
-    if (word & kWordString700) {
-        text = StringTableEntry(static_cast<uint16_t>((word & 0x7FFF) + kString700Base));
-    } else if (word & kWordMessageBuffer) {
+    if (word & kStatusString) {
+        text = StringTableEntry(StatusWordEntry(word));
+    } else if (word & kStatusMessageBuffer) {
         text = std::string_view(g_messageBuffer.data(), strnlen(g_messageBuffer.data(), g_messageBuffer.size()));
-        status.shownWord = kWordHighlight;
-    } else if (word & kWordBoardText) {
+        status.shownWord = kStatusHighlight;
+    } else if (word & kStatusBoardText) {
         text = SkipLeadingBlanks(EngBoardErrorText());
     } else {
-        text = SkipLeadingBlanks(StringTableEntry(word & 0x0FFF));
+        text = SkipLeadingBlanks(StringTableEntry(StatusWordEntry(word)));
     }
     status.text = Printable(text);
-    status.highlight = (status.shownWord & kWordHighlight) ? 2 : 1;
+    status.highlight = (status.shownWord & kStatusHighlight) ? 2 : 1;
     return status;
 }
 

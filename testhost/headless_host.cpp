@@ -8,6 +8,7 @@
 #include "engine/coroutine_link.h"
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
+#include "engine/window_side.h"
 
 namespace {
 
@@ -142,19 +143,10 @@ void HeadlessHost::Dispatch() {
     if (code == kRequestExit) ended_ = true;
     if (auto it = handlers_.find(code); it != handlers_.end()) {
         it->second(q);
+        q.code = kRequestNone;
     } else {
-        switch (code) {
-            case kRequestChooseModule:
-                q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u;
-                break;
-            case kRequestShowPcWhere:
-                q.param4 = 0;
-                break;
-            default:
-                break;
-        }
+        EngServeDefaultRequest(q);
     }
-    q.code = kRequestNone;
 }
 
 void HeadlessHost::Repaint(const EngineRequest& request) {

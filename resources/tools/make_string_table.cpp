@@ -1,12 +1,17 @@
 // Build-time tool: turns the UTF-8 string table (entry number, TAB, text with
-// C escapes) into a C++ source holding the texts as code page 932 bytes.
-// Usage: make_string_table strings.txt out.cpp
+// C escapes) into a C++ source holding the texts as code page 932 bytes, and
+// the names of the messages (name, TAB, number) into the header of their
+// numbers. A kMsg name is an engine message (entry number + 1), a kString name
+// a string-table entry. A name whose entry is missing, a name given twice and
+// a message with two names are refused.
+// Usage: make_string_table strings.txt out.cpp message_names.txt out.h
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iconv.h>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -45,11 +50,59 @@ bool ToCp932(const std::string& utf8, std::string& out) {
     return true;
 }
 
+// The names file: "name TAB number" lines; # starts a comment line.
+int WriteNames(const char* namesPath, const char* headerPath, const std::map<unsigned, std::string>& entries) {
+    std::ifstream in(namesPath);
+    if (!in) {
+        std::cerr << namesPath << ": cannot open\n";
+        return 1;
+    }
+    std::ostringstream out;
+    out << "// Generated from message_names.txt by make_string_table; do not edit.\n"
+           "// Engine message n is string-table entry n + 1; a kString name is an entry itself.\n"
+           "#pragma once\n\n#include <cstdint>\n\nusing MessageId = std::int16_t;\n\n";
+    std::set<std::string> names;
+    std::set<std::pair<char, unsigned long>> numbers;
+    std::string line;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        const std::string name = line.substr(0, tab);
+        unsigned long number = 0;
+        try {
+            number = tab == std::string::npos ? 0x10000 : std::stoul(line.substr(tab + 1));
+        } catch (...) {
+            number = 0x10000;
+        }
+        const bool message = name.rfind("kMsg", 0) == 0;
+        const bool string = name.rfind("kString", 0) == 0;
+        const unsigned long entry = message ? number + 1 : number;
+        const char* fault = nullptr;
+        if ((!message && !string) || number > 0x7FFF) {
+            fault = "bad line";
+        } else if (!entries.count(static_cast<unsigned>(entry))) {
+            fault = "no such entry in strings.txt";
+        } else if (!names.insert(name).second) {
+            fault = "name given twice";
+        } else if (!numbers.insert({message ? 'm' : 's', number}).second) {
+            fault = "a second name for one number";
+        }
+        if (fault) {
+            std::cerr << namesPath << ":" << lineNo << ": " << fault << "\n";
+            return 1;
+        }
+        out << "inline constexpr " << (message ? "MessageId " : "std::uint16_t ") << name << " = " << number << ";\n";
+    }
+    std::ofstream file(headerPath);
+    file << out.str();
+    return file ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_string_table strings.txt out.cpp\n";
+    if (argc != 5) {
+        std::cerr << "usage: make_string_table strings.txt out.cpp message_names.txt out.h\n";
         return 2;
     }
     std::ifstream in(argv[1]);
@@ -99,5 +152,6 @@ int main(int argc, char** argv) {
            "bool StringTableHas(uint16_t entry) { return Find(entry) != nullptr; }\n";
     std::ofstream file(argv[2]);
     file << out.str();
-    return file ? 0 : 1;
+    if (!file) return 1;
+    return WriteNames(argv[3], argv[4], entries);
 }

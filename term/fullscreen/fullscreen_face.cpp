@@ -20,12 +20,14 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/textscreen.h"
+#include "engine/window_side.h"
 #include "platform/host.h"
 #include "term/fullscreen/key_decoder.h"
 #include "term/fullscreen/painter.h"
 #include "term/fullscreen/raw_terminal.h"
 #include "term/fullscreen/terminal_layout.h"
 #include "loader/load_command.h"
+#include "term/load_status.h"
 #include "term/status_line.h"
 
 namespace {
@@ -43,15 +45,15 @@ class FullScreenFace {
 public:
     explicit FullScreenFace(RawTerminal& terminal)
         : terminal_(terminal), painter_(1, 1, TerminalHasTrueColour(std::getenv("COLORTERM"))) {
-        HostSetMessageBox([this](const std::string& caption, const std::string& text, unsigned style) {
+        WindowSide side;
+        side.messageBox = [this](const std::string& caption, const std::string& text, unsigned style) {
             return ShowBox(caption, text, style);
-        });
-        HostSetBeep([this] { out_ += '\a'; });
+        };
+        side.beep = [this] { out_ += '\a'; };
+        TermAddLoadProgress(side);
+        EngInstallWindowSide(std::move(side));
     }
-    ~FullScreenFace() {
-        HostSetMessageBox(nullptr);
-        HostSetBeep(nullptr);
-    }
+    ~FullScreenFace() { EngInstallWindowSide({}); }
     FullScreenFace(const FullScreenFace&) = delete;
     FullScreenFace& operator=(const FullScreenFace&) = delete;
 
@@ -88,6 +90,7 @@ private:
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_.ResizeFd(), POLLIN, 0}};
         const int wait = decoder_.Pending() ? std::max(waitMs, kEscapeWaitMs) : waitMs;
         const int ready = poll(fds, 2, wait);
+        if (terminal_.CloseAsked()) return false;
         if (ready < 0) return errno == EINTR;
         if (fds[1].revents & POLLIN && terminal_.TakeResize()) resizePending_ = true;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -158,6 +161,7 @@ private:
     // The destroy handler's way: the end event, then resumes until the engine
     // has posted its last request.
     void Terminate() {
+        ending_ = true;
         for (int i = 0; i < kTerminateTicks && !closed_; ++i) {
             g_engineKeyInput.keyCode = kEventTerminate;
             EngResume();
@@ -175,28 +179,19 @@ private:
     void Dispatch() {
         EngineRequest& q = g_engineRequest;
         Repaint(q);
-        switch (q.code) {
-            case kRequestExit:
-                q.code = kRequestNone;
-                closed_ = true;
-                break;
-            case kRequestErrorBox:
-                EngShowMessageBufferBox();
-                break;
-            case kRequestChooseModule:
-                q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u;
-                break;  // no dialog: cancel
-            case kRequestShowPcWhere:
-                q.param4 = 0;
-                break;          // one code pane: never the paired window
-            case kRequestFind:  // no window search: nothing found
-                q.param13 = 0;
-                q.param2 = 0;
-                break;
-            default:
-                break;  // the other windows do not exist here; what is shown was repainted
+        if (q.code == kRequestExit) {
+            q.code = kRequestNone;
+            // EXIT: the engine still gets the end event, which saves its
+            // history file; its own last request then closes the face.
+            if (!ending_) {
+                ending_ = true;
+                Terminate();
+            }
+            closed_ = true;
+            return;
         }
-        q.code = kRequestNone;
+        // The other windows do not exist here; what is shown was repainted.
+        EngServeDefaultRequest(q);
     }
 
     void Repaint(const EngineRequest& q) {
@@ -334,6 +329,7 @@ private:
     uint16_t statusRow_ = 0;
     uint16_t statusColumns_ = 0;
     bool closed_ = false;
+    bool ending_ = false;  // the end event has been sent
     bool resizePending_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -105,24 +106,31 @@ KeyDecoder::~KeyDecoder() {
 std::vector<DecodedKey> KeyDecoder::Feed(std::string_view bytes) {
     pending_.append(bytes);
     std::vector<DecodedKey> out;
-    while (!pending_.empty()) {
-        const std::size_t used = DecodeOne(out, false);
-        if (used == 0) break;
-        pending_.erase(0, used);
-    }
+    DecodePending(out, false);
     return out;
 }
 
 std::vector<DecodedKey> KeyDecoder::Timeout() {
     std::vector<DecodedKey> out;
-    while (!pending_.empty()) pending_.erase(0, DecodeOne(out, true));
+    DecodePending(out, true);
     return out;
 }
 
-std::size_t KeyDecoder::DecodeOne(std::vector<DecodedKey>& out, bool final) {
-    const uint8_t c = static_cast<uint8_t>(pending_[0]);
-    if (c == kEsc) return DecodeEscape(out, final);
-    if (c >= 0x80) return DecodeUtf8(out, final);
+void KeyDecoder::DecodePending(std::vector<DecodedKey>& out, bool final) {
+    const std::string_view all(pending_);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        const std::size_t used = DecodeOne(all.substr(at), out, final);
+        if (used == 0) break;
+        at += used;
+    }
+    pending_.erase(0, at);
+}
+
+std::size_t KeyDecoder::DecodeOne(std::string_view p, std::vector<DecodedKey>& out, bool final) {
+    const uint8_t c = static_cast<uint8_t>(p[0]);
+    if (c == kEsc) return DecodeEscape(p, out, final);
+    if (c >= 0x80) return DecodeUtf8(p, out, final);
     if (c == 0) {
         // Ctrl-@ has no character; the engine reads a zero character as none.
         return 1;
@@ -131,8 +139,7 @@ std::size_t KeyDecoder::DecodeOne(std::vector<DecodedKey>& out, bool final) {
     return 1;
 }
 
-std::size_t KeyDecoder::DecodeEscape(std::vector<DecodedKey>& out, bool final) {
-    const std::string& p = pending_;
+std::size_t KeyDecoder::DecodeEscape(std::string_view p, std::vector<DecodedKey>& out, bool final) {
     if (p.size() == 1) {
         if (!final) return 0;
         out.push_back({27, 0, 0});
@@ -149,11 +156,13 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<DecodedKey>& out, bool final) {
             return 1;
         }
         const char last = p[i];
+        // Parameters stop growing at a bound: a long run of digits is no key.
+        constexpr int kParameterMax = 100000;
         std::array<int, 2> params{0, 0};
         std::size_t n = 0;
         for (std::size_t k = 2; k < i; ++k) {
             if (std::isdigit(static_cast<unsigned char>(p[k]))) {
-                if (n < params.size()) params[n] = params[n] * 10 + (p[k] - '0');
+                if (n < params.size()) params[n] = std::min(params[n] * 10 + (p[k] - '0'), kParameterMax);
             } else if (p[k] == ';') {
                 ++n;
             }
@@ -171,12 +180,15 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<DecodedKey>& out, bool final) {
         if (key.keyCode || key.ascii) out.push_back(key);
         return i + 1;
     }
+    // Two escapes: the first is a key of its own (a paste of many is many
+    // Esc keys, never a nesting of Alt prefixes).
+    if (second == kEsc) {
+        out.push_back({27, 0, 0});
+        return 1;
+    }
     // Alt with a key: ESC before the key's own bytes.
     std::vector<DecodedKey> inner;
-    const std::string rest = p.substr(1);
-    pending_ = rest;
-    const std::size_t used = DecodeOne(inner, final);
-    pending_ = "\x1b" + rest;
+    const std::size_t used = DecodeOne(p.substr(1), inner, final);
     if (used == 0) return 0;
     for (DecodedKey& k : inner) {
         k.shift |= kShiftAlt;
@@ -185,12 +197,12 @@ std::size_t KeyDecoder::DecodeEscape(std::vector<DecodedKey>& out, bool final) {
     return used + 1;
 }
 
-std::size_t KeyDecoder::DecodeUtf8(std::vector<DecodedKey>& out, bool final) {
-    const uint8_t c = static_cast<uint8_t>(pending_[0]);
+std::size_t KeyDecoder::DecodeUtf8(std::string_view p, std::vector<DecodedKey>& out, bool final) {
+    const uint8_t c = static_cast<uint8_t>(p[0]);
     const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (pending_.size() < length) return final ? pending_.size() : 0;
+    if (p.size() < length) return final ? p.size() : 0;
     if (length == 1 || toCp932_ == reinterpret_cast<void*>(-1)) return 1;
-    std::string in = pending_.substr(0, length);
+    std::string in(p.substr(0, length));
     std::array<char, 8> buffer{};
     char* inPtr = in.data();
     std::size_t inLeft = in.size();

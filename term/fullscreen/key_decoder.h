@@ -30,10 +30,13 @@ public:
     bool Pending() const { return !pending_.empty(); }
 
 private:
-    // Bytes used from the front of pending_, 0 while more are needed.
-    std::size_t DecodeOne(std::vector<DecodedKey>& out, bool final);
-    std::size_t DecodeEscape(std::vector<DecodedKey>& out, bool final);
-    std::size_t DecodeUtf8(std::vector<DecodedKey>& out, bool final);
+    // Bytes used from the front of p, 0 while more are needed. None calls
+    // itself more than once deep, so any paste is decoded in a flat loop.
+    std::size_t DecodeOne(std::string_view p, std::vector<DecodedKey>& out, bool final);
+    std::size_t DecodeEscape(std::string_view p, std::vector<DecodedKey>& out, bool final);
+    std::size_t DecodeUtf8(std::string_view p, std::vector<DecodedKey>& out, bool final);
+    // Feed and Timeout: decodes from the front and drops what was used once.
+    void DecodePending(std::vector<DecodedKey>& out, bool final);
 
     std::string pending_;
     void* toCp932_;  // iconv_t

@@ -16,11 +16,14 @@ int g_fd = -1;
 bool g_raw = false;
 termios g_saved{};
 int g_resizePipe[2] = {-1, -1};
+volatile sig_atomic_t g_closeAsked = 0;
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
 constexpr char kLeave[] = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE};
+// The terminal closing, or the program asked to end: the face ends as on EXIT.
+constexpr int kCloseSignals[] = {SIGHUP, SIGTERM};
 
 void WriteAll(const char* text, std::size_t length) {
     while (length > 0) {
@@ -75,6 +78,14 @@ void OnResize(int) {
     [[maybe_unused]] ssize_t n = write(g_resizePipe[1], &byte, 1);
 }
 
+// Wakes the face's wait through the resize pipe; a second signal of the kind
+// ends the program at once, the terminal restored.
+void OnClose(int signal) {
+    if (g_closeAsked) LeaveAndRaise(signal);
+    g_closeAsked = 1;
+    OnResize(signal);
+}
+
 void Install(int signal, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -90,6 +101,7 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
     for (int end : g_resizePipe) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
     g_fd = fd;
     for (int signal : kFatalSignals) Install(signal, LeaveAndRaise);
+    for (int signal : kCloseSignals) Install(signal, OnClose);
     Install(SIGTSTP, LeaveAndRaise);
     Install(SIGCONT, OnContinue);
     Install(SIGWINCH, OnResize);
@@ -102,6 +114,7 @@ RawTerminal::~RawTerminal() {
     if (!active_) return;
     Leave();
     for (int signal : kFatalSignals) Install(signal, SIG_DFL);
+    for (int signal : kCloseSignals) Install(signal, SIG_DFL);
     Install(SIGTSTP, SIG_DFL);
     Install(SIGCONT, SIG_DFL);
     Install(SIGWINCH, SIG_DFL);
@@ -109,6 +122,8 @@ RawTerminal::~RawTerminal() {
     close(g_resizePipe[1]);
     g_resizePipe[0] = g_resizePipe[1] = -1;
 }
+
+bool RawTerminal::CloseAsked() const { return g_closeAsked != 0; }
 
 int RawTerminal::ResizeFd() const {
     return g_resizePipe[0];

@@ -13,6 +13,9 @@ public:
     RawTerminal& operator=(const RawTerminal&) = delete;
 
     bool Active() const { return active_; }
+    // True once SIGHUP or SIGTERM came: the face should end as on EXIT (its
+    // wait is woken through ResizeFd). A second such signal ends the program.
+    bool CloseAsked() const;
     // Readable when the terminal was resized; read it empty with TakeResize().
     int ResizeFd() const;
     bool TakeResize();

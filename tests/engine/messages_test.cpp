@@ -11,6 +11,7 @@
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/retmain.h"
+#include "engine/run_state.h"
 #include "engine/textscreen.h"
 #include "engine/request.h"
 #include "platform/cp932.h"

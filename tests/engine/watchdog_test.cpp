@@ -4,6 +4,7 @@
 #include "engine/messages.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
+#include "engine/run_state.h"
 #include "platform/clock.h"
 
 namespace {

@@ -242,9 +242,8 @@ struct Printed {
 class GdbValues : public testing::TestWithParam<const char*> {};
 
 TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
-    constexpr std::uint8_t kLoadCommand = 0xAF;
-    const auto pending = EngPendingCommandCodes();
-    if (std::find(pending.begin(), pending.end(), kLoadCommand) != pending.end()) {
+    const auto pending = CmdPendingCodes();
+    if (std::find(pending.begin(), pending.end(), kCmdL) != pending.end()) {
         GTEST_SKIP() << "the load command is not built yet";
     }
     const std::string program = GetParam();

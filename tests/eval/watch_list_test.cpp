@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/run_state.h"
 #include "session.h"
 
 namespace {

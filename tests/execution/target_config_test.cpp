@@ -82,8 +82,13 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
         const char* line;
         Pairs map;  // what the line leaves in the map
     };
+    // A value too long to be a number, padded with zeros in front: cut, it
+    // would read as 0.
+    static const std::string padded = "INIT_PC " + std::string(260, '0') + "3E00000";
     const Case cases[] = {
         {"MAP 200,100", {}},                // high below low: refused
+        {padded.c_str(), {}},
+        {"MAP 100,", {}},
         {"MAP 200", {}},                    // no ','
         {"MAP 1,2,3", {}},
         {"INIT_PC 12G4", {}},

@@ -3,6 +3,7 @@
 #include <array>
 #include <numeric>
 
+#include "engine/run_state.h"
 #include "support/board_fixture.h"
 #include "engine/coroutine.h"
 #include "engine/messages.h"

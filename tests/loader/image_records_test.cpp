@@ -4,9 +4,13 @@
 
 #include <fstream>
 
-#include "../memory/memory_fixture.h"
+#include "support/memory_fixture.h"
+#include "engine/gui_request.h"
+#include "engine/messages.h"
+#include "loader/gui_load.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "symbols/symbol_database.h"
 
 namespace {
 
@@ -95,7 +99,7 @@ TEST_F(ImageRecordTest, BadRecordsStopTheReadingAndNothingBadIsWritten) {
         {good + "S30603E0G010BB47\r\n", kBadRecord},                          // not a hex digit
         {good + "S1FF" + std::string(10000, '0') + "\r\n" + Record('7', 0, 4, {}), kBadRecord},
         {good + Record('3', 0xFFFFFFFF, 4, {1, 2}) + Record('7', 0, 4, {}), kBadRecord},  // wraps
-        {std::string("\x7f" "ELF\x01\x01\x01\0\0\0S\0\0", 16), kBadRecord},
+        {std::string("\x7f" "ELF\x01\x01\x01\0\0\0S\0\0\0\0\0", 16), kBadRecord},  // 16 bytes, all in the literal
         {std::string("\x01\x02\x03", 3), kNoEnd},
     };
     for (const auto& c : cases) {
@@ -165,6 +169,37 @@ TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
     EXPECT_EQ(ImgPercent(0x80000000ull, 0x100000000ull), 50u);
     EXPECT_EQ(ImgPercent(3, 7), 42u);
     EXPECT_EQ(ImgPercent(0, 0), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, EscStopsAWriteWithoutItsEndRecord) {
+    link_.SetBaud(115200);  // the key poll sees the key once line time has passed
+    g_engineKeyInput.ascii = 27;
+    EXPECT_EQ(Outcome("WR big.s,3E00000,3E7FFFF"), "\rCancel" + std::string(25, ' '));
+    const std::string text = Slurp("big.s");
+    EXPECT_LT(text.size(), 0x80000u * 2);
+    EXPECT_EQ(text.find("S7"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageRecordTest, TheWindowSidesLoadRunsTheLoadCommand) {
+    SymInitDatabase(4);
+    LdInstallGuiLoad();
+    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.elf";
+    const std::string line = "L " + elf;
+    const LineBuffer kept = g_commandBuffer;
+    EXPECT_EQ(EngRunGuiRequest(line.c_str(), kGuiLoad), 0) << g_statusMessageCode << " " << Output();
+    EXPECT_EQ(g_commandBuffer, kept);
+    std::ifstream bin(std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.bin", std::ios::binary);
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(bin), {}};
+    EXPECT_EQ(Get(kRamBase, image.size()), image);
+    g_guiLoadCommand = nullptr;
 }
 
 }  // namespace

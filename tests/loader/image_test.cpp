@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "../memory/memory_fixture.h"
+#include "support/memory_fixture.h"
 #include "sim/elf_image.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "engine/polling.h"
+#include "engine/window_side.h"
 #include "execution/code_view.h"
 #include "loader/load_command.h"
 #include "loader/load_progress.h"
@@ -187,7 +188,7 @@ namespace {
 class LoadCancel : public LoadFixture {
 protected:
     void TearDown() override {
-        g_loadProgressHooks = {};
+        EngInstallWindowSide({});
         LoadFixture::TearDown();
     }
 };
@@ -197,10 +198,12 @@ protected:
 TEST_F(LoadCancel, EscDuringTheDownloadCancelsWithoutAnError) {
     static std::vector<std::uint16_t> steps;
     steps.clear();
-    g_loadProgressHooks.step = [](std::uint16_t percent) {
+    WindowSide side;
+    side.loadStep = [](std::uint16_t percent) {
         steps.push_back(percent);
         if (steps.size() == 2) g_keyChar = 27;
     };
+    EngInstallWindowSide(std::move(side));
     Load("demo-O0");
     EXPECT_EQ(g_engineError, 0);
     EXPECT_EQ(g_ldLoadError, 0u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "engine/key_wait.h"
 #include "engine/options.h"
 #include "loader/elf_file.h"

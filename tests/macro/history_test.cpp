@@ -11,6 +11,8 @@
 
 #include "engine/history_file.h"
 #include "engine/history_ring.h"
+#include "platform/cp932.h"
+#include "platform/host.h"
 #include "symbols/symbol_database.h"
 
 namespace {
@@ -79,6 +81,24 @@ TEST_F(HistoryTest, FullRingDropsWholeOldestLines) {
     }
     EXPECT_LE(bytes, kHistoryRingBytes);
     EXPECT_GT(bytes + typed.back().size() + 1, kHistoryRingBytes);
+}
+
+TEST_F(HistoryTest, LinesThatFillTheRingExactlyKeepTheOlderOnes) {
+    // Line lengths (with their NUL) that divide the ring, so that a new line
+    // ends exactly where the oldest starts.
+    for (const std::size_t size : {100u, 140u, 70u}) {
+        SCOPED_TRACE(size);
+        ConClearHistory();
+        std::vector<std::string> typed;
+        for (int i = 0; i < 40; ++i) {
+            std::string line = std::to_string(i);
+            line.resize(size - 1, static_cast<char>('a' + i % 26));
+            typed.push_back(line);
+            ConHistoryAppend(line.c_str());
+        }
+        const std::size_t fit = kHistoryRingBytes / size;
+        EXPECT_EQ(Lines(), std::vector<std::string>(typed.end() - static_cast<std::ptrdiff_t>(fit), typed.end()));
+    }
 }
 
 TEST_F(HistoryTest, PrefixRecallWalksTowardsOlderLines) {
@@ -190,6 +210,41 @@ TEST_F(HistoryTest, OverlongStringsAreCutAndTheFileStaysReadable) {
     // Each text is cut at 1023 characters; those that would not fit the string part go empty.
     EXPECT_EQ(EngPoolText(g_functionKeyMacros[0]), std::string(kSavedTextMax, 'k'));
     EXPECT_EQ(EngPoolText(g_functionKeyMacros[9]), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistoryTest, SavingReplacesTheFileWholeAndNeverFollowsALink) {
+    ConHistoryAppend("D 100");
+    // A link planted at the file's name: the save replaces the link, and the
+    // file it pointed to stays as it was.
+    std::ofstream("elsewhere", std::ios::binary) << "untouched";
+    std::filesystem::create_symlink(dir_ / "elsewhere", kHistoryFileName);
+    EngSaveHistoryFile();
+    EXPECT_FALSE(std::filesystem::is_symlink(kHistoryFileName));
+    std::ifstream kept("elsewhere", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "untouched");
+    ConClearHistory();
+    EngReadHistoryFile();
+    EXPECT_EQ(Lines(), std::vector<std::string>{"D 100"});
+}
+
+TEST_F(HistoryTest, AFailedSaveSaysSo) {
+    // A directory in the file's place cannot be replaced, not even by root.
+    std::filesystem::create_directory(kHistoryFileName);
+    std::string shown;
+    HostSetMessageBox([&](const std::string&, const std::string& text, unsigned) {
+        shown = text;
+        return kBoxAnswerOk;
+    });
+    ConHistoryAppend("D 100");
+    EngSaveHistoryFile();
+    HostSetMessageBox(nullptr);
+    EXPECT_NE(Cp932ToUtf8(shown).find("ファイルがクリエートできません DEZA850ZIV1E.DAT"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(kHistoryFileName));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file is left";
 }
 
 }  // namespace

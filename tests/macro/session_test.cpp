@@ -259,4 +259,46 @@ TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
     EXPECT_NE(RunCli(configured, "<missing.cmd\nEXIT\n").out.find("指定ファイルがありません"), std::string::npos);
 }
 
+TEST(MacroSession, ACommandFileIsTheOnlyInputUntilItEnds) {
+    const ConfiguredDirectory configured;
+    const std::filesystem::path& dir = configured.Path();
+    // NUL bytes (as in a UTF-16 file) are skipped, never a gap where the
+    // keyboard's next line would be typed into the file's.
+    WriteFile(dir / "nul.cmd", std::string("PF '<o\0ne&d>',1\0\nPF '<two>'\n", 26));
+    const CliRun run = RunCli(configured, "<nul.cmd\nPF '<typed>'\nEXIT\n");
+    ASSERT_EQ(run.status, 0);
+    const std::size_t one = run.out.find("<one1>"), two = run.out.find("<two>"), typed = run.out.find("<typed>");
+    ASSERT_NE(one, std::string::npos) << run.out;
+    ASSERT_NE(two, std::string::npos) << run.out;
+    ASSERT_NE(typed, std::string::npos) << run.out;
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, typed);
+}
+
+TEST(MacroSession, AnAbandonedCommandLeavesItsErrorInErr) {
+    const ConfiguredDirectory configured;
+    // The unknown command is abandoned with its error; H shows __ERR__, which
+    // H itself then clears.
+    const CliRun run = RunCli(configured, "ZZZ\nH __ERR__\nH __ERR__\nEXIT\n");
+    const std::size_t first = run.out.find(">H __ERR__\n");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    const std::size_t second = run.out.find(">H __ERR__\n", first + 1);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(first, second - first).find(" 00000001 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(second).find(" 00000000 "), std::string::npos) << run.out;
+}
+
+TEST(MacroSession, EscOrCtrlCAtTheDefinitionPromptGivesItUp) {
+    for (const char* key : {"\x1b", "\x03"}) {
+        SCOPED_TRACE(static_cast<int>(key[0]));
+        const ConfiguredDirectory configured;
+        // ZOLD keeps its first body; ZNEW never comes to be.
+        const CliRun run = RunCli(configured, std::string("{ZOLD\nPF '<old>'\n}\n{ZOLD\nPF '<new>'\n") + key +
+                                                  "\n{ZNEW\n" + key + "\nZOLD\nZNEW\nEXIT\n");
+        EXPECT_NE(run.out.find("<old>"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("<new>\n"), std::string::npos) << run.out;
+        EXPECT_NE(OutputOf(run.out, "ZNEW", "EXIT").find("コマンド エラー"), std::string::npos) << run.out;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "execution/runctl.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 
 namespace {
 

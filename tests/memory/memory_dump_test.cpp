@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "execution/memory_float.h"
-#include "memory_fixture.h"
+#include "symbols/public_symbols.h"
+#include "symbols/symbol_database.h"
+#include "support/memory_fixture.h"
 
 namespace {
 
@@ -52,7 +54,8 @@ TEST_F(DumpTest, RefusalsAndTheMap) {
         {"D 3E00000,,0", "\n アドレス指定が誤りです"},
         {"D 3E00000,/X", "\n アドレス指定が誤りです"},
         {"D 3E00000 junk", "\n アドレス指定が誤りです"},
-        // Unmapped: message 108 once and the dump stops.
+        // Unmapped: "????" where a line runs out of the map, then message 108 once and the dump stops.
+        {"DD 3E7FFF8,3E8001F", "\n03e7fff8  00000000 00000000  ????\nバス／アドレス／マップエラー"},
         {"D 3E7FFF0,3E8001F", "\n03e7fff0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................"
                               "\nバス／アドレス／マップエラー"},
     };
@@ -79,6 +82,13 @@ TEST_F(DumpTest, WindowLineWithAMarkAndAFailedReadShowsQuestionMarks) {
     char buffer[200];
     MemWindowLine(buffer, sizeof buffer, 1, layout, 3);
     EXPECT_STREQ(buffer, "03e00010+3 1110 1312 1514 1716  1918 1b1a 1d1c 1f1e ");
+    layout.unit = 'T';
+    layout.recompute = 1;
+    MemWindowLine(buffer, sizeof buffer, 0, layout, 0);
+    EXPECT_STREQ(buffer, "03e00000   00 01 02 03 04 05 06 07 08 09 ");
+    layout.unit = 'W';
+    layout.items = 0;
+    layout.recompute = 1;
     layout.start = kRamSize + kRamBase - 8;
     MemWindowLine(buffer, sizeof buffer, 0, layout, 0);
     EXPECT_STREQ(buffer, "03e7fff8   0000 0000 0000 0000  ????");
@@ -96,6 +106,45 @@ TEST(MemoryFloat, FormatsAndWidensTheExponent) {
     EXPECT_TRUE(MemParseDouble(d, "-1.25e2"));
     EXPECT_EQ(d, -125.0);
     EXPECT_FALSE(MemParseDouble(d, "1.2x"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DumpTest, WatchSettingsAndTheSymbolBehindTheCharacters) {
+    SymInitDatabase(4);
+    ASSERT_EQ(SymAddPublic("_table", kRamBase + 0x20, 0), 0);
+    SymSortIndex();
+    Put(kRamBase + 0x20, {'o', 'k'});
+    DumpLayout watch;
+    char text[] = "W 3E00020,,2,/D";
+    g_commandCursor = text + 1;
+    g_dumpLayout.radix = kDumpOctal;
+    MemParseDumpArgs(1, watch);
+    EXPECT_EQ(g_engineError, 0);
+    EXPECT_EQ(watch.start, kRamBase + 0x20);
+    EXPECT_EQ(watch.items, 2u);
+    EXPECT_EQ(watch.radix, kDumpDecimal);
+    EXPECT_EQ(g_dumpLayout.radix, kDumpOctal);  // the command's own copy is untouched
+    EXPECT_EQ(Output(), "");
+    Engine([&] { MemDumpLine(watch.start, watch, kDumpLineWatch); });
+    // The name comes marked for highlighting (0xFF ... 0xFE).
+    EXPECT_EQ(std::exchange(g_capturedOutput, {}), "03e00020   111   107  ok \xFF_table\xFE");
+    // A watch needs its address.
+    char none[] = "W ,,2";
+    g_commandCursor = none + 1;
+    Engine([&] { MemParseDumpArgs(1, watch); });
+    EXPECT_EQ(Output(), "\n アドレス指定が誤りです");
+}
+
+TEST_F(DumpTest, TheTOfDtStartsTheAddress) {
+    SymInitDatabase(4);
+    ASSERT_EQ(SymAddPublic("TOP", kRamBase + 0x30, 0), 0);
+    SymSortIndex();
+    PutCounting(kRamBase + 0x30, 16);
+    EXPECT_EQ(Run("DTOP").substr(0, 11), "\n03e00030  ");
+    EXPECT_EQ(Run("DT 3E00000"), "\n アドレス指定が誤りです");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
 
 namespace {
 

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui_request.h"
+#include "engine/options.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
 #include "engine/window_services.h"
 #include "execution/breakpoints.h"
+#include "execution/code_view.h"
+#include "engine/pane_layout.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/window_services.h"
-#include "memory_fixture.h"
+#include "support/memory_fixture.h"
+#include "symbols/public_symbols.h"
+#include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "execution/target_memory.h"
 
@@ -31,6 +36,12 @@ protected:
     void TearDown() override {
         g_engineKeyInput.errorWord = 0;
         MemoryFixture::TearDown();
+    }
+    // A text screen laid out for the code pane, the code view's state kept.
+    CodeViewState WithCodePane() {
+        ConAllocScreen();
+        ConLayoutPanes(kWindowKindCommand);
+        return g_codeView;
     }
     // The status bar's message number, or -1 when none is posted.
     static int StatusMessage() {
@@ -175,6 +186,110 @@ TEST_F(WindowServicesTest, HelpPostsTheTopicOfTheFirstMatchingName) {
         EXPECT_EQ(host_.Served()[0].words.code, kRequestHelp);
         EXPECT_EQ(host_.Served()[0].words.param1, static_cast<uint32_t>(expected));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, PcRangesAndModuleNames) {
+    ASSERT_EQ(SymBeginModule("src/main.c", "/home/dev/fw"), 0);
+    ASSERT_EQ(SymAddLine(3, 0x3E00100), 0);
+    ASSERT_EQ(SymAddLine(4, 0x3E00180), 0);
+    SymEndModule();
+    ASSERT_EQ(SymAddPublic("_main", 0x3E00100, 0), 0);
+    ASSERT_EQ(SymAddPublic("_helper", 0x3E00200, 0), 0);
+    SymSortIndex();
+    PcRange range;
+    g_registers.display[kRegPcCell] = 0x3E00120;
+    ASSERT_EQ(EngFindPcRange(0, range), 1);
+    EXPECT_EQ(range.start, 0x3E00100u);
+    EXPECT_EQ(range.size, 0x100u);
+    EXPECT_STREQ(g_messageBuffer.data(), "_main");
+    ASSERT_EQ(EngFindPcRange(1, range), 1);
+    EXPECT_EQ(range.start, 0x3E00100u);
+    g_registers.display[kRegPcCell] = 0x3E00300;
+    ASSERT_EQ(EngFindPcRange(0, range), 1);
+    EXPECT_EQ(range.size, 1024u);  // the last public
+    EXPECT_EQ(EngFindPcRange(1, range), 0);
+    g_registers.display[kRegPcCell] = 0x3E00600;
+    EXPECT_EQ(EngFindPcRange(0, range), 0);
+    g_registers.display[kRegPcCell] = 0x3E00000;
+    EXPECT_EQ(EngFindPcRange(0, range), 0);
+
+    const std::string full = EngGetModuleFileName(0);
+    EXPECT_NE(full.find("MAIN.C"), std::string::npos) << full;
+    g_engineOptions.shortModuleNames = 1;
+    EXPECT_EQ(EngGetModuleFileName(0), "MAIN.C");
+    g_engineOptions.shortModuleNames = 0;
+    EXPECT_EQ(EngGetModuleFileName(5), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, GoToALineOrAnAddress) {
+    const CodeViewState kept = WithCodePane();
+    g_codeView.mode = kCodeSource;
+    EXPECT_EQ(EngRunGuiRequest("12a", kGuiGoTo), 1);
+    EXPECT_EQ(StatusMessage(), kMsgDataError);
+    g_codeView.mode = kCodeDisassembly;
+    EXPECT_EQ(EngRunGuiRequest("3E80000", kGuiGoTo), 1);
+    EXPECT_EQ(StatusMessage(), 108);
+    EXPECT_EQ(EngRunGuiRequest("3E00010", kGuiGoTo), 0);
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], 0x3E00010u);
+    EXPECT_EQ(EngRunGuiRequest("3E00000", kGuiRedrawCode), 0);
+    EXPECT_EQ(Output(), "");
+    g_codeView = kept;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, EachCodeWindowKeepsItsViewState) {
+    const CodeViewState kept = WithCodePane();
+    g_codeView.mode = kCodeSource;
+    std::snprintf(g_codeView.file, sizeof g_codeView.file, "%s", "/home/dev/fw/demo.c");
+    g_codeView.rowPosition[ConCodeFirstRow()] = 40;
+    g_codeView.cursorRow = 7;
+    g_stepUnit = 2;
+    CodeWindowState first;
+    ConCodeViewState(first, 0);
+    EXPECT_TRUE(first.valid);
+    EXPECT_STREQ(first.file, "/home/dev/fw/demo.c");
+    g_codeView.mode = kCodeDisassembly;
+    g_codeView.rowPosition[ConCodeFirstRow()] = 0x3E00000;
+    g_codeView.cursorRow = 2;
+    g_stepUnit = 0;
+    ConCodeViewState(first, 1);
+    EXPECT_EQ(g_codeView.mode, kCodeSource);
+    EXPECT_EQ(g_codeView.rowPosition[ConCodeFirstRow()], 40u);
+    EXPECT_EQ(g_codeView.cursorRow, 7);
+    EXPECT_EQ(g_stepUnit, 2);
+    g_stepUnit = 0;
+    g_codeView = kept;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowServicesTest, ScrollRequestsOnlyWhileTheEngineRuns) {
+    host_.ClearServed();
+    ConScrollDown(3);  // the window side's own stack: nothing is posted
+    EXPECT_TRUE(host_.Served().empty());
+    Engine([] {
+        ConScrollUp(2);
+        ConScrollDown(3);
+    });
+    ASSERT_EQ(host_.Served().size(), 2u);
+    EXPECT_EQ(host_.Served()[0].words.code, kRequestScrollPos);
+    EXPECT_EQ(host_.Served()[0].words.param1, 0u);
+    EXPECT_EQ(host_.Served()[0].words.param2, 2u);
+    EXPECT_EQ(host_.Served()[1].words.param1, 1u);
+    EXPECT_EQ(host_.Served()[1].words.param2, 3u);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "run_fixture.h"
+#include "engine/run_state.h"
+#include "support/run_fixture.h"
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 
@@ -129,6 +130,15 @@ TEST_F(BreakPointTest, LimitsAndBadNumbers) {
         EXPECT_FALSE(Line(bad));
         EXPECT_EQ(Output(), "\n 指定された設定がありません");
         EXPECT_EQ(g_breaks.count, 4);
+        ExpectBoardFollowsTable();
+    }
+    // Text after the list is refused, and nothing changes.
+    for (const char* bad : {"BD 1 2", "BE * 3", "BC 1,2 x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Line(bad));
+        EXPECT_EQ(Output(), "\n コマンドのフォーマットが不正です");
+        EXPECT_EQ(g_breaks.count, 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(g_breaks.record[i].state, kBreakEnabled);
         ExpectBoardFollowsTable();
     }
     EXPECT_FALSE(Line("BP 3e00100,70000"));

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "execution/syscall_files.h"
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "target/link_state.h"
 #include "execution/target_memory.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "engine/polling.h"
 #include "execution/target_memory.h"
 

@@ -155,3 +155,35 @@ TEST_F(SyscFilesTest, BackslashSeparatorsAreTakenAsSlashes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SyscFilesTest, ProgramFileNamesAreCodePage932AndBackslashesOnlyWhereTheyAreOne) {
+    // "表" is 0x95 0x5C in code page 932: its second byte is no path separator.
+    fs::create_directories(dir_ / "sub");
+    const struct {
+        std::string programName;  // code page 932, as the program passes it
+        const char* hostName;     // UTF-8, under the test directory
+    } cases[] = {
+        {"\x95\x5C.txt", "表.txt"},
+        {"sub\\\x95\x5C.txt", "sub/表.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hostName);
+        const std::string name = dir_.string() + "/" + c.programName;
+        const int32_t h = SyscCreateFile(name.c_str(), 0);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(Write(h, "x"), 1);
+        SyscCloseAll();
+        EXPECT_EQ(ReadHostFile(c.hostName), "x");
+    }
+}
+
+TEST_F(SyscFilesTest, AFileIsNeverWrittenThroughASymbolicLink) {
+    WriteHostFile("target.txt", "kept");
+    fs::create_symlink(Path("target.txt"), Path("link.txt"));
+    EXPECT_LT(SyscCreateFile(Path("link.txt").c_str(), 0), 0);
+    EXPECT_EQ(ReadHostFile("target.txt"), "kept");
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "execution/syscall_files.h"
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "execution/target_memory.h"
 
 namespace {

@@ -65,7 +65,7 @@ TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging)
 
     // T steps one source line: only the PC row moves.
     Keys("'T' Enter");
-    screen = WaitFor("_main+E");
+    screen = WaitFor("03E0040E main()");
     EXPECT_EQ(Lines(screen)[1], top) << screen;
     EXPECT_EQ(PcRows(), std::vector<int>{RowOf(screen, "0115|")}) << ColouredScreen();
 

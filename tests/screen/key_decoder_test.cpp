@@ -90,3 +90,19 @@ TEST(KeyDecoderTest, TypedUtf8BecomesCodePage932Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyDecoderTest, PastesOfEscapesAndLongParametersAreDecodedFlat) {
+    // 100 000 escapes: as many Esc keys, the last one after the wait.
+    KeyDecoder decoder;
+    const std::vector<DecodedKey> keys = decoder.Feed(std::string(100000, '\x1b'));
+    EXPECT_EQ(keys.size(), 99999u);
+    EXPECT_EQ(decoder.Timeout().size(), 1u);
+    // A parameter of many digits neither overflows nor names a key.
+    EXPECT_TRUE(decoder.Feed("\x1b[" + std::string(40, '9') + "~").empty());
+    EXPECT_EQ(decoder.Feed("\x1b[1;" + std::string(40, '9') + "A").size(), 1u);
+    EXPECT_FALSE(decoder.Pending());
+}
+
+}  // namespace

@@ -68,31 +68,55 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(screen.find(" ﾌﾞﾚｰｸ No.= 1"), lastRow) << screen;
     EXPECT_EQ(screen.substr(screen.size() - 9), "03E00108\n") << screen;
 
+    // During a free run every key typed reaches the engine.
+    Keys("'G' Enter 'STAT' Enter");
+    screen = WaitFor("PSW(5)");
+    EXPECT_NE(screen.find(">STAT\n"), std::string::npos) << screen;
+    Keys("Escape");
+
     Keys("'EXIT' Enter");
     screen = WaitFor("veldran-cli\nshell$");
     EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
+    // EXIT saved the history file.
+    EXPECT_NE(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT'").find("ZYZZY"), std::string::npos);
     // Cooked mode again: the shell echoes and runs what is typed.
     Keys("'echo back-$((40+2))' Enter");
     WaitFor("back-42");
 }
 
 TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
+    // SIGTERM (and SIGHUP, the terminal closing) end the face as EXIT does,
+    // the history saved; a fatal signal still ends it at once.
+    const struct {
+        int signal;
+        const char* shellSays;
+        bool saved;
+    } cases[] = {{SIGTERM, "ended-0\n", true}, {SIGQUIT, "ended-131\n", false}};
     WaitFor("shell$");
     char dir[] = "/tmp/veldran-face-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
     const std::string pidFile = dir_ + "/pid";
-    Keys("'cd " + dir_ + " && sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
-         "/veldran-cli\"' Enter");
-    WaitFor("Version");
-    const std::string pid = Shell("cat " + pidFile);
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-    const std::string screen = WaitFor("Terminated\nshell$");
-    EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
-    Keys("'echo back-$((40+2))' Enter");
-    WaitFor("back-42");
+    Keys("'cd " + dir_ + "' Enter");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        Shell("rm -f '" + dir_ + "/DEZA850ZIV1E.DAT' '" + pidFile + "'");
+        Keys("'clear' Enter");
+        Keys("'sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
+             "/veldran-cli\"; echo ended-$?' Enter");
+        WaitFor("Version");
+        Keys("'N 7' Enter");
+        WaitFor(">N 7");
+        const std::string pid = Shell("cat " + pidFile);
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(kill(std::stoi(pid), c.signal), 0);
+        const std::string screen = WaitFor(c.shellSays);
+        EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
+        EXPECT_EQ(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT' 2>/dev/null").find("N 7") != std::string::npos, c.saved);
+        Keys("'echo back-$((40+2))' Enter");
+        WaitFor("back-42");
+    }
 }
 
 // The screen keys as a terminal sends them: function keys plain and with

@@ -41,9 +41,13 @@ TEST(FaultPlanText, ReadsEveryKindAndRejectsBadLines)
     EXPECT_TRUE(p.ignore_break && p.hang_on_go);
     EXPECT_EQ(p.reboot_after, 7u);
     EXPECT_EQ(p.die_after, 9u);
+    EXPECT_EQ(Plan("drop in 010").bytes.at(0).index, 10u) << "a leading 0 is still decimal";
 
     for (const char* bad : {"drop sideways 1", "drop in 0", "corrupt in 1 0x100", "board-id", "spurious-stop 0x12 5",
-                            "junk 0x55 0", "no-echo please", "explode"}) {
+                            "junk 0x55 0", "no-echo please", "explode",
+                            // No sign, no octal, nothing that overflows.
+                            "drop in -1", "reboot-after -5", "delay in 1 -250", "echo-after -1", "drop in 0x",
+                            "die-after 99999999999999999999"}) {
         std::string error;
         EXPECT_FALSE(ParseFaultPlan(std::string("# first\n") + bad, error)) << bad;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;

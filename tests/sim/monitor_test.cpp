@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
 
 #include "host_side.h"
 #include "platform/board_identity.h"
@@ -285,7 +289,20 @@ TEST(Monitor, StopBytesAndReportedPc)
         if (c.stop == kStopException && c.pc != 0) {
             EXPECT_EQ(h.board.GetCpu().State().sr[kEcr], 0x45u);
         }
+        if (c.stop == kStopIllegal) {
+            EXPECT_EQ(h.board.GetCpu().State().sr[kEcr], kEcrIllegalOpcode);
+        }
     }
+    // An illegal opcode after a trap: ECR holds the new code, not the trap's.
+    HostSide h;
+    h.Load(kCode, Halfwords({0x07E5, 0x0100, 0x0000, 0x0008}));
+    h.Go(kCode);
+    EXPECT_EQ(h.Byte(), kStopException);
+    h.AfterStop();
+    h.Go(kCode + 4);
+    EXPECT_EQ(h.Byte(), kStopIllegal);
+    h.AfterStop();
+    EXPECT_EQ(h.board.GetCpu().State().sr[kEcr], kEcrIllegalOpcode);
 }
 
 TEST(Monitor, BreakStopsARunningProgramAndAHalt)
@@ -413,6 +430,55 @@ TEST(Monitor, VectorsAreRomOnTheBoardUnlikeTheReferenceSimulator)
     for (int i = 0; i < 100000 && cpu.State().pc != kExitLoop; ++i)
         cpu.Run(1);
     EXPECT_EQ(bus.Read32(kResult), 2185u);
+}
+
+}  // namespace
+}  // namespace v850sim
+
+namespace v850sim {
+namespace {
+
+// Files that once made the loader ask for gigabytes or loop: each is refused.
+TEST(ElfImage, BadHeadersAreRefusedWithoutAllocatingOrLooping)
+{
+    // An ELF header and one program header, patched per case.
+    const auto build = [](uint16_t phentsize, uint16_t phnum, uint32_t filesz, uint32_t memsz) {
+        std::vector<uint8_t> f(84, 0);
+        const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 1, 1};
+        std::copy(std::begin(ident), std::end(ident), f.begin());
+        const auto put16 = [&](size_t at, uint16_t v) { f[at] = uint8_t(v), f[at + 1] = uint8_t(v >> 8); };
+        const auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
+        };
+        put32(0x1C, 52);  // program headers right after the ELF header
+        put16(0x2A, phentsize);
+        put16(0x2C, phnum);
+        put32(52, 1);  // PT_LOAD
+        put32(52 + 4, 0);
+        put32(52 + 12, 0x03E00000);
+        put32(52 + 16, filesz);
+        put32(52 + 20, memsz);
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"a segment of 4 GB in memory", build(32, 1, 0, 0xFFFFFFF0u)},
+        {"header size 0 with many headers", build(0, 0xFFFF, 0, 0x10000)},
+        {"a segment larger than the address space", build(32, 1, 0, (1u << 26) + 1)},
+    };
+    const std::string path = ::testing::TempDir() + "/bad_" + std::to_string(getpid()) + ".elf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
+                                                    std::streamsize(c.file.size()));
+        Bus bus;
+        std::string error;
+        EXPECT_FALSE(LoadElf(path, bus, error));
+        EXPECT_FALSE(error.empty());
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/configured_directory.h"
 
@@ -28,20 +29,37 @@ struct CliRun {
 // `v850sim --pty` in the given directory, stopped again at the end.
 class PtyBoard {
 public:
-    explicit PtyBoard(const std::filesystem::path& dir) : path_((dir / "board").string()) {
+    // `program`: an ELF file the board starts with in its memory; `faults`:
+    // the text of a fault plan.
+    explicit PtyBoard(const std::filesystem::path& dir, const std::string& program = "",
+                      const std::string& faults = "")
+        : path_((dir / "board").string()) {
+        const std::string plan = (dir / "faults").string();
+        if (!faults.empty()) std::ofstream(plan) << faults;
         pid_ = fork();
         if (pid_ == 0) {
-            const std::string program = std::string(VELDRAN_BIN_DIR) + "/v850sim";
-            execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));
+            const std::string sim = std::string(VELDRAN_BIN_DIR) + "/v850sim";
+            std::vector<const char*> args = {sim.c_str(), "--pty", path_.c_str()};
+            if (!program.empty()) args.insert(args.end(), {"--load", program.c_str()});
+            if (!faults.empty()) args.insert(args.end(), {"--faults", plan.c_str()});
+            args.push_back(nullptr);
+            execv(sim.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
         for (int i = 0; i < 500 && !std::filesystem::exists(path_); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~PtyBoard() {
+    ~PtyBoard() { Kill(); }
+    // Kills the board program (a board that dies); the link goes when it ends.
+    void Kill() {
+        if (pid_ < 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        for (int i = 0; i < 500 && std::filesystem::exists(path_); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     PtyBoard(const PtyBoard&) = delete;
     PtyBoard& operator=(const PtyBoard&) = delete;
@@ -52,11 +70,19 @@ private:
     pid_t pid_ = -1;
 };
 
+// The sample program: it greets the console through its system-call hook,
+// prints its totals and then loops for ever.
+inline std::string DemoProgram() { return std::string(VELDRAN_TEST_DATA) + "/../../samples/demo/demo-O0.elf"; }
+inline constexpr uint32_t kDemoSyscallHook = 0x3E0003C;
+
 // Runs veldran-cli with the given input and arguments; without a board COM1
 // names a device that does not exist. A configuration text replaces the
-// shipped file.
+// shipped file; `program` is loaded into the board's memory first, and the
+// board follows the fault plan `faults`. A
+// program that does not end within a minute is killed (status -1).
 inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true,
-                            const std::string& configuration = "") {
+                            const std::string& configuration = "", const std::string& program = "",
+                            const std::string& faults = "") {
     // Tests run in parallel: each gets a directory of its own.
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                       ("cli_" + std::to_string(getpid()) + "_" +
@@ -71,15 +97,15 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
     std::ofstream(dir / "in") << input;
     CliRun run;
     {
-        const PtyBoard pty(dir);
+        const PtyBoard pty(dir, program, faults);
         const std::string device = board ? pty.Path() : (dir / "no-board").string();
-        const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + device + "' " + VELDRAN_BIN_DIR +
-                                    "/veldran-cli " + arguments + " <in 2>err";
+        const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + device + "' timeout -s KILL 60 " +
+                                    VELDRAN_BIN_DIR + "/veldran-cli " + arguments + " <in 2>err";
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer;
         for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
         const int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = WIFEXITED(status) && WEXITSTATUS(status) != 128 + SIGKILL ? WEXITSTATUS(status) : -1;
     }
     std::ifstream err(dir / "err");
     run.err.assign(std::istreambuf_iterator<char>(err), {});

@@ -7,8 +7,13 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/engine.h"
+#include "engine/macro_store.h"
+#include "engine/messages.h"
 #include "engine/options.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
@@ -26,6 +31,16 @@ constexpr uint32_t kWaitSliceMs = 10;
 // The words a fresh process starts with that the engine's start-up expects
 // and does not set itself; a second session in one process needs them again.
 void ResetProgramWords() {
+    g_engineRequest = {};
+    g_engineKeyInput = {};
+    g_engineShared = {};
+    g_numberRadix = 16;
+    g_statusMessageCode = 0;
+    // The start-up allocates the macro area in the size its options ask for
+    // only when there is none yet.
+    HostFree(g_macroStore.table);
+    HostFree(g_macroStore.text);
+    g_macroStore = MacroStore{};
     g_targetConfig = TargetConfig{};
     g_registers = RegisterImage{};
     g_runActive = 0;
@@ -55,9 +70,9 @@ void Session::Start(const std::string& options) {
     g_engineOptionText.fill(0);
     std::strncpy(g_engineOptionText.data(), optionText.c_str(), kOptionTextMax);
     // A fatal error ends the engine, not the test program.
-    EngSetFatalHandler([] { EngFatalExit(); });
     face_ = std::make_unique<LineModeFace>([this](const std::string& line) { lines_.push_back(line); },
-                                           [this](const std::string& text) { errors_.push_back(text); });
+                                           [this](const std::string& text) { errors_.push_back(text); },
+                                           std::function<void()>{}, [] { EngFatalExit(); });
     if (BrdConnect() != 0) {
         // Without the board the program ends before its engine starts.
         stopped_ = true;
@@ -70,8 +85,7 @@ Session::~Session() {
     Stop();
     BrdCloseAtExit();
     face_.reset();
-    HostSetMessageBox(nullptr);
-    EngSetFatalHandler(nullptr);
+    EngInstallWindowSide({});
     LvdResetState();
     SetHostClock(nullptr);
     g_engineOptionText.fill(0);

@@ -24,7 +24,9 @@
 // while the session lives and is removed with it. A test that writes files
 // for the start-up, or runs the program again on the files of a first run,
 // keeps a ConfiguredDirectory and starts its sessions in it. One session at a
-// time.
+// time; each starts from the words a fresh program has (radix, macro area,
+// window words, break points), so sessions of one test binary run alike
+// whether CTest gives each test a process or the binary runs them all.
 #pragma once
 
 #include <cstdint>

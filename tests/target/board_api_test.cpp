@@ -381,7 +381,12 @@ TEST_F(BoardApi, LinkOptions)
         {"-LPT2", 0, kPortLpt, 2},
         {"-BPS 4800", 1, 1, 96},
         {"-COM9:9600", 1, 1, 96},
-        {"-COM2", 1, 1, 96},
+        // One grammar with the engine's: ':' and the speed may be left out,
+        // and the options after it are read on.
+        {"-COM2", 0, 2, 96},
+        {"-COM2 -BPS 1", 0, 2, 192},
+        {"-COM3: -BPS 1", 0, 3, 192},
+        {"-COM2x", 1, 1, 96},
         {"-LX", 1, 1, 96},
         {"-PX", 1, 1, 96},
         {"prog.elf -COM2:9600", -1, 1, 96},

@@ -13,7 +13,9 @@ TEST_F(MonitorProtocol, ConnectSynchronisesChecksTheBoardAndBuildsTheRomInformat
     EXPECT_STREQ(g_link.rom_info.data(), "T1\nROM: T2 (T3)\n");
     EXPECT_EQ(g_link.run_status, kStopSynchronised);
     EXPECT_EQ(g_link.board_id, kExpectedBoardIdentifier);
-    EXPECT_EQ(clock.NowMs(), 1000u) << "500 ms settling, then 500 ms after the 0xAA";
+    // The line settles until it has been quiet for 20 ms; the echo, which the
+    // scripted monitor gives at once, is not waited for any longer.
+    EXPECT_EQ(clock.NowMs(), 20u) << "a quiet line, then the echo at once";
 }
 
 TEST_F(MonitorProtocol, OverlongRomTextsAreCutToTheirField)

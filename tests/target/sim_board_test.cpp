@@ -284,7 +284,9 @@ TEST_F(SimBoard, OpeningFaults)
     Start(no_echo);
     const uint64_t start = clock.NowMs();
     Open();
-    EXPECT_EQ(clock.NowMs() - start, 500u + 10 * 500u) << "ten tries of 500 ms on a serial link";
+    // The freshly opened driver needs no settling; the stop sent after the
+    // first silent try lets the quiet line settle for 20 ms.
+    EXPECT_EQ(clock.NowMs() - start, 10 * 500u + 20u) << "ten tries of 500 ms on a serial link";
     Start(wrong_id);
     g_link.japanese = 1;
     Open();

@@ -74,3 +74,85 @@ TEST(Cli, OptionTextKeepsTheCaseOfFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults a user met at the line-mode face, each as the input that showed it
+// and what must be seen instead.
+struct FaceCase {
+    const char* name;
+    std::string input;
+    bool demo;                          // the sample program in the board
+    std::string faults;                 // the board's fault plan
+    std::vector<std::string> outHolds;  // in this order on standard output
+    std::vector<std::string> errHolds;  // on standard error
+};
+
+TEST(Cli, FaultsSeenAtTheLineModeFace) {
+    const std::string hook = "SYSC 3E0003C\n";
+    const std::vector<FaceCase> cases = {
+        {"a refused break point says why", "BP 3E00401\nEXIT\n", false, "", {">BP 3E00401"},
+         {"[status] ブレークポイントが設定できません"}},
+        {"a break point in ROM says why at every run", "BP 0\nG\nT\nEXIT\n", false, "", {">G", ">T"},
+         {"[status] ブレークポイントが設定できません\n[status] ブレークポイントが設定できません"}},
+        {"keys typed during a free run are kept", "G\nSTAT\nSTAT\nESC\nEXIT\n", false, "",
+         {">G", ">STAT\nEIPC(0)", ">STAT\nEIPC(0)", ">ESC", ">EXIT"}, {}},
+        {"end of input ends the monitor prompt", "&\n", false, "", {">&\n#"}, {}},
+        {"end of input ends a run in the foreground", hook + "G\n", true, "", {"Hello from V850", "drained="},
+         {"[status] 強制ブレーク"}},
+        {"an ESC line stops a run in the foreground", hook + "G\nESC\nT\nEXIT\n", true, "",
+         {"drained=", ">T\n03E00038", ">EXIT"}, {"[status] 強制ブレーク"}},
+        {"PRINTF reads strings from the board, takes C values, and no control byte gets out",
+         "PRINTF '&s|',0x3E005B0\nPF '&d',10\nPRINTF 'A&cB',7\nEXIT\n", true, "",
+         {"Hello from V850", ">PF '&d',10\n10\n", "A?B"}, {}},
+        {"one input line is one command", std::string(300, 'Z') + "\nVER\n", false, "",
+         {" コマンド エラー\n>VER\n"}, {"[input] line cut after 255 characters"}},
+        {"a board that ignores the break is reset, and says so (foreground run)", hook + "G\nESC\n", true,
+         "ignore-break\n", {"drained="}, {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunCliOnBoard(c.input, "", true, "", c.demo ? DemoProgram() : "", c.faults);
+        EXPECT_EQ(run.status, 0);
+        std::size_t at = 0;
+        for (const std::string& text : c.outHolds) {
+            at = run.out.find(text, at);
+            ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
+        }
+        for (const std::string& text : c.errHolds) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// -COM2 opens the board named for COM2, and a link option after it still
+// counts: -LOG writes the link log, whose header carries the version.
+TEST(Cli, LinkOptionsAfterAPortWithoutSpeedCount) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("cli_com2_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    CopyShippedConfiguration(dir);
+    int status = -1;
+    {
+        const PtyBoard pty(dir);
+        const std::string command = "cd '" + dir.string() + "' && echo VER | VELDRAN_COM1='" + (dir / "none").string() +
+                                    "' VELDRAN_COM2='" + pty.Path() + "' timeout -s KILL 60 " + VELDRAN_BIN_DIR +
+                                    "/veldran-cli -COM2 -LOG keys >out 2>&1";
+        status = std::system(command.c_str());
+    }
+    std::ifstream logFile(dir / "LvdMon.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    std::ifstream outFile(dir / "out");
+    const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("ROM: v850sim monitor"), std::string::npos) << out;
+    EXPECT_EQ(log.rfind("# VELDRAN  Ver 0.", 0), 0u) << log.substr(0, 80);
+    EXPECT_NE(log.find("SND(T-C) AA"), std::string::npos);
+    EXPECT_NE(log.find("RCV(T-R) AA"), std::string::npos);
+}
+
+}  // namespace

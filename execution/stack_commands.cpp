@@ -1,0 +1,167 @@
+#include "execution/stack_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/console.h"
+#include "engine/engine.h"
+#include "engine/key_wait.h"
+#include "execution/registers.h"
+#include "execution/runctl.h"
+#include "store/symbol_handle.h"
+#include "symbols/expr.h"
+#include "symbols/expr_target.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/type_ops.h"
+#include "symbols/value_print.h"
+
+namespace {
+
+std::array<StackFrame, 99> g_frames;
+int g_frameCount = 0;
+std::array<std::array<char, kFrameTextBytes>, 99> g_backtrace;
+
+// The frame the evaluator reads frame variables in; the innermost one unless
+// a walk made an outer one current.
+StackFrame g_current;
+// Set while a frame's own parameters are shown: that frame stays current even
+// where an inner frame of the same function (a recursion) would be found first.
+bool g_pinned = false;
+
+void Append(char* text, const char* more) {
+    const std::size_t n = std::strlen(text);
+    std::snprintf(text + n, kFrameTextBytes - n, "%s", more);
+}
+
+// The function's outermost block (1-based scope record), 0 when the debug
+// information has none.
+uint32_t FunctionBlock(uint32_t pc) {
+    uint32_t block = SymFindFunctionScope(pc);
+    for (int depth = 0; block != 0 && depth < 64; ++depth) {
+        const uint32_t parent = SymParentScope(block);
+        if (parent == 0) break;
+        block = parent;
+    }
+    return block;
+}
+
+// The value of a variable in the frame, in the short form, as console output captures it.
+std::string ShortValue(const StackFrame& frame, const char* name) {
+    const StackFrame saved = g_current;
+    g_current = frame;
+    g_pinned = true;
+    TypedValue value;
+    char shown[kFrameTextBytes] = {};
+    if (ExprEvaluate(value, frame.pc, name, false) == 0) {
+        const ConsoleRouting routing = g_consoleRouting;
+        g_consoleRouting.printBuffer = shown;
+        g_consoleRouting.printColumn = 0;
+        g_consoleRouting.printCapacity = sizeof shown;
+        ValPrintTyped(value, kValShortForm);
+        g_consoleRouting = routing;
+    }
+    g_engineError = 0;
+    g_current = saved;
+    g_pinned = false;
+    return shown[0] != 0 ? shown : "?";
+}
+
+void AppendParameters(const StackFrame& frame, char* text) {
+    const uint32_t block = FunctionBlock(frame.pc);
+    const ScopeRecord* function = block != 0 ? SymScopeRecord(block - 1) : nullptr;
+    if (function == nullptr) return;
+    const uint32_t arguments = ValArgumentCount(function->type);
+    uint32_t shown = 0;
+    // The parameters are the first variables of the function's own block.
+    for (uint32_t n = block; shown < arguments && n < SymScopeCount(); ++n) {
+        const ScopeRecord* record = SymScopeRecord(n);
+        if (record == nullptr || record->kind == kScopeBlock || record->kind == kScopeEnd) break;
+        if (!ScopeIsVariable(record->kind)) continue;
+        char name[kFrameTextBytes] = {};
+        SymNameText(record->name, std::span<char>(name, sizeof name));
+        if (shown++ != 0) Append(text, ",");
+        Append(text, name);
+        Append(text, "=");
+        Append(text, ShortValue(frame, name).c_str());
+    }
+}
+
+// The static record that names the frame's function, when one starts exactly there.
+const ScopeRecord* FileStaticAt(const StackFrame& frame) {
+    if (frame.function == 0) return nullptr;
+    const uint32_t n = SymFindStaticAt(frame.pc, frame.function);
+    const ScopeRecord* record = n != 0 ? SymScopeRecord(n - 1) : nullptr;
+    return record != nullptr && record->address == frame.function ? record : nullptr;
+}
+
+}  // namespace
+
+void StkFrameText(const StackFrame& frame, char* text) {
+    text[0] = 0;
+    const uint32_t rank = frame.function != 0 ? SymFindAtOrBelow(frame.function) : 0;
+    const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
+    if (symbol != nullptr && symbol->address == frame.function) {
+        std::string_view name = SymPublicName(*symbol);
+        if (!name.empty() && name.front() == '_') name.remove_prefix(1);
+        std::snprintf(text, kFrameTextBytes, "%.*s", static_cast<int>(std::min<std::size_t>(name.size(), 150)),
+                      name.data());
+    } else if (const ScopeRecord* local = FileStaticAt(frame)) {
+        // A static function is named by the record of its file.
+        SymNameText(local->name, std::span<char>(text, 150));
+    } else {
+        std::snprintf(text, kFrameTextBytes, "%08X", frame.function != 0 ? frame.function : frame.pc);
+    }
+    Append(text, "(");
+    AppendParameters(frame, text);
+    Append(text, ")");
+}
+
+int StkBuildBacktrace() {
+    g_frameCount = StkWalk(g_frames);
+    for (int i = 0; i < g_frameCount; ++i) StkFrameText(g_frames[i], g_backtrace[i].data());
+    return g_frameCount;
+}
+
+void StkBacktraceLine(char* buffer, int n) {
+    std::snprintf(buffer, kFrameTextBytes, "%s", n >= 0 && n < g_frameCount ? g_backtrace[n].data() : "");
+}
+
+bool StkReturnAddress(uint32_t& address) {
+    StackFrame caller;
+    if (!StkCallerFrame(StkInnermostFrame(), caller)) return false;
+    address = caller.pc;
+    return true;
+}
+
+void StkInstallFrameAccess() {
+    g_symFrame.enterFrame = [](uint32_t codeAddress, bool& atEntry) {
+        if (g_pinned && StkFunctionInfo(codeAddress) == g_current.function) {
+            atEntry = g_current.atEntry;
+            return true;
+        }
+        StackFrame found;
+        if (!StkFindFrame(codeAddress, found)) return false;
+        g_current = found;
+        atEntry = found.atEntry;
+        return true;
+    };
+    g_symFrame.framePointer = [] { return g_current.entrySp; };
+    g_symFrame.registerValue = [](uint32_t reg) { return reg < 32 ? g_current.regs[reg] : 0u; };
+    g_exprTarget.frameBase = [] { return g_current.entrySp; };
+    g_exprTarget.savedRegisterSlot = [](int reg) { return reg >= 0 && reg < 32 ? g_current.liveAt[reg] : 0u; };
+}
+
+void StkCmdK() {
+    if (RunTargetRunning()) return;
+    const int count = StkBuildBacktrace();
+    // The newest call last.
+    for (int i = count - 1; i >= 0; --i) {
+        if (ConBreakRequested()) return;
+        ConPutc('\n');
+        ConPuts(g_backtrace[i].data());
+    }
+}

@@ -1,0 +1,231 @@
+#include "execution/stack_walk.h"
+
+#include <string_view>
+#include <utility>
+
+#include "execution/registers.h"
+#include "execution/runctl.h"
+#include "execution/target_memory.h"
+#include "symbols/code_ranges.h"
+#include "symbols/public_symbols.h"
+#include "symbols/symbol_database.h"
+#include "symbols/type_table.h"
+#include "symbols/scope_records.h"
+
+namespace {
+
+constexpr int kSp = 3;
+constexpr int kFrameRegister = 29;
+constexpr int kLp = 31;
+// A prologue is short: the scan never reads more instructions than this.
+constexpr int kPrologueInstructions = 64;
+// Words above the stack pointer tried for a return address when lp is not one.
+constexpr int kReturnSearchWords = 32;
+constexpr int kMaxFrames = 99;
+
+int32_t SignExtend(uint32_t value, int bits) {
+    const uint32_t sign = 1u << (bits - 1);
+    return static_cast<int32_t>((value & ((sign << 1) - 1)) ^ sign) - static_cast<int32_t>(sign);
+}
+
+// A return address lies in the loaded program's code; without a program, in mapped memory.
+bool Plausible(uint32_t address) {
+    if ((address & 1) != 0 || address == 0) return false;
+    if (g_symProgram.codeSize == 0) return TgtIsMapped(address) != 0;
+    return SymInCodeRange(address, g_symBounds.ldCodeStart, g_symProgram.codeSize);
+}
+
+// A target word; false (and the map error cleared) outside the memory map.
+bool ReadWord(uint32_t address, uint32_t& value) {
+    const int16_t saved = g_mapError;
+    g_mapError = 0;
+    value = TgtReadWord(address);
+    const bool ok = g_mapError == 0;
+    g_mapError = saved;
+    return ok;
+}
+
+uint16_t ReadHalf(uint32_t address) {
+    const int16_t saved = g_mapError;
+    const uint16_t h = TgtReadHalf(address);
+    g_mapError = saved;
+    return h;
+}
+
+// The registers PREPARE's list holds, from r20 up to r31.
+uint32_t PrepareList(uint16_t first, uint16_t second) {
+    static constexpr uint8_t kSecondBits[11] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24};
+    uint32_t mask = (first & 1) ? 1u << 30 : 0;
+    for (int i = 0; i < 11; ++i)
+        if (second & (0x20u << i)) mask |= 1u << kSecondBits[i];
+    return mask;
+}
+
+// The name of a public symbol without its leading '_'.
+std::string_view BareName(uint32_t function) {
+    const uint32_t rank = SymFindAtOrBelow(function);
+    const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
+    if (symbol == nullptr || symbol->address != function) return {};
+    std::string_view name = SymPublicName(*symbol);
+    if (!name.empty() && name.front() == '_') name.remove_prefix(1);
+    return name;
+}
+
+}  // namespace
+
+uint32_t StkFunctionInfo(uint32_t address) {
+    uint32_t best = 0;
+    const uint32_t rank = SymFindAtOrBelow(address);
+    const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
+    if (symbol != nullptr && symbol->address <= address) best = symbol->address;
+    uint32_t block = SymFindFunctionScope(address);
+    // The function is the outermost block around the address.
+    for (int depth = 0; block != 0 && depth < 64; ++depth) {
+        const uint32_t parent = SymParentScope(block);
+        if (parent == 0) break;
+        block = parent;
+    }
+    if (const ScopeRecord* scope = block != 0 ? SymScopeRecord(block - 1) : nullptr) {
+        if (scope->address != 0xFFFFFFFF && scope->address <= address && scope->address > best) best = scope->address;
+    }
+    return best;
+}
+
+StackFrame StkInnermostFrame() {
+    StackFrame frame;
+    for (int r = 0; r < 32; ++r) frame.regs[r] = g_registers.display[r];
+    frame.pc = g_registers.display[kRegPcCell];
+    frame.sp = frame.regs[kSp];
+    frame.function = StkFunctionInfo(frame.pc);
+    StkScanPrologue(frame);
+    return frame;
+}
+
+void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
+    if (readHalf == nullptr) readHalf = ReadHalf;
+    frame.savedAt.fill(0);
+    frame.atEntry = frame.function == frame.pc;
+    // Offsets from the entry stack pointer: how much the prologue has taken so
+    // far, and where each register went.
+    int64_t taken = 0;
+    std::array<int64_t, 32> savedOffset{};
+    std::array<bool, 32> saved{};
+    uint32_t at = frame.function;
+    for (int n = 0; frame.function != 0 && at < frame.pc && n < kPrologueInstructions; ++n) {
+        const uint16_t h = readHalf(at);
+        const uint16_t next = readHalf(at + 2);
+        if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
+            taken -= SignExtend(h, 5);
+            at += 2;
+        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
+            taken -= SignExtend(next, 16);
+            at += 4;
+        } else if ((h & 0x07FF) == 0x0763) {  // ST.W reg, disp16[sp]
+            const int reg = h >> 11;
+            if (!saved[reg]) {
+                saved[reg] = true;
+                savedOffset[reg] = -taken + (SignExtend(next, 16) & ~3);
+            }
+            at += 4;
+        } else if ((h & 0x07FF) == (0x0760 | kFrameRegister)) {  // ST.W reg, disp16[r29]: a parameter stored
+            at += 4;
+        } else if (h == (kFrameRegister << 11 | 0x0003) ||
+                   h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
+            at += h & 0x0600 ? 4 : 2;
+        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 && ((next & 0x1F) == 1 || (next & 0x1F) == 3 ||
+                                                                   (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
+                                                                   (next & 0x1F) == 0x1B)) {
+            const uint32_t list = PrepareList(h, next);
+            for (int reg = 20; reg < 32; ++reg) {
+                if (!(list & (1u << reg))) continue;
+                taken += 4;
+                if (!saved[reg]) {
+                    saved[reg] = true;
+                    savedOffset[reg] = -taken;
+                }
+            }
+            taken += 4 * ((h >> 1) & 0x1F);
+            const uint16_t form = next & 0x1F;
+            at += form == 0x0B || form == 0x13 ? 6 : form == 0x1B ? 8 : 4;
+        } else {
+            break;
+        }
+    }
+    frame.entrySp = frame.sp + static_cast<uint32_t>(taken);
+    for (int reg = 0; reg < 32; ++reg)
+        if (saved[reg]) frame.savedAt[reg] = frame.entrySp + static_cast<uint32_t>(savedOffset[reg]);
+}
+
+bool StkIsMain(uint32_t function) {
+    const std::string_view name = BareName(function);
+    return name.size() >= 4 && (name[0] & 0xDF) == 'M' && (name[1] & 0xDF) == 'A' && (name[2] & 0xDF) == 'I' &&
+           (name[3] & 0xDF) == 'N' && (name.size() == 4 || name[4] == '+');
+}
+
+bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
+    if (frame.function == 0 || StkIsMain(frame.function)) return false;
+    caller = frame;
+    uint32_t returnAddress = frame.regs[kLp];
+    if (!frame.atEntry) {
+        // The caller sees the registers this frame stored as they were stored.
+        for (int reg = 0; reg < 32; ++reg) {
+            if (frame.savedAt[reg] == 0) continue;
+            uint32_t value = 0;
+            if (!ReadWord(frame.savedAt[reg], value)) return false;
+            caller.regs[reg] = value;
+            caller.liveAt[reg] = frame.savedAt[reg];
+        }
+        returnAddress = caller.regs[kLp];
+    }
+    uint32_t sp = frame.entrySp;
+    for (int n = 0; !Plausible(returnAddress); ++n) {
+        if (n == kReturnSearchWords) return false;
+        if ((sp & 3) != 0) {
+            returnAddress = 0xFFFFFFFC;
+        } else if (!ReadWord(sp, returnAddress)) {
+            return false;
+        }
+        sp += 4;
+    }
+    caller.pc = returnAddress;
+    caller.sp = frame.entrySp;
+    caller.regs[kSp] = frame.entrySp;
+    caller.function = StkFunctionInfo(returnAddress);
+    StkScanPrologue(caller);
+    return true;
+}
+
+int StkWalk(std::array<StackFrame, 99>& frames) {
+    if (RunTargetRunning()) return 0;
+    frames[0] = StkInnermostFrame();
+    int count = 1;
+    while (count < kMaxFrames) {
+        StackFrame caller;
+        if (!StkCallerFrame(frames[count - 1], caller)) break;
+        bool repeated = false;
+        for (int i = 0; i < count && !repeated; ++i) repeated = frames[i].pc == caller.pc && frames[i].sp == caller.sp;
+        if (repeated) break;
+        frames[count++] = caller;
+    }
+    return count;
+}
+
+bool StkFindFrame(uint32_t address, StackFrame& found) {
+    if (RunTargetRunning()) return false;
+    const uint32_t function = StkFunctionInfo(address);
+    StackFrame frame = StkInnermostFrame();
+    std::array<std::pair<uint32_t, uint32_t>, kMaxFrames> seen{};
+    for (int n = 0; n < kMaxFrames; ++n) {
+        if (frame.function == function) {
+            found = frame;
+            return true;
+        }
+        for (int i = 0; i < n; ++i)
+            if (seen[i].first == frame.pc && seen[i].second == frame.sp) return false;
+        seen[n] = {frame.pc, frame.sp};
+        StackFrame caller;
+        if (!StkCallerFrame(frame, caller)) return false;
+        frame = caller;
+    }
+    return false;
+}

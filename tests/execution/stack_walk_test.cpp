@@ -1,0 +1,145 @@
+// The call-stack walk on the fixture programs, as GDB's backtraces at the same
+// stops show them: recursion, the seven-level chain, G @ to the caller, and the
+// walk's bounds on code it cannot read as a prologue.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "execution/stack_walk.h"
+#include "support/session.h"
+#include "tests/loader/fixture_files.h"
+
+namespace {
+
+// The lines K printed, without the prompt line.
+std::vector<std::string> Backtrace(Session& s) {
+    std::vector<std::string> lines = s.Type("K");
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+}
+
+void StopAt(Session& s, const std::string& program, const std::string& breakPoint) {
+    s.Type("L " + FixturePath(program));
+    s.Type("N 10");
+    s.Type("BP " + breakPoint);
+    s.Type("G");
+    s.Wait(200);
+}
+
+TEST(StackWalk, RecursionShowsEveryFrameWithItsArgument) {
+    Session s;
+    // The tenth entry of factorial, past its prologue: factorial(1), as GDB's "break factorial if n == 1".
+    StopAt(s, "calls-O0", ".calls.c:18,10");
+    std::vector<std::string> want = {"main()"};
+    for (int n = 10; n >= 1; --n) want.push_back("factorial(n=" + std::to_string(n) + ")");
+    EXPECT_EQ(Backtrace(s), want);
+    // G @ stops at the return address GDB shows for frame 1.
+    const std::string back = Session::Text(s.Type("G @"));
+    EXPECT_NE(back.find("03E00074"), std::string::npos) << back;
+    want.pop_back();
+    EXPECT_EQ(Backtrace(s), want);
+}
+
+TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
+    Session s;
+    StopAt(s, "calls-O0", ".calls.c:36");
+    const std::vector<std::string> want = {
+        "main()",          "level1(start=3)",           "level2(a=30)",          "level3(a=30,b=60,c=90,d=2)",
+        "level4(a=182,c=120)", "level5(a=302,s=121)", "level6(a=181,b=242)", "level7(a=187,b=242,c=181)"};
+    EXPECT_EQ(Backtrace(s), want);
+    // An outer frame's locals are read in that frame.
+    const std::string outer = Session::Text(s.Type("? a,level2"));
+    EXPECT_NE(outer.find(" 30 (0x1E)"), std::string::npos) << outer;
+}
+
+TEST(StackWalk, PrepareFramesAreUnwoundWithoutTheirEpilogue) {
+    Session s;
+    StopAt(s, "calls-O2", "big_frame");
+    s.Type("T 6");
+    const std::vector<std::string> frames = Backtrace(s);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], "main()");
+    EXPECT_EQ(frames[1].rfind("big_frame(", 0), 0u) << frames[1];
+}
+
+TEST(StackWalk, NothingIsWalkedWhileTheProgramRuns) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    // Without the system-call service the run goes on in the background.
+    s.Type("SYSC OFF");
+    s.Type("G");
+    EXPECT_EQ(Backtrace(s), std::vector<std::string>{});
+    s.Type("ESC");
+}
+
+TEST(StackWalk, ASelfBranchOrAStackOfCodeAddressesEndsTheWalk) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    // The program's end: exit_loop branches to itself.
+    s.Type("BP exit_loop");
+    s.Type("G");
+    s.Wait(2000);
+    const std::vector<std::string> atExit = Backtrace(s);
+    EXPECT_GE(atExit.size(), 1u);
+    EXPECT_LE(atExit.size(), 99u);
+    // A PC outside every function, and a stack full of return addresses into
+    // factorial: a short backtrace, never more than 99 frames.
+    std::string fill = "FW 3E70000,3E70FFF,3E00074";
+    s.Type(fill);
+    s.Type("SP=3E70000");
+    s.Type("LP=3E00074");
+    s.Type("PC=3E7F000");
+    const std::vector<std::string> lost = Backtrace(s);
+    EXPECT_GE(lost.size(), 1u);
+    EXPECT_LE(lost.size(), 99u);
+    s.Type("PC=3E00074");
+    EXPECT_LE(Backtrace(s).size(), 99u);
+}
+
+// The prologues GCC writes at -O0 and -O2, read up to the PC.
+TEST(StackWalk, PrologueGivesTheEntryStackPointerAndTheSavedRegisters) {
+    static std::map<uint32_t, uint16_t> code;
+    const auto place = [](uint32_t at, std::initializer_list<uint16_t> halves) {
+        code.clear();
+        for (const uint16_t h : halves) {
+            code[at] = h;
+            at += 2;
+        }
+    };
+    const auto read = [](uint32_t address) -> uint16_t {
+        const auto it = code.find(address);
+        return it != code.end() ? it->second : 0xFFFF;
+    };
+    const auto scan = [&](uint32_t start, uint32_t pc, uint32_t sp) {
+        StackFrame f;
+        f.function = start;
+        f.pc = pc;
+        f.sp = sp;
+        StkScanPrologue(f, read);
+        return f;
+    };
+    // add -8, sp; st.w lp, 4[sp]; st.w r29, 0[sp]; add -16, sp; mov sp, r29; st.w r6, 8[r29]
+    place(0x100, {0x1A58, 0xFF63, 0x0005, 0xEF63, 0x0001, 0x1A50, 0xE803, 0x377D, 0x0009, 0x0000});
+    EXPECT_EQ(scan(0x100, 0x100, 0x1000).entrySp, 0x1000u);  // at the entry
+    EXPECT_TRUE(scan(0x100, 0x100, 0x1000).atEntry);
+    const StackFrame early = scan(0x100, 0x102, 0x1000 - 8);  // lp not stored yet
+    EXPECT_EQ(early.entrySp, 0x1000u);
+    EXPECT_EQ(early.savedAt[31], 0u);
+    const StackFrame body = scan(0x100, 0x112, 0x1000 - 24);
+    EXPECT_EQ(body.entrySp, 0x1000u);
+    EXPECT_EQ(body.savedAt[31], 0x1000u - 4);
+    EXPECT_EQ(body.savedAt[29], 0x1000u - 8);
+    // addi -176, sp, sp; prepare {r20 - r29, r31}, 2: r20 highest, r31 lowest.
+    place(0x200, {0x1E03, 0xFF50, 0x0780 | (2 << 1), 0xFFE1, 0x0000});
+    const StackFrame prepared = scan(0x200, 0x208, 0x2000);
+    EXPECT_EQ(prepared.entrySp, 0x2000u + 176 + 4 * 11 + 8);
+    EXPECT_EQ(prepared.savedAt[20], prepared.entrySp - 176 - 4);
+    EXPECT_EQ(prepared.savedAt[31], prepared.entrySp - 176 - 44);
+    // A branch to itself is no prologue: the scan stops there.
+    place(0x300, {0x0585, 0x0000});
+    EXPECT_EQ(scan(0x300, 0x302, 0x3000).entrySp, 0x3000u);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Recoveries at the line-mode face on the simulated board: a fault on the
+// line or a process that dies, then RESET, INIT and T must work again, and
+// the failure must have shown its text.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/cli_board.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// veldran-cli in line mode as a process of its own, fed line by line; its
+// output and errors collect in files (each new process appends).
+class LiveCli {
+public:
+    LiveCli(const fs::path& dir, const std::string& device) : dir_(dir) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[0], STDIN_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            const int out = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setenv("VELDRAN_COM1", device.c_str(), 1);
+            const std::string cli = std::string(VELDRAN_BIN_DIR) + "/veldran-cli";
+            execl(cli.c_str(), cli.c_str(), "--plain", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[0]);
+        in_ = fds[1];
+    }
+    ~LiveCli() {
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    LiveCli(const LiveCli&) = delete;
+    LiveCli& operator=(const LiveCli&) = delete;
+
+    void Type(const std::string& line) {
+        const std::string text = line + "\n";
+        [[maybe_unused]] const ssize_t n = write(in_, text.data(), text.size());
+    }
+    // Ends the input and waits for the program; its exit status.
+    int End() {
+        close(in_);
+        in_ = -1;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Kill() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int in_ = -1;
+};
+
+// Waits up to a minute for `file` to hold `text` at or after `from`; true when it did.
+bool WaitFor(const fs::path& file, const std::string& text, std::size_t from = 0) {
+    for (int i = 0; i < 600; ++i) {
+        const std::string content = ReadAll(file);
+        if (content.size() > from && content.find(text, from) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+enum class Act { kType, kWaitErr, kWaitOut, kKillBoard, kStartBoard, kKillCli, kStartCli };
+struct Step {
+    Act act;
+    std::string text;
+};
+
+struct Recovery {
+    const char* name;
+    std::string faults;  // the board's fault plan
+    std::vector<Step> steps;
+    std::string shown;   // the failure's text on standard error
+};
+
+TEST(Recovery, AfterEachFailureResetInitAndStepWork) {
+    const std::string prompt = ">";
+    const std::vector<Recovery> cases = {
+        // The byte counts fall in the exchanges of the first step after the
+        // start (they move when the start's exchanges change): whichever
+        // exchange it hits, its link error is shown on the status line.
+        {"a dropped byte", "drop in 60\n", {{Act::kType, "T"}}, "[status] "},
+        {"a lost stop byte", "drop out 420\n", {{Act::kType, "T"}}, "[status] "},
+        {"a board reboot", "reboot-after 60\n", {{Act::kType, "T"}}, "[status] "},
+        {"a killed and restarted simulator", "",
+         {{Act::kKillBoard, ""}, {Act::kType, "T"}, {Act::kWaitErr, "[status] "}, {Act::kStartBoard, ""}},
+         "[status] 通信異常が発生しました"},
+        {"a board that ignores the break", "ignore-break\n", {{Act::kType, "G"}, {Act::kType, "ESC"}},
+         "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
+        {"a debugger killed mid-run", "",
+         {{Act::kType, "G"}, {Act::kWaitErr, "ターゲット実行中"}, {Act::kKillCli, ""}, {Act::kStartCli, ""}},
+         "ターゲット実行中"},
+    };
+    for (const Recovery& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(::testing::TempDir()) / ("recovery_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        CopyShippedConfiguration(dir);
+        auto board = std::make_unique<PtyBoard>(dir, DemoProgram(), c.faults);
+        auto cli = std::make_unique<LiveCli>(dir, board->Path());
+        // The prompt stays an unfinished line; the banner ends with the ROM line.
+        ASSERT_TRUE(WaitFor(dir / "out", "ROM: v850sim")) << ReadAll(dir / "err");
+        for (const Step& s : c.steps) {
+            switch (s.act) {
+            case Act::kType: cli->Type(s.text); break;
+            case Act::kWaitErr: EXPECT_TRUE(WaitFor(dir / "err", s.text)) << ReadAll(dir / "err"); break;
+            case Act::kWaitOut: EXPECT_TRUE(WaitFor(dir / "out", s.text)); break;
+            case Act::kKillBoard: board->Kill(); break;
+            case Act::kStartBoard: board = std::make_unique<PtyBoard>(dir, DemoProgram()); break;
+            case Act::kKillCli: cli->Kill(); break;
+            case Act::kStartCli: {
+                const std::size_t before = ReadAll(dir / "out").size();
+                cli = std::make_unique<LiveCli>(dir, board->Path());
+                EXPECT_TRUE(WaitFor(dir / "out", "ROM: v850sim", before)) << ReadAll(dir / "err");
+                break;
+            }
+            }
+        }
+        ASSERT_TRUE(WaitFor(dir / "err", c.shown)) << ReadAll(dir / "err");
+        const std::size_t before = ReadAll(dir / "out").size();
+        cli->Type("RESET");
+        cli->Type("INIT");
+        cli->Type("T");
+        cli->Type("EXIT");
+        EXPECT_EQ(cli->End(), 0);
+        const std::string out = ReadAll(dir / "out").substr(before);
+        // INIT is not refused as running, and the step after it moves the PC.
+        EXPECT_EQ(out.find("ターゲット実行中は使用できません"), std::string::npos) << out;
+        EXPECT_NE(out.find(">INIT\n>T\n03E00006 "), std::string::npos) << out;
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
