@@ -12,6 +12,7 @@
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 #include "execution/code_view.h"
+#include "execution/code_view_commands.h"
 #include "execution/disasm_access.h"
 #include "execution/runctl.h"
 #include "store/reset_keepers.h"
@@ -137,6 +138,16 @@ uint16_t StepUnit() { return g_codeView.mode == kCodeSource ? 2 : 0; }
 void Trace() { RunStepLoop(1, StepUnit(), false); }
 void Step() { RunStepLoop(1, static_cast<uint16_t>(StepUnit() + 1), false); }
 
+int ToggleBreak() {
+    if (!RunTargetRunning()) ConToggleBreakAtCursor();
+    return 0;
+}
+
+int NextModule() {
+    ConShowNextModule();
+    return 0;
+}
+
 // A reset of the symbol database (a load) forgets the positions shown and
 // what the source reader knew of the old program's files.
 void ForgetProgram() {
@@ -168,4 +179,7 @@ void ConInstallCodeKeys() {
     ConSetKeyAction(44, RunKey<Trace>);
     ConSetKeyAction(46, RunKey<Step>);
     ConSetKeyAction(60, RunKey<Return>);
+    ConSetKeyAction(43, RunKey<ConRunToCursor>);
+    ConSetKeyAction(45, ToggleBreak);
+    ConSetKeyAction(30, NextModule);
 }

@@ -10,6 +10,7 @@
 #include "engine/textscreen.h"
 #include "engine/scrollback_ring.h"
 #include "execution/code_view.h"
+#include "execution/code_view_commands.h"
 #include "execution/pane_lines.h"
 #include "execution/stop_view.h"
 #include "symbols/public_symbols.h"
@@ -271,6 +272,32 @@ TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
     StopAt(0x03FFF100);
     EXPECT_EQ(Row(first).substr(0, 8), "03FFF100");
     Engine([] { ConPageDown(false); });
+    g_codeCursorMode = 0;
+}
+
+// The cursor row's commands: its break point toggles, a row without an
+// address refuses, and the program runs to the row.
+TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt)
+{
+    g_codeView.request = 0;
+    StopAt(kMain);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeCursorMode = 1;
+    g_codeView.cursorRow = first;  // the label row has no address of its own
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_EQ(g_breaks.count, 0);
+    uint16_t row = first;
+    while (row < ConCodeEndRow() && Row(row).substr(0, 8) != "03E00108") ++row;
+    ASSERT_LT(row, ConCodeEndRow());
+    g_codeView.cursorRow = row;
+    const uint32_t target = 0x03E00108;
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_GE(BrkFind(target), 0);
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_LT(BrkFind(target), 0);
+    Engine([] { ConRunToCursor(); });
+    EXPECT_EQ(Pc(), target);
+    EXPECT_EQ(g_breaks.count, 0) << "the run's break point is its own";
     g_codeCursorMode = 0;
 }
 
