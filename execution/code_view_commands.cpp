@@ -1,6 +1,8 @@
 #include "execution/code_view_commands.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "engine/messages.h"
@@ -9,7 +11,9 @@
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
+#include "execution/cursor_word.h"
 #include "execution/runctl.h"
+#include "symbols/source_files.h"
 #include "symbols/source_modules.h"
 
 namespace {
@@ -42,15 +46,30 @@ bool ConCursorLineAddress(uint32_t& address) {
     return found;
 }
 
+void ConRunWithText(const char* text, void (*command)()) {
+    LineBuffer line{};
+    std::strncpy(line.data(), text, line.size() - 1);
+    char* const kept = g_commandCursor;
+    g_commandCursor = line.data();
+    command();
+    g_commandCursor = kept;
+}
+
 void ConRunToCursor() {
     uint32_t address = 0;
     if (!CursorAddressOrNotice(address)) return;
-    LineBuffer line{};
-    std::snprintf(line.data(), line.size(), "%X", address);
-    char* const kept = g_commandCursor;
-    g_commandCursor = line.data();
-    RunCmdG();
-    g_commandCursor = kept;
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%X", address);
+    ConRunWithText(text.data(), RunCmdG);
+}
+
+bool ConWordAtCursor(char* out, std::size_t capacity, int mode) {
+    const CodeViewState& v = g_codeView;
+    if (v.mode != kCodeSource || v.cursorRow >= kCodeRowEntries) return false;
+    g_srcOutputMode = kSrcFetch;
+    if (!SrcShowLine(v.file, v.rowPosition[v.cursorRow])) return false;
+    const std::size_t column = v.textColumn >= 5 ? v.textColumn - 5u : 0;
+    return CvExpressionAt(g_srcLine, std::strlen(g_srcLine), column, mode, out, capacity);
 }
 
 void ConToggleBreakAtCursor() {

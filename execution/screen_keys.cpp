@@ -7,7 +7,9 @@
 #include "engine/command_pane.h"
 #include "engine/engine.h"
 #include "engine/key_translate.h"
+#include "engine/key_wait.h"
 #include "engine/messages.h"
+#include "engine/request.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
@@ -16,10 +18,16 @@
 #include "execution/disasm_access.h"
 #include "execution/runctl.h"
 #include "store/reset_keepers.h"
+#include "symbols/value_command.h"
+#include "symbols/watch_list.h"
 #include "symbols/source_files.h"
 #include "symbols/symbol_database.h"
 
 namespace {
+
+// Status-line notices: the key cannot act now; the word is no watch.
+constexpr uint16_t kNoticeNotNow = 2;
+constexpr uint16_t kNoticeNoWatch = 4;
 
 bool CodeCursor() { return g_codeCursorMode != 0; }
 bool SourceCursor() { return CodeCursor() && g_codeView.mode == kCodeSource; }
@@ -122,21 +130,74 @@ int RunKey() {
     return ConEditorPair('C');
 }
 
-void RunWithArgument(const char* argument, void (*command)()) {
-    LineBuffer line{};
-    std::strncpy(line.data(), argument, line.size() - 1);
-    char* const kept = g_commandCursor;
-    g_commandCursor = line.data();
-    command();
-    g_commandCursor = kept;
-}
-
-void Go() { RunWithArgument("", RunCmdG); }
-void Return() { RunWithArgument("@", RunCmdG); }
+void Go() { ConRunWithText("", RunCmdG); }
+void Return() { ConRunWithText("@", RunCmdG); }
 // By instruction in disassembly mode, by source line in source mode.
 uint16_t StepUnit() { return g_codeView.mode == kCodeSource ? 2 : 0; }
 void Trace() { RunStepLoop(1, StepUnit(), false); }
 void Step() { RunStepLoop(1, static_cast<uint16_t>(StepUnit() + 1), false); }
+
+// The expression under the code cursor, for the keys that take it.
+struct CursorWord {
+    char text[256] = {};
+    bool found = false;
+    explicit CursorWord(int mode) : found(SourceCursor() && ConWordAtCursor(text, sizeof text, mode)) {}
+};
+
+void InspectWord(int mode) {
+    const CursorWord word(mode);
+    if (word.found) ConRunWithText(word.text, EngCmdIns);
+}
+
+// F6: an Inspect window on the word under the code cursor.
+int Inspect() {
+    if (SourceCursor() && !RunTargetRunning())
+        InspectWord(0);
+    else
+        EngPostMessage(kNoticeNotNow, 1);
+    return 0;
+}
+
+// Ctrl+F8: the same, a bracket's contents when the cursor is on one; Ctrl-V
+// is the line editor's insert switch otherwise.
+int InspectInScope() {
+    if (SourceCursor()) {
+        if (!RunTargetRunning()) InspectWord(1);
+        return 0;
+    }
+    if (!g_keyAsCharacter) return Beep();
+    return RunTargetRunning() ? 0 : ConEditorPair('i');
+}
+
+// Ctrl+F7: the word becomes a watch; Ctrl-W is the line editor's otherwise.
+int Watch() {
+    if (ConKeyPrefixed() || !SourceCursor()) {
+        if (!g_keyAsCharacter) return Beep();
+        return ConKeyPrefixed() ? 0 : ConEditorPair('u');
+    }
+    if (RunTargetRunning()) return 0;
+    const CursorWord word(0);
+    if (!word.found || EngAddWatch(kWatchFromCursor, word.text) != 0) EngPostMessage(kNoticeNoWatch, 1);
+    return 0;
+}
+
+// Ctrl+F9: the word is typed into the command line; Ctrl-G deletes otherwise.
+int WordToCommandLine() {
+    if (!CodeCursor()) return g_keyAsCharacter ? ConEditorPair('d') : Beep();
+    const CursorWord word(0);
+    if (!word.found) return Beep();
+    ConFeedKeys(word.text, 1);
+    return 0;
+}
+
+// Ctrl+F10: the word goes to the clipboard.
+int WordToClipboard() {
+    const CursorWord word(0);
+    if (!word.found) return Beep();
+    std::strncpy(g_messageBuffer.data(), word.text, g_messageBuffer.size() - 1);
+    EngPostRequest(kRequestClipboard);
+    return 0;
+}
 
 int ToggleBreak() {
     if (!RunTargetRunning()) ConToggleBreakAtCursor();
@@ -182,4 +243,9 @@ void ConInstallCodeKeys() {
     ConSetKeyAction(43, RunKey<ConRunToCursor>);
     ConSetKeyAction(45, ToggleBreak);
     ConSetKeyAction(30, NextModule);
+    ConSetKeyAction(11, Inspect);
+    ConSetKeyAction(26, InspectInScope);
+    ConSetKeyAction(27, Watch);
+    ConSetKeyAction(22, WordToCommandLine);
+    ConSetKeyAction(33, WordToClipboard);
 }

@@ -301,6 +301,21 @@ TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt)
     g_codeCursorMode = 0;
 }
 
+TEST_F(CodeViewTest, TheWordUnderTheCodeCursor)
+{
+    StopAt(kMain);
+    Engine(ConToggleCodeCursor);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeView.cursorRow = static_cast<uint16_t>(first + 10 - g_codeView.rowPosition[first]);  // "/* line 10 */"
+    g_codeView.textColumn = 5 + 4;  // the 'i' of "line"
+    char word[256] = {};
+    EXPECT_TRUE(ConWordAtCursor(word, sizeof word, 0));
+    EXPECT_STREQ(word, "line");
+    g_codeView.textColumn = 5 + 1;  // the '*' of "/*"
+    EXPECT_FALSE(ConWordAtCursor(word, sizeof word, 0));
+    Engine(ConToggleCodeCursor);
+}
+
 TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)
 {
     g_codeView.request = 0;
