@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/history_file.h"
 #include "engine/key_script.h"
 #include "engine/key_translate.h"
 #include "support/session.h"
@@ -47,6 +48,19 @@ TEST(KeyJournal, AScriptTypesItsLinesAndKeysThenInputIsLiveAgain) {
     EXPECT_TRUE(Has(out, "03E00102")) << out;
     // The script has ended: typed lines reach the engine again.
     EXPECT_TRUE(Has(Session::Text(s.Type("N 16")), ">N 16"));
+}
+
+TEST(KeyJournal, CtrlShiftWithAFunctionKeyTypesItsMacro) {
+    ConfiguredDirectory dir;
+    // Ctrl+Shift+F2 (shift bits 11, key code 63), then Enter; a Tab in the
+    // macro's text is a plain character.
+    Write(dir.Path() / "play.txt", "*TM_MAX 2\r*CODE 11,63,0\r*CODE 0,0,D\r");
+    Session s(dir, "-KEY play.txt");
+    g_functionKeyMacros[1] = EngStorePoolText("N\t16");
+    const std::string out = Session::Text(s.Wait(1000));
+    g_functionKeyMacros[1] = 0;
+    EXPECT_TRUE(Has(out, ">N\t16\n") || Has(out, ">N       16\n")) << out;
+    EXPECT_TRUE(Session::Text(s.Errors()).empty());
 }
 
 TEST(KeyJournal, ScriptWaitsPassOnTheClock) {
