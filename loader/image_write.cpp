@@ -2,9 +2,7 @@
 // or to a raw binary image.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
@@ -19,6 +17,7 @@
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "platform/host.h"
 #include "symbols/source_files.h"
 
 namespace {
@@ -28,9 +27,22 @@ constexpr std::size_t kOutputBuffer = 4096;
 
 enum class WriteOutcome { kComplete, kCancelled, kDiskFull, kReadFailed };
 
-// The 4,096-byte output buffer; a short write marks the disk full.
+// The output file and its 4,096-byte buffer; a short write marks the disk
+// full. The file is closed also when the command is abandoned.
 struct Output {
-    std::FILE* file = nullptr;
+    explicit Output(int fd) : file(fd) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() {
+        if (file >= 0) HostCloseFile(file);
+    }
+    bool Close() {
+        const bool closed = HostCloseFile(file) == 0;
+        file = -1;
+        return closed;
+    }
+
+    int file;
     std::array<char, kOutputBuffer> buffer{};
     std::size_t fill = 0;
     bool full = false;
@@ -42,7 +54,7 @@ struct Output {
         }
     }
     void Flush() {
-        if (fill > 0 && !full && std::fwrite(buffer.data(), 1, fill, file) != fill) full = true;
+        if (fill > 0 && !full && HostWriteFile(file, buffer.data(), fill) != static_cast<int32_t>(fill)) full = true;
         fill = 0;
     }
 };
@@ -119,15 +131,14 @@ void ImgCmdWR() {
 
     ConPrintf("\nWrite %s", name.data());
     EngYield();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.data(), "wb"), std::fclose);
-    if (!file) EngAbort(kMsgCannotOpen);
+    // Never through a symbolic link planted at the name.
+    Output out(HostCreateFile(name.data()));
+    if (out.file < 0) EngAbort(kMsgCannotOpen);
     ConPutc('\n');
     EngYield();
     ImgProgressReset();
-    Output out;
-    out.file = file.get();
     const WriteOutcome outcome = srecords ? WriteSrecords(out, start, end, offset) : WriteBinary(out, start, end);
-    if (std::fclose(file.release()) != 0 && outcome == WriteOutcome::kComplete) out.full = true;
+    if (!out.Close() && outcome == WriteOutcome::kComplete) out.full = true;
     switch (out.full && outcome == WriteOutcome::kComplete ? WriteOutcome::kDiskFull : outcome) {
     case WriteOutcome::kComplete:
         ImgPrintComplete(start, end);

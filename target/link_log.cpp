@@ -1,6 +1,7 @@
 #include "target/link_log.h"
 
 #include "target/link_state.h"
+#include "platform/host.h"
 
 #include <cstring>
 #include <ctime>
@@ -28,7 +29,7 @@ Stamp Now()
 // Opens a log file without following a symbolic link planted in its place.
 std::FILE* OpenNoFollow(const char* name, int mode_flags, const char* mode)
 {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | mode_flags, 0644);
+    const int fd = HostOpenWithFlags(name, O_WRONLY | O_CREAT | mode_flags);
     if (fd < 0)
         return nullptr;
     std::FILE* file = fdopen(fd, mode);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "support/memory_fixture.h"
 #include "engine/gui_request.h"
@@ -162,6 +163,13 @@ TEST_F(ImageRecordTest, WriteRefusals) {
     }
     const std::string longName = "WR " + std::string(300, 'a') + ".s,3E01000,3E01010";
     EXPECT_EQ(Run(longName.c_str()), "\n コマンドのフォーマットが不正です");
+}
+
+TEST_F(ImageRecordTest, WriteRefusesASymbolicLinkAtTheName) {
+    WriteFile("kept.txt", "kept");
+    ASSERT_EQ(::symlink("kept.txt", "link.s"), 0);
+    EXPECT_EQ(Run("WR link.s,3E01000,3E01010"), "\nWrite link.s\n 指定ファイルがオープンできません");
+    EXPECT_EQ(Slurp("kept.txt"), "kept");
 }
 
 TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
