@@ -14,6 +14,7 @@
 #include "engine/keys.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"
+#include "engine/pane_layout.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
@@ -48,6 +49,12 @@ public:
 
     // 1 complete, 0 cancelled, -1 go on.
     int Key(int c) {
+        // A new layout redrew the pane and left the cursor on the line's new
+        // row (a resize during the key wait).
+        if (layoutCount_ != g_paneLayoutCount) {
+            layoutCount_ = g_paneLayoutCount;
+            startRow_ = g_textScreen.row;
+        }
         const bool wasProposed = proposed_;
         proposed_ = false;
         if (c == kKeyEscape) {
@@ -330,6 +337,7 @@ private:
     uint16_t startColumn_ = 0;
     uint16_t startRow_ = 0;
     uint16_t drawnEnd_ = 0;
+    uint32_t layoutCount_ = g_paneLayoutCount;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/textscreen.h"
 
 PaneSizes g_paneSizes;
+uint32_t g_paneLayoutCount = 0;
 
 namespace {
 
@@ -49,4 +50,5 @@ void ConLayoutPanes(uint16_t kind) {
     s.firstRow = v.firstRow;
     s.lastRow = v.lastRow;
     ConSetCursor(v.column, v.row);
+    ++g_paneLayoutCount;
 }

@@ -12,6 +12,9 @@ struct PaneSizes {
 };
 
 extern PaneSizes g_paneSizes;
+// Counts the layouts, so that a line being typed follows its row when the
+// panes move under it.
+extern uint32_t g_paneLayoutCount;
 
 // `kind` is the window that was resized: the other pane gives way when the two
 // do not fit together.

@@ -175,3 +175,45 @@ TEST_F(TmuxFace, ScreenKeysReachTheirActions) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a resize the next command is typed and echoed on the new prompt row;
+// a box at start-up leaves the banner and the prompt on the screen.
+class TmuxRepaint : public TmuxSession {
+protected:
+    void Start(const std::string& before) {
+        WaitFor("shell$");
+        char dir[] = "/tmp/veldran-face-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        StartBoard();
+        Keys("'cd " + dir_ + "' Enter");
+        Keys("'" + before + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+    }
+};
+
+TEST_F(TmuxRepaint, TheFirstCommandAfterAResizeStandsOnTheNewPromptRow) {
+    Start("");
+    std::string screen = WaitFor("Version");
+    const int separator = RowOf(screen, " Command");
+    Shell(tmux_ + " resize-window -t face -x 120 -y 40");
+    for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        screen = Screen();
+    }
+    Keys("'N 7'");
+    screen = WaitFor(">N 7");
+    // Typed on the prompt row above the status line, not at the old one.
+    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
+    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
+    EXPECT_EQ(screen.substr(promptStart, statusStart - promptStart), ">N 7\n") << screen;
+    Keys("Enter");
+    screen = WaitFor(">N 7\n");
+    EXPECT_GT(RowOf(screen, ">N 7"), RowOf(screen, " Command")) << screen;
+    EXPECT_EQ(screen.find(">N 7"), screen.rfind(">N 7")) << screen;
+    Keys("'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+}  // namespace
