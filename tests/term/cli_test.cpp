@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -11,6 +10,7 @@
 
 #include "term/line_mode.h"
 #include "support/cli_board.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -134,13 +134,7 @@ TEST_P(FaceFault, SeenAtTheLineModeFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, FaceFault, testing::ValuesIn(FaceCases()),
-                         [](const testing::TestParamInfo<FaceCase>& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<FaceCase>& param) { return TestName(param.param.name); });
 
 }  // namespace
 

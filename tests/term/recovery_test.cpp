@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "support/cli_board.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -178,12 +178,6 @@ TEST_P(RecoveryTest, AfterTheFailureResetInitAndStepWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recovery, RecoveryTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Recovery>& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<Recovery>& param) { return TestName(param.param.name); });
 
 }  // namespace
