@@ -11,6 +11,7 @@
 #include "engine/key_wait.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/target_memory.h"
 #include "store/symbol_handle.h"
 #include "symbols/expr.h"
 #include "symbols/expr_target.h"
@@ -70,10 +71,39 @@ std::string ShortValue(const StackFrame& frame, const char* name) {
     return shown[0] != 0 ? shown : "?";
 }
 
+// The stacked argument words of a function the debug information does not
+// describe: as many as its public symbol's function type counts, at most 10.
+uint32_t StackedWords(const StackFrame& frame) {
+    if (FunctionBlock(frame.pc) != 0) return 0;
+    const uint32_t rank = frame.function != 0 ? SymFindAtOrBelow(frame.function) : 0;
+    const PublicSymbol* symbol = rank != 0 ? SymPublicByRank(rank - 1) : nullptr;
+    if (symbol == nullptr || symbol->address != frame.function) return 0;
+    return std::min<uint32_t>(ValArgumentCount(symbol->type), 10);
+}
+
+// Word n above the frame's stack pointer at its entry: where its caller left the stacked arguments.
+bool StackedWord(const StackFrame& frame, uint32_t n, uint32_t& word) {
+    const int16_t saved = g_mapError;
+    g_mapError = 0;
+    word = TgtReadWord(frame.entrySp + 4 * n);
+    const bool ok = g_mapError == 0;
+    g_mapError = saved;
+    return ok;
+}
+
 void AppendParameters(const StackFrame& frame, char* text) {
     const uint32_t block = FunctionBlock(frame.pc);
     const ScopeRecord* function = block != 0 ? SymScopeRecord(block - 1) : nullptr;
-    if (function == nullptr) return;
+    if (function == nullptr) {
+        for (uint32_t n = 0, words = StackedWords(frame); n < words; ++n) {
+            uint32_t word = 0;
+            if (!StackedWord(frame, n, word)) break;
+            char hex[12];
+            std::snprintf(hex, sizeof hex, n == 0 ? "%08X" : ",%08X", word);
+            Append(text, hex);
+        }
+        return;
+    }
     const uint32_t arguments = ValArgumentCount(function->type);
     uint32_t shown = 0;
     // The parameters are the first variables of the function's own block.
@@ -153,6 +183,12 @@ void StkInstallFrameAccess() {
     g_symFrame.registerValue = [](uint32_t reg) { return reg < 32 ? g_current.regs[reg] : 0u; };
     g_exprTarget.frameBase = [] { return g_current.entrySp; };
     g_exprTarget.savedRegisterSlot = [](int reg) { return reg >= 0 && reg < 32 ? g_current.liveAt[reg] : 0u; };
+    // ?n: the stacked argument words of the function holding the PC.
+    g_exprTarget.stackedArgument = [](uint32_t n, uint32_t& word) {
+        if (RunTargetRunning()) return false;
+        const StackFrame frame = StkInnermostFrame();
+        return n < StackedWords(frame) && StackedWord(frame, n, word);
+    };
 }
 
 void StkCmdK() {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "execution/stack_walk.h"
+#include "symbols/public_symbols.h"
+#include "symbols/type_string.h"
+#include "symbols/type_table.h"
 #include "support/session.h"
 #include "tests/loader/fixture_files.h"
 
@@ -96,6 +99,30 @@ TEST(StackWalk, ASelfBranchOrAStackOfCodeAddressesEndsTheWalk) {
     EXPECT_LE(lost.size(), 99u);
     s.Type("PC=3E00074");
     EXPECT_LE(Backtrace(s).size(), 99u);
+}
+
+// A function known only by its public symbol and its type's argument count:
+// its frame shows the stacked words, and ?n reads them.
+TEST(StackWalk, StackedArgumentWordsOfAFunctionWithoutDebugInformation) {
+    Session s;
+    const TypeNumber function = SymAppendType(
+        TypeStringBuilder().Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(kBuiltinInt).Byte('d').Byte(2).Bytes());
+    ASSERT_EQ(SymAddPublic("worker", 0x03E01000, function), 0);
+    SymSortIndex();
+    const uint8_t words[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    s.Board().GetBus().Load(0x03E70000, words);
+    s.Type("SP=3E70000");
+    s.Type("PC=3E01000");
+    EXPECT_EQ(Backtrace(s).front(), "worker(44332211,88776655)");
+    // ?n is a command-mode operand: here the value of a register assignment.
+    s.Type("R10=?1");
+    const std::string registers = Session::Text(s.Type("R"));
+    EXPECT_NE(registers.find("R 8-15:00000000 00000000 88776655 "), std::string::npos) << registers;
+    // Past the function's two words, ?2 is no value: R11 keeps its 0.
+    s.Type("R11=5");
+    s.Type("R11=?2");
+    const std::string after = Session::Text(s.Type("R"));
+    EXPECT_NE(after.find("R 8-15:00000000 00000000 88776655 00000005 "), std::string::npos) << after;
 }
 
 // The prologues GCC writes at -O0 and -O2, read up to the PC.
