@@ -191,12 +191,12 @@ namespace {
 TEST_F(ImageRecordTest, TheWindowSidesLoadRunsTheLoadCommand) {
     SymInitDatabase(4);
     LdInstallGuiLoad();
-    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.elf";
+    const std::string elf = std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O2.elf";
     const std::string line = "L " + elf;
     const LineBuffer kept = g_commandBuffer;
     EXPECT_EQ(EngRunGuiRequest(line.c_str(), kGuiLoad), 0) << g_statusMessageCode << " " << Output();
     EXPECT_EQ(g_commandBuffer, kept);
-    std::ifstream bin(std::string(VELDRAN_TEST_DATA) + "/v850/build/demo-O2.bin", std::ios::binary);
+    std::ifstream bin(std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O2.bin", std::ios::binary);
     const std::vector<uint8_t> image{std::istreambuf_iterator<char>(bin), {}};
     EXPECT_EQ(Get(kRamBase, image.size()), image);
     g_guiLoadCommand = nullptr;

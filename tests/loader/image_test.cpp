@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kBuild = std::string(VELDRAN_TEST_DATA) + "/v850/build/";
+const std::string kBuild = std::string(VELDRAN_TEST_DATA) + "/sim/build/";
 
 struct Program {
     std::string name;
