@@ -8,6 +8,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/status_word.h"
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
@@ -25,7 +26,7 @@ constexpr int16_t kCursorBreakLimit = 15;
 
 bool CursorAddressOrNotice(uint32_t& address) {
     if (ConCursorLineAddress(address)) return true;
-    EngPostMessage(kNoticeNoAddress, 1);
+    EngPostMessage(kNoticeNoAddress, kPostNotice);
     return false;
 }
 
@@ -80,7 +81,7 @@ void ConToggleBreakAtCursor() {
         BrkDeleteAt(address);
     } else if (g_breaks.count >= kCursorBreakLimit) {
         ConBeep();
-        EngReportError(14);
+        EngReportError(kMsgTooManyBreaks);
         return;
     } else {
         BrkAdd(address, 1, false);
