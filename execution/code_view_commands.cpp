@@ -19,14 +19,12 @@
 
 namespace {
 
-// Notice 3 of the status line: the cursor row has no address.
-constexpr uint16_t kNoticeNoAddress = 3;
 // At most 15 break points come from the cursor; the sixteenth slot is the go command's own.
 constexpr int16_t kCursorBreakLimit = 15;
 
 bool CursorAddressOrNotice(uint32_t& address) {
     if (ConCursorLineAddress(address)) return true;
-    EngPostMessage(kNoticeNoAddress, kPostNotice);
+    EngPostMessage(NoticeId(kStringCursorWithoutAddress), kPostNotice);
     return false;
 }
 
