@@ -10,6 +10,8 @@
 #include "engine/engine_hooks.h"
 #include "engine/format.h"
 #include "engine/history_file.h"
+#include "engine/key_journal.h"
+#include "engine/key_translate.h"
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/options.h"
@@ -28,6 +30,9 @@ char* g_sourceSearchPath = nullptr;
 
 void ReadStartupOptions() {
     EngineOptions options = g_engineOptions;  // the link layer's settings stay unless given
+    // A key journal is this start's alone.
+    options.keyJournalFile.clear();
+    options.keyJournalRecord = options.keyJournalReplay = 0;
     EngParseOptions(g_engineOptionText.data(), options);
     g_engineOptionText.fill(0);
     g_languageWord = options.languageWord;
@@ -38,6 +43,8 @@ void ReadStartupOptions() {
         if (g_sourceSearchPath) std::strcpy(g_sourceSearchPath, options.sourcePath.c_str());
     }
     g_engineOptions = options;
+    ConOpenKeyJournal(options.keyJournalFile, options.keyJournalRecord != 0);
+    if (options.roveKeys) ConUseRoveKeys();
     if (!options.illegalOptionText.empty()) {
         HostErrorBox(0, options.illegalOptionText.c_str());
     }
@@ -70,6 +77,8 @@ void EngMain() {
     EngPrintBanner();
     g_listing = 0;
     EngLoadHistoryFile();
+    ConInstallEngineKeyActions();
+    ConArmStartupFeed();
     // The end of the built-in definitions' feed switches listing on again.
     EngSetRetmain();
     EngCommandLoop();

@@ -5,6 +5,7 @@
 #include "engine/command_pane.h"
 #include "engine/engine.h"
 #include "engine/history_file.h"
+#include "engine/key_journal.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
@@ -70,6 +71,7 @@ void EchoWorkText() {
     static char empty[1] = "";
     g_commandCursor = empty;
     EngSaveHistoryFile();
+    ConCloseKeyJournal();
     EngTerminate();
 }
 

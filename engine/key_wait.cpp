@@ -8,14 +8,20 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/engine_hooks.h"
-#include "engine/gui_event.h"
+#include "engine/key_journal.h"
+#include "engine/key_translate.h"
 #include "engine/keys.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 
-bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift, uint8_t control) = nullptr;
+namespace {
+
+constexpr uint16_t kPlaybackPollsPerEnter = 15;
+uint16_t g_playbackPolls = 0;
+
+}  // namespace
 
 void ConFeedKeys(const char* text, int start) {
     std::strncpy(g_engineShared.keyFeed.data(), text, g_engineShared.keyFeed.size() - 1);
@@ -58,14 +64,12 @@ int ConTakeTypedKey() {
 
 int ConGetKey() {
     const char*& fed = g_engineShared.keyFeedPointer;
-    if (fed != nullptr) {
-        if (unsigned char c = static_cast<unsigned char>(*fed++)) return c;
-        fed = nullptr;
-    }
-    // An open command file is read as typed, and is the only input until it
-    // ends. The window side still gets its turn now and then (it repaints and
-    // its ESC or Ctrl-C ends the file); keys typed meanwhile wait behind it.
-    if (g_commandFileOpen) {
+    if (fed != nullptr && *fed == 0) fed = nullptr;
+    // An open command file is read as typed, behind a running key feed, and is
+    // the only input until it ends. The window side still gets its turn now
+    // and then (it repaints and its ESC or Ctrl-C ends the file); keys typed
+    // meanwhile wait behind it.
+    if (g_commandFileOpen && fed == nullptr) {
         if (g_engineCoroutine.active) {
             EngPollGuiThrottled();
             if (IsStopKey(g_keyChar)) {
@@ -78,17 +82,18 @@ int ConGetKey() {
         }
         if (const int c = MacReadCommandChar()) return c;
     }
-    if (const int key = TakeTypeAhead()) return key;
-    if (!g_engineCoroutine.active) {
-        EngAbortInternal();  // a window-side call cannot wait for a key
+    if (fed == nullptr) {
+        if (const int key = TakeTypeAhead()) return key;
     }
-    // Window events are handled only by the outermost wait; the depth must
-    // come down however this wait is left.
+    // The depth must come down however this wait is left.
     uint16_t& depth = g_engineShared.keyWaitDepth;
     const ScopedWord<uint16_t> waiting(depth, static_cast<uint16_t>(depth + 1));
     EngStartKeyPoll();
     for (;;) {
-        EngPollGui(kStateIdle);
+        if (!g_engineCoroutine.active && fed == nullptr) {
+            EngAbortInternal();  // a window-side call cannot wait for a key
+        }
+        if (const int c = ConTranslateKey()) return c;
         // A free-running program is polled while the engine waits; a stop
         // found while a command line is read is reported at once.
         if (g_engineHooks.pollWhileRunning(false) && g_readingCommand) {
@@ -97,35 +102,20 @@ int ConGetKey() {
             ConKeepWaitingKey();
             EngJumpRetmain();
         }
-        if (g_keyChar == kKeyEscape && g_engineHooks.targetRunning()) {
-            g_keyChar = 0;
-            g_engineHooks.requestStop();
-            continue;
-        }
-        // Control letters go to the screen keys first; what they leave is typed.
-        if (g_keyChar >= 1 && g_keyChar <= 26 && depth == 1 && g_screenKeyHandler != nullptr &&
-            g_screenKeyHandler(0, g_keyShift, g_keyChar)) {
-            g_keyChar = 0;
-            continue;
-        }
-        if (g_keyChar != 0) break;
-        if (g_keyNumber != 0 && depth == 1 && g_screenKeyHandler != nullptr) {
-            g_screenKeyHandler(g_keyNumber, g_keyShift, 0);
-            g_keyNumber = 0;
-            continue;
-        }
-        if (g_engineKeyInput.keyCode & 0x8000) {
-            if (depth == 1) {
-                EngHandleGuiEvent();
-            } else {
-                g_engineKeyInput.keyCode = 0;
-            }
-        }
     }
-    return std::exchange(g_keyChar, 0);
 }
 
 int ConPollKey() {
+    if (ConKeyPlayback()) {
+        // A script types no answers to a command's own key polls: a listing
+        // that waits is let go on after a while.
+        g_engineKeyInput.state = kStatePolling;
+        EngYield();
+        g_engineKeyInput.state = 0;
+        if (++g_playbackPolls < kPlaybackPollsPerEnter) return 0;
+        g_playbackPolls = 0;
+        return '\r';
+    }
     EngPollGuiThrottled();
     return std::exchange(g_keyChar, 0);
 }

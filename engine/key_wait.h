@@ -23,8 +23,3 @@ int ConTakeTypedKey();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();
-
-// The screen keys (a cursor or function key number of the window side's input
-// words, with its shift bits, or a control letter 1 to 26): the code view
-// installs them; true when taken (a control letter not taken is typed).
-extern bool (*g_screenKeyHandler)(uint16_t keyNumber, uint16_t shift, uint8_t control);

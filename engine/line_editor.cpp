@@ -9,12 +9,14 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/history_ring.h"
+#include "engine/key_translate.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/scoped_word.h"
 #include "engine/status_word.h"
 #include "engine/textscreen.h"
 #include "platform/cp932.h"
@@ -338,6 +340,8 @@ int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
         uint16_t kept = g_editingLine++;
         ~Editing() { g_editingLine = kept; }
     } editing;
+    // Screen keys act while a line is read.
+    const ScopedWord<uint16_t> screenKeys(g_screenKeyMode, 1);
     Editor editor(buffer, max, flags);
     for (;;) {
         int key = 0;

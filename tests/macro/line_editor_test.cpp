@@ -8,6 +8,7 @@
 
 #include "engine/coroutine.h"
 #include "engine/history_ring.h"
+#include "engine/key_translate.h"
 #include "engine/line_editor.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
@@ -19,7 +20,8 @@ constexpr int kEsc = 27;
 
 struct Key {
     int c;
-    uint8_t pending = 0;  // the editing key's letter, with ESC
+    uint16_t keyCode = 0;  // an editing key: its engine key code and shift bits
+    uint16_t shift = 0;
 };
 
 std::vector<Key> Typed(const std::string& text) {
@@ -33,7 +35,25 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     return a;
 }
 
-std::vector<Key> Esc(char letter) { return {{kEsc, static_cast<uint8_t>(letter)}}; }
+// The key that gives the editor the editing command `letter`.
+std::vector<Key> Esc(char letter) {
+    struct Binding {
+        char letter;
+        uint16_t keyCode, shift;
+    };
+    constexpr Binding kBindings[] = {
+        {'i', kKeyInsert, 0},          {'d', kKeyDelete, 0},          {'u', kKeyUp, kShiftShift},
+        {'n', kKeyDown, kShiftShift},  {'l', kKeyLeft, kShiftShift},  {'r', kKeyRight, kShiftShift},
+        {'f', kKeyF1 + 4, kShiftShift}, {'a', kKeyF1 + 3, kShiftShift}, {'c', kKeyF1 + 2, kShiftShift},
+        {'1', kKeyF1, kShiftShift},    {'h', kKeyF1 + 1, kShiftShift}, {'C', kKeyF1 + 6, kShiftShift},
+        {'A', kKeyF1 + 7, kShiftShift}, {'H', kKeyF1 + 5, kShiftShift},
+    };
+    for (const Binding& b : kBindings) {
+        if (b.letter == letter) return {{0, b.keyCode, b.shift}};
+    }
+    ADD_FAILURE() << "no key for " << letter;
+    return {};
+}
 
 struct Edited {
     int result = -1;  // -1: the editor still waits for keys
@@ -53,7 +73,8 @@ Edited Edit(const std::vector<Key>& keys, const char* initial = "", unsigned fla
     for (const Key& key : keys) {
         if (edited.result >= 0) break;
         g_engineKeyInput.ascii = static_cast<uint16_t>(key.c);
-        g_pendingKey = key.pending;
+        g_engineKeyInput.keyCode = key.keyCode;
+        g_engineKeyInput.shift = key.shift;
         EngResume();
     }
     EngDestroyCoroutine();
@@ -66,6 +87,7 @@ protected:
         ConAllocScreen();
         SymInitDatabase(4);
         ConClearHistory();
+        ConInstallEngineKeyActions();
     }
     void TearDown() override { g_pendingKey = 0; }
     static void History(std::initializer_list<const char*> lines) {

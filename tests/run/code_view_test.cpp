@@ -10,6 +10,7 @@
 #include "engine/textscreen.h"
 #include "engine/scrollback_ring.h"
 #include "execution/code_view.h"
+#include "execution/code_view_commands.h"
 #include "execution/pane_lines.h"
 #include "execution/stop_view.h"
 #include "symbols/public_symbols.h"
@@ -272,6 +273,47 @@ TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
     EXPECT_EQ(Row(first).substr(0, 8), "03FFF100");
     Engine([] { ConPageDown(false); });
     g_codeCursorMode = 0;
+}
+
+// The cursor row's commands: its break point toggles, a row without an
+// address refuses, and the program runs to the row.
+TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt)
+{
+    g_codeView.request = 0;
+    StopAt(kMain);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeCursorMode = 1;
+    g_codeView.cursorRow = first;  // the label row has no address of its own
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_EQ(g_breaks.count, 0);
+    uint16_t row = first;
+    while (row < ConCodeEndRow() && Row(row).substr(0, 8) != "03E00108") ++row;
+    ASSERT_LT(row, ConCodeEndRow());
+    g_codeView.cursorRow = row;
+    const uint32_t target = 0x03E00108;
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_GE(BrkFind(target), 0);
+    Engine([] { ConToggleBreakAtCursor(); });
+    EXPECT_LT(BrkFind(target), 0);
+    Engine([] { ConRunToCursor(); });
+    EXPECT_EQ(Pc(), target);
+    EXPECT_EQ(g_breaks.count, 0) << "the run's break point is its own";
+    g_codeCursorMode = 0;
+}
+
+TEST_F(CodeViewTest, TheWordUnderTheCodeCursor)
+{
+    StopAt(kMain);
+    Engine(ConToggleCodeCursor);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeView.cursorRow = static_cast<uint16_t>(first + 10 - g_codeView.rowPosition[first]);  // "/* line 10 */"
+    g_codeView.textColumn = 5 + 4;  // the 'i' of "line"
+    char word[256] = {};
+    EXPECT_TRUE(ConWordAtCursor(word, sizeof word, 0));
+    EXPECT_STREQ(word, "line");
+    g_codeView.textColumn = 5 + 1;  // the '*' of "/*"
+    EXPECT_FALSE(ConWordAtCursor(word, sizeof word, 0));
+    Engine(ConToggleCodeCursor);
 }
 
 TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)

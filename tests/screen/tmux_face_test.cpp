@@ -119,4 +119,59 @@ TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
     }
 }
 
+// The screen keys as a terminal sends them: function keys plain and with
+// Shift or Ctrl, the Ctrl-Q prefix, Esc while the program runs.
+TEST_F(TmuxFace, ScreenKeysReachTheirActions) {
+    WaitFor("shell$");
+    char dir[] = "/tmp/veldran-keys-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    StartBoard();
+    Keys(std::string("'cd ") + dir_ + "' Enter");
+    Keys(std::string("'") + VELDRAN_BIN_DIR + "/veldran-cli' Enter");
+    WaitFor("Version");
+
+    // F10 steps over one instruction (RAM holds nops).
+    Keys("'PC=3E00100' Enter");
+    WaitFor(">PC=3E00100");
+    Keys("F10");
+    std::string screen = WaitFor("03E00102\n");
+
+    // Shift and Ctrl forms of the editing keys: Shift+Left moves left, Ctrl+Del
+    // deletes at the cursor, Shift+F7 clears the line.
+    Keys("'N 1X0' S-Left S-Left C-DC Enter");
+    WaitFor(">N 10\n");
+    Keys("'junk' S-F7 'N 16' Enter");
+    screen = WaitFor(">N 16\n");
+    EXPECT_EQ(screen.find("junk"), std::string::npos) << screen;
+
+    // F5 goes: the program runs onto a break point.
+    Keys("'BP 3E00108' Enter");
+    WaitFor(">BP 3E00108");
+    Keys("F5");
+    WaitFor(" ﾌﾞﾚｰｸ No.= 1");
+
+    // Esc while the program runs stops it and is not typed: a self-branch runs
+    // until then.
+    Keys("'EB 3E00100,85,05' Enter 'PC=3E00100' Enter 'G' Enter");
+    WaitFor(">G\n");
+    Keys("Escape");
+    WaitFor(" 強制ブレーク");
+    Keys("'N 16' Enter");
+    screen = WaitFor("BR      3E00100\n>N 16\n");
+    EXPECT_EQ(screen.substr(screen.size() - 9), "03E00100\n") << screen;
+
+    // Enough lines to push the banner out of the pane, then Ctrl-Q Ctrl-R shows
+    // the oldest scroll-back line again.
+    for (int i = 0; i < 4; ++i) Keys("'D 3E00000' Enter");
+    for (int i = 0; i < 100 && Screen().find("Version") != std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(Screen().find("Version"), std::string::npos) << Screen();
+    Keys("C-q C-r");
+    screen = WaitFor("Version");
+
+    Keys("C-q Enter 'EXIT' Enter");
+    WaitFor("shell$");
+}
+
 }  // namespace
