@@ -205,7 +205,9 @@ private:
                     open.push_back({false, end});
                     break;
                 }
-                std::string name = staticFunctions.count(r.address) ? staticFunctions[r.address] : std::string();
+                // A copy: a map key bound to a field of the packed record would be misaligned.
+                const std::uint32_t start = r.address;
+                std::string name = staticFunctions.count(start) ? staticFunctions[start] : std::string();
                 const std::uint32_t rank = SymFindAtOrBelow(r.address);
                 const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
                 const bool external = name.empty() && p && p->address == r.address;

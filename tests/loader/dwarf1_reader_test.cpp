@@ -122,7 +122,7 @@ TEST_F(Dwarf1Reader, BrokenEntriesAreRefused) {
     } cases[] = {
         {"an entry shorter than its length field", [](D& w) { w.debug[0] = 2; }},
         {"an entry longer than the section", [](D& w) { w.debug[2] = 0x01; }},
-        {"a truncated section", [](D& w) { w.debug.resize(w.debug.size() - 6); }},
+        {"a truncated section", [](D& w) { w.debug.erase(w.debug.end() - 6, w.debug.end()); }},
         {"a sibling before its entry", [](D& w) { std::fill(w.debug.begin() + 8, w.debug.begin() + 12, 0); }},
         {"an invalid form", [&](D& w) { tail(w, 0x0C, {{0x0380, {}}}); }},
         {"an enumerator of three bytes", [&](D& w) { tail(w, 0x04, {D::U32(0xB6, 3), D::Block(0xF4, {1, 2, 3, 'a', 0})}); }},
