@@ -15,12 +15,7 @@ protected:
     // veldran-cli on the simulated board, sources found through VDSRC.
     void StartDebugger()
     {
-        WaitFor("shell$");
-        char dir[] = "/tmp/veldran-code-pane-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        StartBoard();
-        Keys("'cd " + dir_ + "' Enter");
+        EnterOwnDirectory();
         Keys("'export VDSRC=" + kData + "/sim/src' Enter");
         Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
         WaitFor("Version");

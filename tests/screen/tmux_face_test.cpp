@@ -182,14 +182,9 @@ namespace {
 // a box at start-up leaves the banner and the prompt on the screen.
 class TmuxRepaint : public TmuxSession {
 protected:
-    void Start(const std::string& before) {
-        WaitFor("shell$");
-        char dir[] = "/tmp/veldran-face-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        StartBoard();
-        Keys("'cd " + dir_ + "' Enter");
-        Keys("'" + before + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+    void Start(const std::string& arguments) {
+        EnterOwnDirectory();
+        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli" + arguments + "' Enter");
     }
 };
 
@@ -212,6 +207,20 @@ TEST_F(TmuxRepaint, TheFirstCommandAfterAResizeStandsOnTheNewPromptRow) {
     screen = WaitFor(">N 7\n");
     EXPECT_GT(RowOf(screen, ">N 7"), RowOf(screen, " Command")) << screen;
     EXPECT_EQ(screen.find(">N 7"), screen.rfind(">N 7")) << screen;
+    Keys("'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+TEST_F(TmuxRepaint, AStartUpBoxLeavesTheBannerAndThePrompt) {
+    Start(" -ZZZ");
+    WaitFor("[Enter] OK");
+    Keys("Enter");
+    const std::string screen = WaitFor("ROM: v850sim");
+    EXPECT_EQ(screen.find("[Enter] OK"), std::string::npos) << screen;
+    EXPECT_GT(RowOf(screen, "Version"), RowOf(screen, " Command")) << screen;
+    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
+    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
+    EXPECT_EQ(screen.substr(promptStart, statusStart - promptStart), ">\n") << screen;
     Keys("'EXIT' Enter");
     WaitFor("shell$");
 }

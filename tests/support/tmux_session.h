@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -68,6 +69,17 @@ protected:
         CopyShippedConfiguration(dir_);
         board_.emplace(dir_);
         Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
+    }
+
+    // Once the shell is up: a directory of its own (the engine keeps its
+    // history file there) with the board's configuration, the shell in it.
+    void EnterOwnDirectory() {
+        WaitFor("shell$");
+        char dir[] = "/tmp/veldran-face-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        StartBoard();
+        Keys("'cd " + dir_ + "' Enter");
     }
 
     std::string tmux_;
