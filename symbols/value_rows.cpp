@@ -8,24 +8,6 @@
 
 namespace {
 
-// Console output into a row buffer while it lives (also when an error jumps out).
-class RowCapture {
-public:
-    RowCapture(char* row, std::size_t capacity) : saved_(g_consoleRouting) {
-        row[0] = '\0';
-        g_consoleRouting.printBuffer = row;
-        g_consoleRouting.printColumn = 0;
-        g_consoleRouting.printCapacity = capacity;
-        g_valExpansion = ValueExpansion{};
-    }
-    ~RowCapture() { g_consoleRouting = saved_; }
-    RowCapture(const RowCapture&) = delete;
-    RowCapture& operator=(const RowCapture&) = delete;
-
-private:
-    ConsoleRouting saved_;
-};
-
 std::uint32_t AddressOf(const TypedValue& v) {
     if ((v.flags & kValueKinds) != 0) return v.value;
     if (ValDescribe(v.type).kind != ValKind::kPointer) return v.location;
@@ -45,11 +27,21 @@ bool IsPlainOperand(std::string_view e) {
 
 }  // namespace
 
+ValRowCapture::ValRowCapture(char* row, std::size_t capacity) : saved_(g_consoleRouting) {
+    row[0] = '\0';
+    g_consoleRouting.printBuffer = row;
+    g_consoleRouting.printColumn = 0;
+    g_consoleRouting.printCapacity = capacity;
+    g_valExpansion = ValueExpansion{};
+}
+
+ValRowCapture::~ValRowCapture() { g_consoleRouting = saved_; }
+
 void ValFormatElementRow(const ValueExpansion& parent, std::uint32_t index, char* row, std::size_t capacity) {
     const std::uint32_t element = ValTargetType(parent.value.type);
     const std::uint32_t size = parent.kind == ValueExpansion::kPointer ? 0 : parent.elementSize;
     const TypedValue child{.flags = kStorageStatic, .location = AddressOf(parent.value) + index * size, .type = element};
-    const RowCapture capture(row, capacity);
+    const ValRowCapture capture(row, capacity);
     ConPrintf("  [%ld] = ", static_cast<long>(index));
     ValPrintTyped(child, kValLongForm);
 }
@@ -59,7 +51,7 @@ void ValFormatMemberRow(const ValueExpansion& parent, const MemberInfo& member, 
     if (member.location == MemberInfo::Location::kBitField) {
         child.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
     }
-    const RowCapture capture(row, capacity);
+    const ValRowCapture capture(row, capacity);
     ConPuts("  ");
     ValTypeText(child);
     for (const char c : member.name) ConPutc(static_cast<unsigned char>(c));

@@ -8,8 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "engine/console.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
+
+// Console output goes into the row buffer while it lives (also when an error
+// jumps out); the expansion of the value printed first starts empty.
+class ValRowCapture {
+public:
+    ValRowCapture(char* row, std::size_t capacity);
+    ~ValRowCapture();
+    ValRowCapture(const ValRowCapture&) = delete;
+    ValRowCapture& operator=(const ValRowCapture&) = delete;
+
+private:
+    ConsoleRouting saved_;
+};
 
 // Element row i of an array (or, with index 0, the target of a pointer):
 // "  [i] = " and the value in the long form, captured into the row buffer.

@@ -247,20 +247,25 @@ std::uint16_t WatchBuildListRows() {
     return m.count;
 }
 
-void WatchListRowText(char* buffer, std::size_t capacity, std::uint16_t n) {
+void WatchRowText(const WatchRowModel& model, char* buffer, std::size_t capacity, std::uint16_t n) {
     if (capacity == 0) return;
     const std::size_t row = n & ~kWatchRowExpression;
     const char* text = "";
-    if (row < g_watchListRows.count) {
-        text = (n & kWatchRowExpression) != 0 ? g_watchListRows.rows[row].expression
-                                              : g_watchListRows.lines[row].data();
-    }
+    if (row < model.count) text = (n & kWatchRowExpression) != 0 ? model.rows[row].expression : model.lines[row].data();
     std::snprintf(buffer, capacity, "%s", text);
 }
 
+void WatchListRowText(char* buffer, std::size_t capacity, std::uint16_t n) {
+    WatchRowText(g_watchListRows, buffer, capacity, n);
+}
+
 int WatchToggleListRow(int request, std::uint16_t n) {
-    if (n >= g_watchListRows.count) return 0;
-    WatchItem& item = g_watchListRows.rows[n];
+    return WatchRowToggle(g_watchListRows, request, n);
+}
+
+int WatchRowToggle(WatchRowModel& model, int request, std::uint16_t n) {
+    if (n >= model.count) return 0;
+    WatchItem& item = model.rows[n];
     if (request == 0) return item.flags;
     if ((item.flags & kRowExpandable) == 0) return 0;
     if ((item.flags & kRowStale) != 0 && (item.flags & kRowExpanded) == 0) return 0;

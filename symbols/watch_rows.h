@@ -56,6 +56,10 @@ int WatchToggleListRow(int request, std::uint16_t n);
 // Drops the rows of watch entry n (its top row and its children).
 void WatchDeleteEntryRows(std::size_t n);
 
+// The same for any model.
+void WatchRowText(const WatchRowModel& model, char* buffer, std::size_t capacity, std::uint16_t n);
+int WatchRowToggle(WatchRowModel& model, int request, std::uint16_t n);
+
 // The builder, shared with the Local model: it works on the current model.
 extern WatchRowModel* g_watchCurrentModel;
 // Where a toggled-open row's followers keep their state while its children
