@@ -20,7 +20,7 @@ namespace {
 void StartTarget() {
     // The link options were read once by the link layer when the board was
     // opened; they go into the same link settings again.
-    if (g_engineOptions.linkPortSet) g_link.port_code = g_engineOptions.linkPortCode;
+    if (g_engineOptions.linkPortSet) g_link.portCode = g_engineOptions.linkPortCode;
     if (g_engineOptions.linkSpeedSet) g_link.speed = g_engineOptions.linkSpeed;
     BrdInitTarget(0);
 }

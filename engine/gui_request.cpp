@@ -85,29 +85,42 @@ void EngSetGuiOperation(uint16_t code, GuiOperationHandler handler) {
 }
 
 int EngRunGuiRequest(const char* text, uint16_t code) {
-    char* const keptCursor = g_commandCursor;
-    const int16_t keptError = g_engineError;
-    const uint16_t keptRadix = g_numberRadix;
     const uint16_t keptRequest = std::exchange(g_engineRequest.code, kRequestNone);
-    g_guiRequestMark = 1;
-    LineBuffer argument{};
-    std::strncpy(argument.data(), text ? text : "", argument.size() - 1);
-    g_commandCursor = argument.data();
-    g_engineError = 0;
-    EngPushRetmain();
-    try {
-        if (g_engineKeyInput.errorWord == 0) {
-            g_statusMessageCode = 0;
-            Perform(code);
+    int16_t error = 0;
+    uint16_t posted = kRequestNone;
+    {
+        // The engine's words come back on every way out, an exception other
+        // than the engine's own jump included.
+        struct Restore {
+            char* cursor = g_commandCursor;
+            int16_t error = g_engineError;
+            uint16_t radix = g_numberRadix;
+            int16_t& errorOut;
+            uint16_t& postedOut;
+            uint16_t request;
+            ~Restore() {
+                EngPopRetmain();
+                g_guiRequestMark = 0;
+                g_numberRadix = radix;
+                g_commandCursor = cursor;
+                errorOut = std::exchange(g_engineError, error);
+                postedOut = std::exchange(g_engineRequest.code, request);
+            }
+        } restore{.errorOut = error, .postedOut = posted, .request = keptRequest};
+        g_guiRequestMark = 1;
+        LineBuffer argument{};
+        std::strncpy(argument.data(), text ? text : "", argument.size() - 1);
+        g_commandCursor = argument.data();
+        g_engineError = 0;
+        EngPushRetmain();
+        try {
+            if (g_engineKeyInput.errorWord == 0) {
+                g_statusMessageCode = 0;
+                Perform(code);
+            }
+        } catch (const RetmainJump&) {
         }
-    } catch (const RetmainJump&) {
     }
-    EngPopRetmain();
-    g_guiRequestMark = 0;
-    g_numberRadix = keptRadix;
-    g_commandCursor = keptCursor;
-    const int16_t error = std::exchange(g_engineError, keptError);
-    const uint16_t posted = std::exchange(g_engineRequest.code, keptRequest);
 
     if (error != 0 || g_engineKeyInput.errorWord != 0) {
         if (g_engineKeyInput.errorWord != 0) {

@@ -15,8 +15,6 @@ uint16_t g_memoUnavailable = 0;
 
 namespace {
 
-constexpr MessageId kMsgCannotCreateFile = 39;  // "ファイルがクリエートできません"
-
 void PutWord(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -137,7 +135,7 @@ void EngSaveHistoryFile() {
     const std::vector<uint8_t> bytes = EncodeHistoryFile(image);
     // Written whole or not at all: a failed save keeps the last one, and says so.
     if (HostReplaceFile(kHistoryFileName, bytes.data(), bytes.size()) != 0) {
-        std::string text = EngLoadMessage(kMsgCannotCreateFile);
+        std::string text = EngLoadMessage(kMsgCannotCreate);
         text += " ";
         text += kHistoryFileName;
         HostErrorBox(0, text.c_str());

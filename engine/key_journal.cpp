@@ -12,8 +12,6 @@
 
 namespace {
 
-// "ファイル フォーマットが不正です": a script line too long, or a binary file.
-constexpr MessageId kMsgFileFormat = 38;
 // The playback clock: the wait counter rises once a tick of this length.
 constexpr uint32_t kWaitTickMs = 55;
 
@@ -81,10 +79,10 @@ int PlaybackStep() {
         return -1;
     case KeyScriptRead::kBinary:
         EndPlayback();
-        ScriptMessage(kMsgFileFormat);
+        ScriptMessage(kMsgBadFileFormat);
         return 0;
     case KeyScriptRead::kTooLong:
-        ScriptMessage(kMsgFileFormat);
+        ScriptMessage(kMsgBadFileFormat);
         return 0;
     case KeyScriptRead::kLine:
         break;

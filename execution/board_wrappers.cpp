@@ -169,7 +169,7 @@ void BrdReset() {
     BrdReportError(code);
 }
 
-bool BrdConnectionLost() { return g_link.last_error != 0; }
+bool BrdConnectionLost() { return g_link.lastError != 0; }
 
 void BrdClose() { NbxClose(g_boardHandle); }
 void BrdCloseAtExit() { BrdClose(); }

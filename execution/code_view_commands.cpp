@@ -8,6 +8,7 @@
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
+#include "engine/status_word.h"
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
@@ -18,14 +19,12 @@
 
 namespace {
 
-// Notice 3 of the status line: the cursor row has no address.
-constexpr uint16_t kNoticeNoAddress = 3;
 // At most 15 break points come from the cursor; the sixteenth slot is the go command's own.
 constexpr int16_t kCursorBreakLimit = 15;
 
 bool CursorAddressOrNotice(uint32_t& address) {
     if (ConCursorLineAddress(address)) return true;
-    EngPostMessage(kNoticeNoAddress, 1);
+    EngPostMessage(NoticeId(kStringCursorWithoutAddress), kPostNotice);
     return false;
 }
 
@@ -80,7 +79,7 @@ void ConToggleBreakAtCursor() {
         BrkDeleteAt(address);
     } else if (g_breaks.count >= kCursorBreakLimit) {
         ConBeep();
-        EngReportError(14);
+        EngReportError(kMsgTooManyBreaks);
         return;
     } else {
         BrkAdd(address, 1, false);

@@ -13,6 +13,7 @@
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
+#include "engine/status_word.h"
 #include "execution/code_view.h"
 #include "execution/code_view_commands.h"
 #include "execution/disasm_access.h"
@@ -26,8 +27,6 @@
 namespace {
 
 // Status-line notices: the key cannot act now; the word is no watch.
-constexpr uint16_t kNoticeNotNow = 2;
-constexpr uint16_t kNoticeNoWatch = 4;
 
 bool CodeCursor() { return g_codeCursorMode != 0; }
 bool SourceCursor() { return CodeCursor() && g_codeView.mode == kCodeSource; }
@@ -154,7 +153,7 @@ int Inspect() {
     if (SourceCursor() && !RunTargetRunning())
         InspectWord(0);
     else
-        EngPostMessage(kNoticeNotNow, 1);
+        EngPostMessage(NoticeId(kStringCannotInspect), kPostNotice);
     return 0;
 }
 
@@ -177,7 +176,7 @@ int Watch() {
     }
     if (RunTargetRunning()) return 0;
     const CursorWord word(0);
-    if (!word.found || EngAddWatch(kWatchFromCursor, word.text) != 0) EngPostMessage(kNoticeNoWatch, 1);
+    if (!word.found || EngAddWatch(kWatchFromCursor, word.text) != 0) EngPostMessage(NoticeId(kStringCannotWatch), kPostNotice);
     return 0;
 }
 

@@ -132,7 +132,7 @@ void TgtFillLineCache(uint32_t address) {
 
 void TgtDropReadCache() {
     EmptyLineCache();
-    g_link.cache_valid = 0;
+    g_link.cacheValid = 0;
 }
 
 void MemWriteNotify() {}

@@ -10,11 +10,14 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "loader/common_types.h"
+#include "loader/download.h"
+#include "loader/dwarf1_reader.h"
 #include "loader/dwarf_reader.h"
 #include "loader/elf_file.h"
 #include "loader/load_file.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
+#include "loader/vdebug_reader.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
@@ -24,7 +27,6 @@
 
 namespace {
 
-inline constexpr std::uint32_t kDownloadPiece = 512;
 inline constexpr std::size_t kMaxAddressMaps = 64;
 
 struct AddressMap {
@@ -43,6 +45,11 @@ struct DebugSections {
     const ElfSection* abbrev = nullptr;
     const ElfSection* loc = nullptr;
     const ElfSection* str = nullptr;
+    const ElfSection* vdebug = nullptr;
+    const ElfSection* vdbstrtab = nullptr;
+    const ElfSection* vline = nullptr;
+    const ElfSection* dwarf1 = nullptr;       // .debug
+    const ElfSection* dwarf1Lines = nullptr;  // .line
     bool dwarf2Lines = false;  // a .debug_line was seen
     bool dwarf2Info = false;   // .debug_info, .debug_abbrev or .debug_loc
 };
@@ -56,6 +63,11 @@ DebugSections FindDebugSections(const ElfImage& image) {
         else if (s.name == ".debug_abbrev") d.abbrev = &s, d.dwarf2Info = true;
         else if (s.name == ".debug_loc") d.loc = &s, d.dwarf2Info = true;
         else if (s.name == ".debug_str") d.str = &s;
+        else if (s.name == ".vdebug") d.vdebug = &s;
+        else if (s.name == ".vdbstrtab") d.vdbstrtab = &s;
+        else if (s.name == ".vline") d.vline = &s;
+        else if (s.name == ".debug") d.dwarf1 = &s;
+        else if (s.name == ".line") d.dwarf1Lines = &s;
     }
     return d;
 }
@@ -63,28 +75,14 @@ DebugSections FindDebugSections(const ElfImage& image) {
 bool IsDebugName(std::string_view name) {
     static constexpr std::string_view kNames[] = {".vline", ".line", ".debug_line", ".vdebug", ".debug", ".debug_info",
                                                   ".debug_abbrev", ".debug_loc", ".debug_srcinfo", ".debug_sfnames",
-                                                  ".debug_str"};
+                                                  ".debug_str", ".vdbstrtab"};
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
-
-// Writes the bytes to the board in pieces, counting them for the progress.
-std::int16_t Download(std::span<const std::uint8_t> bytes, std::uint32_t address) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        if (LdProgressCancelled()) return kLdOk;
-        const auto n = static_cast<std::uint16_t>(std::min<std::size_t>(kDownloadPiece, bytes.size() - done));
-        g_engineError = 0;
-        TgtWriteBlock(bytes.data() + done, address + static_cast<std::uint32_t>(done), n);
-        if (g_engineError != 0) return kLdBoardFailed;
-        done += n;
-        LdProgressAdvance(n);
-    }
-    return kLdOk;
 }
 
 std::int16_t DownloadSegments(const ElfImage& image) {
     for (const auto& s : image.segments) {
         if (s.type != kPtLoad) continue;
-        if (const std::int16_t r = Download(s.bytes, s.virtualAddress)) return r;
+        if (const std::int16_t r = LdDownload(s.bytes, s.virtualAddress)) return r;
     }
     return kLdOk;
 }
@@ -127,7 +125,7 @@ std::int16_t WriteSections(const ElfImage& image) {
                 a = a - g_copyWindow.data + g_copyWindow.erdata;
             }
         }
-        if (const std::int16_t r = Download(s.bytes, a)) return r;
+        if (const std::int16_t r = LdDownload(s.bytes, a)) return r;
     }
     return kLdOk;
 }
@@ -203,12 +201,21 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
     const DwarfSections sections = {bytes(debug.info), bytes(debug.abbrev), bytes(debug.str), bytes(debug.loc),
                                     bytes(debug.line)};
     if (result != kLdOk) return result;
+    if (format == kFormatVdebug) {
+        const VdebugSections vdebug = {bytes(debug.vdebug), bytes(debug.vdbstrtab), bytes(debug.vline)};
+        // Without the sections the program loads without debug information, and says nothing.
+        result = LdVdebugRead(vdebug);
+        if (result == kLdOk) result = LdVdebugLines(vdebug);
+        return result;
+    }
     if (dwarf2) {
         result = LdDwarf2Read(sections);
         if (result == kLdOk && format == kFormatCompiler1) {
             result = StorePublics(image, true);
             SymSortIndex();
         }
+    } else if (debug.dwarf1) {
+        result = LdDwarf1Read({bytes(debug.dwarf1), bytes(debug.dwarf1Lines)});
     } else if (!debug.line) {
         result = kLdNoDebugInfo;
     }

@@ -7,13 +7,12 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/format.h"
-#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/scanners.h"
 #include "execution/memory_format.h"
 
 namespace {
 
-constexpr int kEsc = 27;
 
 struct ConsoleProgress {
     uint32_t lastPercent = 0;
@@ -73,7 +72,7 @@ bool ImgProgressStep(uint64_t done, uint64_t total) {
         ConPrintf("\r%3d %%", p.lastPercent);
     }
     EngYield();
-    if (ConPollKey() == kEsc) p.cancel = true;
+    if (ConPollKey() == kKeyEscape) p.cancel = true;
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
+#include "loader/coff_reader.h"
 #include "loader/elf_reader.h"
 #include "loader/load_file.h"
 #include "loader/load_progress.h"
@@ -113,6 +114,11 @@ void ShowProgramStart() {
     }
     if (g_stepUnit != 2 || !g_ldHasLines) g_stepUnit = 0;
     ConShowCodeAtPc(SymAddressToSource(pc, line), line);
+}
+
+// -XN modules are ELF files; every other format tries COFF first.
+std::int16_t ReadModule(const std::string& path, std::uint16_t flags) {
+    return LdObjectFormat() == kFormatVdebug ? LdElfLoad(path, flags) : LdCoffLoad(path, flags);
 }
 
 }  // namespace
@@ -224,7 +230,7 @@ void LdLoadModule(const std::string& path) {
     const bool codeOnly = g_ldLoadFlags & kLdCodeOnly;
     std::int16_t result;
     if (codeOnly) {
-        result = LdElfLoad(path, 0);
+        result = ReadModule(path, 0);
         if (result != kLdOk) {
             ReportResult(result);
             g_ldLoadError = 1;
@@ -237,7 +243,7 @@ void LdLoadModule(const std::string& path) {
             g_symProgram.debugAreaFull = false;
         }
         BeginCodeRange();
-        result = LdElfLoad(path, kLdWithSymbols);
+        result = ReadModule(path, kLdWithSymbols);
         EndCodeRange();
         if (result == kLdNoDebugInfo) {
             // Code and publics stand; the missing debug information is only told.

@@ -3,6 +3,7 @@
 #include "store/symbol_handle.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
+#include "symbols/type_string.h"
 
 void LdPutTypeLength(std::vector<std::uint8_t>& out, std::uint32_t n) {
     if (n < 256) {
@@ -53,4 +54,38 @@ int LdAddSymbolScopeRecord(std::int16_t kind, TypeNumber type, std::uint32_t val
     record.type = type;
     record.name = handle;
     return SymAddScopeRecord(record);
+}
+
+std::string_view LdWithoutUnderscore(std::string_view name) {
+    if (name.starts_with('_')) name.remove_prefix(1);
+    return name;
+}
+
+int LdAddFunctionRecords(bool isStatic, TypeNumber type, std::uint32_t address, std::uint32_t size, std::string_view name) {
+    if (isStatic) {
+        if (LdAddSymbolScopeRecord(kScopeStatic, type, address, LdWithoutUnderscore(name)) != 0) return 1;
+    } else {
+        LdSetPublicType(type, address, name);
+    }
+    ScopeRecord block{};
+    block.kind = kScopeBlock;
+    block.address = address;
+    block.size = size;
+    block.type = type;
+    block.name = 1;
+    return SymAddScopeRecord(block);
+}
+
+std::vector<std::uint8_t> LdStructText(std::span<const std::uint8_t> head, std::uint32_t members,
+                                       std::initializer_list<std::span<const std::uint8_t>> items) {
+    std::vector<std::uint8_t> text(head.begin(), head.end());
+    // The count's place: behind the size field and its 0x85.
+    std::uint32_t size = 0;
+    const std::size_t at = ValReadTypeSize(TypeString{text.data(), static_cast<std::uint16_t>(text.size())}, size);
+    if (at != 0 && at + 2 < text.size()) {
+        text[at + 1] = static_cast<std::uint8_t>(members);
+        text[at + 2] = static_cast<std::uint8_t>(members >> 8);
+    }
+    for (const auto& item : items) text.insert(text.end(), item.begin(), item.end());
+    return text;
 }

@@ -31,15 +31,15 @@ void RunTextCommand(const char* keyword)
 {
     if (std::strcmp(keyword, LvdLinkTableEntry(0)) == 0) {  // LOGOFF
         LvdCloseLog();
-        g_link.protocol_log = 0;
+        g_link.protocolLog = 0;
     } else if (std::strcmp(keyword, LvdLinkTableEntry(1)) == 0) {  // LOGON
         LvdCloseLog();
-        g_link.protocol_log = 1;
-        LvdOpenLog(g_link.port_code, g_link.speed, g_link.product, g_link.version);
+        g_link.protocolLog = 1;
+        LvdOpenLog(g_link.portCode, g_link.speed, g_link.product, g_link.version);
     } else if (std::strcmp(keyword, LvdLinkTableEntry(2)) == 0) {  // ERROFF
-        g_link.error_log = 0;
+        g_link.errorLog = 0;
     } else if (std::strcmp(keyword, LvdLinkTableEntry(3)) == 0) {  // ERRON
-        g_link.error_log = 1;
+        g_link.errorLog = 1;
     }
 }
 
@@ -47,13 +47,13 @@ void RunTextCommand(const char* keyword)
 // program's code; once the link is back they are taken out before the table forgets them.
 void TakeOutTraps()
 {
-    if (g_link.traps_armed && !g_link.last_error)
+    if (g_link.trapsArmed && !g_link.lastError)
         LvdRemoveBreaks();
 }
 
 int TrailingInfoCall(const char* name)
 {
-    BoardCall call(name, "status", g_link.run_status);
+    BoardCall call(name, "status", g_link.runStatus);
     call.Info("??????", 0);
     return call.End(0);
 }
@@ -68,39 +68,39 @@ void LvdSetLogProduct(const char* product, const char* version)
 
 BoardHandle NbxOpen(NbxOpenRecord& record)
 {
-    LvdOpenLog(g_link.port_code, g_link.speed, g_link.product, g_link.version);
-    BoardCall call("NbxOpen()", "ComDev", g_link.port_code);
+    LvdOpenLog(g_link.portCode, g_link.speed, g_link.product, g_link.version);
+    BoardCall call("NbxOpen()", "ComDev", g_link.portCode);
     if (record.language)
         g_link.japanese = 1;
-    if (!g_link.driver_open) {
-        if (g_link.port_code == 0)
-            g_link.port_code = 1;
-        if (const int rc = LvdDriver().Open(g_link.port_code, g_link.speed)) {
+    if (!g_link.driverOpen) {
+        if (g_link.portCode == 0)
+            g_link.portCode = 1;
+        if (const int rc = LvdDriver().Open(g_link.portCode, g_link.speed)) {
             record.error_code = static_cast<uint16_t>(rc);
             call.End(rc);
             return 0;
         }
-        g_link.driver_open = 1;
-        g_link.fresh_driver = 1;
+        g_link.driverOpen = 1;
+        g_link.freshDriver = 1;
         if (LvdConnect(true, false)) {
-            record.error_code = static_cast<uint16_t>(g_link.last_error);
-            call.End(g_link.last_error);
+            record.error_code = static_cast<uint16_t>(g_link.lastError);
+            call.End(g_link.lastError);
             return 0;
         }
-        g_link.just_connected = 1;
+        g_link.justConnected = 1;
     }
-    call.End(g_link.last_error);
+    call.End(g_link.lastError);
     return 1;
 }
 
 int NbxClose(BoardHandle)
 {
-    BoardCall call("NbxClose()", "openflag", g_link.driver_open);
-    if (g_link.driver_open) {
+    BoardCall call("NbxClose()", "openflag", g_link.driverOpen);
+    if (g_link.driverOpen) {
         LvdSndCommand('{');
         LvdDelay(500);
         LvdDriver().Close();
-        g_link.driver_open = 0;
+        g_link.driverOpen = 0;
     }
     call.End(0);
     LvdCloseLog();
@@ -148,7 +148,7 @@ int NbxCommand(BoardHandle, std::span<char> text)
     }
     int length = 0;
     if (text[0] == '\r') {
-        length = CopyText(text, g_link.rom_info.data());
+        length = CopyText(text, g_link.romInfo.data());
     } else {
         if (text[0] == kTextCommand) {
             char keyword[kKeywordMax + 1] = {};
@@ -169,32 +169,32 @@ int NbxCommand(BoardHandle, std::span<char> text)
 
 int NbxReset(BoardHandle)
 {
-    BoardCall call("NbxReset()", "lvderr", static_cast<uint32_t>(g_link.last_error));
+    BoardCall call("NbxReset()", "lvderr", static_cast<uint32_t>(g_link.lastError));
     LvdSndCommand('{');
     LvdConnect(false);
     TakeOutTraps();
     LvdRemoveBreak(0, kTrapStep);
     LvdResetRegisters();
-    return call.End(g_link.last_error);
+    return call.End(g_link.lastError);
 }
 
 int NbxInit(BoardHandle)
 {
-    BoardCall call("NbxInit()", "lvderr", static_cast<uint32_t>(g_link.last_error));
-    if (!g_link.initialised_once) {
+    BoardCall call("NbxInit()", "lvderr", static_cast<uint32_t>(g_link.lastError));
+    if (!g_link.initialisedOnce) {
         LvdDeleteErrorLog();
-        g_link.initialised_once = 1;
-        return call.End(g_link.last_error);
+        g_link.initialisedOnce = 1;
+        return call.End(g_link.lastError);
     }
     // Straight after the open the board is synchronised and checked already.
-    if (!g_link.just_connected) {
+    if (!g_link.justConnected) {
         LvdSndCommand('{');
         LvdConnect(true);
     }
     TakeOutTraps();
     LvdClearBreakTable();
     LvdResetRegisters();
-    return call.End(g_link.last_error);
+    return call.End(g_link.lastError);
 }
 
 int NbxGetEnv(BoardHandle, NbxEnvRecord& env, std::span<uint8_t, kBoardEnvDataSize> data)

@@ -11,13 +11,13 @@ BoardCall::BoardCall(const char* name, const char* text, uint32_t value) : name_
 
 bool BoardCall::Refused(bool check_running)
 {
-    if (g_link.last_error)
-        result_ = g_link.last_error;
+    if (g_link.lastError)
+        result_ = g_link.lastError;
     else if (check_running && LvdTargetRuns())
         result_ = kLinkTargetRunning;
     else
         return false;
-    LvdLogApi(kLogEnd, name_, "status", g_link.run_status);
+    LvdLogApi(kLogEnd, name_, "status", g_link.runStatus);
     return true;
 }
 

@@ -43,9 +43,9 @@ bool RefuseTransfer(BoardCall& call, const BoardAddress& at, uint32_t& count, si
 // Ends a memory or I/O call: the count stays only on success.
 int EndTransfer(BoardCall& call, uint32_t& count)
 {
-    if (g_link.last_error)
+    if (g_link.lastError)
         count = 0;
-    return call.End(g_link.last_error);
+    return call.End(g_link.lastError);
 }
 
 // The image cell of a register slot, or nullptr for a slot that names none.
@@ -103,7 +103,7 @@ int NbxFillMemory(BoardHandle, const BoardAddress& at, uint32_t length, uint32_t
         LvdInvalidateCache(at.address, length);
         LvdFill(at.address, pattern, length, at.width);
     }
-    return call.End(g_link.last_error);
+    return call.End(g_link.lastError);
 }
 
 int NbxInIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<uint8_t> buffer)
@@ -112,7 +112,7 @@ int NbxInIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<uint
     if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
     const uint32_t unit = IoUnit(at.width);
-    for (uint32_t done = 0; done < count && !g_link.last_error; done += unit) {
+    for (uint32_t done = 0; done < count && !g_link.lastError; done += unit) {
         uint32_t value = 0;
         LvdInIo(at.address + done, value, unit);
         StoreLittle(buffer.subspan(done, std::min(unit, count - done)), value);
@@ -126,14 +126,14 @@ int NbxOutIo(BoardHandle, const BoardAddress& at, uint32_t& count, std::span<con
     if (RefuseTransfer(call, at, count, buffer.size()))
         return call.result();
     const uint32_t unit = IoUnit(at.width);
-    for (uint32_t done = 0; done < count && !g_link.last_error; done += unit)
+    for (uint32_t done = 0; done < count && !g_link.lastError; done += unit)
         LvdOutIo(at.address + done, LoadLittle(buffer.subspan(done, std::min(unit, count - done))), unit);
     return EndTransfer(call, count);
 }
 
 int NbxReadAllReg(BoardHandle, std::span<uint32_t, kBoardRegisterWords> words)
 {
-    BoardCall call("NbxReadAllReg()", "status", g_link.run_status);
+    BoardCall call("NbxReadAllReg()", "status", g_link.runStatus);
     if (call.Refused())
         return call.result();
     for (int i = 0; i <= kPcIndex; ++i)

@@ -21,7 +21,7 @@ int StepOnce()
     LvdPlanStep();
     const int rc = LvdRun(kRunStep);
     // Traps of a step that never stopped stay listed until a reconnection takes them out.
-    if (!g_link.traps_armed)
+    if (!g_link.trapsArmed)
         LvdRemoveBreak(0, kTrapStep);
     if (lifted)
         LvdAddBreak(pc, kTrapUser);
@@ -42,8 +42,8 @@ int NbxSetBreakpoint(BoardHandle, const BoardAddress& at)
     if (at.width == kBreakSysCall) {
         if (LvdFindBreak(at.address, kTrapHook, kFindKindAt) < 0 && LvdAddBreak(at.address, kTrapHook) < 0)
             return call.End(kLinkCannotSetBreak, "lvderr ");
-        g_link.hook_address = at.address;
-        g_link.hook_kind = kTrapHook;
+        g_link.hookAddress = at.address;
+        g_link.hookKind = kTrapHook;
         return call.End(0, "lvderr ");
     }
     if (UserBreakAt(at.address) || LvdAddBreak(at.address, kTrapUser) < 0)
@@ -59,8 +59,8 @@ int NbxRemoveBreakPoint(BoardHandle, const BoardAddress& at)
         return call.result();
     if (at.width == kBreakSysCall) {
         LvdRemoveBreak(at.address, kTrapHook);
-        g_link.hook_address = 0;
-        g_link.hook_kind = 0;
+        g_link.hookAddress = 0;
+        g_link.hookKind = 0;
     } else {
         LvdRemoveBreak(at.address, kTrapUser);
     }
@@ -69,7 +69,7 @@ int NbxRemoveBreakPoint(BoardHandle, const BoardAddress& at)
 
 int NbxInfo(BoardHandle, uint16_t& status)
 {
-    BoardCall call("NbxInfo()", "status", g_link.run_status);
+    BoardCall call("NbxInfo()", "status", g_link.runStatus);
     uint32_t run = 0;
     const int rc = LvdPollStop(run);
     status = LvdTargetRuns() ? kInfoRunning : kInfoStopped;
@@ -78,14 +78,14 @@ int NbxInfo(BoardHandle, uint16_t& status)
 
 int NbxGetBreakStatus(BoardHandle, uint32_t& status)
 {
-    BoardCall call("NbxGetBreakStatus()", "status", g_link.run_status);
-    status = g_link.run_status;
+    BoardCall call("NbxGetBreakStatus()", "status", g_link.runStatus);
+    status = g_link.runStatus;
     if (call.Refused(false))
         return call.result();
     LvdPollStop(status);
     if ((status == kStopStepEnd || status == kStopBreakByte) && UserBreakAt(Pc()))
         status = kStopUserBreak;
-    return call.End(g_link.last_error);
+    return call.End(g_link.lastError);
 }
 
 int NbxRun(BoardHandle)
@@ -98,8 +98,8 @@ int NbxRun(BoardHandle)
     // Step off the user break first, so that the program does not stop on its own trap.
     if (const int rc = StepOnce())
         return call.End(rc);
-    const bool at_hook = g_link.hook_kind && Pc() == g_link.hook_address;
-    if (g_link.run_status != kStopStepEnd || at_hook)
+    const bool at_hook = g_link.hookKind && Pc() == g_link.hookAddress;
+    if (g_link.runStatus != kStopStepEnd || at_hook)
         return call.End(0);
     return call.End(LvdRun(kRunGo));
 }
@@ -114,14 +114,14 @@ int NbxStep(BoardHandle)
 
 int NbxBreak(BoardHandle)
 {
-    BoardCall call("NbxBreak()", "status", g_link.run_status);
+    BoardCall call("NbxBreak()", "status", g_link.runStatus);
     if (LvdTargetRuns()) {
         uint32_t status = 0;
         LvdPollStop(status);
         if (LvdTargetRuns())
             LvdSendBreak();
     }
-    if (g_link.run_status == kStopBreakByte)
-        g_link.run_status = kStopForced;
-    return call.End(g_link.last_error);
+    if (g_link.runStatus == kStopBreakByte)
+        g_link.runStatus = kStopForced;
+    return call.End(g_link.lastError);
 }

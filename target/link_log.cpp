@@ -58,9 +58,9 @@ const char* LabelText(int label)
 void LvdOpenLog(uint32_t port_code, uint32_t speed, const char* product, const char* version)
 {
     LvdCloseLog();
-    g_link.last_direction = 0;
-    g_link.last_kind = 0;
-    g_link.line_bytes = 0;
+    g_link.lastDirection = 0;
+    g_link.lastKind = 0;
+    g_link.lineBytes = 0;
     std::FILE* file = OpenNoFollow(kProtocolLogName, O_TRUNC, "w");
     if (!file)
         return;
@@ -73,58 +73,58 @@ void LvdOpenLog(uint32_t port_code, uint32_t speed, const char* product, const c
     else
         std::fprintf(file, "#   PORT: BUS    \n");
     std::fprintf(file, "#\n");
-    if (!g_link.protocol_log) {
+    if (!g_link.protocolLog) {
         std::fprintf(file, "\n# Don't Logging\n");
         std::fclose(file);
         return;
     }
     std::fflush(file);
-    g_link.log_file = file;
+    g_link.logFile = file;
 }
 
 void LvdLogByte(uint32_t direction, uint32_t kind, uint8_t byte, int result)
 {
-    std::FILE* file = g_link.log_file;
+    std::FILE* file = g_link.logFile;
     if (!file)
         return;
-    if (direction != g_link.last_direction || kind != g_link.last_kind || result != 0) {
+    if (direction != g_link.lastDirection || kind != g_link.lastKind || result != 0) {
         const Stamp s = Now();
         const char kind_letter = kind == kLogCommand ? 'C' : kind == kLogData ? 'D' : 'R';
         std::fprintf(file, "\n%02u:%02u:%02u.%03u: ", s.hour, s.minute, s.second, s.millisecond);
         std::fprintf(file, "%s(%c-%c) %02X ", direction == kLogSent ? "SND" : "RCV", result ? 'F' : 'T',
                      kind_letter, byte);
-        g_link.line_bytes = 1;
-    } else if (g_link.line_bytes >= 25) {
+        g_link.lineBytes = 1;
+    } else if (g_link.lineBytes >= 25) {
         const Stamp s = Now();
         std::fprintf(file, "\n%02u:%02u:%02u.%03u:          %02X ", s.hour, s.minute, s.second, s.millisecond,
                      byte);
-        g_link.line_bytes = 1;
+        g_link.lineBytes = 1;
     } else {
         std::fprintf(file, "%02X ", byte);
-        ++g_link.line_bytes;
+        ++g_link.lineBytes;
     }
     // A failed byte stands on a line of its own: the next byte begins a new one.
-    g_link.last_direction = result ? 0 : direction;
-    g_link.last_kind = kind;
+    g_link.lastDirection = result ? 0 : direction;
+    g_link.lastKind = kind;
     std::fflush(file);
 }
 
 void LvdLogApi(int label, const char* name, const char* text, uint32_t value)
 {
     if (label == kLogBegin)
-        std::snprintf(g_link.api_name.data(), g_link.api_name.size(), "%s:", name);
-    std::FILE* file = g_link.log_file;
+        std::snprintf(g_link.apiName.data(), g_link.apiName.size(), "%s:", name);
+    std::FILE* file = g_link.logFile;
     if (!file)
         return;
     WriteStampedLine(file, LabelText(label), name, text, value);
     // Bytes after an API line begin a stamped line of their own.
-    g_link.last_direction = 0;
+    g_link.lastDirection = 0;
     std::fflush(file);
 }
 
 void LvdLogError(int label, const char* name, const char* text, uint32_t value)
 {
-    if (!g_link.error_log)
+    if (!g_link.errorLog)
         return;
     std::FILE* file = OpenNoFollow(kErrorLogName, O_APPEND, "a");
     if (!file)
@@ -137,14 +137,14 @@ void LvdDeleteErrorLog() { ::unlink(kErrorLogName); }
 
 void LvdCloseLog()
 {
-    if (!g_link.log_file)
+    if (!g_link.logFile)
         return;
-    std::fprintf(g_link.log_file, "\n\n# End of Logging\n");
-    std::fclose(g_link.log_file);
-    g_link.log_file = nullptr;
+    std::fprintf(g_link.logFile, "\n\n# End of Logging\n");
+    std::fclose(g_link.logFile);
+    g_link.logFile = nullptr;
 }
 
-const char* LvdCurrentApi() { return g_link.api_name.data(); }
+const char* LvdCurrentApi() { return g_link.apiName.data(); }
 
 void LvdLogFailure(const char* primitive, int code, uint32_t timeout_ms, uint64_t before_ms, uint64_t after_ms,
                    const char* end_name, const char* end_text, uint32_t end_value)

@@ -116,7 +116,7 @@ bool Com(Scanner& s)
         if (!s.AtWordEnd())
             return false;
     }
-    g_link.port_code = port;
+    g_link.portCode = port;
     return true;
 }
 
@@ -134,7 +134,7 @@ bool Isa(Scanner& s)
             return false;
         port += weight * (*s.p++ - '0');
     }
-    g_link.port_code = kPortIsa;
+    g_link.portCode = kPortIsa;
     g_link.speed = static_cast<uint32_t>(port);
     s.SkipWord();
     return true;
@@ -150,7 +150,7 @@ bool Option(Scanner& s)
     if (s.Keyword("ISA"))
         return Isa(s);
     if (s.Keyword("LOG")) {
-        g_link.protocol_log = 1;
+        g_link.protocolLog = 1;
         s.SkipFileName();  // the key journal's
         return true;
     }
@@ -158,7 +158,7 @@ bool Option(Scanner& s)
         s.SkipBlanks();
         if (*s.p < '1' || *s.p > '3')
             return false;
-        g_link.port_code = kPortLpt;
+        g_link.portCode = kPortLpt;
         g_link.speed = static_cast<uint32_t>(*s.p++ - '0');
         s.SkipWord();
         return true;
@@ -166,7 +166,7 @@ bool Option(Scanner& s)
     if (std::toupper(static_cast<unsigned char>(*s.p)) == 'L')
         return false;
     if (s.Keyword("PCI")) {
-        g_link.port_code = kPortPci;
+        g_link.portCode = kPortPci;
         g_link.speed = 0;
         s.SkipWord();
         return true;

@@ -6,8 +6,8 @@ LinkState g_link;
 
 void LvdResetState(ByteLink* driver, Clock* clock)
 {
-    if (g_link.log_file)
-        std::fclose(g_link.log_file);
+    if (g_link.logFile)
+        std::fclose(g_link.logFile);
     g_link = LinkState{};
     g_link.driver = driver;
     g_link.clock = clock;
@@ -17,4 +17,4 @@ ByteLink& LvdDriver() { return g_link.driver ? *g_link.driver : PortDriver(); }
 
 Clock& LvdClock() { return g_link.clock ? *g_link.clock : HostClock(); }
 
-bool LvdTargetRuns() { return (g_link.run_status & 0xFF) != 0; }
+bool LvdTargetRuns() { return (g_link.runStatus & 0xFF) != 0; }

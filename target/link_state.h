@@ -47,59 +47,59 @@ struct RegisterCell {
 };
 
 struct LinkState {
-    uint32_t protocol_log = 0;
-    uint32_t error_log = 0;
-    uint32_t port_code = 1;
+    uint32_t protocolLog = 0;
+    uint32_t errorLog = 0;
+    uint32_t portCode = 1;
     uint32_t speed = 96;
 
-    std::FILE* log_file = nullptr;
-    uint32_t last_direction = 0;
-    uint32_t last_kind = 0;
-    uint32_t line_bytes = 0;
-    std::array<char, 40> api_name{};  // "Nbx...():" of the latest BEGIN line
+    std::FILE* logFile = nullptr;
+    uint32_t lastDirection = 0;
+    uint32_t lastKind = 0;
+    uint32_t lineBytes = 0;
+    std::array<char, 40> apiName{};  // "Nbx...():" of the latest BEGIN line
 
     std::array<TrapEntry, kBreakTableSize> breaks{};
     std::array<RegisterCell, 33> gpr{};
     std::array<RegisterCell, 32> sysreg{};
 
     uint32_t fetched = 0;
-    uint32_t step_count = 0;
-    std::array<uint32_t, 2> step_targets{};
+    uint32_t stepCount = 0;
+    std::array<uint32_t, 2> stepTargets{};
     uint32_t planned = 0;
 
-    uint32_t cache_valid = 0;
-    uint32_t cache_low = 0;
-    uint32_t cache_high = 0;
-    std::array<uint8_t, 16> cache_line{};
-    uint32_t cache_enabled = 1;
+    uint32_t cacheValid = 0;
+    uint32_t cacheLow = 0;
+    uint32_t cacheHigh = 0;
+    std::array<uint8_t, 16> cacheLine{};
+    uint32_t cacheEnabled = 1;
 
-    uint32_t driver_open = 0;
+    uint32_t driverOpen = 0;
     uint32_t japanese = 0;
-    uint32_t expected_board = 0;
-    int last_error = 0;
-    uint32_t run_status = 0;
-    uint32_t rom_text_address = 0;
-    uint32_t board_id = 0;
-    uint32_t hook_address = 0;
-    uint32_t hook_kind = 0;
-    std::array<char, 128> rom_info{};
-    std::array<uint8_t, 128> rom_text{};
-    uint32_t break_requested = 0;
-    uint32_t initialised_once = 0;
+    uint32_t expectedBoard = 0;
+    int lastError = 0;
+    uint32_t runStatus = 0;
+    uint32_t romTextAddress = 0;
+    uint32_t boardId = 0;
+    uint32_t hookAddress = 0;
+    uint32_t hookKind = 0;
+    std::array<char, 128> romInfo{};
+    std::array<uint8_t, 128> romText{};
+    uint32_t breakRequested = 0;
+    uint32_t initialisedOnce = 0;
     // 1 while trap halfwords are in target memory (from arming to disarming).
-    uint32_t traps_armed = 0;
+    uint32_t trapsArmed = 0;
     // 1 from the opening of the driver (which flushes it) until the first
     // byte is sent: nothing can still be settling on the line.
-    uint32_t fresh_driver = 0;
+    uint32_t freshDriver = 0;
     // 1 from a successful open until the next byte is sent: the board is
     // synchronised and checked, and a reconnection would repeat it for nothing.
-    uint32_t just_connected = 0;
+    uint32_t justConnected = 0;
 
     // The driver and the clock every wait of the link goes through.
     ByteLink* driver = nullptr;
     Clock* clock = nullptr;
     // The engine's stop word (255: a stop asked from the window side); 0 when unset.
-    uint32_t (*engine_stop_word)() = nullptr;
+    uint32_t (*engineStopWord)() = nullptr;
     // Product name and version text for the protocol log's header.
     const char* product = "VELDRAN";
     const char* version = "";

@@ -10,17 +10,17 @@ namespace {
 
 int SendLogged(uint8_t byte, uint32_t kind)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     LvdNoteByteSent();
     const int rc = LvdDriver().PutChar(byte);
     LvdLogByte(kLogSent, kind, byte, rc);
     if (rc) {
-        g_link.last_error = rc;
+        g_link.lastError = rc;
         LvdLogFailure("LvdSndByte()", rc, 0, before, LvdClock().NowMs(), "LvdSndByte()", "data", byte);
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 } // namespace
@@ -43,17 +43,17 @@ int LvdSndWord(uint32_t value)
 
 int LvdRcvByte(uint8_t& byte)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetChar(byte, kByteTimeoutMs);
     LvdLogByte(kLogReceived, kLogData, byte, rc);
     if (rc) {
-        g_link.last_error = rc;
+        g_link.lastError = rc;
         LvdLogFailure("LvdRcvByte()", rc, kByteTimeoutMs, before, LvdClock().NowMs(), "LvdRcvByte()", "data",
                       byte);
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 int LvdRcvHalf(uint16_t& value)
@@ -79,22 +79,22 @@ int LvdRcvWord(uint32_t& value)
 int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms)
 {
     ack = 0xFF;
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetChar(ack, timeout_ms);
     LvdLogByte(kLogReceived, kLogAck, ack, rc);
     if (rc) {
-        g_link.last_error = kLinkSequenceFailed;
+        g_link.lastError = kLinkSequenceFailed;
         LvdLogFailure("LvdRcvAck()", rc, timeout_ms, before, LvdClock().NowMs(), "LvdRcvAck()", "Ack.code", ack);
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 void LvdDelay(uint32_t ms) { LvdClock().SleepMs(ms); }
 
 void LvdNoteByteSent()
 {
-    g_link.fresh_driver = 0;
-    g_link.just_connected = 0;
+    g_link.freshDriver = 0;
+    g_link.justConnected = 0;
 }

@@ -37,7 +37,7 @@ void Settle()
 // stop goes out and the line settles before the next try.
 bool TrySync(bool stopSent)
 {
-    const int tries = g_link.port_code >= 1 && g_link.port_code <= 8 ? 10 : 5;
+    const int tries = g_link.portCode >= 1 && g_link.portCode <= 8 ? 10 : 5;
     ByteLink& driver = LvdDriver();
     for (int i = 0; i < tries; ++i) {
         if (i == 1 && !stopSent) {
@@ -75,11 +75,11 @@ void BoardCheck()
     uint32_t id = 0;
     LvdSndCommand('|');
     LvdRcvWord(id);
-    if (LvdRcvWord(g_link.rom_text_address))
+    if (LvdRcvWord(g_link.romTextAddress))
         return;
-    g_link.board_id = id;
-    if (id != g_link.expected_board)
-        g_link.last_error = kLinkWrongBoard;
+    g_link.boardId = id;
+    if (id != g_link.expectedBoard)
+        g_link.lastError = kLinkWrongBoard;
 }
 
 void RomCheck()
@@ -98,14 +98,14 @@ void RomCheck()
     if (LvdRcvWord(sum))
         return;
     if (sum != expected)
-        g_link.last_error = kLinkBadChecksum;
+        g_link.lastError = kLinkBadChecksum;
 }
 
-// Appends the text at rom_text[from] up to its NUL (or the field's end) to out,
+// Appends the text at romText[from] up to its NUL (or the field's end) to out,
 // never past out's end; returns the offset after the text and its NUL.
 size_t TakeText(size_t from, std::span<char> out, size_t& used)
 {
-    const auto& raw = g_link.rom_text;
+    const auto& raw = g_link.romText;
     size_t i = from;
     for (; i < raw.size() && raw[i] != 0; ++i) {
         if (used + 1 < out.size())
@@ -124,10 +124,10 @@ void Append(const char* text, std::span<char> out, size_t& used)
 
 void RomInformation()
 {
-    if (LvdRcvBlock(g_link.rom_text_address, g_link.rom_text, 1))
+    if (LvdRcvBlock(g_link.romTextAddress, g_link.romText, 1))
         return;
     // Three NUL-terminated texts T1, T2, T3 become "T1\nROM: T2 (T3)\n", cut to the field.
-    std::span<char> out(g_link.rom_info);
+    std::span<char> out(g_link.romInfo);
     size_t used = 0;
     size_t at = TakeText(0, out, used);
     Append("\nROM: ", out, used);
@@ -141,44 +141,44 @@ void RomInformation()
 
 int LvdConnect(bool checks, bool stopSent)
 {
-    g_link.cache_valid = 0;
-    g_link.cache_enabled = 1;
-    if (g_link.last_error) {
+    g_link.cacheValid = 0;
+    g_link.cacheEnabled = 1;
+    if (g_link.lastError) {
         LvdDriver().Close();
         LvdDelay(100);
-        g_link.last_error = LvdDriver().Open(g_link.port_code, g_link.speed);
+        g_link.lastError = LvdDriver().Open(g_link.portCode, g_link.speed);
         LvdDelay(300);
         // A failed reopen keeps the driver's own code: there is no link to synchronise over.
-        if (g_link.last_error) {
-            LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", g_link.last_error);
-            LvdLogError(kLogEnd, "LvdConnect()", "LvdError", g_link.last_error);
-            return g_link.last_error;
+        if (g_link.lastError) {
+            LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", g_link.lastError);
+            LvdLogError(kLogEnd, "LvdConnect()", "LvdError", g_link.lastError);
+            return g_link.lastError;
         }
         LvdSndCommand('{');
         LvdDelay(200);
         stopSent = true;
-    } else if (!g_link.fresh_driver) {
+    } else if (!g_link.freshDriver) {
         // A driver just opened was flushed: nothing is left to settle.
         Settle();
     }
     if (!TrySync(stopSent)) {
-        g_link.last_error = kLinkNoSync;
+        g_link.lastError = kLinkNoSync;
         LvdLogError(kLogBegin, LvdCurrentApi(), "LvdConnect()", kLinkNoSync);
         LvdLogError(kLogEnd, "LvdConnect()", "LvdError", kLinkNoSync);
-        return g_link.last_error;
+        return g_link.lastError;
     }
     LvdSndCommand(0x00);
     LvdSndCommand(0x00);
-    g_link.run_status = kStopSynchronised;
-    g_link.last_error = 0;
-    g_link.break_requested = 0;
-    g_link.expected_board = kExpectedBoardIdentifier;
+    g_link.runStatus = kStopSynchronised;
+    g_link.lastError = 0;
+    g_link.breakRequested = 0;
+    g_link.expectedBoard = kExpectedBoardIdentifier;
     if (checks) {
         BoardCheck();
         RomCheck();
         RomInformation();
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 int LvdReadRegisters()
@@ -234,5 +234,5 @@ int LvdResetRegisters()
     g_link.sysreg[kPsw].value &= 0x20;
     g_link.gpr[kPcIndex].value = kResetPc;
     g_link.gpr[3].value = kResetSp;
-    return g_link.last_error;
+    return g_link.lastError;
 }

@@ -25,12 +25,12 @@ uint32_t LoadLittle(const uint8_t* bytes, uint32_t width)
 // Keeps the cache line equal to the board after a write of these bytes.
 void CacheStore(uint32_t start, std::span<const uint8_t> bytes)
 {
-    if (!g_link.cache_valid)
+    if (!g_link.cacheValid)
         return;
     for (uint32_t i = 0; i < bytes.size(); ++i) {
         const uint32_t a = start + i;
-        if (a >= g_link.cache_low && a <= g_link.cache_high)
-            g_link.cache_line[a - g_link.cache_low] = bytes[i];
+        if (a >= g_link.cacheLow && a <= g_link.cacheHigh)
+            g_link.cacheLine[a - g_link.cacheLow] = bytes[i];
     }
 }
 
@@ -41,12 +41,12 @@ int ReadAligned(uint32_t start, std::span<uint8_t> buffer)
     LvdSndCommand('P');
     LvdSndWord(start);
     if (LvdSndWord(start + count))
-        return g_link.last_error;
+        return g_link.lastError;
     const uint32_t timeout = LvdBlockTimeout(count);
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetBlock(buffer, timeout);
     if (rc) {
-        g_link.last_error = rc;
+        g_link.lastError = rc;
         LvdLogFailure("LvdRcvBlock()", rc, timeout, before, LvdClock().NowMs(), "LvdRcvBlock() ", "LvdError", rc);
         return rc;
     }
@@ -60,11 +60,11 @@ int WritePiece(uint32_t start, std::span<const uint8_t> bytes)
     LvdSndCommand('Q');
     LvdSndWord(start);
     if (LvdSndWord(start + static_cast<uint32_t>(bytes.size())))
-        return g_link.last_error;
+        return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().PutBlock(bytes);
     if (rc) {
-        g_link.last_error = rc;
+        g_link.lastError = rc;
         LvdLogFailure("LvdSndBlock()", rc, 0, before, LvdClock().NowMs(), "LvdSndBlock()", "LvdError", rc);
         return rc;
     }
@@ -104,7 +104,7 @@ void SndValue(uint32_t value, uint32_t width)
 
 uint32_t LvdBlockTimeout(uint32_t count)
 {
-    if (g_link.port_code < 1 || g_link.port_code > 8 || g_link.speed == 0)
+    if (g_link.portCode < 1 || g_link.portCode > 8 || g_link.speed == 0)
         return kByteTimeoutMs;
     const uint64_t line_ms = (static_cast<uint64_t>(count) * 10 * 1000) / (g_link.speed * 100);
     return static_cast<uint32_t>(std::min<uint64_t>(kByteTimeoutMs + 2 * line_ms, UINT32_MAX));
@@ -112,17 +112,17 @@ uint32_t LvdBlockTimeout(uint32_t count)
 
 void LvdInvalidateCache(uint32_t start, uint32_t count)
 {
-    if (!g_link.cache_valid || count == 0)
+    if (!g_link.cacheValid || count == 0)
         return;
     const uint64_t last = static_cast<uint64_t>(start) + count - 1;
-    if (start <= g_link.cache_high && last >= g_link.cache_low)
-        g_link.cache_valid = 0;
+    if (start <= g_link.cacheHigh && last >= g_link.cacheLow)
+        g_link.cacheValid = 0;
 }
 
 int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint32_t end = start + static_cast<uint32_t>(buffer.size());
     const Split split = SplitAligned(start, end, align);
     uint32_t value = 0;
@@ -136,37 +136,37 @@ int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align)
         LvdReadAny(a, value, 1);
         buffer[a - start] = static_cast<uint8_t>(value);
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 int LvdSndBlock(uint32_t start, std::span<const uint8_t> bytes, uint32_t align)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint32_t end = start + static_cast<uint32_t>(bytes.size());
     const Split split = SplitAligned(start, end, align);
     for (uint32_t a = start; a < split.middle_start; ++a)
         LvdWriteAny(a, bytes[a - start], 1);
-    for (uint32_t a = split.middle_start; a < split.middle_end && !g_link.last_error; a += kWritePiece) {
+    for (uint32_t a = split.middle_start; a < split.middle_end && !g_link.lastError; a += kWritePiece) {
         const uint32_t piece = std::min(kWritePiece, split.middle_end - a);
         WritePiece(a, bytes.subspan(a - start, piece));
     }
     for (uint32_t a = split.middle_end; a < end; ++a)
         LvdWriteAny(a, bytes[a - start], 1);
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value)
 {
     value = 0;
-    if (g_link.last_error)
-        return g_link.last_error;
-    if (!g_link.cache_enabled) {
+    if (g_link.lastError)
+        return g_link.lastError;
+    if (!g_link.cacheEnabled) {
         if (width == 1) {
             uint8_t byte = 0;
             ReadAligned(address, std::span<uint8_t>(&byte, 1));
             value = byte;
-            return g_link.last_error;
+            return g_link.lastError;
         }
         uint8_t ack = 0;
         LvdSndCommand(width == 2 ? 'A' : 'B');
@@ -180,16 +180,16 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value)
         }
         return LvdRcvAck(ack, kByteTimeoutMs);
     }
-    if (!(g_link.cache_valid && g_link.cache_low <= address && address + width - 1 <= g_link.cache_high)) {
+    if (!(g_link.cacheValid && g_link.cacheLow <= address && address + width - 1 <= g_link.cacheHigh)) {
         const uint32_t low = AlignDown(address, 16);
-        g_link.cache_valid = 0;
-        if (ReadAligned(low, g_link.cache_line))
-            return g_link.last_error;
-        g_link.cache_low = low;
-        g_link.cache_high = low + 15;
-        g_link.cache_valid = 1;
+        g_link.cacheValid = 0;
+        if (ReadAligned(low, g_link.cacheLine))
+            return g_link.lastError;
+        g_link.cacheLow = low;
+        g_link.cacheHigh = low + 15;
+        g_link.cacheValid = 1;
     }
-    value = LoadLittle(&g_link.cache_line[AlignDown(address % 16, width)], width);
+    value = LoadLittle(&g_link.cacheLine[AlignDown(address % 16, width)], width);
     return 0;
 }
 
@@ -210,15 +210,15 @@ int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width)
 
 int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint32_t at = AlignDown(address, width);
     LvdSndCommand(width == 1 ? 'C' : width == 2 ? 'D' : 'E');
     LvdSndWord(at);
     SndValue(value, width);
     uint8_t ack = 0;
     if (LvdRcvAck(ack, kByteTimeoutMs))
-        return g_link.last_error;
+        return g_link.lastError;
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     CacheStore(at, std::span<const uint8_t>(bytes, width));
@@ -245,8 +245,8 @@ int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width)
 
 int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     const uint32_t s = AlignDown(start, width);
     const uint32_t e = AlignDown(start + length, width);
     LvdSndCommand(width == 1 ? 'R' : width == 2 ? 'S' : 'T');
@@ -257,14 +257,14 @@ int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width)
     uint8_t ack = 0xFF;
     while (!LvdRcvAck(ack, kFillAckTimeoutMs) && ack != 0) {
     }
-    return g_link.last_error;
+    return g_link.lastError;
 }
 
 int LvdInIo(uint32_t address, uint32_t& value, uint32_t width)
 {
     value = 0;
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     LvdSndCommand(width == 1 ? 'F' : width == 2 ? 'G' : 'H');
     LvdSndWord(AlignDown(address, width));
     if (width == 1) {
@@ -284,8 +284,8 @@ int LvdInIo(uint32_t address, uint32_t& value, uint32_t width)
 
 int LvdOutIo(uint32_t address, uint32_t value, uint32_t width)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     LvdSndCommand(width == 1 ? 'I' : width == 2 ? 'J' : 'K');
     LvdSndWord(AlignDown(address, width));
     SndValue(value, width);

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kWindowStopWord = 255;
 constexpr uint8_t kBreakByte = 0xFE;
 
-bool StopAsked() { return g_link.engine_stop_word && g_link.engine_stop_word() == kWindowStopWord; }
+bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
 
 uint32_t StopStatus(uint8_t stop_byte)
 {
@@ -21,46 +21,46 @@ uint32_t StopStatus(uint8_t stop_byte)
     case 0xFE: return kStopBreakByte;
     default: break;
     }
-    if (g_link.run_status == kRunStep)
+    if (g_link.runStatus == kRunStep)
         return kStopStepEnd;
-    return g_link.run_status == kRunBreakSent ? kStopForced : kStopUserBreak;
+    return g_link.runStatus == kRunBreakSent ? kStopForced : kStopUserBreak;
 }
 
 } // namespace
 
 int LvdRun(uint32_t mode)
 {
-    if (g_link.last_error)
-        return g_link.last_error;
+    if (g_link.lastError)
+        return g_link.lastError;
     if (const int refused = LvdInsertBreaks()) {
         LvdRemoveBreaks();
-        return g_link.last_error ? g_link.last_error : refused;
+        return g_link.lastError ? g_link.lastError : refused;
     }
     uint8_t ack = 0;
     LvdWriteRegisters();
     LvdWriteSysRegisters();
     LvdSndCommand('b');
     LvdRcvAck(ack, kByteTimeoutMs);
-    g_link.cache_valid = 0;
+    g_link.cacheValid = 0;
     if (LvdSndCommand('g'))
-        return g_link.last_error;
-    g_link.run_status = mode;
+        return g_link.lastError;
+    g_link.runStatus = mode;
     if (mode != kRunStep)
         return 0;
     const uint64_t start = LvdClock().NowMs();
     for (;;) {
         uint32_t status = 0;
         if (LvdPollStop(status) || !LvdTargetRuns())
-            return g_link.last_error;
+            return g_link.lastError;
         const uint64_t now = LvdClock().NowMs();
         if (now - start >= kStepTimeoutMs) {
-            g_link.last_error = kLinkCpuHung;
+            g_link.lastError = kLinkCpuHung;
             LvdLogError(kLogBegin, LvdCurrentApi(), "LvdRun()", kLinkCpuHung);
             LvdLogError(kLogInfo, LvdCurrentApi(), "B_TIME  ", static_cast<uint32_t>(start));
             LvdLogError(kLogInfo, LvdCurrentApi(), "D_TIME  ", kStepTimeoutMs);
             LvdLogError(kLogInfo, LvdCurrentApi(), "E_TIME  ", static_cast<uint32_t>(now));
-            LvdLogError(kLogEnd, "LvdRun()", "status  ", g_link.run_status);
-            return g_link.last_error;
+            LvdLogError(kLogEnd, "LvdRun()", "status  ", g_link.runStatus);
+            return g_link.lastError;
         }
         LvdDelay(1);
     }
@@ -68,17 +68,17 @@ int LvdRun(uint32_t mode)
 
 int LvdPollStop(uint32_t& status)
 {
-    status = g_link.run_status;
-    if (g_link.last_error)
-        return g_link.last_error;
-    const uint32_t run = g_link.run_status;
+    status = g_link.runStatus;
+    if (g_link.lastError)
+        return g_link.lastError;
+    const uint32_t run = g_link.runStatus;
     if ((run == kRunGo && StopAsked()) || (run != kRunGo && run != kRunStep && run != kRunBreakSent))
         return 0;
     if (LvdDriver().GetCheck() <= 0)
         return 0;
     uint8_t stop_byte = 0;
     if (LvdRcvAck(stop_byte, kByteTimeoutMs))
-        return g_link.last_error;
+        return g_link.lastError;
     if (stop_byte < 0xFC)
         return 0;
     uint8_t ack = 0;
@@ -88,30 +88,30 @@ int LvdPollStop(uint32_t& status)
     LvdRcvAck(ack, kByteTimeoutMs);
     LvdReadSysRegisters();
     if (LvdReadRegisters())
-        return g_link.last_error;
+        return g_link.lastError;
     // A plain stop where no trap of ours sits and no break was asked for is
     // an exception the monitor caught.
-    if (stop_byte == 0xFF && !g_link.break_requested &&
+    if (stop_byte == 0xFF && !g_link.breakRequested &&
         LvdFindBreak(g_link.gpr[kPcIndex].value, 0, kFindAnyAt) < 0)
         stop_byte = 0xFD;
     LvdRemoveBreaks();
-    g_link.run_status = StopStatus(stop_byte);
-    g_link.break_requested = 0;
-    status = g_link.run_status;
-    return g_link.last_error;
+    g_link.runStatus = StopStatus(stop_byte);
+    g_link.breakRequested = 0;
+    status = g_link.runStatus;
+    return g_link.lastError;
 }
 
 int LvdSendBreak()
 {
-    if (g_link.break_requested)
-        return g_link.last_error;
+    if (g_link.breakRequested)
+        return g_link.lastError;
     LvdNoteByteSent();
     const int rc = LvdDriver().SendBreak();
     // An earlier failure stays the one reported.
-    if (!g_link.last_error)
-        g_link.last_error = rc;
-    g_link.run_status = kRunBreakSent;
-    g_link.break_requested = 1;
+    if (!g_link.lastError)
+        g_link.lastError = rc;
+    g_link.runStatus = kRunBreakSent;
+    g_link.breakRequested = 1;
     LvdLogByte(kLogSent, kLogCommand, kBreakByte, rc);
-    return g_link.last_error;
+    return g_link.lastError;
 }

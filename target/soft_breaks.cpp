@@ -18,11 +18,11 @@ bool Arm(TrapEntry& entry)
     uint16_t old = 0;
     LvdInsertTrap(entry.address, kTrapInstruction, old);
     entry.saved = old;
-    g_link.cache_enabled = 0;
+    g_link.cacheEnabled = 0;
     uint32_t now = 0;
     LvdReadAny(entry.address, now, 2);
-    g_link.cache_enabled = 1;
-    return g_link.last_error || now == kTrapInstruction;
+    g_link.cacheEnabled = 1;
+    return g_link.lastError || now == kTrapInstruction;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ int LvdAddBreak(uint32_t address, uint32_t kind)
 int LvdRemoveBreak(uint32_t address, uint32_t kind)
 {
     if (kind == kTrapStep) {
-        for (uint32_t n = 0; n < g_link.step_count; ++n) {
+        for (uint32_t n = 0; n < g_link.stepCount; ++n) {
             const int i = LvdFindBreak(0, kTrapStep, kFindFirstOfKind);
             if (i >= 0)
                 g_link.breaks[i] = {};
@@ -70,9 +70,9 @@ int LvdRemoveBreak(uint32_t address, uint32_t kind)
 int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old)
 {
     uint32_t value = 0;
-    g_link.cache_enabled = 0;
+    g_link.cacheEnabled = 0;
     LvdReadAny(address, value, 2);
-    g_link.cache_enabled = 1;
+    g_link.cacheEnabled = 1;
     old = static_cast<uint16_t>(value);
     return LvdWriteAny(address, half, 2);
 }
@@ -86,7 +86,7 @@ int LvdRestoreHalf(uint32_t address, uint16_t half)
 int LvdInsertBreaks()
 {
     int failure = 0;
-    g_link.traps_armed = 1;
+    g_link.trapsArmed = 1;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         TrapEntry& e = g_link.breaks[i];
         if (e.kind == kTrapUser) {
@@ -99,7 +99,7 @@ int LvdInsertBreaks()
                 failure = kLinkCannotStep;
         }
     }
-    const int hook = g_link.hook_kind ? LvdFindBreak(g_link.hook_address, kTrapHook, kFindKindAt) : -1;
+    const int hook = g_link.hookKind ? LvdFindBreak(g_link.hookAddress, kTrapHook, kFindKindAt) : -1;
     if (hook >= 0) {
         TrapEntry& e = g_link.breaks[hook];
         e.saved = 0;
@@ -116,7 +116,7 @@ int LvdInsertBreaks()
 
 void LvdRemoveBreaks()
 {
-    g_link.traps_armed = 0;
+    g_link.trapsArmed = 0;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         const TrapEntry& e = g_link.breaks[i];
         if (e.kind == kTrapUser || e.kind == kTrapStep)

@@ -125,17 +125,17 @@ void Successors(uint32_t pc, uint32_t word, uint32_t& first, uint32_t& second)
 int LvdPlanStep()
 {
     const uint32_t pc = g_link.gpr[kPcIndex].value;
-    g_link.cache_enabled = 0;
+    g_link.cacheEnabled = 0;
     g_link.fetched = ReadTarget(pc, 4);
     g_link.planned = g_link.fetched;
-    g_link.step_count = 0;
+    g_link.stepCount = 0;
     uint32_t first = 0;
     uint32_t second = 0;
     Successors(pc, g_link.fetched, first, second);
-    g_link.cache_enabled = 1;
-    g_link.step_targets = {first, second};
-    g_link.step_count = first == second ? 1 : 2;
-    for (uint32_t i = 0; i < g_link.step_count; ++i)
-        LvdAddBreak(g_link.step_targets[i], kTrapStep);
-    return g_link.last_error;
+    g_link.cacheEnabled = 1;
+    g_link.stepTargets = {first, second};
+    g_link.stepCount = first == second ? 1 : 2;
+    for (uint32_t i = 0; i < g_link.stepCount; ++i)
+        LvdAddBreak(g_link.stepTargets[i], kTrapStep);
+    return g_link.lastError;
 }

@@ -12,6 +12,7 @@
 #include "engine/coroutine.h"
 #include "engine/engine.h"
 #include "engine/engine_main.h"
+#include "engine/keys.h"
 #include "engine/line_editor.h"
 #include "engine/line_sink.h"
 #include "engine/messages.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kLineModeCommandRows = 24;
 // While a program runs, input is looked for this often, so that the engine
 // keeps polling the board between lines.
 constexpr int kRunInputWaitMs = 30;
-constexpr unsigned char kKeyEsc = 27;
 
 // Standard input, line by line. A stream on a file descriptor is read
 // unbuffered, so that poll() sees every byte not yet taken; a stream in
@@ -238,10 +238,10 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
             // which stops it, and so is the end of input, so that the engine
             // comes back and can end; other lines wait for the prompt.
             if (input.Ended()) {
-                face.TypeKey(kKeyEsc);
+                face.TypeKey(kKeyEscape);
             } else if (input.Ready(0)) {
                 if (!input.Read(line) || line == "ESC") {
-                    face.TypeKey(kKeyEsc);
+                    face.TypeKey(kKeyEscape);
                 } else {
                     face.TypeLine(line);
                 }

@@ -37,7 +37,7 @@ TEST(EngineMain, StartsWithItsOptionsAndWaitsAtThePrompt) {
     }
     EXPECT_EQ(g_engineKeyInput.state, kStateIdle);
     EXPECT_EQ(g_engineOptions.tabWidth, 3);
-    EXPECT_EQ(g_link.port_code, 3u);
+    EXPECT_EQ(g_link.portCode, 3u);
     EXPECT_EQ(g_link.speed, 192u);
     ASSERT_NE(EngSourceSearchPath(), nullptr);
     EXPECT_EQ(std::strlen(EngSourceSearchPath()), kMaxSourcePathFile);

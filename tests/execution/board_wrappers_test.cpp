@@ -72,7 +72,7 @@ TEST_F(BoardWrappersTest, ABoardErrorBecomesTheBoardTextAndAStatusMessage) {
 
 TEST_F(BoardWrappersTest, ALostConnectionLastsUntilTheBoardIsInitialised) {
     EXPECT_FALSE(BrdConnectionLost());
-    g_link.last_error = kLinkSequenceFailed;
+    g_link.lastError = kLinkSequenceFailed;
     EXPECT_TRUE(BrdConnectionLost());
     EXPECT_EQ(TgtReadWord(kRam), 0u);  // the link answers nothing while it keeps the error
     BrdInit(1);

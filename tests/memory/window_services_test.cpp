@@ -293,3 +293,27 @@ TEST_F(WindowServicesTest, ScrollRequestsOnlyWhileTheEngineRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// An operation left by an exception other than the engine's own jump still
+// gives the engine back its words, its save point included.
+TEST_F(WindowServicesTest, AnExceptionInAnOperationRestoresTheEngineWords) {
+    struct Thrown {};
+    EngSetGuiOperation(kGuiHelp, [] {
+        g_numberRadix = 10;
+        throw Thrown{};
+    });
+    char* const cursor = g_commandCursor;
+    g_numberRadix = 16;
+    g_engineError = 0;
+    EXPECT_THROW(EngRunGuiRequest("x", kGuiHelp), Thrown);
+    EXPECT_EQ(g_numberRadix, 16);
+    EXPECT_EQ(g_commandCursor, cursor);
+    EXPECT_EQ(g_guiRequestMark, 0);
+    // The save point was popped: a normal request runs and reports as before.
+    EXPECT_EQ(EngRunGuiRequest("1000,20", kGuiEvaluate), 0);
+    EngSetGuiOperation(kGuiHelp, nullptr);
+}
+
+}  // namespace

@@ -16,14 +16,14 @@ using MonitorCommandTest = RunFixture;
 
 TEST_F(MonitorCommandTest, PassThroughSwitchesTheLinkLogs) {
     ASSERT_TRUE(Line("& LOGON"));
-    EXPECT_EQ(g_link.protocol_log, 1u);
+    EXPECT_EQ(g_link.protocolLog, 1u);
     EXPECT_TRUE(std::filesystem::exists("LvdMon.log"));
     ASSERT_TRUE(Line("&logoff"));
-    EXPECT_EQ(g_link.protocol_log, 0u);
+    EXPECT_EQ(g_link.protocolLog, 0u);
     ASSERT_TRUE(Line("& ERROFF"));
-    EXPECT_EQ(g_link.error_log, 0u);
+    EXPECT_EQ(g_link.errorLog, 0u);
     ASSERT_TRUE(Line("& ERRON"));
-    EXPECT_EQ(g_link.error_log, 1u);
+    EXPECT_EQ(g_link.errorLog, 1u);
     EXPECT_EQ(Output(), "\n\n\n\n");
     ASSERT_TRUE(Line("NC 1,2"));  // "&nc1,2": no keyword, an empty reply
     EXPECT_EQ(Output(), "\n");
@@ -39,7 +39,7 @@ TEST_F(MonitorCommandTest, AloneItPromptsUntilALineAmpersand) {
         ended = true;
     });
     EXPECT_TRUE(ended);
-    EXPECT_EQ(g_link.protocol_log, 1u);
+    EXPECT_EQ(g_link.protocolLog, 1u);
     // A lone CR asks the monitor for its ROM information.
     EXPECT_EQ(Output(), "\n#LOGON\n#\nV850E/MS1 simulated board\nROM: v850sim monitor 1.0 (virtual)\n#&");
 }
@@ -57,10 +57,10 @@ TEST_F(MonitorCommandTest, ResetReconnectsAfterTheLinkWasLost) {
     ASSERT_TRUE(Line("T"));
     link_.Close();  // the line to the board is gone: the next step fails
     Line("T");
-    EXPECT_NE(g_link.last_error, 0);
+    EXPECT_NE(g_link.lastError, 0);
     board_.PowerCycle();
     ASSERT_TRUE(Line("RESET")) << Output();
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
     EXPECT_EQ(Pc(), kRam);
     ASSERT_TRUE(Line("T 2"));
     EXPECT_EQ(Pc(), kRam + 4);

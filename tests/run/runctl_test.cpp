@@ -140,7 +140,7 @@ TEST_F(DeafBoardTest, WatchdogResetsTheBoardOfABlockingRun) {
     EXPECT_EQ(g_targetRunState, kRunStopped);
     EXPECT_EQ(g_stopWord, kStopNone);
     // The board was reset: the link answers again and the program can run.
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
     ASSERT_TRUE(Line("G =3e00100,3e00100")) << Output();
 }
 
@@ -160,7 +160,7 @@ TEST_F(DeafBoardTest, PausingABoardThatIgnoresTheBreakEndsInAReset) {
     ASSERT_TRUE(Line("G"));
     EXPECT_FALSE(Engine([] { TgtWriteByte(kRam + 0x300, 0x5A); }));
     EXPECT_EQ(g_targetRunState, kRunStopped);
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
     ASSERT_TRUE(Line("G =3e00100,3e00100")) << Output();
 }
 
@@ -172,7 +172,7 @@ TEST_F(DeafBoardTest, UnansweredPollsOfAFreeRunResetTheBoard) {
     g_engineKeyInput.errorWord = 0;
     Engine(RunCompleteStop);
     EXPECT_EQ(g_targetRunState, kRunStopped);
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
 }
 
 TEST_F(RunControlTest, AMapErrorKeepsGoFromRunningAndIsReported) {

@@ -89,7 +89,7 @@ TEST_F(BoardApi, ErrorTextIsCutToTheCallersBuffer)
 
 TEST_F(BoardApi, OpenConnectsWithChecksAndLogsTheCall)
 {
-    g_link.protocol_log = 1;
+    g_link.protocolLog = 1;
     LvdSetLogProduct("VELDRAN", "1.00");
     ScriptConnect(mon);
     NbxOpenRecord record{1};
@@ -133,7 +133,7 @@ TEST_F(BoardApi, OpenFailuresGoIntoTheRecord)
 
 TEST_F(BoardApi, CallsWhileTheTargetRunsAreRefusedWithoutBecomingSticky)
 {
-    g_link.run_status = kRunGo;
+    g_link.runStatus = kRunGo;
     uint8_t buffer[4] = {};
     uint32_t count = 4;
     EXPECT_EQ(NbxReadMemory(1, {4, 0, 0x1000}, count, buffer), kLinkTargetRunning);
@@ -142,11 +142,11 @@ TEST_F(BoardApi, CallsWhileTheTargetRunsAreRefusedWithoutBecomingSticky)
     EXPECT_EQ(NbxOutIo(1, {4, 0, 0x1000}, count, buffer), kLinkTargetRunning);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(NbxStep(1), kLinkTargetRunning);
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
     EXPECT_EQ(ErrorString(kLinkTargetRunning), "Target is running");
 
-    g_link.run_status = kStopUserBreak;
-    g_link.last_error = kDrvReceiveTimeout;
+    g_link.runStatus = kStopUserBreak;
+    g_link.lastError = kDrvReceiveTimeout;
     count = 4;
     EXPECT_EQ(NbxWriteMemory(1, {4, 0, 0x1000}, count, buffer), kDrvReceiveTimeout);
     EXPECT_EQ(count, 0u);
@@ -173,10 +173,10 @@ TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), kLinkCannotSetBreak);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1001}), kLinkCannotSetBreak);
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakSysCall, 0, 0x2000}), 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakSysCall, 0, 0x2000}), 0);
-    EXPECT_EQ(g_link.hook_address, 0x2000u);
+    EXPECT_EQ(g_link.hookAddress, 0x2000u);
     int used = 0;
     for (const TrapEntry& e : g_link.breaks)
         used += e.kind != kTrapFree;
@@ -185,7 +185,7 @@ TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
         EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, a}), 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x9000}), kLinkCannotSetBreak);
     EXPECT_EQ(NbxRemoveBreakPoint(1, {kBreakSysCall, 0, 0x2000}), 0);
-    EXPECT_EQ(g_link.hook_kind, 0u);
+    EXPECT_EQ(g_link.hookKind, 0u);
     EXPECT_EQ(NbxRemoveBreakPoint(1, {kBreakNormal, 0, 0x1000}), 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x9000}), 0);
 }
@@ -211,7 +211,7 @@ TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
     ScriptStart(mon);
     g_link.gpr[kPcIndex].value = 0x1000;
     EXPECT_EQ(NbxRun(1), 0);
-    EXPECT_EQ(g_link.run_status, kRunGo);
+    EXPECT_EQ(g_link.runStatus, kRunGo);
     uint16_t info = 0;
     EXPECT_EQ(NbxInfo(1, info), 0);
     EXPECT_EQ(info, kInfoRunning);
@@ -229,16 +229,16 @@ TEST_F(BoardApi, RunDoesNotRunOnWhenTheStepOffTheBreakStoppedAbnormally)
 {
     ScriptStepOffUserBreak(mon, 0xFC, 0x1000);  // illegal instruction
     EXPECT_EQ(NbxRun(1), 0);
-    EXPECT_EQ(g_link.run_status, kStopIllegal);
+    EXPECT_EQ(g_link.runStatus, kStopIllegal);
     EXPECT_GE(LvdFindBreak(0x1000, kTrapUser, kFindKindAt), 0) << "the user break is back";
 }
 
 TEST_F(BoardApi, BreakSignalStopsARunAsAForcedBreak)
 {
-    g_link.run_status = kRunGo;
+    g_link.runStatus = kRunGo;
     mon.Break();
     EXPECT_EQ(NbxBreak(1), 0);
-    EXPECT_EQ(g_link.run_status, kRunBreakSent);
+    EXPECT_EQ(g_link.runStatus, kRunBreakSent);
     ScriptStop(mon, 0xFF, 0x1234);
     uint32_t status = 0;
     EXPECT_EQ(NbxGetBreakStatus(1, status), 0);
@@ -314,16 +314,16 @@ TEST_F(BoardApi, TextCommandsSwitchTheLogs)
     std::strcpy(text + 1, "logon");
     EXPECT_EQ(NbxCommand(1, text), 0);
     EXPECT_EQ(text[0], 0);
-    EXPECT_EQ(g_link.protocol_log, 1u);
-    ASSERT_NE(g_link.log_file, nullptr);
+    EXPECT_EQ(g_link.protocolLog, 1u);
+    ASSERT_NE(g_link.logFile, nullptr);
     std::strcpy(text + 1, "ERRON");
     text[0] = static_cast<char>(0xFC);
     NbxCommand(1, text);
-    EXPECT_EQ(g_link.error_log, 1u);
+    EXPECT_EQ(g_link.errorLog, 1u);
     std::strcpy(text + 1, "LOGOFF");
     text[0] = static_cast<char>(0xFC);
     NbxCommand(1, text);
-    EXPECT_EQ(g_link.log_file, nullptr);
+    EXPECT_EQ(g_link.logFile, nullptr);
     const std::string closed = ReadStamped(kProtocolLogName);
     EXPECT_NE(closed.find("# End of Logging"), std::string::npos);
     std::strcpy(text, "HELLO");
@@ -402,12 +402,12 @@ TEST_F(BoardApi, LinkOptions)
         SCOPED_TRACE(c.text);
         LvdResetState(&mon, &clock);
         EXPECT_EQ(LvdParseLinkOptions(c.text), c.result);
-        EXPECT_EQ(g_link.port_code, c.port);
+        EXPECT_EQ(g_link.portCode, c.port);
         EXPECT_EQ(g_link.speed, c.speed);
     }
     LvdResetState(&mon, &clock);
     EXPECT_EQ(LvdParseLinkOptions("-log keys.jnl"), 0);
-    EXPECT_EQ(g_link.protocol_log, 1u);
+    EXPECT_EQ(g_link.protocolLog, 1u);
 }
 
 } // namespace

@@ -22,11 +22,11 @@ TEST_F(LinkLog, HeaderIsWrittenEvenWithLoggingOff)
 {
     LvdOpenLog(2, 384, "VELDRAN", "1.00");
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: COM2 - 38400\n") + "\n# Don't Logging\n");
-    EXPECT_EQ(g_link.log_file, nullptr);
+    EXPECT_EQ(g_link.logFile, nullptr);
     LvdLogByte(kLogSent, kLogCommand, 0x41, 0);
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: COM2 - 38400\n") + "\n# Don't Logging\n");
 
-    g_link.protocol_log = 1;
+    g_link.protocolLog = 1;
     LvdOpenLog(kPortIsa, 0x300, "VELDRAN", "1.00");
     LvdCloseLog();
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: BUS    \n") + "\n\n# End of Logging\n");
@@ -34,7 +34,7 @@ TEST_F(LinkLog, HeaderIsWrittenEvenWithLoggingOff)
 
 TEST_F(LinkLog, ByteLinesWrapAfterTwentyFiveAndSplitOnDirectionKindAndFailure)
 {
-    g_link.protocol_log = 1;
+    g_link.protocolLog = 1;
     LvdOpenLog(1, 96, "VELDRAN", "1.00");
     LvdLogByte(kLogSent, kLogCommand, 'P', 0);
     for (int i = 0; i < 30; ++i)
@@ -69,7 +69,7 @@ TEST_F(LinkLog, ApiLinesAndTheCurrentApiName)
 {
     LvdLogApi(kLogBegin, "NbxStep()", "status", 0);
     EXPECT_STREQ(LvdCurrentApi(), "NbxStep():") << "kept while no log is open";
-    g_link.protocol_log = 1;
+    g_link.protocolLog = 1;
     LvdOpenLog(1, 1152, "VELDRAN", "1.00");
     LvdLogApi(kLogBegin, "NbxGetReg()", "regn  ", 33);
     LvdLogApi(kLogInfo, "NbxGetReg()", "regv  ", 0xDEADBEEF);
@@ -90,7 +90,7 @@ TEST_F(LinkLog, EachFailedDriverCallAppendsFiveErrorLines)
     EXPECT_FALSE(std::filesystem::exists(kErrorLogName)) << "error logging is off";
 
     LvdResetState(&mon, &clock);
-    g_link.error_log = 1;
+    g_link.errorLog = 1;
     LvdLogApi(kLogBegin, "NbxWriteMemory()", "address", 0x10);
     mon.Host(Cmd('C') + W(0x10) + B(1));
     EXPECT_EQ(LvdWriteAligned(0x10, 1, 1), 20);
@@ -109,11 +109,11 @@ TEST_F(LinkLog, LogFilesDoNotFollowSymbolicLinks)
     { std::ofstream("victim") << "keep"; }
     ASSERT_EQ(::symlink("victim", kProtocolLogName), 0);
     ASSERT_EQ(::symlink("victim", kErrorLogName), 0);
-    g_link.protocol_log = 1;
-    g_link.error_log = 1;
+    g_link.protocolLog = 1;
+    g_link.errorLog = 1;
     LvdOpenLog(1, 96, "VELDRAN", "1.00");
     LvdLogError(kLogBegin, "x", "y", 1);
-    EXPECT_EQ(g_link.log_file, nullptr);
+    EXPECT_EQ(g_link.logFile, nullptr);
     EXPECT_EQ(ReadStamped("victim"), "keep");
 }
 

@@ -10,9 +10,9 @@ TEST_F(MonitorProtocol, ConnectSynchronisesChecksTheBoardAndBuildsTheRomInformat
 {
     ScriptConnect(mon);
     EXPECT_EQ(LvdConnect(true), 0);
-    EXPECT_STREQ(g_link.rom_info.data(), "T1\nROM: T2 (T3)\n");
-    EXPECT_EQ(g_link.run_status, kStopSynchronised);
-    EXPECT_EQ(g_link.board_id, kExpectedBoardIdentifier);
+    EXPECT_STREQ(g_link.romInfo.data(), "T1\nROM: T2 (T3)\n");
+    EXPECT_EQ(g_link.runStatus, kStopSynchronised);
+    EXPECT_EQ(g_link.boardId, kExpectedBoardIdentifier);
     // The line settles until it has been quiet for 20 ms; the echo, which the
     // scripted monitor gives at once, is not waited for any longer.
     EXPECT_EQ(clock.NowMs(), 20u) << "a quiet line, then the echo at once";
@@ -23,7 +23,7 @@ TEST_F(MonitorProtocol, OverlongRomTextsAreCutToTheirField)
     Bytes raw(128, 'x');  // no NUL anywhere
     ScriptConnect(mon, kExpectedBoardIdentifier, 0x1234, raw);
     EXPECT_EQ(LvdConnect(true), 0);
-    const std::string info = g_link.rom_info.data();
+    const std::string info = g_link.romInfo.data();
     EXPECT_EQ(info.size(), 127u);
     EXPECT_EQ(info, std::string(127, 'x'));
 }
@@ -45,7 +45,7 @@ TEST_F(MonitorProtocol, NoEchoGivesUpAfterTenTriesOnSerialAndFiveOnCards)
 {
     for (const auto& [port, tries] : {std::pair{1u, 10}, std::pair{kPortPci, 5}}) {
         LvdResetState(&mon, &clock);
-        g_link.port_code = port;
+        g_link.portCode = port;
         mon.host_bytes_sent = 0;
         for (int i = 0; i < tries; ++i)
             mon.Host({0xAA});
@@ -56,17 +56,17 @@ TEST_F(MonitorProtocol, NoEchoGivesUpAfterTenTriesOnSerialAndFiveOnCards)
 
 TEST_F(MonitorProtocol, ReconnectAfterAnErrorReopensTheDriver)
 {
-    g_link.last_error = kDrvReceiveTimeout;
+    g_link.lastError = kDrvReceiveTimeout;
     mon.Host(Cmd('{')).Host({0xAA}).Board({0xAA}).Host({0x00, 0x00});
     EXPECT_EQ(LvdConnect(false), 0);
     EXPECT_EQ(mon.closes, 1);
     EXPECT_EQ(mon.opens, 1);
-    EXPECT_EQ(g_link.last_error, 0);
+    EXPECT_EQ(g_link.lastError, 0);
 }
 
 TEST_F(MonitorProtocol, FailedReopenKeepsTheDriversCode)
 {
-    g_link.last_error = kDrvReceiveTimeout;
+    g_link.lastError = kDrvReceiveTimeout;
     mon.open_result = kDrvCannotConnect;
     EXPECT_EQ(LvdConnect(false), kDrvCannotConnect);
 }
@@ -214,28 +214,28 @@ TEST_F(MonitorProtocol, ErrorsStaySticky)
 
 TEST_F(MonitorProtocol, LargeBlockReadTimeOutGrowsWithLengthAndSpeed)
 {
-    g_link.port_code = 1;
+    g_link.portCode = 1;
     g_link.speed = 96;
     EXPECT_EQ(LvdBlockTimeout(16), kByteTimeoutMs + 2 * 16u);
     // 64 KB at 9600 bit/s take about 68 s on the wire.
     EXPECT_GT(LvdBlockTimeout(0x10000), 2 * 68266u);
-    g_link.port_code = kPortPci;
+    g_link.portCode = kPortPci;
     EXPECT_EQ(LvdBlockTimeout(0x10000), kByteTimeoutMs);
 }
 
 TEST_F(MonitorProtocol, BreakSignalOncePerRunAndKeepsAnEarlierError)
 {
-    g_link.run_status = kRunGo;
+    g_link.runStatus = kRunGo;
     mon.Break();
     EXPECT_EQ(LvdSendBreak(), 0);
-    EXPECT_EQ(g_link.run_status, kRunBreakSent);
+    EXPECT_EQ(g_link.runStatus, kRunBreakSent);
     EXPECT_EQ(LvdSendBreak(), 0) << "the second sends nothing";
 
-    g_link.break_requested = 0;
-    g_link.last_error = kLinkSequenceFailed;
+    g_link.breakRequested = 0;
+    g_link.lastError = kLinkSequenceFailed;
     mon.Break();
     EXPECT_EQ(LvdSendBreak(), kLinkSequenceFailed);
-    EXPECT_EQ(g_link.last_error, kLinkSequenceFailed);
+    EXPECT_EQ(g_link.lastError, kLinkSequenceFailed);
 }
 
 TEST_F(MonitorProtocol, ResetRegistersKeepsOnlyTheInterruptFlagAndSetsPcAndSp)

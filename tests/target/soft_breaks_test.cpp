@@ -17,15 +17,15 @@ TEST_F(SoftBreaks, StepPlantsTrapsOnTheSuccessorAndTakesThemOut)
     g_link.gpr[7].value = 0x77;
     mon.Host(Cmd('B') + W(0x1000)).Board(W(0xABCD0000) + kAck);  // NOP, then anything
     EXPECT_EQ(LvdPlanStep(), 0);
-    EXPECT_EQ(g_link.step_count, 1u);
-    EXPECT_EQ(g_link.step_targets[0], 0x1002u);
+    EXPECT_EQ(g_link.stepCount, 1u);
+    EXPECT_EQ(g_link.stepTargets[0], 0x1002u);
 
     ScriptArm(mon, 0x1002, 0xABCD);
     ScriptStart(mon);
     ScriptStop(mon, 0xFF, 0x1002);
     ScriptDisarm(mon, 0x1002, 0xABCD);
     EXPECT_EQ(LvdRun(kRunStep), 0);
-    EXPECT_EQ(g_link.run_status, kStopStepEnd);
+    EXPECT_EQ(g_link.runStatus, kStopStepEnd);
     EXPECT_EQ(g_link.gpr[kPcIndex].value, 0x1002u);
     EXPECT_EQ(LvdRemoveBreak(0, kTrapStep), 0);
     EXPECT_LT(LvdFindBreak(0x1002, kTrapStep, kFindKindAt), 0);
@@ -35,7 +35,7 @@ TEST_F(SoftBreaks, StepThatNeverStopsHangsTheCpuAfterThreeSeconds)
 {
     g_link.gpr[kPcIndex].value = 0x1000;
     LvdAddBreak(0x1002, kTrapStep);
-    g_link.step_count = 1;
+    g_link.stepCount = 1;
     ScriptArm(mon, 0x1002, 0x1111);
     ScriptStart(mon);
     EXPECT_EQ(LvdRun(kRunStep), kLinkCpuHung);
@@ -47,11 +47,11 @@ TEST_F(SoftBreaks, TrapThatDoesNotReadBackRefusesTheStep)
 {
     g_link.gpr[kPcIndex].value = 0x1000;
     LvdAddBreak(0x1002, kTrapStep);
-    g_link.step_count = 1;
+    g_link.stepCount = 1;
     ScriptArm(mon, 0x1002, 0x1111, 0x1111);
     ScriptDisarm(mon, 0x1002, 0x1111);
     EXPECT_EQ(LvdRun(kRunStep), kLinkCannotStep);
-    EXPECT_EQ(g_link.last_error, 0) << "not kept";
+    EXPECT_EQ(g_link.lastError, 0) << "not kept";
     EXPECT_FALSE(LvdTargetRuns());
 }
 
@@ -70,14 +70,14 @@ TEST_F(SoftBreaks, UserBreakOnASuccessorServesTheStep)
 
 TEST_F(SoftBreaks, StopWithoutATrapAtThePcIsAnException)
 {
-    g_link.run_status = kRunGo;
+    g_link.runStatus = kRunGo;
     ScriptStop(mon, 0xFF, 0x3000);
     uint32_t status = 0;
     EXPECT_EQ(LvdPollStop(status), 0);
     EXPECT_EQ(status, kStopException);
     // The illegal-instruction and break bytes keep their meaning anywhere.
     for (const auto& [stop_byte, expected] : {std::pair<uint8_t, uint32_t>{0xFC, kStopIllegal}, {0xFE, kStopBreakByte}}) {
-        g_link.run_status = kRunGo;
+        g_link.runStatus = kRunGo;
         ScriptStop(mon, stop_byte, 0x3000);
         EXPECT_EQ(LvdPollStop(status), 0);
         EXPECT_EQ(status, expected);
@@ -87,8 +87,8 @@ TEST_F(SoftBreaks, StopWithoutATrapAtThePcIsAnException)
 TEST_F(SoftBreaks, HookBreakAtThePcMovesThePcBehindItsFirstHalfword)
 {
     g_link.gpr[kPcIndex].value = 0x4000;
-    g_link.hook_address = 0x4000;
-    g_link.hook_kind = kTrapHook;
+    g_link.hookAddress = 0x4000;
+    g_link.hookKind = kTrapHook;
     LvdAddBreak(0x4000, kTrapHook);
     ScriptArm(mon, 0x4000, 0x0000);
     EXPECT_EQ(LvdInsertBreaks(), 0);
@@ -171,10 +171,10 @@ TEST_F(SoftBreaks, PlannerFindsTheSuccessorsOfEveryControlTransfer)
         if (c.read)
             mon.Host(c.read->first).Board(c.read->second + kAck);
         EXPECT_EQ(LvdPlanStep(), 0);
-        EXPECT_EQ(g_link.step_targets[0], c.first);
-        EXPECT_EQ(g_link.step_targets[1], c.second);
-        EXPECT_EQ(g_link.step_count, c.first == c.second ? 1u : 2u);
-        EXPECT_EQ(g_link.cache_enabled, 1u);
+        EXPECT_EQ(g_link.stepTargets[0], c.first);
+        EXPECT_EQ(g_link.stepTargets[1], c.second);
+        EXPECT_EQ(g_link.stepCount, c.first == c.second ? 1u : 2u);
+        EXPECT_EQ(g_link.cacheEnabled, 1u);
         EXPECT_GE(LvdFindBreak(c.first, kTrapStep, kFindKindAt), 0);
         EXPECT_GE(LvdFindBreak(c.second, kTrapStep, kFindKindAt), 0);
         EXPECT_TRUE(mon.Done());

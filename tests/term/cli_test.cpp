@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
 #include "support/cli_board.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -88,9 +91,12 @@ struct FaceCase {
     std::vector<std::string> errHolds;  // on standard error
 };
 
-TEST(Cli, FaultsSeenAtTheLineModeFace) {
+// Test names and failure reports show a case by its name.
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<FaceCase> FaceCases() {
     const std::string hook = "SYSC 3E0003C\n";
-    const std::vector<FaceCase> cases = {
+    return {
         {"a refused break point says why", "BP 3E00401\nEXIT\n", false, "", {">BP 3E00401"},
          {"[status] ブレークポイントが設定できません"}},
         {"a break point in ROM says why at every run", "BP 0\nG\nT\nEXIT\n", false, "", {">G", ">T"},
@@ -110,18 +116,25 @@ TEST(Cli, FaultsSeenAtTheLineModeFace) {
         {"a board that ignores the break is reset, and says so (foreground run)", hook + "G\nESC\n", true,
          "ignore-break\n", {"drained="}, {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };
-    for (const FaceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CliRun run = RunCliOnBoard(c.input, "", true, "", c.demo ? DemoProgram() : "", c.faults);
-        EXPECT_EQ(run.status, 0);
-        std::size_t at = 0;
-        for (const std::string& text : c.outHolds) {
-            at = run.out.find(text, at);
-            ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
-        }
-        for (const std::string& text : c.errHolds) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
-    }
 }
+
+// Each case is a test of its own, so that the programs' starts run side by side.
+class FaceFault : public testing::TestWithParam<FaceCase> {};
+
+TEST_P(FaceFault, SeenAtTheLineModeFace) {
+    const FaceCase& c = GetParam();
+    const CliRun run = RunCliOnBoard(c.input, "", true, "", c.demo ? DemoProgram() : "", c.faults);
+    EXPECT_EQ(run.status, 0);
+    std::size_t at = 0;
+    for (const std::string& text : c.outHolds) {
+        at = run.out.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << " in\n" << run.out;
+    }
+    for (const std::string& text : c.errHolds) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, FaceFault, testing::ValuesIn(FaceCases()),
+                         [](const testing::TestParamInfo<FaceCase>& param) { return TestName(param.param.name); });
 
 }  // namespace
 

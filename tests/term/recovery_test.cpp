@@ -12,11 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/cli_board.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -110,9 +112,11 @@ struct Recovery {
     std::string shown;   // the failure's text on standard error
 };
 
-TEST(Recovery, AfterEachFailureResetInitAndStepWork) {
-    const std::string prompt = ">";
-    const std::vector<Recovery> cases = {
+// Test names and failure reports show a case by its name.
+void PrintTo(const Recovery& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Recovery> Cases() {
+    return {
         // The byte counts fall in the exchanges of the first step after the
         // start (they move when the start's exchanges change): whichever
         // exchange it hits, its link error is shown on the status line.
@@ -128,45 +132,52 @@ TEST(Recovery, AfterEachFailureResetInitAndStepWork) {
          {{Act::kType, "G"}, {Act::kWaitErr, "ターゲット実行中"}, {Act::kKillCli, ""}, {Act::kStartCli, ""}},
          "ターゲット実行中"},
     };
-    for (const Recovery& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path dir = fs::path(::testing::TempDir()) / ("recovery_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        CopyShippedConfiguration(dir);
-        auto board = std::make_unique<PtyBoard>(dir, DemoProgram(), c.faults);
-        auto cli = std::make_unique<LiveCli>(dir, board->Path());
-        // The prompt stays an unfinished line; the banner ends with the ROM line.
-        ASSERT_TRUE(WaitFor(dir / "out", "ROM: v850sim")) << ReadAll(dir / "err");
-        for (const Step& s : c.steps) {
-            switch (s.act) {
-            case Act::kType: cli->Type(s.text); break;
-            case Act::kWaitErr: EXPECT_TRUE(WaitFor(dir / "err", s.text)) << ReadAll(dir / "err"); break;
-            case Act::kWaitOut: EXPECT_TRUE(WaitFor(dir / "out", s.text)); break;
-            case Act::kKillBoard: board->Kill(); break;
-            case Act::kStartBoard: board = std::make_unique<PtyBoard>(dir, DemoProgram()); break;
-            case Act::kKillCli: cli->Kill(); break;
-            case Act::kStartCli: {
-                const std::size_t before = ReadAll(dir / "out").size();
-                cli = std::make_unique<LiveCli>(dir, board->Path());
-                EXPECT_TRUE(WaitFor(dir / "out", "ROM: v850sim", before)) << ReadAll(dir / "err");
-                break;
-            }
-            }
-        }
-        ASSERT_TRUE(WaitFor(dir / "err", c.shown)) << ReadAll(dir / "err");
-        const std::size_t before = ReadAll(dir / "out").size();
-        cli->Type("RESET");
-        cli->Type("INIT");
-        cli->Type("T");
-        cli->Type("EXIT");
-        EXPECT_EQ(cli->End(), 0);
-        const std::string out = ReadAll(dir / "out").substr(before);
-        // INIT is not refused as running, and the step after it moves the PC.
-        EXPECT_EQ(out.find("ターゲット実行中は使用できません"), std::string::npos) << out;
-        EXPECT_NE(out.find(">INIT\n>T\n03E00006 "), std::string::npos) << out;
-        fs::remove_all(dir);
-    }
 }
+
+// Each case is a test of its own, so that the cases' real-time waits run side by side.
+class RecoveryTest : public testing::TestWithParam<Recovery> {};
+
+TEST_P(RecoveryTest, AfterTheFailureResetInitAndStepWork) {
+    const Recovery& c = GetParam();
+    const fs::path dir = fs::path(::testing::TempDir()) / ("recovery_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    CopyShippedConfiguration(dir);
+    auto board = std::make_unique<PtyBoard>(dir, DemoProgram(), c.faults);
+    auto cli = std::make_unique<LiveCli>(dir, board->Path());
+    // The prompt stays an unfinished line; the banner ends with the ROM line.
+    ASSERT_TRUE(WaitFor(dir / "out", "ROM: v850sim")) << ReadAll(dir / "err");
+    for (const Step& s : c.steps) {
+        switch (s.act) {
+        case Act::kType: cli->Type(s.text); break;
+        case Act::kWaitErr: EXPECT_TRUE(WaitFor(dir / "err", s.text)) << ReadAll(dir / "err"); break;
+        case Act::kWaitOut: EXPECT_TRUE(WaitFor(dir / "out", s.text)); break;
+        case Act::kKillBoard: board->Kill(); break;
+        case Act::kStartBoard: board = std::make_unique<PtyBoard>(dir, DemoProgram()); break;
+        case Act::kKillCli: cli->Kill(); break;
+        case Act::kStartCli: {
+            const std::size_t before = ReadAll(dir / "out").size();
+            cli = std::make_unique<LiveCli>(dir, board->Path());
+            EXPECT_TRUE(WaitFor(dir / "out", "ROM: v850sim", before)) << ReadAll(dir / "err");
+            break;
+        }
+        }
+    }
+    ASSERT_TRUE(WaitFor(dir / "err", c.shown)) << ReadAll(dir / "err");
+    const std::size_t before = ReadAll(dir / "out").size();
+    cli->Type("RESET");
+    cli->Type("INIT");
+    cli->Type("T");
+    cli->Type("EXIT");
+    EXPECT_EQ(cli->End(), 0);
+    const std::string out = ReadAll(dir / "out").substr(before);
+    // INIT is not refused as running, and the step after it moves the PC.
+    EXPECT_EQ(out.find("ターゲット実行中は使用できません"), std::string::npos) << out;
+    EXPECT_NE(out.find(">INIT\n>T\n03E00006 "), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, RecoveryTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Recovery>& param) { return TestName(param.param.name); });
 
 }  // namespace

@@ -1,0 +1,535 @@
+#include "loader/dwarf1_reader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "execution/runctl.h"
+#include "loader/byte_cursor.h"
+#include "loader/load_state.h"
+#include "loader/type_writers.h"
+#include "store/symbol_handle.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/source_modules.h"
+#include "symbols/type_string.h"
+#include "symbols/type_table.h"
+
+namespace {
+
+enum : std::uint16_t {
+    kTagArray = 0x01, kTagClass = 0x02, kTagEnum = 0x04, kTagParameter = 0x05, kTagGlobalSubroutine = 0x06,
+    kTagGlobalVariable = 0x07, kTagLexicalBlock = 0x0B, kTagLocalVariable = 0x0C, kTagMember = 0x0D,
+    kTagUnit = 0x11, kTagStruct = 0x13, kTagSubroutine = 0x14, kTagSubroutineType = 0x15, kTagTypedef = 0x16,
+    kTagUnion = 0x17, kTagInheritance = 0x1C, kTagInlined = 0x1D, kTagCommonType = 0x4080,
+};
+enum : std::uint16_t {
+    kAtSibling = 0x0012, kAtLocation = 0x0023, kAtName = 0x0038, kAtFundType = 0x0055, kAtModFundType = 0x0063,
+    kAtUserDefType = 0x0072, kAtModUserDefType = 0x0083, kAtSubscripts = 0x00A3, kAtByteSize = 0x00B6,
+    kAtBitOffset = 0x00C5, kAtElements = 0x00F4, kAtStmtList = 0x0106, kAtLowPc = 0x0111, kAtHighPc = 0x0121,
+    kAtReference = 0x02B2, kAtNotStored = 0x0308,
+};
+inline constexpr std::uint32_t kMinEntry = 8;
+inline constexpr std::uint32_t kNullEntry = 4;
+inline constexpr std::uint32_t kLongestEntry = 0x10000;
+inline constexpr std::size_t kMaxLevels = 128;
+inline constexpr std::size_t kMaxOpenTexts = 32;
+inline constexpr std::size_t kEnumTextLimit = 32'640;
+inline constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
+inline constexpr TypeNumber kInt = 0x82;
+
+constexpr TypeNumber kFundamental[24] = {0, 0x80, 0x80, 0x84, 0x81, 0x81, 0x85, 0x82, 0x82, 0x86, 0x82, 0x82,
+                                         0x86, 0, 0x88, 0x89, 0x89, 0, 0, 0, 0x8F, 0x8E, 0, 0};
+TypeNumber Fundamental(std::uint16_t code) { return code < std::size(kFundamental) ? kFundamental[code] : 0x80; }
+
+struct Work {
+    std::string_view name;
+    bool named = false;
+    std::uint32_t sibling = 0;
+    std::uint32_t low = kNoValue, high = kNoValue;
+    std::uint32_t stmtList = kNoValue;
+    TypeNumber type = kNoValue;
+    bool reference = false;
+    std::uint32_t byteSize = kNoValue;
+    std::uint32_t bitOffset = kNoValue;
+    std::uint32_t sizeValue = 0;
+    bool notStored = false;
+    bool hasLocation = false;
+    std::int16_t kind = kScopeFrame;
+    std::uint32_t address = 0;
+    std::span<const std::uint8_t> subscripts, elements;
+};
+
+struct Level {
+    std::uint16_t tag = 0;
+    std::uint32_t sibling = 0;
+    bool block = false;        // an end record closes it
+    bool function = false;     // a subroutine: its argument count goes into its type
+    bool declaration = false;  // no code: parameters belong to the type only
+    bool openText = false;
+    TypeNumber functionType = 0;
+    std::uint32_t arguments = 0;
+};
+
+struct OpenText {
+    TypeNumber number = 0;
+    TypeStringBuilder head, body;
+    std::uint32_t members = 0;
+};
+
+class Reader {
+public:
+    explicit Reader(const Dwarf1Sections& s) : s_(s) {}
+    std::int16_t Run();
+
+private:
+    bool Attributes(ByteCursor& c, Work& w);
+    bool TypeAttribute(std::uint16_t code, ByteCursor& v, TypeNumber& type);
+    void Location(std::span<const std::uint8_t> expression, Work& w);
+    bool Modified(std::span<const std::uint8_t> block, bool userDefined, TypeNumber& type);
+    bool Array(const Work& w, TypeNumber number);
+    bool Enum(const Work& w, TypeNumber number);
+    bool Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, Work& w);
+    bool Close();
+    bool Variable(std::uint16_t tag, Work& w);
+    TypeNumber Slot(std::uint32_t offset);
+    bool Define(TypeNumber n, std::span<const std::uint8_t> text);
+    bool Add(const ScopeRecord& r);
+    bool Lines(std::uint32_t offset, std::string_view name);
+    Level* Enclosing(bool (*which)(const Level&));
+    bool Error(std::int16_t r) {
+        if (result_ == kLdOk) result_ = r;
+        return false;
+    }
+
+    const Dwarf1Sections& s_;
+    std::unordered_map<std::uint32_t, TypeNumber> map_;  // entry offset → type number
+    TypeNumber next_ = kTypeTableBase;
+    std::int16_t result_ = kLdOk;
+    std::vector<Level> levels_;
+    std::vector<OpenText> texts_;
+    std::uint32_t unitLow_ = 0, unitHigh_ = 0;
+    std::uint32_t skipTo_ = 0;
+};
+
+TypeNumber Reader::Slot(std::uint32_t offset) {
+    TypeNumber& n = map_[offset];
+    if (n == 0) n = next_++;
+    return n;
+}
+
+bool Reader::Define(TypeNumber n, std::span<const std::uint8_t> text) {
+    if (SymDefineType(n, text) != 0) return Error(kLdDebugAreaFull);
+    return true;
+}
+
+bool Reader::Add(const ScopeRecord& r) {
+    if (SymAddScopeRecord(r) != 0) return Error(kLdDebugAreaFull);
+    return true;
+}
+
+Level* Reader::Enclosing(bool (*which)(const Level&)) {
+    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
+        if (which(*it)) return &*it;
+    }
+    return nullptr;
+}
+
+// Modifiers, then a fundamental type (two bytes) or a referenced entry (four);
+// the first modifier is the outermost.
+bool Reader::Modified(std::span<const std::uint8_t> block, bool userDefined, TypeNumber& type) {
+    const std::size_t tail = userDefined ? 4 : 2;
+    if (block.size() < tail) return Error(kLdBadFormat);
+    ByteCursor t(block.subspan(block.size() - tail));
+    type = userDefined ? Slot(t.U32()) : Fundamental(t.U16());
+    for (std::size_t i = block.size() - tail; i-- > 0;) {
+        if (block[i] != 1 && block[i] != 2) continue;
+        TypeStringBuilder text;
+        text.Byte(kTypeKindPointer).Byte(block[i] == 1 ? kPointerForm4 : kPointerFormReference).Ref(type);
+        type = next_++;
+        if (!Define(type, text.Bytes())) return false;
+    }
+    return true;
+}
+
+bool Reader::TypeAttribute(std::uint16_t code, ByteCursor& v, TypeNumber& type) {
+    switch (code) {
+    case kAtFundType: type = Fundamental(v.U16()); return true;
+    case kAtUserDefType: type = Slot(v.U32()); return true;
+    case kAtModFundType:
+    case kAtModUserDefType: return Modified(v.Take(v.Remaining()), code == kAtModUserDefType, type);
+    default: return true;
+    }
+}
+
+void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
+    w.hasLocation = !expression.empty();
+    w.kind = kScopeFrame;
+    w.address = 0;
+    ByteCursor c(expression);
+    while (!c.AtEnd()) {
+        const std::uint8_t op = c.U8();
+        if (op >= 6) {
+            if (op > 7) return;
+            continue;
+        }
+        const std::uint32_t operand = c.U32();
+        if (c.Failed()) return;
+        switch (op) {
+        case 1: w.kind = kScopeRegister, w.address = operand; break;
+        case 2:
+            // A base register other than the frame and stack pointers, alone: the variable lives in it.
+            if (expression.size() == 5 && operand != 3 && operand != 29) w.kind = kScopeRegister, w.address = operand;
+            else w.kind = kScopeFrame, w.address = 0;
+            break;
+        case 3: w.kind = kScopeStatic, w.address = operand; break;
+        default: w.address = operand; break;
+        }
+    }
+}
+
+bool Reader::Attributes(ByteCursor& c, Work& w) {
+    while (!c.AtEnd()) {
+        const std::uint16_t code = c.U16();
+        const unsigned form = code & 0xF;
+        std::span<const std::uint8_t> value;
+        switch (form) {
+        case 1: case 2: case 6: value = c.Take(4); break;
+        case 3: value = c.Take(c.U16()); break;
+        case 4: value = c.Take(c.U32()); break;
+        case 5: value = c.Take(2); break;
+        case 7: value = c.Take(8); break;
+        case 8: {
+            const std::size_t at = c.Position();
+            c.CString();
+            value = c.Bytes().subspan(at, c.Position() - at);
+            break;
+        }
+        default: return Error(kLdBadFormat);
+        }
+        if (c.Failed()) return Error(kLdBadFormat);
+        ByteCursor v(value);
+        switch (code) {
+        case kAtSibling: w.sibling = v.U32(); break;
+        case kAtLocation: Location(value, w); break;
+        case kAtName: w.name = v.CString(), w.named = true; break;
+        case kAtFundType:
+        case kAtUserDefType:
+        case kAtModFundType:
+        case kAtModUserDefType:
+            if (!TypeAttribute(code, v, w.type)) return false;
+            break;
+        case kAtReference: w.type = Slot(v.U32()), w.reference = true; break;
+        case kAtSubscripts: w.subscripts = value; break;
+        case kAtByteSize: w.byteSize = w.sizeValue = v.U32(); break;
+        case kAtBitOffset: w.bitOffset = v.U16(); break;
+        case kAtElements: w.elements = value; break;
+        case kAtStmtList: w.stmtList = v.U32(); break;
+        case kAtLowPc: w.low = v.U32(); break;
+        case kAtHighPc: w.high = v.U32(); break;
+        case kAtNotStored: w.notStored = true; break;
+        default:
+            if (form == 6 || form == 1 || form == 2) w.sizeValue = v.U32();
+            break;
+        }
+    }
+    return result_ == kLdOk;
+}
+
+// Dimensions outermost first; the arrays are built from the last one outwards.
+bool Reader::Array(const Work& w, TypeNumber number) {
+    std::vector<std::uint32_t> dims;
+    TypeNumber element = kInt;
+    ByteCursor c(w.subscripts);
+    while (!c.AtEnd()) {
+        const std::uint8_t format = c.U8();
+        if (format == 0) {
+            const std::uint16_t index = c.U16();
+            c.U32();
+            const std::uint32_t high = c.U32();
+            if (index < 7 || index > 12) return Error(kLdBadFormat);
+            dims.push_back(high + 1);
+        } else if (format == 1) {
+            const std::uint16_t index = c.U16();
+            c.Take(c.U16());
+            if (index < 7 || index > 9) return Error(kLdBadFormat);
+            dims.push_back(1);
+        } else if (format == 8) {
+            const std::uint16_t code = c.U16();
+            std::span<const std::uint8_t> value;
+            if (code == kAtFundType) value = c.Take(2);
+            else if (code == kAtUserDefType) value = c.Take(4);
+            else if (code == kAtModFundType || code == kAtModUserDefType) value = c.Take(c.U16());
+            else return Error(kLdBadFormat);
+            ByteCursor v(value);
+            if (!TypeAttribute(code, v, element)) return false;
+        } else {
+            return Error(kLdBadFormat);
+        }
+        if (c.Failed() || dims.size() > 64) return Error(kLdBadFormat);
+    }
+    TypeNumber type = element;
+    for (std::size_t i = dims.size(); i-- > 0;) {
+        TypeStringBuilder text;
+        text.Byte(kTypeKindArray).SizeBits(dims[i]).Ref(type);
+        type = i == 0 ? number : next_++;
+        if (!Define(type, text.Bytes())) return false;
+    }
+    return true;
+}
+
+bool Reader::Enum(const Work& w, TypeNumber number) {
+    const std::uint32_t size = w.byteSize == kNoValue ? 4 : w.byteSize;
+    if (size != 1 && size != 2 && size != 4) return Error(kLdBadFormat);
+    TypeStringBuilder text;
+    text.Byte(kTypeKindEnum).Ref(size == 1 ? 0x80 : size == 2 ? 0x81 : kInt).Name(w.named ? w.name : "");
+    ByteCursor c(w.elements);
+    while (!c.AtEnd() && text.Length() <= kEnumTextLimit) {
+        const std::uint32_t value = size == 1 ? c.U8() : size == 2 ? c.U16() : c.U32();
+        const std::string_view name = c.CString();
+        if (c.Failed()) return Error(kLdBadFormat);
+        text.Name(name).Offset(value);
+    }
+    return Define(number, text.Bytes());
+}
+
+bool Reader::Lines(std::uint32_t offset, std::string_view name) {
+    if (offset >= s_.line.size()) return true;
+    ByteCursor c(s_.line, offset);
+    const std::uint32_t length = c.U32();
+    const std::uint32_t base = c.U32();
+    if (c.Failed()) return true;
+    const std::size_t end = offset + std::min<std::uint64_t>(length, s_.line.size() - offset);
+    if (SymBeginModule(name.empty() ? std::string_view("?") : name, "") != 0) return Error(kLdDebugAreaFull);
+    g_stepUnit = 2;
+    while (c.Position() + 10 <= end) {
+        const std::uint32_t line = c.U32() & 0xFFFF;
+        c.U16();
+        const std::uint32_t delta = c.U32();
+        if (line == 0) break;
+        if (SymAddLine(line, base + delta) == 1) return Error(kLdDebugAreaFull);
+    }
+    SymEndModule();
+    return true;
+}
+
+bool Reader::Close() {
+    Level level = levels_.back();
+    levels_.pop_back();
+    if (level.openText && !texts_.empty()) {
+        OpenText t = std::move(texts_.back());
+        texts_.pop_back();
+        const std::vector<std::uint8_t> text = LdStructText(t.head.Bytes(), t.members, {t.body.Bytes()});
+        if (text.size() > 0xFFF0) return Error(kLdDebugAreaFull);
+        if (!Define(t.number, text)) return false;
+    }
+    if (level.function && level.arguments != 0) {
+        const TypeString s = SymTypeString(level.functionType);
+        if (s.Kind() == kTypeKindFunction && s.length > 8) {
+            std::vector<std::uint8_t> copy(s.bytes, s.bytes + s.length);
+            copy[8] = static_cast<std::uint8_t>(std::min<std::uint32_t>(level.arguments, 0xFF));
+            if (!Define(level.functionType, copy)) return false;
+        }
+    }
+    if (level.block) {
+        ScopeRecord end{};
+        end.kind = kScopeEnd;
+        return Add(end);
+    }
+    return true;
+}
+
+bool Reader::Variable(std::uint16_t tag, Work& w) {
+    Level* function = Enclosing([](const Level& l) { return l.function; });
+    if (tag == kTagParameter && function) {
+        ++function->arguments;
+        if (function->tag == kTagSubroutineType || function->declaration) return true;
+        if (!w.hasLocation) w.kind = kScopeRegister, w.address = 5 + function->arguments;
+    } else if (!w.hasLocation) {
+        w.kind = kScopeStatic, w.address = kNoValue;
+    }
+    if (!w.named && !w.reference) return true;
+    const std::string_view name = w.named ? w.name : std::string_view("%%S");
+    const TypeNumber type = w.type == kNoValue ? 0 : w.type;
+    if (tag == kTagGlobalVariable) {
+        LdSetPublicType(type, w.address, name);
+        return true;
+    }
+    if (function && function->declaration) return true;
+    ScopeRecord record{};
+    record.kind = w.kind;
+    record.address = w.address;
+    record.type = type;
+    record.name = SymMakeName(LdWithoutUnderscore(name));
+    if (record.name == 0) return Error(kLdDebugAreaFull);
+    return Add(record);
+}
+
+bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, Work& w) {
+    Level level;
+    level.tag = tag;
+    level.sibling = w.sibling;
+    TypeStringBuilder own;
+    const bool children = w.sibling > end;
+    switch (tag) {
+    case kTagUnit: {
+        if (w.stmtList != kNoValue) {
+            std::string_view name = w.named ? w.name : std::string_view{};
+            const std::size_t cut = name.find_last_of("/\\");
+            if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+            const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
+            ScopeRecord file{};
+            file.kind = kScopeFile;
+            file.address = range ? w.low : 0;
+            file.size = range ? w.high - w.low : 0;
+            if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
+            if (!Add(file)) return false;
+            if (range) LdWidenCodeRange(w.low, w.high);
+            unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
+            if (!Lines(w.stmtList, name)) return false;
+        }
+        break;
+    }
+    case kTagGlobalSubroutine:
+    case kTagSubroutine:
+    case kTagSubroutineType: {
+        const TypeNumber number = Slot(offset);
+        own.Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(w.type == kNoValue ? kInt : w.type).Byte(kTypeArgCountMark).Byte(0);
+        if (!Define(number, own.Bytes())) return false;
+        own.Clear();
+        level.function = true;
+        level.functionType = number;
+        level.declaration = tag == kTagSubroutineType || w.low == kNoValue;
+        if (level.declaration) break;
+        if (w.low < unitLow_ || w.low >= unitHigh_) {
+            skipTo_ = std::max(skipTo_, w.sibling);
+            return true;
+        }
+        const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
+        if (LdAddFunctionRecords(tag == kTagSubroutine, number, w.low, high - w.low, w.name) != 0) {
+            return Error(kLdDebugAreaFull);
+        }
+        level.block = true;
+        LdWidenCodeRange(w.low, high);
+        break;
+    }
+    case kTagLexicalBlock:
+    case kTagInlined: {
+        const Level* function = Enclosing([](const Level& l) { return l.function; });
+        if (!function || function->declaration || !texts_.empty() || w.low == kNoValue) break;
+        ScopeRecord block{};
+        block.kind = kScopeBlock;
+        block.address = w.low;
+        block.size = w.high == kNoValue || w.high < w.low ? 0 : w.high - w.low;
+        block.name = 1;
+        if (!Add(block)) return false;
+        level.block = true;
+        break;
+    }
+    case kTagParameter:
+    case kTagLocalVariable:
+    case kTagGlobalVariable:
+        if (!Variable(tag, w)) return false;
+        break;
+    case kTagStruct:
+    case kTagUnion:
+    case kTagClass: {
+        if (w.byteSize == kNoValue || !children) {
+            own.Ref(0x86);
+            break;
+        }
+        if (texts_.size() == kMaxOpenTexts) return Error(kLdBadFormat);
+        OpenText t;
+        t.number = Slot(offset);
+        t.head.Byte(tag == kTagClass ? kTypeKindClass : kTypeKindStruct).Size(w.byteSize).Byte(kTypeItemSize16).Word16(0);
+        t.head.Name(w.named ? w.name : "");
+        texts_.push_back(std::move(t));
+        level.openText = true;
+        break;
+    }
+    case kTagMember:
+    case kTagInheritance: {
+        if (texts_.empty() || w.notStored) break;
+        OpenText& t = texts_.back();
+        ++t.members;
+        const TypeNumber type = w.type == kNoValue ? kInt : w.type;
+        if (tag == kTagInheritance) {
+            t.body.Byte(kTypeItemQualifier1).Word32(type).Name("").Offset(w.address);
+            break;
+        }
+        t.body.Ref(type).Name(w.named ? w.name : "");
+        if (w.bitOffset == kNoValue) {
+            t.body.Offset(w.address);
+            break;
+        }
+        const std::uint32_t width = std::min<std::uint32_t>(w.sizeValue, 32);
+        const auto position = static_cast<std::uint8_t>(w.bitOffset + width <= 32 ? 32 - w.bitOffset - width : 0);
+        if (w.address != 0) t.body.BitFieldAt(w.address, static_cast<std::uint8_t>(width), position);
+        else t.body.BitField(static_cast<std::uint8_t>(width), position);
+        break;
+    }
+    case kTagEnum:
+        if (w.elements.empty()) own.Ref(kInt);
+        else if (!Enum(w, Slot(offset))) return false;
+        break;
+    case kTagTypedef:
+        own.Ref(w.type == kNoValue ? 0x8F : w.type);
+        break;
+    case kTagArray:
+        if (!Array(w, Slot(offset))) return false;
+        break;
+    default:
+        break;
+    }
+    if (own.Length() != 0 && !Define(Slot(offset), own.Bytes())) return false;
+    if (children) {
+        if (levels_.size() == kMaxLevels) return Error(kLdBadFormat);
+        levels_.push_back(level);
+    }
+    return true;
+}
+
+std::int16_t Reader::Run() {
+    next_ = std::max<TypeNumber>(SymTypeCounter() + kTypeTableBase, g_ldFirstProgramType);
+    ByteCursor c(s_.debug);
+    while (!c.AtEnd() && result_ == kLdOk) {
+        const auto offset = static_cast<std::uint32_t>(c.Position());
+        while (!levels_.empty() && levels_.back().sibling <= offset) {
+            if (!Close()) return result_;
+        }
+        const std::uint32_t length = c.U32();
+        if (c.Failed() || length < kNullEntry || length - 4 > c.Remaining()) return kLdBadFormat;
+        if (length > kLongestEntry) break;
+        ByteCursor body(c.Take(length - 4));
+        const std::uint32_t end = offset + length;
+        if (length < kMinEntry || offset < skipTo_) continue;
+        const std::uint16_t tag = body.U16();
+        if (levels_.empty() && tag != kTagUnit) break;
+        if (tag == kTagCommonType) {
+            const TypeNumber n = body.U32();
+            // The common table's numbers lie below the program's first type.
+            if (body.Failed() || n >= g_ldFirstProgramType) return kLdBadFormat;
+            TypeStringBuilder text;
+            text.Ref(n);
+            if (!Define(Slot(offset), text.Bytes())) return result_;
+            continue;
+        }
+        Work w;
+        w.sibling = end;
+        if (!Attributes(body, w)) return result_;
+        // Siblings lie behind their entry: a sibling before it would loop.
+        if (w.sibling < end) return kLdBadFormat;
+        Entry(tag, offset, end, w);
+    }
+    while (result_ == kLdOk && !levels_.empty()) Close();
+    return result_;
+}
+
+}  // namespace
+
+std::int16_t LdDwarf1Read(const Dwarf1Sections& sections) {
+    if (sections.debug.empty()) return kLdOk;
+    Reader reader(sections);
+    return reader.Run();
+}

@@ -1,0 +1,72 @@
+// What a load stored, as comparable texts: publics with their types, line
+// rows and scope records; the tests that load one program in several formats
+// compare these.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/symbol_handle.h"
+#include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/source_modules.h"
+#include "symbols/type_ops.h"
+
+inline std::string HandleText(SymbolHandle handle) {
+    char text[256] = "";
+    SymNameText(handle, text);
+    return text;
+}
+
+// The line rows (address, line) of [start, end) from every module, by address.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint32_t start, std::uint32_t end) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
+    for (std::uint32_t m = 0; m < SymModuleCount(); ++m) {
+        const SourceModule* module = SymModuleRecord(m);
+        for (std::uint32_t i = 0; i < module->lineCount; ++i) {
+            const LineRecord* l = SymLineRecord(*module, i);
+            if (l->address >= start && l->address < end) rows.emplace_back(l->address, l->line);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    return rows;
+}
+
+struct Snapshot {
+    std::map<std::string, std::string> publics;  // name → address, type text and size
+    std::set<std::pair<uint32_t, uint32_t>> lines;
+    std::vector<std::string> scopes;
+};
+
+inline std::string TypeFacts(TypeNumber type) {
+    return ValTypeTextOf(type) + " " + std::to_string(ValSizeOfType(type));
+}
+
+inline Snapshot Take() {
+    Snapshot s;
+    for (uint32_t p = 0; p < SymPublicCount(); ++p) {
+        const PublicSymbol& r = *SymPublicRecord(p);
+        s.publics[std::string(SymPublicName(r))] = std::to_string(r.address) + " " + TypeFacts(r.type);
+    }
+    for (uint32_t m = 0; m < SymModuleCount(); ++m) {
+        const SourceModule* module = SymModuleRecord(m);
+        for (uint32_t i = 0; i < module->lineCount; ++i) {
+            const LineRecord* l = SymLineRecord(*module, i);
+            s.lines.emplace(l->line, l->address);
+        }
+    }
+    for (uint32_t i = 0; i < SymScopeCount(); ++i) {
+        const ScopeRecord& r = *SymScopeRecord(i);
+        char name[256] = "";
+        if (r.kind != kScopeBlock && r.kind != kScopeEnd) SymNameText(r.name, name);
+        std::string text = std::to_string(r.kind) + " " + name + " " + std::to_string(r.address);
+        if (r.kind == kScopeBlock || r.kind == kScopeFile) text += " " + std::to_string(r.size);
+        if (ScopeIsVariable(r.kind)) text += " " + TypeFacts(r.type);
+        s.scopes.push_back(text);
+    }
+    return s;
+}
+
