@@ -216,7 +216,9 @@ std::uint16_t WatchBuildListRows() {
             const bool ok = EngFormatWatch(m.lines[row].data(), kWatchLineBytes, n) != 0;
             const ValueExpansion value = g_valExpansion;
             item.level = 1;
-            StoreExpression(item, g_watches.entries[n].IsExpression() ? WatchEntryText(n) : std::string());
+            // A text longer than the row's field is not cut: the window gets none.
+            const std::string text = WatchEntryText(n);
+            StoreExpression(item, text.size() < kWatchExpressionBytes ? text : std::string());
             WatchSavedFlags saved;
             if (ok && IsExpandable(value)) {
                 saved = WatchRowExpandState(row, true, kWatchTopMarkerColumn);
@@ -236,7 +238,7 @@ std::uint16_t WatchBuildListRows() {
             ++m.count;
             if ((item.flags & kRowExpanded) == 0) continue;
             if (ok) {
-                const int stopped = WatchExpandRows(item.expression, value, 1);
+                const int stopped = WatchExpandRows(text.c_str(), value, 1);
                 WatchRestoreRowFlags(std::move(saved));
                 if (stopped != 0) break;
             } else {

@@ -150,6 +150,20 @@ TEST(WatchRows, AWatchThatCannotBeReadKeepsItsChildrenWithQuestionMarks) {
     EXPECT_EQ(WatchToggleListRow(1, 0), 0);
 }
 
+TEST(WatchRows, ExpressionsLongerThanTheRowFieldAreNotCut) {
+    LoadProgram();
+    const std::string text = "hold" + std::string(260, ' ') + "[1]";
+    ASSERT_EQ(EngAddWatch(kWatchFromText, text.c_str()), 0);
+    WatchBuildListRows();
+    EXPECT_EQ(At(0).expression, "");
+    Toggle(0);
+    ASSERT_EQ(g_watchListRows.count, 3);
+    // The children's expressions would be longer still: kept empty, and they do not expand.
+    EXPECT_EQ(At(1).text, "          (struct point *)p = *00001418");
+    EXPECT_EQ(At(1).flags, 0);
+    EXPECT_EQ(At(1).expression, "");
+}
+
 TEST(WatchRows, WhileRunningOnlyTheMessageAndDeletingAWatchDropsItsRows) {
     LoadProgram();
     ASSERT_EQ(EngAddWatch(kWatchFromText, "ppt"), 0);
