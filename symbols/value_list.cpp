@@ -1,5 +1,6 @@
 #include "symbols/value_list.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,21 +53,22 @@ std::string RecordName(const ScopeRecord& record) {
     return name;
 }
 
-// The variables that follow record first (0-based) up to the next non-variable.
-Listed ListRecordsFrom(std::uint32_t first, const char* pattern, int& listed) {
+using LocalVisitor = std::function<bool(TypedValue value, std::string_view name)>;
+
+// The variables that follow record first (0-based) up to the next
+// non-variable; false when visit stopped.
+bool VisitRecordsFrom(std::uint32_t first, const LocalVisitor& visit) {
     for (std::uint32_t i = first; i < SymScopeCount(); ++i) {
         const ScopeRecord* r = SymScopeRecord(i);
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
-        const Listed result = ListVariable(ExprVariableValue(*r), RecordName(*r), pattern);
-        if (result == Listed::kYes) ++listed;
-        if (result == Listed::kStop) return Listed::kStop;
+        if (!visit(ExprVariableValue(*r), RecordName(*r))) return false;
     }
-    return Listed::kNo;
+    return true;
 }
 
-// At a function's entry only its arguments are listed, placed where the
+// At a function's entry only its arguments are taken, placed where the
 // calling convention put them.
-Listed ListArguments(std::uint32_t scope, const char* pattern, int& listed) {
+bool VisitArguments(std::uint32_t scope, const LocalVisitor& visit) {
     const std::uint32_t function = ExprFunctionBlock(scope);
     const ScopeRecord* record = function != 0 ? SymScopeRecord(function - 1) : nullptr;
     const std::uint32_t count = record != nullptr ? ValArgumentCount(record->type) : 0;
@@ -76,11 +78,9 @@ Listed ListArguments(std::uint32_t scope, const char* pattern, int& listed) {
         const std::string name = RecordName(*r);
         ScopeRecord placed = *r;
         SymFindLocal(name, scope, &placed);
-        const Listed result = ListVariable(ExprVariableValue(placed), name, pattern);
-        if (result == Listed::kYes) ++listed;
-        if (result == Listed::kStop) return Listed::kStop;
+        if (!visit(ExprVariableValue(placed), name)) return false;
     }
-    return Listed::kNo;
+    return true;
 }
 
 bool AtFunctionEntry(std::uint32_t scope) {
@@ -116,19 +116,26 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name) {
     return wildcard ? 2 : 1;
 }
 
+bool ValForEachLocal(std::uint32_t scope, const LocalVisitor& visit) {
+    if (AtFunctionEntry(scope)) return VisitArguments(scope, visit);
+    for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
+        if (!VisitRecordsFrom(block, visit)) return false;
+    }
+    return true;
+}
+
 int ValListScopeChain(std::uint32_t scope, const char* pattern) {
     ConClearPagedLines();
     int listed = 0;
-    if (AtFunctionEntry(scope)) {
-        if (ListArguments(scope, pattern, listed) == Listed::kStop) return listed + 1;
-    } else {
-        for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
-            if (ListRecordsFrom(block, pattern, listed) == Listed::kStop) return listed + 1;
-        }
-    }
+    const LocalVisitor list = [&listed, pattern](TypedValue value, std::string_view name) {
+        const Listed result = ListVariable(value, name, pattern);
+        if (result == Listed::kYes) ++listed;
+        return result != Listed::kStop;
+    };
+    if (!ValForEachLocal(scope, list)) return listed + 1;
     if (pattern[0] != '\0' && scope == ExprCurrentPc()) {
         if (const std::uint32_t file = SymFindScope(0, kScopeFile, scope); file != 0) {
-            if (ListRecordsFrom(file, pattern, listed) == Listed::kStop) return listed + 1;
+            if (!VisitRecordsFrom(file, list)) return listed + 1;
         }
     }
     for (std::uint32_t i = 0; i < SymPublicCount(); ++i) {

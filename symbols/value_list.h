@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+#include "symbols/typed_value.h"
 
 // 0 no match, 1 a match without wildcards, 2 a match through a wildcard. '?'
 // matches one character, '*' any run; other characters compare as the
@@ -12,3 +15,7 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name);
 // (when the pattern is not empty and the scope is the PC) the file-level
 // statics, then the typed public symbols; returns how many were listed.
 int ValListScopeChain(std::uint32_t scope, const char* pattern);
+// Each local visible at the scope, from the innermost block outwards (at a
+// function's entry only its arguments, placed as the call left them), as the
+// listing takes them; false when visit returned false and stopped it.
+bool ValForEachLocal(std::uint32_t scope, const std::function<bool(TypedValue value, std::string_view name)>& visit);

@@ -185,6 +185,10 @@ void EngCmdY() {
     EngRefreshWindows();
 }
 
+std::string WatchEntryText(std::size_t n) {
+    return n < g_watches.count && g_watches.entries[n].IsExpression() ? WatchText(g_watches.entries[n]) : std::string();
+}
+
 int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
     if (capacity == 0) return 0;
     buffer[0] = '\0';

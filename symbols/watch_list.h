@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::size_t kWatchMax = 16;
 inline constexpr std::uint16_t kWatchExpressionMark = 0xFFFF;
@@ -52,5 +53,7 @@ void EngCmdY();
 // Watch n (0-based) into the buffer: 1 when it shows a current value, 0 when n
 // is out of range or the value is stale.
 int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n);
+// The stored text of expression watch n (empty for others).
+std::string WatchEntryText(std::size_t n);
 // The hook the Watch window installs: drops the rows of a deleted entry.
 extern void (*g_watchDeleteEntryRows)(std::size_t n);

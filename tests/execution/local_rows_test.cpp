@@ -1,0 +1,114 @@
+// The Local window's rows over a program stopped in the seven-level chain: the
+// variables of the function at the PC, and the expand states of the functions
+// left, remembered for the last five.
+#include "symbols/local_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "support/session.h"
+#include "tests/loader/fixture_files.h"
+
+namespace {
+
+struct View {
+    std::uint16_t top = 0;
+    std::uint16_t cursor = 0;
+};
+
+std::vector<std::string> Build(View& view) {
+    WatchBuildLocalRows(view.top, view.cursor);
+    std::vector<std::string> rows;
+    char buffer[kWatchLineBytes];
+    for (std::uint16_t i = 0; i < g_localRows.count; ++i) {
+        WatchLocalRowText(buffer, sizeof buffer, i);
+        rows.push_back(buffer);
+    }
+    return rows;
+}
+
+// Stops at each source line of calls.c in turn.
+void Start(Session& s, const std::vector<int>& lines) {
+    s.Type("L " + FixturePath("calls-O0"));
+    for (const int line : lines) s.Type("BP .calls.c:" + std::to_string(line));
+}
+void Next(Session& s) {
+    s.Type("G");
+    s.Wait(200);
+}
+
+const std::vector<std::string> kLevel2Open = {
+    "  a = 30 (0x1E)",       " -local2 = @03E77FB4 {1E,3C,5A}", "        [0] = 30 (0x1E)",
+    "        [1] = 60 (0x3C)", "        [2] = 90 (0x5A)",         "  r = 1998 (0x7CE)"};
+
+// The first argument of level3 .. level7 in the chain.
+const std::vector<std::string> kFirstArguments = {"30 (0x1E)", "182 (0xB6)", "302 (0x12E)", "181 (0xB5)", "187 (0xBB)"};
+
+// Stopped in level2 with local2 opened and the view scrolled, then in the
+// functions of the chain below it (each left with its view moved, so that each
+// takes a cache entry), then back in level2 after the calls returned.
+std::vector<std::string> BackInLevel2(Session& s, std::vector<int> between, View& view) {
+    std::vector<int> lines = {79};
+    lines.insert(lines.end(), between.begin(), between.end());
+    lines.push_back(81);
+    Start(s, lines);
+    Next(s);
+    EXPECT_EQ(Build(view).at(1), " +local2 = @03E77FB4 {1E,3C,5A}");
+    EXPECT_EQ(WatchToggleLocalRow(1, 1), 1);
+    EXPECT_EQ(WatchToggleLocalRow(1, 0), 0);  // a scalar does not expand
+    EXPECT_EQ(Build(view).size(), 6u);
+    view = View{1, 3};
+    for (std::size_t i = 0; i < between.size(); ++i) {
+        Next(s);
+        const std::vector<std::string> rows = Build(view);
+        EXPECT_EQ(view.top, 0) << i;
+        EXPECT_EQ(rows.at(0), "  a = " + kFirstArguments.at(i)) << i;
+        view.top = 1;
+    }
+    Next(s);
+    return Build(view);
+}
+
+TEST(LocalRows, AFunctionComesBackAsItWasLeftAfterFourOthers) {
+    Session s;
+    View view;
+    const std::vector<std::string> rows = BackInLevel2(s, {70, 61, 52, 43}, view);
+    EXPECT_EQ(rows, kLevel2Open);
+    EXPECT_EQ(g_localRows.rows[1].flags, kRowExpandable | kRowExpanded);
+    EXPECT_EQ(g_localRows.rows[2].level, 1);
+    char expression[kWatchExpressionBytes];
+    WatchLocalRowText(expression, sizeof expression, 2 | kWatchRowExpression);
+    EXPECT_STREQ(expression, "local2[0]");
+    EXPECT_EQ(view.top, 1);
+    EXPECT_EQ(view.cursor, 3);
+    // A new program: the cache is gone with the old block numbers.
+    s.Type("L " + FixturePath("calls-O0"));
+    EXPECT_EQ(g_localCache.lastScope, 0u);
+    EXPECT_EQ(g_localCache.entries[0].scope, 0u);
+}
+
+TEST(LocalRows, AFifthFunctionBetweenPushesItOutOfTheCache) {
+    Session s;
+    View view;
+    const std::vector<std::string> rows = BackInLevel2(s, {70, 61, 52, 43, 36}, view);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at(1), " +local2 = @03E77FB4 {1E,3C,5A}");
+    EXPECT_EQ(view.top, 0);
+}
+
+TEST(LocalRows, NothingIsBuiltWhileTheProgramRuns) {
+    Session s;
+    Start(s, {79});
+    Next(s);
+    View view{2, 2};
+    g_targetRunState = kRunFree;
+    EXPECT_EQ(WatchBuildLocalRows(view.top, view.cursor), 0);
+    g_targetRunState = kRunStopped;
+    EXPECT_EQ(view.top, 2);
+    EXPECT_EQ(Build(view).size(), 3u);
+}
+
+}  // namespace
