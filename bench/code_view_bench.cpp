@@ -28,18 +28,16 @@ std::vector<uint8_t> g_memory;
 int16_t g_mapError = 0;
 
 // The first 40 cells of a row: what a repaint drew, to show that it drew.
-std::string RowText(uint16_t r)
-{
+std::string RowText(uint16_t r) {
     std::string text;
-    for (uint16_t c = 0; c < 40; ++c)
-        text += static_cast<char>(g_textScreen.Cell(c, r)[0]);
+    for (uint16_t c = 0; c < 40; ++c) text += static_cast<char>(g_textScreen.Cell(c, r)[0]);
     return text;
 }
 
 double CpuMs() { return 1000.0 * std::clock() / CLOCKS_PER_SEC; }
 
-template <typename Body> void Measure(const char* what, Body body)
-{
+template <typename Body>
+void Measure(const char* what, Body body) {
     std::vector<double> ms;
     for (int i = 0; i < 200; ++i) {
         const double start = CpuMs();
@@ -52,8 +50,7 @@ template <typename Body> void Measure(const char* what, Body body)
 
 }  // namespace
 
-int main()
-{
+int main() {
     const std::string data = VELDRAN_TEST_DATA;
     std::ifstream in(data + "/sim/isa/all.bin", std::ios::binary);
     g_memory.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -79,11 +76,9 @@ int main()
 
     // A program of one module: a public every 64 bytes, a line every 8.
     SymInitDatabase(4);
-    for (uint32_t a = 0; a < g_memory.size(); a += 64)
-        SymAddPublic("_f" + std::to_string(a), kBase + a, 0);
+    for (uint32_t a = 0; a < g_memory.size(); a += 64) SymAddPublic("_f" + std::to_string(a), kBase + a, 0);
     SymBeginModule("demo.c", "");
-    for (uint32_t a = 0, line = 1; a < g_memory.size(); a += 8, ++line)
-        SymAddLine(line, kBase + a);
+    for (uint32_t a = 0, line = 1; a < g_memory.size(); a += 8, ++line) SymAddLine(line, kBase + a);
     SymEndModule();
     SymSortIndex();
     SrcSetModuleDirectory((data + "/sim/src/").c_str());

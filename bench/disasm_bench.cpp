@@ -16,16 +16,14 @@ namespace {
 std::vector<uint8_t> g_memory;
 int16_t g_mapError = 0;
 
-std::vector<uint8_t> Read(const char* name)
-{
+std::vector<uint8_t> Read(const char* name) {
     std::ifstream in(std::string(VELDRAN_TEST_DATA) + "/sim/isa/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
 
-int main()
-{
+int main() {
     const std::vector<uint8_t> all = Read("all.bin"), random = Read("random.bin");
     if (all.empty() || random.empty()) {
         std::fprintf(stderr, "corpus not found under %s\n", VELDRAN_TEST_DATA);
@@ -52,8 +50,7 @@ int main()
         const auto start = std::chrono::steady_clock::now();
         char line[kDisTextBytes];
         lines = 0;
-        for (g_listAddress = 0; g_listAddress < 0x10000; ++lines)
-            DisFormatLine(true, line);
+        for (g_listAddress = 0; g_listAddress < 0x10000; ++lines) DisFormatLine(true, line);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

@@ -53,8 +53,8 @@ int main() {
         const char* text;
         bool print;
     };
-    for (const Case& c : {Case{"big", true}, Case{"hold[i+2].p->y", true}, Case{"hold[3].pts[1].x + node1.next->value", true},
-                          Case{"hold[i+2].p->y", false}}) {
+    for (const Case& c : {Case{"big", true}, Case{"hold[i+2].p->y", true},
+                          Case{"hold[3].pts[1].x + node1.next->value", true}, Case{"hold[i+2].p->y", false}}) {
         std::printf("%-40s %s %8.3f us\n", c.text, c.print ? "evaluate+print" : "evaluate      ",
                     MicrosecondsPerRound(c.text, c.print));
     }

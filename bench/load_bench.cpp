@@ -73,8 +73,7 @@ void Run(const std::string& path, uint32_t baud, int repeats) {
             std::snprintf(g_inputLine.data(), g_inputLine.size(), "%s", line.c_str());
             try {
                 EngExecuteLine();
-            } catch (const RetmainJump&) {
-            }
+            } catch (const RetmainJump&) {}
         });
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         best = std::min(best, ms);
@@ -83,11 +82,12 @@ void Run(const std::string& path, uint32_t baud, int repeats) {
     }
     if (g_ldLoadError) std::printf("%s\n", console.c_str());
     const uint64_t payload = Payload(path);
-    std::printf("%-8s load error %u, %u publics, %u modules; host time best of %d: %.2f ms; virtual time %llu ms; "
-                "wire %llu bytes for %llu payload bytes (%.3f per byte)\n",
-                baud ? std::to_string(baud).c_str() : "unpaced", g_ldLoadError, SymPublicCount(), SymModuleCount(),
-                repeats, best, static_cast<unsigned long long>(virtualMs), static_cast<unsigned long long>(wire),
-                static_cast<unsigned long long>(payload), payload ? double(wire) / double(payload) : 0.0);
+    std::printf(
+        "%-8s load error %u, %u publics, %u modules; host time best of %d: %.2f ms; virtual time %llu ms; "
+        "wire %llu bytes for %llu payload bytes (%.3f per byte)\n",
+        baud ? std::to_string(baud).c_str() : "unpaced", g_ldLoadError, SymPublicCount(), SymModuleCount(), repeats,
+        best, static_cast<unsigned long long>(virtualMs), static_cast<unsigned long long>(wire),
+        static_cast<unsigned long long>(payload), payload ? double(wire) / double(payload) : 0.0);
     BrdCloseAtExit();
     LvdResetState();
     SetHostClock(nullptr);
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                                       : std::string(VELDRAN_TEST_DATA) + "/sim/build/calls-O2-nonstrict.elf";
     const auto dir = std::filesystem::temp_directory_path() / ("veldran_load_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / kConfigFileName, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / kConfigFileName,
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(dir);
     std::printf("load of %s\n", path.c_str());
     Run(path, 0, 20);

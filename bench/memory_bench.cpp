@@ -50,7 +50,8 @@ std::string Record(uint32_t address, const uint8_t* data, int n) {
 int main() {
     const auto dir = std::filesystem::temp_directory_path() / ("veldran_memory_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / kConfigFileName, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / kConfigFileName,
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(dir);
 
     std::vector<uint8_t> image(kImageBytes);
@@ -82,8 +83,7 @@ int main() {
         host.RunEngine([] {
             try {
                 EngExecuteLine();
-            } catch (const RetmainJump&) {
-            }
+            } catch (const RetmainJump&) {}
         });
         const uint64_t wire = counted.bytes - before;
         std::printf("%-44s %8llu bytes on the wire, %.4f per payload byte, %6.2f s at 115200 bit/s\n", what,

@@ -17,9 +17,7 @@ constexpr std::uint32_t kLookups = 1'000'000;
 // Chunks enough for the records, their names and the index.
 constexpr std::uint32_t kBlockLimit = 64;
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
 

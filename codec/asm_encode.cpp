@@ -18,7 +18,7 @@ struct Encoding {
     const char* mnemonic;  // lower case, as typed
     uint16_t condition;    // the suffix's code, 0xFFFF without one
     int format;
-    const int32_t* v;      // X, Y, Z in the order written
+    const int32_t* v;  // X, Y, Z in the order written
 };
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
@@ -26,8 +26,11 @@ bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 // MOVEA, ADDI, SATSUBI and MULHI take a signed immediate, the logic forms and MOVHI an unsigned one.
 bool SignedImmediate16(uint16_t match) {
     switch (match & 0x07E0) {
-    case 0x0600: case 0x0620: case 0x0660: case 0x06E0: return true;
-    default: return false;
+        case 0x0600:
+        case 0x0620:
+        case 0x0660:
+        case 0x06E0: return true;
+        default: return false;
     }
 }
 
@@ -94,145 +97,135 @@ int16_t Encode(const Encoding& e) {
     int32_t d = 0;
     uint16_t field = 0;
     switch (e.row->group) {
-    case 1:
-        return 0;
-    case 2:
-        // The bit operations on a register name the bit-number register first
-        // and the address register second, the other way round in the encoding.
-        if (e.format == 16) first |= u16(Y | X << 11);
-        else first |= u16(X | Y << 11);
-        return 0;
-    case 3:
-    case 25:
-        first |= u16(X);
-        return 0;
-    case 4:
-        if (InRange(X, -16, 15)) {
-            first |= u16((X & 0x1F) | Y << 11);
+        case 1: return 0;
+        case 2:
+            // The bit operations on a register name the bit-number register first
+            // and the address register second, the other way round in the encoding.
+            if (e.format == 16)
+                first |= u16(Y | X << 11);
+            else
+                first |= u16(X | Y << 11);
+            return 0;
+        case 3:
+        case 25: first |= u16(X); return 0;
+        case 4:
+            if (InRange(X, -16, 15)) {
+                first |= u16((X & 0x1F) | Y << 11);
+                return 0;
+            }
+            return e.row->match == 0x0200 ? EncodeMovWide(X, Y) : kLineError;
+        case 5:
+            if (!InRange(X, 0, 31)) return kLineError;
+            first |= u16(X);
+            return 0;
+        case 7: first |= u16(X | Y << 11); return 0;
+        case 8:
+            if (!Displacement(X, -256, 255, d)) return kLineError;
+            first |= u16(((d << 3) & 0x0070) | ((d << 7) & 0xF800));
+            return 0;
+        case 9:
+            if (SignedImmediate16(e.row->match) ? !InRange(X, -0x8000, 0x7FFF) : !InRange(X, 0, 0xFFFF))
+                return kLineError;
+            second = u16(X);
+            first |= u16(Y | Z << 11);
+            return 0;
+        case 10:
+        case 15: {
+            if (!Displacement(X, -0x200000, 0x1FFFFF, d)) return kLineError;
+            d &= 0x3FFFFE;
+            const int32_t reg = e.row->group == 10 ? Y : 0;
+            first |= u16(d >> 16 | reg << 11);
+            second = u16(d);
             return 0;
         }
-        return e.row->match == 0x0200 ? EncodeMovWide(X, Y) : kLineError;
-    case 5:
-        if (!InRange(X, 0, 31)) return kLineError;
-        first |= u16(X);
-        return 0;
-    case 7:
-        first |= u16(X | Y << 11);
-        return 0;
-    case 8:
-        if (!Displacement(X, -256, 255, d)) return kLineError;
-        first |= u16(((d << 3) & 0x0070) | ((d << 7) & 0xF800));
-        return 0;
-    case 9:
-        if (SignedImmediate16(e.row->match) ? !InRange(X, -0x8000, 0x7FFF) : !InRange(X, 0, 0xFFFF))
-            return kLineError;
-        second = u16(X);
-        first |= u16(Y | Z << 11);
-        return 0;
-    case 10:
-    case 15: {
-        if (!Displacement(X, -0x200000, 0x1FFFFF, d)) return kLineError;
-        d &= 0x3FFFFE;
-        const int32_t reg = e.row->group == 10 ? Y : 0;
-        first |= u16(d >> 16 | reg << 11);
-        second = u16(d);
-        return 0;
-    }
-    case 11:
-        if (!InRange(X, -0x8000, 0x7FFF)) return kLineError;
-        if ((e.row->match & 0x07C0) == 0x0780 && (X & 1)) first |= 0x0020;  // LD.BU's displacement bit 0
-        first |= u16(Z << 11 | Y);
-        second |= u16(X);
-        return 0;
-    case 12:
-        first |= u16(X << 11 | Z);
-        return LoadStoreDisplacement(e, Y, false);
-    case 13:
-        if (!InRange(X, 0, 7)) return kLineError;
-        first |= u16(X << 11 | Z);
-        return LoadStoreDisplacement(e, Y, false);
-    case 14:
-        first |= u16(X << 11 | e.condition);
-        in.secondFlag = 1;
-        return 0;
-    case 16:
-        first |= u16(Z << 11 | Y);
-        return LoadStoreDisplacement(e, X, true);
-    case 17:
-        first |= u16(X << 11 | Z);
-        return LoadStoreDisplacement(e, Y, true);
-    case 18:
-    case 20:
-        if (int16_t error = ShortDisplacement(e, X, Y, field)) return error;
-        first |= u16(Z << 11 | field);
-        return 0;
-    case 19:
-    case 21:
-        if (int16_t error = ShortDisplacement(e, Y, Z, field)) return error;
-        first |= u16(X << 11 | field);
-        return 0;
-    case 22:
-        if (!InRange(X, 0, 31)) return kLineError;
-        first |= u16(X | Y << 11);
-        return 0;
-    case 23:
-        if (!InRange(X, 0, 63)) return kLineError;
-        first |= u16(X);
-        return 0;
-    case 24:
-        if (!InRange(X, 0, 31) || !InRange(Y, 0, 4095)) return kLineError;
-        first |= u16((X << 1) & 0x3E);
-        PutList(in, Y);
-        if (e.format == 13) second |= u16(Z & 0x1F);
-        in.secondFlag = 1;
-        return 0;
-    case 26:
-        first |= u16(X << 11);
-        second |= u16(Y << 11);
-        return 0;
-    case 28:
-        if (!InRange(X, -16, 15)) return kLineError;
-        [[fallthrough]];
-    case 27:
-        first |= u16(Y << 11 | (X & 0x1F));
-        second |= u16(e.condition << 1 | Z << 11);
-        return 0;
-    case 29:
-        first |= u16(Y << 11 | X);
-        second |= u16(Z << 11);
-        return 0;
-    case 30: {
-        // MUL takes a signed 9-bit value, MULU an unsigned one.
-        const bool isUnsigned = (e.row->match2 & 0x0002) != 0;
-        if (isUnsigned ? !InRange(X, 0, 511) : !InRange(X, -256, 255)) return kLineError;
-        first |= u16(Y << 11 | (X & 0x1F));
-        second |= u16(Z << 11 | ((X >> 3) & 0x3C));
-        return 0;
-    }
-    case 31:
-        if (!InRange(X, 0, 4095) || !InRange(Y, 0, 31)) return kLineError;
-        first |= u16((Y << 1) & 0x3E);
-        PutList(in, X);
-        if (e.format == 13 && Z != 3) return kLineError;
-        if (e.format == 17) {
-            if (InRange(Z, -0x8000, 0x7FFF)) {
-                in.half[2] = u16(Z);
-                in.extraHalves = 1;
-                second |= 0x08;
-            } else if ((Z & 0xFFFF) == 0) {
-                in.half[2] = u16(static_cast<uint32_t>(Z) >> 16);
-                in.extraHalves = 1;
-                second |= 0x10;
-            } else {
-                in.half[2] = u16(Z);
-                in.half[3] = u16(static_cast<uint32_t>(Z) >> 16);
-                in.extraHalves = 2;
-                second |= 0x18;
-            }
+        case 11:
+            if (!InRange(X, -0x8000, 0x7FFF)) return kLineError;
+            if ((e.row->match & 0x07C0) == 0x0780 && (X & 1)) first |= 0x0020;  // LD.BU's displacement bit 0
+            first |= u16(Z << 11 | Y);
+            second |= u16(X);
+            return 0;
+        case 12: first |= u16(X << 11 | Z); return LoadStoreDisplacement(e, Y, false);
+        case 13:
+            if (!InRange(X, 0, 7)) return kLineError;
+            first |= u16(X << 11 | Z);
+            return LoadStoreDisplacement(e, Y, false);
+        case 14:
+            first |= u16(X << 11 | e.condition);
+            in.secondFlag = 1;
+            return 0;
+        case 16: first |= u16(Z << 11 | Y); return LoadStoreDisplacement(e, X, true);
+        case 17: first |= u16(X << 11 | Z); return LoadStoreDisplacement(e, Y, true);
+        case 18:
+        case 20:
+            if (int16_t error = ShortDisplacement(e, X, Y, field)) return error;
+            first |= u16(Z << 11 | field);
+            return 0;
+        case 19:
+        case 21:
+            if (int16_t error = ShortDisplacement(e, Y, Z, field)) return error;
+            first |= u16(X << 11 | field);
+            return 0;
+        case 22:
+            if (!InRange(X, 0, 31)) return kLineError;
+            first |= u16(X | Y << 11);
+            return 0;
+        case 23:
+            if (!InRange(X, 0, 63)) return kLineError;
+            first |= u16(X);
+            return 0;
+        case 24:
+            if (!InRange(X, 0, 31) || !InRange(Y, 0, 4095)) return kLineError;
+            first |= u16((X << 1) & 0x3E);
+            PutList(in, Y);
+            if (e.format == 13) second |= u16(Z & 0x1F);
+            in.secondFlag = 1;
+            return 0;
+        case 26:
+            first |= u16(X << 11);
+            second |= u16(Y << 11);
+            return 0;
+        case 28:
+            if (!InRange(X, -16, 15)) return kLineError;
+            [[fallthrough]];
+        case 27:
+            first |= u16(Y << 11 | (X & 0x1F));
+            second |= u16(e.condition << 1 | Z << 11);
+            return 0;
+        case 29:
+            first |= u16(Y << 11 | X);
+            second |= u16(Z << 11);
+            return 0;
+        case 30: {
+            // MUL takes a signed 9-bit value, MULU an unsigned one.
+            const bool isUnsigned = (e.row->match2 & 0x0002) != 0;
+            if (isUnsigned ? !InRange(X, 0, 511) : !InRange(X, -256, 255)) return kLineError;
+            first |= u16(Y << 11 | (X & 0x1F));
+            second |= u16(Z << 11 | ((X >> 3) & 0x3C));
+            return 0;
         }
-        return 0;
-    default:
-        return kLineError;
+        case 31:
+            if (!InRange(X, 0, 4095) || !InRange(Y, 0, 31)) return kLineError;
+            first |= u16((Y << 1) & 0x3E);
+            PutList(in, X);
+            if (e.format == 13 && Z != 3) return kLineError;
+            if (e.format == 17) {
+                if (InRange(Z, -0x8000, 0x7FFF)) {
+                    in.half[2] = u16(Z);
+                    in.extraHalves = 1;
+                    second |= 0x08;
+                } else if ((Z & 0xFFFF) == 0) {
+                    in.half[2] = u16(static_cast<uint32_t>(Z) >> 16);
+                    in.extraHalves = 1;
+                    second |= 0x10;
+                } else {
+                    in.half[2] = u16(Z);
+                    in.half[3] = u16(static_cast<uint32_t>(Z) >> 16);
+                    in.extraHalves = 2;
+                    second |= 0x18;
+                }
+            }
+            return 0;
+        default: return kLineError;
     }
 }
 
@@ -261,8 +254,7 @@ const char* BehindName(const OpcodeRow& row, const char* mnemonic) {
 }
 
 // One table's search; the error word as the search left it.
-int16_t SearchTable(std::span<const OpcodeRow> rows, const char* mnemonic, const AsmOperands& operands,
-                    int format) {
+int16_t SearchTable(std::span<const OpcodeRow> rows, const char* mnemonic, const AsmOperands& operands, int format) {
     int16_t error = kLineError;  // no row fits
     for (const OpcodeRow& row : rows) {
         if (row.format != format) continue;

@@ -22,10 +22,10 @@ struct NamedToken {
 // Tried in this order, after the two-letter aliases. Codes 2 to 31 and 0x40
 // name general registers, 0x20 to 0x3F system registers (number = code & 0x1F).
 constexpr NamedToken kNamedTokens[] = {
-    {",", kOpComma},  {"[", kOpOpen},    {"]", kOpClose},  {"zero", 0x40},   {"hp", 2},        {"sp", 3},
-    {"gp", 4},        {"tp", 5},         {"fp", 29},       {"lp", 31},       {"eipc", 0x20},   {"eipsw", 0x21},
-    {"fepc", 0x22},   {"fepsw", 0x23},   {"ecr", 0x24},    {"psw", 0x25},    {"ctpc", 0x30},   {"ctpsw", 0x31},
-    {"dbpc", 0x32},   {"dbpsw", 0x33},   {"ctbp", 0x34},   {"dir", 0x35},
+    {",", kOpComma}, {"[", kOpOpen},  {"]", kOpClose}, {"zero", 0x40}, {"hp", 2},      {"sp", 3},
+    {"gp", 4},       {"tp", 5},       {"fp", 29},      {"lp", 31},     {"eipc", 0x20}, {"eipsw", 0x21},
+    {"fepc", 0x22},  {"fepsw", 0x23}, {"ecr", 0x24},   {"psw", 0x25},  {"ctpc", 0x30}, {"ctpsw", 0x31},
+    {"dbpc", 0x32},  {"dbpsw", 0x33}, {"ctbp", 0x34},  {"dir", 0x35},
 };
 
 struct Alias {
@@ -34,9 +34,7 @@ struct Alias {
 };
 constexpr Alias kAliases[] = {{"sp", 3}, {"gp", 4}, {"tp", 5}, {"ep", 30}, {"lp", 31}};
 
-bool IsIdentifierChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '\'';
-}
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '\''; }
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 

@@ -22,7 +22,7 @@ struct DisInstruction {
     bool branchTarget = false;  // the value is a code address
     bool callt = false;
     const OpcodeRow* row = nullptr;
-    char mnemonic[12] = {};     // the row's, as the decoder changed it
+    char mnemonic[12] = {};  // the row's, as the decoder changed it
     uint16_t format = 0;
     FlowKind flow = FlowKind::kOther;
     uint16_t halfwords() const { return secondFlag ? uint16_t(2 + extraHalves) : uint16_t(1); }
@@ -56,8 +56,8 @@ void DisSymbolAnnotation(char* text, uint32_t address, bool allowOffset);
 void DisAppendSymbolName(char* text, const char* name);
 
 // Hexadecimal text.
-char DisHexChar(uint32_t value);                 // the low 4 bits, upper case
-void DisHexHalfword(char* text, uint32_t value); // four digits and a NUL
-void DisHexNoZeros(uint32_t value, char* text);  // up to eight digits, no leading zeros
+char DisHexChar(uint32_t value);                  // the low 4 bits, upper case
+void DisHexHalfword(char* text, uint32_t value);  // four digits and a NUL
+void DisHexNoZeros(uint32_t value, char* text);   // up to eight digits, no leading zeros
 // Bits 0 to 4 as a value from -16 to 15.
 int32_t DisSignExtend5(uint32_t halfword);

@@ -26,8 +26,8 @@ struct DisHooks {
     uint32_t (*registerValue)(uint32_t number) = nullptr;
     // The symbol of a kind nearest at or below address (codeAddress names the
     // function for the local kinds): its address and NUL-terminated name. False when none.
-    bool (*symbolAtOrBelow)(DisSymbolKind kind, uint32_t address, uint32_t codeAddress,
-                            uint32_t& start, char* name, std::size_t capacity) = nullptr;
+    bool (*symbolAtOrBelow)(DisSymbolKind kind, uint32_t address, uint32_t codeAddress, uint32_t& start, char* name,
+                            std::size_t capacity) = nullptr;
     // The register variable of the function at codeAddress held in the register; false when none.
     bool (*registerVariable)(uint32_t codeAddress, uint32_t reg, char* name, std::size_t capacity) = nullptr;
     // The line assembler's operand values: a command-mode expression over the

@@ -160,34 +160,29 @@ const uint8_t g_operandFormats[kOperandFormats][8] = {
     {kOpSigned, kOpComma, kOpSigned, kOpComma, kOpSigned},
 };
 
-const char* OpSystemRegisterName(uint32_t number)
-{
-    static const char* const kNames[22] = {"EIPC", "EIPSW", "FEPC", "FEPSW", "ECR", "PSW", "", "", "",
-                                           "", "", "", "", "", "", "", "CTPC", "CTPSW", "DBPC",
-                                           "DBPSW", "CTBP", "DIR"};
+const char* OpSystemRegisterName(uint32_t number) {
+    static const char* const kNames[22] = {"EIPC", "EIPSW", "FEPC", "FEPSW", "ECR",  "PSW", "", "",
+                                           "",     "",      "",     "",      "",     "",    "", "",
+                                           "CTPC", "CTPSW", "DBPC", "DBPSW", "CTBP", "DIR"};
     return number < 22 ? kNames[number] : "";
 }
 
 // Code 5 (always) is "T", a name the assembler reads back.
 const ConditionName g_conditionNames[] = {
-    {"GT", 15}, {"GE", 14}, {"LT", 6}, {"LE", 7}, {"H", 11}, {"NL", 9}, {"L", 1},  {"NH", 3},
-    {"E", 2},   {"NE", 10}, {"V", 0},  {"NV", 8}, {"N", 4},  {"P", 12}, {"C", 1},  {"NC", 9},
-    {"Z", 2},   {"NZ", 10}, {"SA", 13}, {"T", 5}, {"", 0},
+    {"GT", 15}, {"GE", 14}, {"LT", 6},  {"LE", 7},  {"H", 11},  {"NL", 9}, {"L", 1},
+    {"NH", 3},  {"E", 2},   {"NE", 10}, {"V", 0},   {"NV", 8},  {"N", 4},  {"P", 12},
+    {"C", 1},   {"NC", 9},  {"Z", 2},   {"NZ", 10}, {"SA", 13}, {"T", 5},  {"", 0},
 };
 
-const char* OpConditionName(uint32_t code)
-{
+const char* OpConditionName(uint32_t code) {
     for (const ConditionName* c = g_conditionNames; c->name[0] != 0; ++c)
-        if (c->code == code)
-            return c->name;
+        if (c->code == code) return c->name;
     return "";
 }
 
-std::span<const OpcodeRow> OpTable(bool v850e)
-{
+std::span<const OpcodeRow> OpTable(bool v850e) {
     const OpcodeRow* rows = v850e ? g_v850eOpcodes : g_v850Opcodes;
     std::size_t n = 0;
-    while (rows[n].mask != 0)
-        ++n;
+    while (rows[n].mask != 0) ++n;
     return {rows, n};
 }

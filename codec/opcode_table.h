@@ -14,18 +14,18 @@ enum class FlowKind : uint16_t {
     kBranch = 2,
     kJumpAndLink = 3,
     kRegisterJump = 4,
-    kTableCall = 5,   // CALLT, DISPOSE with a jump, TRAP
-    kReturn = 6,      // RETI, CTRET
+    kTableCall = 5,  // CALLT, DISPOSE with a jump, TRAP
+    kReturn = 6,     // RETI, CTRET
 };
 
 struct OpcodeRow {
-    char mnemonic[8];     // upper case, NUL-padded
-    uint16_t match;       // first halfword
-    uint16_t mask;        // 0 ends a table
-    uint16_t group;       // 1 to 31: the decoder
-    uint16_t format;      // 0 to 17: the operand format
-    uint16_t match2;      // non-zero: a second halfword follows; compared with the masked second halfword
-    uint16_t mask2;       // 0: the second halfword takes no part in matching
+    char mnemonic[8];  // upper case, NUL-padded
+    uint16_t match;    // first halfword
+    uint16_t mask;     // 0 ends a table
+    uint16_t group;    // 1 to 31: the decoder
+    uint16_t format;   // 0 to 17: the operand format
+    uint16_t match2;   // non-zero: a second halfword follows; compared with the masked second halfword
+    uint16_t mask2;    // 0: the second halfword takes no part in matching
     FlowKind flow;
 };
 
@@ -34,8 +34,8 @@ extern const OpcodeRow g_v850eOpcodes[];
 extern const OpcodeRow g_v850Opcodes[];
 
 // Operand format codes; 0 ends a row.
-inline constexpr uint8_t kOpReg = 0x01, kOpSysReg = 0x42, kOpComma = 0x50, kOpOpen = 0x51,
-                         kOpClose = 0x52, kOpSigned = 0x60, kOpUnsigned = 0x70;
+inline constexpr uint8_t kOpReg = 0x01, kOpSysReg = 0x42, kOpComma = 0x50, kOpOpen = 0x51, kOpClose = 0x52,
+                         kOpSigned = 0x60, kOpUnsigned = 0x70;
 inline constexpr int kOperandFormats = 18;
 extern const uint8_t g_operandFormats[kOperandFormats][8];
 

@@ -81,7 +81,8 @@ Tables BuildTables() {
     }
     t.bodies.push_back(kQuitBody);
     named.push_back({kQuitName, t.bodies.size() - 1});
-    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return DescendingBytes(a.name, b.name); });
+    std::sort(named.begin(), named.end(),
+              [](const Named& a, const Named& b) { return DescendingBytes(a.name, b.name); });
     for (const auto& n : named) t.names.push_back({n.name.data(), t.bodies[n.body].c_str()});
     t.assembled = CmdAssembleHandlers(CmdLayerRows(), CmdPendingCodes(), CmdErrorCodes(), CmdBuiltinWords());
     return t;

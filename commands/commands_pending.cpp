@@ -7,11 +7,7 @@
 
 namespace {
 constexpr CommandCode kPendingCodes[] = {
-    kCmdTD,
-    kCmdTS,
-    kCmdTG,
-    kCmdTRC,
-    kCmdTRG,
+    kCmdTD, kCmdTS, kCmdTG, kCmdTRC, kCmdTRG,
 };
 }  // namespace
 

@@ -28,8 +28,10 @@ int OpenForAppend(const char* name) {
     if (size > 0) {
         uint8_t last = 0;
         HostSeekFile(handle, size - 1, 0);
-        if (HostReadFile(handle, &last, 1) == 1 && last == kCtrlZ) HostSeekFile(handle, size - 1, 0);
-        else HostSeekFile(handle, 0, 2);
+        if (HostReadFile(handle, &last, 1) == 1 && last == kCtrlZ)
+            HostSeekFile(handle, size - 1, 0);
+        else
+            HostSeekFile(handle, 0, 2);
     }
     return handle;
 }

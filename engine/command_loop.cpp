@@ -119,8 +119,7 @@ int EngNextInputLine() {
     }
     if (g_macroDepth > 0) return MacBodyInputLine();
     if (g_macroAbort == kAbortEscape) {
-        while (ConPollKey() != 0) {
-        }
+        while (ConPollKey() != 0) {}
         g_macroAbort = kAbortNone;
     }
     ConEditLine(g_inputLine.data());

@@ -23,9 +23,7 @@ int PaneRows() {
 }
 
 // Start of ring line k (1 = the oldest line).
-uint32_t LinePosition(int k) {
-    return k <= 1 ? R.oldest : ConRingStepLines(k - 1, R.oldest);
-}
+uint32_t LinePosition(int k) { return k <= 1 ? R.oldest : ConRingStepLines(k - 1, R.oldest); }
 
 // Shows lines (bottom - page + 1) .. bottom in the rows above the input line.
 void DrawPage(int bottom) {

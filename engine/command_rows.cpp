@@ -7,14 +7,8 @@
 namespace {
 
 constexpr CommandRow kRows[] = {
-    {kCmdPRMPT, EngCmdPrompt},
-    {kCmdEXIT, EngCmdExit},
-    {kCmdVER, EngCmdVersion},
-    {kCmdN, EngCmdNumberRadix},
-    {kCmdMEM, EngCmdNothing},
-    {kCmdHELP, EngCmdHelp},
-    {kCmdDEF, EngCmdDefine},
-    {kCmdTIME, EngCmdTime},
+    {kCmdPRMPT, EngCmdPrompt}, {kCmdEXIT, EngCmdExit}, {kCmdVER, EngCmdVersion}, {kCmdN, EngCmdNumberRadix},
+    {kCmdMEM, EngCmdNothing},  {kCmdHELP, EngCmdHelp}, {kCmdDEF, EngCmdDefine},  {kCmdTIME, EngCmdTime},
 };
 
 }  // namespace

@@ -10,9 +10,7 @@ constinit CommandTables g_tables;
 
 }  // namespace
 
-void EngInstallCommandTables(const CommandTables& tables) {
-    g_tables = tables;
-}
+void EngInstallCommandTables(const CommandTables& tables) { g_tables = tables; }
 
 std::span<const BuiltinCommand> EngBuiltinCommands() { return g_tables.builtins; }
 

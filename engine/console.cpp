@@ -116,12 +116,9 @@ int ConPollInputChar() {
         return '\r';
     }
     if (key == kKeyHold) {
-        while ((key = ConGetKey()) == kKeyHold) {
-        }
+        while ((key = ConGetKey()) == kKeyHold) {}
     }
     return g_commandFileOpen ? fileChar : 0;
 }
 
-int ConBreakRequested() {
-    return IsStopKey(ConPollKey());
-}
+int ConBreakRequested() { return IsStopKey(ConPollKey()); }

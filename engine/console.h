@@ -18,11 +18,11 @@ void ConPrintAddressLine(uint32_t value);
 
 // Output routing words. Screen, value printer and macro language set them.
 struct ConsoleRouting {
-    void (*windowLineCapture)(int c) = nullptr; // a list window collects lines
-    char* printBuffer = nullptr;                // printing into a buffer
+    void (*windowLineCapture)(int c) = nullptr;  // a list window collects lines
+    char* printBuffer = nullptr;                 // printing into a buffer
     std::size_t printColumn = 0;
-    std::size_t printCapacity = 0;              // bytes the print buffer holds, NUL included
-    void (*commandLog)(int c) = nullptr;        // command log open
+    std::size_t printCapacity = 0;        // bytes the print buffer holds, NUL included
+    void (*commandLog)(int c) = nullptr;  // command log open
 };
 extern ConsoleRouting g_consoleRouting;
 // Screen width that bounds printing into a buffer (columns in use).

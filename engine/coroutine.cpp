@@ -31,7 +31,7 @@ ctx::fiber g_windowFiber;  // where the window side continues
 // The engine's entry until the first EngResume creates its fiber, so that a
 // fiber is never made only to be dropped unstarted.
 std::function<void()> g_engineEntry;
-bool g_onFiber = false;    // control is on the engine's fiber
+bool g_onFiber = false;  // control is on the engine's fiber
 YieldHandler g_yieldHandler = nullptr;
 // A call the engine asked to run on the window side's stack, and what it threw.
 const std::function<void()>* g_pendingGuiCall = nullptr;

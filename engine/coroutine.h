@@ -10,12 +10,12 @@
 // (engine/request.h): written by the engine just before it yields.
 
 struct EngineCoroutineWords {
-    uint32_t active = 0;          // 1 while control is on the engine's side
+    uint32_t active = 0;  // 1 while control is on the engine's side
     // Set by window-event handling around a routine it runs with the active
     // flag cleared; such a routine's window-stack calls then run directly.
     uint32_t forcedExcursion = 0;
-    bool started = false;         // the engine's fiber exists
-    bool finished = false;        // the engine's entry returned (tests only)
+    bool started = false;   // the engine's fiber exists
+    bool finished = false;  // the engine's entry returned (tests only)
 };
 extern EngineCoroutineWords g_engineCoroutine;
 

@@ -32,9 +32,7 @@ std::size_t IdentifierLength(const char* text) {
     return n;
 }
 
-std::string_view EntryName(const std::string& entry) {
-    return std::string_view(entry).substr(0, entry.find(' '));
-}
+std::string_view EntryName(const std::string& entry) { return std::string_view(entry).substr(0, entry.find(' ')); }
 
 std::size_t UsedSlots() {
     return static_cast<std::size_t>(std::find(g_defineTable.begin(), g_defineTable.end(), 0u) - g_defineTable.begin());
@@ -62,9 +60,7 @@ void DeleteSlot(std::size_t slot) {
     g_defineTable.back() = 0;
 }
 
-bool NameEnds(char c) {
-    return c == ' ' || c == ',' || static_cast<unsigned char>(c) < 0x20;
-}
+bool NameEnds(char c) { return c == ' ' || c == ',' || static_cast<unsigned char>(c) < 0x20; }
 
 // The replacement behind the separator: up to the end or "/*", trailing blanks cut.
 std::string Replacement(const char* at) {

@@ -59,9 +59,9 @@ extern uint8_t g_lastConsoleChar;
 extern uint16_t g_languageWord;
 
 // Macro-language switches that console output and error recovery read.
-extern uint8_t g_listing;      // LIST/NLIST: console output is shown only while 1
-extern uint8_t g_macroEcho;    // LALL/SALL
-extern uint8_t g_printfMode;   // 1 while PRINTF/PF formats its text ('&' escape)
+extern uint8_t g_listing;     // LIST/NLIST: console output is shown only while 1
+extern uint8_t g_macroEcho;   // LALL/SALL
+extern uint8_t g_printfMode;  // 1 while PRINTF/PF formats its text ('&' escape)
 
 // Words other parts and the window side set through accessors.
 // Launch the environment set-up program when the program ends.

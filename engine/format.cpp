@@ -57,32 +57,30 @@ std::string Text(char conversion, const FormatArg& arg, bool& gaveBack) {
     char digits[16];
     char* end = digits + sizeof digits;
     switch (conversion) {
-    case 'd': {
-        const bool negative = static_cast<int32_t>(arg.number) < 0;
-        const uint32_t magnitude = negative ? 0u - arg.number : arg.number;
-        std::string text(ConFormatUnsigned(magnitude, 10, end), end);
-        return negative ? "-" + text : text;
-    }
-    case 'u': return std::string(ConFormatUnsigned(arg.number, 10, end), end);
-    case 'x':
-    case 'X': return std::string(ConFormatUnsigned(arg.number, 16, end), end);
-    case 'o': return std::string(ConFormatUnsigned(arg.number, 8, end), end);
-    case 'c': return std::string(1, static_cast<char>(arg.number & 0xFF));
-    case 's': {
-        if (g_printfMode) {
-            std::string text;
-            for (uint32_t a = arg.number; g_readTargetByte && text.size() < 4096; ++a) {
-                const uint8_t byte = g_readTargetByte(a);
-                if (byte == 0) break;
-                text.push_back(static_cast<char>(byte));
-            }
-            return text;
+        case 'd': {
+            const bool negative = static_cast<int32_t>(arg.number) < 0;
+            const uint32_t magnitude = negative ? 0u - arg.number : arg.number;
+            std::string text(ConFormatUnsigned(magnitude, 10, end), end);
+            return negative ? "-" + text : text;
         }
-        return arg.text ? std::string(arg.text) : std::string();
-    }
-    default:
-        gaveBack = true;
-        return std::string(1, conversion);
+        case 'u': return std::string(ConFormatUnsigned(arg.number, 10, end), end);
+        case 'x':
+        case 'X': return std::string(ConFormatUnsigned(arg.number, 16, end), end);
+        case 'o': return std::string(ConFormatUnsigned(arg.number, 8, end), end);
+        case 'c': return std::string(1, static_cast<char>(arg.number & 0xFF));
+        case 's': {
+            if (g_printfMode) {
+                std::string text;
+                for (uint32_t a = arg.number; g_readTargetByte && text.size() < 4096; ++a) {
+                    const uint8_t byte = g_readTargetByte(a);
+                    if (byte == 0) break;
+                    text.push_back(static_cast<char>(byte));
+                }
+                return text;
+            }
+            return arg.text ? std::string(arg.text) : std::string();
+        }
+        default: gaveBack = true; return std::string(1, conversion);
     }
 }
 

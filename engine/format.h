@@ -36,11 +36,9 @@ void ConPrintf(const char* format, const A&... args) {
 
 // Formats into buffer (capacity bytes, NUL included); output beyond it is cut.
 // Returns the characters written, NUL not counted.
-std::size_t ConFormatToBufferV(char* buffer, std::size_t capacity, const char* format,
-                               std::span<const FormatArg> args);
+std::size_t ConFormatToBufferV(char* buffer, std::size_t capacity, const char* format, std::span<const FormatArg> args);
 template <class... A>
-std::size_t ConFormatToBuffer(char* buffer, std::size_t capacity, const char* format,
-                              const A&... args) {
+std::size_t ConFormatToBuffer(char* buffer, std::size_t capacity, const char* format, const A&... args) {
     const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
     return ConFormatToBufferV(buffer, capacity, format, list);
 }

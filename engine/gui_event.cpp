@@ -13,35 +13,18 @@
 
 namespace {
 
-bool FromCodeWindow() {
-    return g_engineKeyInput.eventWindow >= kWindowKindCode;
-}
+bool FromCodeWindow() { return g_engineKeyInput.eventWindow >= kWindowKindCode; }
 
 void CommandPaneScroll(uint16_t event) {
     switch (event) {
-        case kEventPageDown:
-            ConCommandPageDown(0);
-            break;
-        case kEventLineDown:
-            ConCommandLineDown();
-            break;
-        case kEventPageUp:
-            ConCommandPageUp(0);
-            break;
-        case kEventLineUp:
-            ConCommandLineUp();
-            break;
-        case kEventTop:
-            ConCommandPageUp(1);
-            break;
-        case kEventBottom:
-            ConCommandPageDown(1);
-            break;
-        case kEventThumbPosition:
-            ConCommandScrollTo(g_engineKeyInput.scrollPos);
-            break;
-        default:
-            break;
+        case kEventPageDown: ConCommandPageDown(0); break;
+        case kEventLineDown: ConCommandLineDown(); break;
+        case kEventPageUp: ConCommandPageUp(0); break;
+        case kEventLineUp: ConCommandLineUp(); break;
+        case kEventTop: ConCommandPageUp(1); break;
+        case kEventBottom: ConCommandPageDown(1); break;
+        case kEventThumbPosition: ConCommandScrollTo(g_engineKeyInput.scrollPos); break;
+        default: break;
     }
 }
 

@@ -65,16 +65,16 @@ void Load() {
 
 void Perform(uint16_t code) {
     switch (code) {
-    case kGuiEvaluate: EvaluateAddress(); return;
-    case kGuiReadValue: ReadValue(); return;
-    case kGuiLoad: Load(); return;
-    case kGuiTraceGraph:
-    case kGuiHistoryStopGo:
-    case kGuiRealTimeMonitor:
-    case kGuiTraceCommand: CommandError();
-    default:
-        if (code < g_guiOperations.size() && g_guiOperations[code]) g_guiOperations[code]();
-        return;
+        case kGuiEvaluate: EvaluateAddress(); return;
+        case kGuiReadValue: ReadValue(); return;
+        case kGuiLoad: Load(); return;
+        case kGuiTraceGraph:
+        case kGuiHistoryStopGo:
+        case kGuiRealTimeMonitor:
+        case kGuiTraceCommand: CommandError();
+        default:
+            if (code < g_guiOperations.size() && g_guiOperations[code]) g_guiOperations[code]();
+            return;
     }
 }
 
@@ -118,8 +118,7 @@ int EngRunGuiRequest(const char* text, uint16_t code) {
                 g_statusMessageCode = 0;
                 Perform(code);
             }
-        } catch (const RetmainJump&) {
-        }
+        } catch (const RetmainJump&) {}
     }
 
     if (error != 0 || g_engineKeyInput.errorWord != 0) {

@@ -9,22 +9,22 @@
 struct DumpLayout;
 
 enum GuiOperation : uint16_t {
-    kGuiBreakSet = 0,        // BP with the text
-    kGuiBreakHere = 1,       // BH
-    kGuiLoad = 2,            // a load command line
-    kGuiDeleteWatch = 3,     // Y with the text
-    kGuiEvaluate = 4,        // address[,count] into argument words 0 and 1
-    kGuiChangeMemory = 5,    // a value list into memory, in a memory window's unit
+    kGuiBreakSet = 0,      // BP with the text
+    kGuiBreakHere = 1,     // BH
+    kGuiLoad = 2,          // a load command line
+    kGuiDeleteWatch = 3,   // Y with the text
+    kGuiEvaluate = 4,      // address[,count] into argument words 0 and 1
+    kGuiChangeMemory = 5,  // a value list into memory, in a memory window's unit
     kGuiRefresh = 6,
     kGuiShowPc = 7,
     kGuiGoTo = 8,
-    kGuiBreakList = 9,       // BL
-    kGuiBreakSave = 10,      // BS, quietly
+    kGuiBreakList = 9,   // BL
+    kGuiBreakSave = 10,  // BS, quietly
     kGuiRedrawCode = 11,
     kGuiTraceGraph = 12,
     kGuiHistoryStopGo = 13,
     kGuiHelp = 14,
-    kGuiReadValue = 15,      // one value after a ',' into argument word 0
+    kGuiReadValue = 15,  // one value after a ',' into argument word 0
     kGuiRealTimeMonitor = 16,
     kGuiTraceCommand = 17,
     kGuiOperationCount = 18,

@@ -125,8 +125,10 @@ void EngSaveHistoryFile() {
     HistoryFileImage image;
     image.words = g_historyRing;
     const std::span<uint8_t> ring = ConHistoryBytes();
-    if (ring.empty()) image.words = {};
-    else std::copy(ring.begin(), ring.end(), image.ring.begin());
+    if (ring.empty())
+        image.words = {};
+    else
+        std::copy(ring.begin(), ring.end(), image.ring.begin());
     for (std::size_t i = 0; i < kFunctionKeyCount; ++i) image.keys[i] = EngPoolText(g_functionKeyMacros[i]);
     std::size_t n = 0;
     for (uint32_t handle : g_defineTable) {

@@ -19,7 +19,7 @@ bool LineStarts(std::span<const uint8_t> ring, std::vector<uint16_t>& starts) {
     const HistoryRingWords& w = g_historyRing;
     if (!w.nonEmpty) return true;
     if (w.head >= kHistoryRingBytes || w.tail >= kHistoryRingBytes) return false;
-    const uint32_t used = w.head > w.tail ? w.head - w.tail
+    const uint32_t used = w.head > w.tail   ? w.head - w.tail
                           : w.head < w.tail ? kHistoryRingBytes - w.tail + w.head
                                             : kHistoryRingBytes;
     uint32_t offset = 0;

@@ -74,26 +74,21 @@ int PlaybackStep() {
     }
     g_waitCounter = 0;
     switch (KeyScriptReadLine(NextScriptByte, nullptr, g_playbackLine)) {
-    case KeyScriptRead::kEnd:
-        EndPlayback();
-        return -1;
-    case KeyScriptRead::kBinary:
-        EndPlayback();
-        ScriptMessage(kMsgBadFileFormat);
-        return 0;
-    case KeyScriptRead::kTooLong:
-        ScriptMessage(kMsgBadFileFormat);
-        return 0;
-    case KeyScriptRead::kLine:
-        break;
+        case KeyScriptRead::kEnd: EndPlayback(); return -1;
+        case KeyScriptRead::kBinary:
+            EndPlayback();
+            ScriptMessage(kMsgBadFileFormat);
+            return 0;
+        case KeyScriptRead::kTooLong: ScriptMessage(kMsgBadFileFormat); return 0;
+        case KeyScriptRead::kLine: break;
     }
     const KeyScriptLine line = KeyScriptParse(g_playbackLine.data(), g_numberRadix);
     switch (line.kind) {
-    case KeyScriptLine::kMaxWait: g_maxWait = line.wait; return 0;
-    case KeyScriptLine::kKeyWait: g_keyWait = line.wait; return 0;
-    case KeyScriptLine::kCode: SetKey(line.shift, line.key, line.character); return 1;
-    case KeyScriptLine::kBad: ScriptMessage(kMsgCommandFormat); return 0;
-    case KeyScriptLine::kText: break;
+        case KeyScriptLine::kMaxWait: g_maxWait = line.wait; return 0;
+        case KeyScriptLine::kKeyWait: g_keyWait = line.wait; return 0;
+        case KeyScriptLine::kCode: SetKey(line.shift, line.key, line.character); return 1;
+        case KeyScriptLine::kBad: ScriptMessage(kMsgCommandFormat); return 0;
+        case KeyScriptLine::kText: break;
     }
     g_waitCounter = g_maxWait;
     g_playbackText = g_playbackLine.data();

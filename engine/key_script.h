@@ -24,7 +24,7 @@ KeyScriptRead KeyScriptReadLine(int (*next)(void* source), void* source, KeyScri
 
 struct KeyScriptLine {
     enum Kind : uint8_t { kText, kMaxWait, kKeyWait, kCode, kBad } kind = kText;
-    uint16_t wait = 0;  // kMaxWait, kKeyWait: at most 32767 ticks
+    uint16_t wait = 0;                          // kMaxWait, kKeyWait: at most 32767 ticks
     uint8_t shift = 0, key = 0, character = 0;  // kCode
 };
 

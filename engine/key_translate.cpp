@@ -29,13 +29,13 @@ constexpr std::size_t kKeyNumbers = 21;
 using KeyTable = std::array<uint8_t, kKeyNumbers>;
 
 //                                 PgDn PgUp Ins Del Up Left Right Down Home End F1  F2  F3  F4  F5  F6  F7  F8  F9  F10
-constexpr KeyTable kPlainKeys{0,   17,  16,  1,  2,  18, 23,  24,   25,  29,  34, 38, 13, 40, 41, 42, 11, 43, 44, 45, 46};
-constexpr KeyTable kShiftKeys{0,   68,  69,  70, 2,  3,  7,   6,    4,   30,  34, 63, 64, 9,  8,  5,  67, 65, 66, 48, 47};
-constexpr KeyTable kCtrlKeys{0,    0,   0,   71, 2,  35, 36,  37,   58,  30,  34, 59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
+constexpr KeyTable kPlainKeys{0, 17, 16, 1, 2, 18, 23, 24, 25, 29, 34, 38, 13, 40, 41, 42, 11, 43, 44, 45, 46};
+constexpr KeyTable kShiftKeys{0, 68, 69, 70, 2, 3, 7, 6, 4, 30, 34, 63, 64, 9, 8, 5, 67, 65, 66, 48, 47};
+constexpr KeyTable kCtrlKeys{0, 0, 0, 71, 2, 35, 36, 37, 58, 30, 34, 59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
 
 // Ctrl-@ .. Ctrl-Z.
-std::array<uint8_t, 27> g_letterKeys{0,  10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0,  20, 0,
-                                     13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0,  28};
+std::array<uint8_t, 27> g_letterKeys{0, 10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0, 20,
+                                     0, 13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0, 28};
 constexpr std::array<uint8_t, 10> kDigitKeys{50, 51, 52, 53, 39, 54, 55, 56, 57, 0};
 
 std::array<KeyAction, kKeyActionCount> g_actions{};

@@ -18,8 +18,7 @@ std::optional<std::chrono::steady_clock::time_point> g_lapReference;
 void EngPrintTime(bool reset) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     ConPrintf("\n%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec, millis);

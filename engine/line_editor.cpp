@@ -30,7 +30,6 @@ constexpr int kRedrawKey = 0xFF;
 constexpr uint16_t kAttrProposed = 0x70;
 constexpr uint16_t kTabWidth = 8;
 
-
 class Editor {
 public:
     Editor(char* buffer, std::size_t max, unsigned flags)
@@ -247,7 +246,8 @@ private:
         std::array<char, kEditLineMax + 1> line{};
         uint32_t matches = 0;
         ConHistoryResetRecall();
-        while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) ++matches;
+        while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir))
+            ++matches;
         if (matches == 0) {
             EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
             return;
@@ -271,13 +271,17 @@ private:
                 if (point_ > 0) point_ = PreviousStart(point_);
                 break;
             case 'r':
-                if (point_ < length_) point_ += CharLength(point_);
-                else CopyFromNewest(false);
+                if (point_ < length_)
+                    point_ += CharLength(point_);
+                else
+                    CopyFromNewest(false);
                 break;
             case 'a': point_ = 0; break;
             case 'f':
-                if (point_ < length_) point_ = length_;
-                else CopyFromNewest(true);
+                if (point_ < length_)
+                    point_ = length_;
+                else
+                    CopyFromNewest(true);
                 break;
             case 'i': insert_ = !insert_; break;
             case 'd':
@@ -376,8 +380,7 @@ void ConEditLine(char* buffer) {
             EngJumpRetmain();
         }
     } else {
-        while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {
-        }
+        while (!ConLineEditor(buffer, kLineBufferSize - 1, kEditCommandLine)) {}
     }
     ConPuts(buffer);
 }

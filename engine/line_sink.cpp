@@ -20,21 +20,15 @@ void ConSetLineSink(std::function<void(std::string_view)> sink) {
 void ConLineSinkPutc(int c) {
     const char ch = static_cast<char>(c);
     switch (static_cast<unsigned char>(ch)) {
-    case '\n':
-        ConFlushLineSink();
-        return;
-    case '\r':
-        g_column = 0;
-        return;
-    case '\b':
-        // At the line's end a backspace erases, so "BS blank BS" leaves nothing.
-        if (g_column > 0 && g_column-- == g_line.size()) g_line.pop_back();
-        return;
-    case 254:
-    case 255:
-        return;  // attribute escapes of the screen
-    default:
-        break;
+        case '\n': ConFlushLineSink(); return;
+        case '\r': g_column = 0; return;
+        case '\b':
+            // At the line's end a backspace erases, so "BS blank BS" leaves nothing.
+            if (g_column > 0 && g_column-- == g_line.size()) g_line.pop_back();
+            return;
+        case 254:
+        case 255: return;  // attribute escapes of the screen
+        default: break;
     }
     if (g_column < g_line.size()) {
         g_line[g_column] = ch;

@@ -86,7 +86,8 @@ void MacDefine() {
         return;
     }
     if (name + length + 1 > MacTextLimit()) EngAbort(kMsgMacroBufferFull);
-    for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[i])));
+    for (std::size_t i = 0; i < length; ++i)
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(p[i])));
     name[length] = 0;
 
     std::size_t at = 0;

@@ -37,7 +37,6 @@ private:
     MacroFrame* saved_;
 };
 
-
 // A body line that is the word KEYIN (after blanks) is read from the keyboard.
 bool IsKeyin(const char* line) {
     while (*line == ' ' || *line == '\t') ++line;

@@ -25,8 +25,8 @@ extern uint8_t g_macroDepth;
 extern uint8_t g_macroAbort;
 extern uint8_t g_ifLevel;
 extern uint8_t g_ifTakenLevel;
-extern uint8_t g_bodyReading;    // set while a body line is read
-extern uint16_t g_locateDone;    // the next echoed line gets no CR
+extern uint8_t g_bodyReading;  // set while a body line is read
+extern uint16_t g_locateDone;  // the next echoed line gets no CR
 
 // Calls a user macro: %0.. from the dispatched line's arguments.
 void MacCall(const char* body);

@@ -89,7 +89,8 @@ void WriteMacroFile(const char* text) {
     bool ok = out.PutText("* loading ") && out.PutText(name) && out.PutText("\nnlist\n");
     ForEachUserMacro([&](const NameEntry& entry) {
         ok = ok && out.Put('{') && out.PutText(entry.name) && out.Put('\n');
-        for (const char* p = entry.body; ok && *p; ++p) ok = out.Put(*p == '\r' ? '\n' : static_cast<unsigned char>(*p));
+        for (const char* p = entry.body; ok && *p; ++p)
+            ok = out.Put(*p == '\r' ? '\n' : static_cast<unsigned char>(*p));
         ok = ok && out.PutText("}\n");
     });
     ok = ok && out.PutText("list\n* load end\n");
@@ -150,7 +151,9 @@ uint32_t PrintfValue(const char* text, bool& ok) {
 // Rows of the command area: live while it is the current viewport, saved otherwise.
 Viewport CommandArea() {
     if (g_textScreen.currentViewport != kViewportCommand) return g_textScreen.viewports[kViewportCommand];
-    return {.column = g_textScreen.column, .row = g_textScreen.row, .firstRow = g_textScreen.firstRow,
+    return {.column = g_textScreen.column,
+            .row = g_textScreen.row,
+            .firstRow = g_textScreen.firstRow,
             .lastRow = g_textScreen.lastRow};
 }
 
@@ -264,8 +267,7 @@ void MacWait() {
     for (uint32_t i = 0; i < count; ++i) {
         const int key = ConPollKey();
         if (key != 0) {
-            while (ConPollKey() != 0) {
-            }
+            while (ConPollKey() != 0) {}
             if (key == kKeyEscape) {
                 g_macroAbort = kAbortEscape;
                 MacCloseCommandFile();

@@ -16,21 +16,21 @@
 inline constexpr std::size_t kMacroTextReserve = 80;
 
 struct MacroStore {
-    std::size_t areaBytes = 0;      // the macro-area setting (-B second number)
-    std::size_t slots = 0;          // areaBytes / 64 + 100
-    NameEntry* table = nullptr;     // slots entries
+    std::size_t areaBytes = 0;   // the macro-area setting (-B second number)
+    std::size_t slots = 0;       // areaBytes / 64 + 100
+    NameEntry* table = nullptr;  // slots entries
     uint16_t count = 0;
-    char* text = nullptr;           // areaBytes - 4 * slots bytes
+    char* text = nullptr;  // areaBytes - 4 * slots bytes
     std::size_t textBytes = 0;
-    char* free = nullptr;           // end of the used text
+    char* free = nullptr;  // end of the used text
 };
 extern MacroStore g_macroStore;
 
 // Recovery record of a definition in progress (inactive: nothing to undo).
 struct MacroRecovery {
     bool active = false;
-    std::size_t position = 0;       // table slot the entry went into
-    NameEntry previous{};           // the entry that was at that slot (a replacement)
+    std::size_t position = 0;  // table slot the entry went into
+    NameEntry previous{};      // the entry that was at that slot (a replacement)
     bool replaced = false;
     uint16_t countBefore = 0;
     char* freeBefore = nullptr;

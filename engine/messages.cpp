@@ -42,9 +42,7 @@ const char* EngBoardErrorText() {
     return text ? text : "";
 }
 
-const char* EngLoadMessage(MessageId n) {
-    return LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(n + 1)));
-}
+const char* EngLoadMessage(MessageId n) { return LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(n + 1))); }
 
 void EngReportError(MessageId n) {
     if (!g_engineCoroutine.active) {
@@ -109,33 +107,34 @@ void EngShowMessageBufferBox() {
 void EngPostMessage(uint16_t id, uint16_t kind) {
     bool beep = true;
     switch (kind) {
-    case kPostMessage: g_statusMessageCode = StatusMessageWord(static_cast<MessageId>(id)); break;
-    case kPostNotice: g_statusMessageCode = StatusStringWord(static_cast<uint16_t>(kStatusNoticeBase + id)); break;
-    case kPostHighlighted:
-        g_statusMessageCode = static_cast<uint16_t>(kStatusHighlight + id + 1);
-        beep = false;
-        break;
-    case kPostWord: g_statusMessageCode = id; break;
-    case kPostNoticeNow:
-        LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(kStatusNoticeBase + id)));
-        g_statusMessageCode = static_cast<uint16_t>(kStatusMessageBuffer + kStatusNoticeBase - kStatusStringBase + id);
-        break;
-    case kPostBufferWaitPoll:
-    case kPostBufferWait:
-        beep = false;
-        if (!g_engineCoroutine.active) {
-            g_statusMessageCode = StatusStringWord(kStringSyscmdError);
+        case kPostMessage: g_statusMessageCode = StatusMessageWord(static_cast<MessageId>(id)); break;
+        case kPostNotice: g_statusMessageCode = StatusStringWord(static_cast<uint16_t>(kStatusNoticeBase + id)); break;
+        case kPostHighlighted:
+            g_statusMessageCode = static_cast<uint16_t>(kStatusHighlight + id + 1);
+            beep = false;
             break;
-        }
-        g_statusMessageCode = kStatusMessageBuffer;
-        for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
-            g_engineKeyInput.state = kind == kPostBufferWaitPoll ? kStatePolling : kStateIdle;
-            EngYield();
-            g_engineKeyInput.state = 0;
-        }
-        g_statusMessageCode = 0;
-        break;
-    default: return;
+        case kPostWord: g_statusMessageCode = id; break;
+        case kPostNoticeNow:
+            LoadIntoBuffer(StringTableEntry(static_cast<uint16_t>(kStatusNoticeBase + id)));
+            g_statusMessageCode =
+                static_cast<uint16_t>(kStatusMessageBuffer + kStatusNoticeBase - kStatusStringBase + id);
+            break;
+        case kPostBufferWaitPoll:
+        case kPostBufferWait:
+            beep = false;
+            if (!g_engineCoroutine.active) {
+                g_statusMessageCode = StatusStringWord(kStringSyscmdError);
+                break;
+            }
+            g_statusMessageCode = kStatusMessageBuffer;
+            for (int i = 0; i < 1000 && g_statusMessageCode != 0; ++i) {
+                g_engineKeyInput.state = kind == kPostBufferWaitPoll ? kStatePolling : kStateIdle;
+                EngYield();
+                g_engineKeyInput.state = 0;
+            }
+            g_statusMessageCode = 0;
+            break;
+        default: return;
     }
     if (beep && !g_noBeep) {
         ConBeep();

@@ -26,13 +26,23 @@ unsigned char PeekByte() { return static_cast<unsigned char>(*g_commandCursor); 
 // A serial speed in units of 100 bit/s, or 0 when the value is not one.
 uint32_t SpeedWord(uint32_t value) {
     switch (value) {
-    case 0: return 96;
-    case 1: return 192;
-    case 2: return 384;
-    case 3: return 1152;
-    case 96: case 192: case 384: case 576: case 768: case 1152: return value;
-    case 9600: case 19200: case 38400: case 57600: case 76800: case 115200: return value / 100;
-    default: return 0;
+        case 0: return 96;
+        case 1: return 192;
+        case 2: return 384;
+        case 3: return 1152;
+        case 96:
+        case 192:
+        case 384:
+        case 576:
+        case 768:
+        case 1152: return value;
+        case 9600:
+        case 19200:
+        case 38400:
+        case 57600:
+        case 76800:
+        case 115200: return value / 100;
+        default: return 0;
     }
 }
 
@@ -76,30 +86,30 @@ public:
         if (letter == 0) return false;
         ++g_commandCursor;
         switch (letter) {
-        case 'B':
-        case 'G': return ConMatchKeyword("PS") == 0 ? Speed() : Areas();
-        case 'C': return ConMatchKeyword("OM") == 0 ? SerialPort() : true;
-        case 'E': Extension(); return true;
-        case 'I': return ConMatchKeyword("SA") == 0 ? IsaPort() : true;
-        case 'J': o_.languageWord = 1; return true;
-        case 'K':
-            if (ConMatchKeyword("EY") == 0) Journal(false);
-            return true;
-        case 'L':
-            if (ConMatchKeyword("OG") == 0) {
-                Journal(true);
+            case 'B':
+            case 'G': return ConMatchKeyword("PS") == 0 ? Speed() : Areas();
+            case 'C': return ConMatchKeyword("OM") == 0 ? SerialPort() : true;
+            case 'E': Extension(); return true;
+            case 'I': return ConMatchKeyword("SA") == 0 ? IsaPort() : true;
+            case 'J': o_.languageWord = 1; return true;
+            case 'K':
+                if (ConMatchKeyword("EY") == 0) Journal(false);
                 return true;
-            }
-            return ConMatchKeyword("PT") == 0 ? ParallelPort() : true;
-        case 'N': o_.noEffectN = 1; return true;
-        case 'P':
-            if (ConMatchKeyword("CI") == 0) SetPort(10, 0);
-            return true;
-        case 'Q': o_.setupAfterError = 1; return true;
-        case 'S': return ConMatchKeyword("D") == 0 ? SourcePath() : true;
-        case 'T': Tab(); return true;
-        case 'X': ObjectFormat(); return true;
-        default: return false;  // D F H M O R U V W and everything outside B to X
+            case 'L':
+                if (ConMatchKeyword("OG") == 0) {
+                    Journal(true);
+                    return true;
+                }
+                return ConMatchKeyword("PT") == 0 ? ParallelPort() : true;
+            case 'N': o_.noEffectN = 1; return true;
+            case 'P':
+                if (ConMatchKeyword("CI") == 0) SetPort(10, 0);
+                return true;
+            case 'Q': o_.setupAfterError = 1; return true;
+            case 'S': return ConMatchKeyword("D") == 0 ? SourcePath() : true;
+            case 'T': Tab(); return true;
+            case 'X': ObjectFormat(); return true;
+            default: return false;  // D F H M O R U V W and everything outside B to X
         }
     }
 
@@ -214,28 +224,28 @@ private:
     void ObjectFormat() {
         bool letter = true;
         switch (EngUpper(PeekByte())) {
-        case 'C':
-            ++g_commandCursor;
-            o_.objectFormat = 1;
-            if (EngUpper(PeekByte()) == 'W') ++g_commandCursor, o_.objectFormat = 5;
-            break;
-        case 'G':
-            ++g_commandCursor;
-            o_.objectFormat = 4;
-            if (EngUpper(PeekByte()) == 'X') ++g_commandCursor, o_.shortModuleNames = 1;
-            break;
-        case 'N':
-            ++g_commandCursor;
-            o_.objectFormat = 3;
-            break;
-        default:
-            letter = false;
-            if (PeekByte() > ' ' && EngUpper(PeekByte()) != 'R') {
-                ++g_commandCursor;  // any other letter is consumed and changes nothing
-            } else if (PeekByte() <= ' ') {
-                o_.objectFormat = 0x10;
-            }
-            break;
+            case 'C':
+                ++g_commandCursor;
+                o_.objectFormat = 1;
+                if (EngUpper(PeekByte()) == 'W') ++g_commandCursor, o_.objectFormat = 5;
+                break;
+            case 'G':
+                ++g_commandCursor;
+                o_.objectFormat = 4;
+                if (EngUpper(PeekByte()) == 'X') ++g_commandCursor, o_.shortModuleNames = 1;
+                break;
+            case 'N':
+                ++g_commandCursor;
+                o_.objectFormat = 3;
+                break;
+            default:
+                letter = false;
+                if (PeekByte() > ' ' && EngUpper(PeekByte()) != 'R') {
+                    ++g_commandCursor;  // any other letter is consumed and changes nothing
+                } else if (PeekByte() <= ' ') {
+                    o_.objectFormat = 0x10;
+                }
+                break;
         }
         if (letter) o_.frameRegister = 3;
         if (EngUpper(PeekByte()) == 'R') {

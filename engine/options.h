@@ -23,19 +23,19 @@ struct EngineOptions {
     uint32_t symbolBlockLimit = 4;    // computed after all options
     uint32_t macroAreaUnits = 2048;   // in 16-byte units
     bool linkPortSet = false;
-    uint32_t linkPortCode = 0;        // 1-8 COMn, 9 ISA, 10 PCI, 11 LPT
+    uint32_t linkPortCode = 0;  // 1-8 COMn, 9 ISA, 10 PCI, 11 LPT
     bool linkSpeedSet = false;
-    uint32_t linkSpeed = 0;           // serial speed / 100, ISA port address, LPT number
+    uint32_t linkSpeed = 0;  // serial speed / 100, ISA port address, LPT number
     std::string sourceExtension = ".C";
     uint16_t languageWord = 1;
-    uint16_t keyJournalRecord = 0;    // -LOG
-    uint16_t keyJournalReplay = 0;    // -KEY
+    uint16_t keyJournalRecord = 0;  // -LOG
+    uint16_t keyJournalReplay = 0;  // -KEY
     std::string keyJournalFile;
-    uint16_t setupAfterError = 0;     // -Q
+    uint16_t setupAfterError = 0;  // -Q
     bool sourcePathSet = false;
-    std::string sourcePath;           // -SD
+    std::string sourcePath;  // -SD
     uint16_t tabWidth = 8;
-    bool roveKeys = false;            // -TROVE
+    bool roveKeys = false;  // -TROVE
     uint16_t objectFormat = 0x10;
     uint16_t shortModuleNames = 0;
     uint16_t frameRegister = 0;
@@ -57,8 +57,7 @@ bool HostReadOptionFile(const std::string& path, std::string& content);
 // Parses an option text into `options` (which holds the defaults and the link
 // layer's settings on entry). Returns false after an illegal option; the
 // options before it stay in force.
-bool EngParseOptions(const char* text, EngineOptions& options,
-                     OptionFileReader readFile = HostReadOptionFile);
+bool EngParseOptions(const char* text, EngineOptions& options, OptionFileReader readFile = HostReadOptionFile);
 
 // The options in force after start-up.
 extern EngineOptions g_engineOptions;

@@ -18,8 +18,8 @@ bool g_pagedStop = false;
 
 int CommandRows() {
     const TextScreen& s = g_textScreen;
-    const Viewport area = s.currentViewport == kViewportCommand ? Viewport{0, 0, s.firstRow, s.lastRow}
-                                                                 : s.viewports[kViewportCommand];
+    const Viewport area =
+        s.currentViewport == kViewportCommand ? Viewport{0, 0, s.firstRow, s.lastRow} : s.viewports[kViewportCommand];
     return area.lastRow > area.firstRow ? area.lastRow - area.firstRow : 0;
 }
 

@@ -12,4 +12,3 @@ void ConPostKeyContext();
 
 // Code view: the code-cursor mode word.
 extern uint16_t g_codeCursorMode;
-

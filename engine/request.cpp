@@ -18,6 +18,4 @@ bool EngPostRequest(uint16_t code) {
     return true;
 }
 
-void EngRefreshWindows() {
-    EngPostRequest(kRequestRefreshWindows);
-}
+void EngRefreshWindows() { EngPostRequest(kRequestRefreshWindows); }

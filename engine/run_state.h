@@ -10,7 +10,7 @@ enum RunState : std::uint16_t {
     kRunStopPending = 2,  // stopped during a free run, report pending
     kRunPaused = 4,       // paused for an engine access
     kRunResuming = 8,
-    kRunFreeGo = 0x80,    // marks a free run started by G without a break address
+    kRunFreeGo = 0x80,  // marks a free run started by G without a break address
 };
 
 // RunState bits; 0 while stopped.

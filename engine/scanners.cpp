@@ -11,8 +11,7 @@ namespace {
 unsigned char At(const char* p) { return static_cast<unsigned char>(*p); }
 
 bool EndsAtSlashOption(const char* p) {
-    return p[0] == '/' && p[1] != 0 && std::strchr("NHODnhod", p[1]) != nullptr &&
-           (p[2] == 0 || p[2] == ',');
+    return p[0] == '/' && p[1] != 0 && std::strchr("NHODnhod", p[1]) != nullptr && (p[2] == 0 || p[2] == ',');
 }
 
 }  // namespace
@@ -167,8 +166,6 @@ int ConCompareSegOffset(uint32_t a, uint32_t b) {
     return x == y ? 0 : x > y ? 1 : -1;
 }
 
-uint32_t ConLinearFromSegOffset(uint32_t offset, uint32_t segment) {
-    return (segment * 16 + offset) & 0xFFFFF;
-}
+uint32_t ConLinearFromSegOffset(uint32_t offset, uint32_t segment) { return (segment * 16 + offset) & 0xFFFFF; }
 
 uint32_t EngFlatAddress(uint32_t a) { return a; }

@@ -15,15 +15,9 @@ ScrollbackRing& R = g_ring;
 // newest part is kept.
 constexpr uint32_t kUnfinishedKeep = 1023;
 
-uint32_t Next(uint32_t p) {
-    return (p + 1) % kRingSize;
-}
-uint32_t Prev(uint32_t p) {
-    return (p + kRingSize - 1) % kRingSize;
-}
-uint32_t Distance(uint32_t from, uint32_t to) {
-    return (to + kRingSize - from) % kRingSize;
-}
+uint32_t Next(uint32_t p) { return (p + 1) % kRingSize; }
+uint32_t Prev(uint32_t p) { return (p + kRingSize - 1) % kRingSize; }
+uint32_t Distance(uint32_t from, uint32_t to) { return (to + kRingSize - from) % kRingSize; }
 
 // The ring is full (write met oldest): the oldest line goes.
 void DropOldestLine() {

@@ -36,13 +36,13 @@ constexpr std::uint16_t StatusWordEntry(std::uint16_t word) {
 
 // What EngPostMessage is given: its id by kind.
 enum StatusPostKind : std::uint16_t {
-    kPostMessage = 0,        // id: engine message
-    kPostNotice = 1,         // id: notice (NoticeId)
-    kPostBufferWaitPoll = 2, // the prepared message buffer, waited for while polling
-    kPostHighlighted = 3,    // id: engine message, highlighted, no beep
-    kPostWord = 4,           // id: the status word itself
-    kPostNoticeNow = 5,      // id: notice, loaded into the message buffer now
-    kPostBufferWait = 6,     // the prepared message buffer, waited for
+    kPostMessage = 0,         // id: engine message
+    kPostNotice = 1,          // id: notice (NoticeId)
+    kPostBufferWaitPoll = 2,  // the prepared message buffer, waited for while polling
+    kPostHighlighted = 3,     // id: engine message, highlighted, no beep
+    kPostWord = 4,            // id: the status word itself
+    kPostNoticeNow = 5,       // id: notice, loaded into the message buffer now
+    kPostBufferWait = 6,      // the prepared message buffer, waited for
 };
 // The notice id of window-side string `entry` (721 and above).
 constexpr std::uint16_t NoticeId(std::uint16_t entry) { return static_cast<std::uint16_t>(entry - kStatusNoticeBase); }

@@ -17,15 +17,12 @@ std::size_t ConStrAppend(char* dst, const char* src) { return ConCopyString(dst 
 std::size_t ConStrLength(const char* text) { return std::strlen(text); }
 
 int ConStrCompare(const char* a, const char* b) {
-    for (; *a && *a == *b; ++a, ++b) {
-    }
+    for (; *a && *a == *b; ++a, ++b) {}
     return static_cast<signed char>(*a) - static_cast<signed char>(*b);
 }
 
 int ConStrCompareNoCase(const char* a, const char* b) {
-    for (; *a && EngUpper(static_cast<unsigned char>(*a)) == EngUpper(static_cast<unsigned char>(*b));
-         ++a, ++b) {
-    }
+    for (; *a && EngUpper(static_cast<unsigned char>(*a)) == EngUpper(static_cast<unsigned char>(*b)); ++a, ++b) {}
     if (*a == 0 && *b == 0) return 0;
     return static_cast<signed char>(*a) - static_cast<signed char>(*b);
 }

@@ -32,13 +32,9 @@ constexpr std::array<uint8_t, 256> kClassTable = MakeClassTable();
 
 constexpr std::array<uint8_t, 8> kEscapeColours = {0, 0x20, 0x30, 0x60, 0x70, 0x02, 0x03, 0x06};
 
-void UpdateOutputPos() {
-    S.outputPos = S.row * kScreenRowBytes + S.column * 2u;
-}
+void UpdateOutputPos() { S.outputPos = S.row * kScreenRowBytes + S.column * 2u; }
 
-bool RowInViewport() {
-    return S.row >= S.firstRow && S.row < S.lastRow && S.row < kScreenRows;
-}
+bool RowInViewport() { return S.row >= S.firstRow && S.row < S.lastRow && S.row < kScreenRows; }
 
 void StoreCell(uint16_t column, uint8_t c) {
     uint8_t* cell = S.Cell(column, S.row);
@@ -99,21 +95,11 @@ void LineFeed() {
 
 void Control(uint8_t c) {
     switch (c) {
-        case 8:
-            Backspace();
-            break;
-        case 9:
-            Tab();
-            break;
-        case 10:
-            LineFeed();
-            break;
-        case 13:
-            CarriageReturn();
-            break;
-        case kColourReset:
-            S.attribute = kAttrNormal;
-            break;
+        case 8: Backspace(); break;
+        case 9: Tab(); break;
+        case 10: LineFeed(); break;
+        case 13: CarriageReturn(); break;
+        case kColourReset: S.attribute = kAttrNormal; break;
         case kColourEscape:
             S.savedAttribute = S.attribute;
             S.attribute = kAttrEscapePending;
@@ -123,9 +109,7 @@ void Control(uint8_t c) {
 
 }  // namespace
 
-uint8_t ConCharClass(uint8_t c) {
-    return kClassTable[c];
-}
+uint8_t ConCharClass(uint8_t c) { return kClassTable[c]; }
 
 void ConAllocScreen() {
     S.cells = std::make_unique<uint8_t[]>(kScreenBytes);
@@ -313,19 +297,9 @@ void ConClearToEol(uint16_t column, uint16_t row) {
     }
 }
 
-uint8_t ConGetCellAttr(uint16_t column, uint16_t row) {
-    return S.Cell(column, row)[1];
-}
-void ConSetCellAttr(uint16_t column, uint16_t row, uint8_t attribute) {
-    S.Cell(column, row)[1] = attribute;
-}
-uint8_t ConGetCellAttrAt(uint32_t position) {
-    return S.cells[position + 1];
-}
-void ConSetCellAttrAt(uint32_t position, uint8_t attribute) {
-    S.cells[position + 1] = attribute;
-}
+uint8_t ConGetCellAttr(uint16_t column, uint16_t row) { return S.Cell(column, row)[1]; }
+void ConSetCellAttr(uint16_t column, uint16_t row, uint8_t attribute) { S.Cell(column, row)[1] = attribute; }
+uint8_t ConGetCellAttrAt(uint32_t position) { return S.cells[position + 1]; }
+void ConSetCellAttrAt(uint32_t position, uint8_t attribute) { S.cells[position + 1] = attribute; }
 
-void ConUpdateStatusLine() {
-    g_statusRequest = 0;
-}
+void ConUpdateStatusLine() { g_statusRequest = 0; }

@@ -18,9 +18,7 @@ void EngInstallWindowSide(WindowSide side) {
 
 void EngServeDefaultRequest(EngineRequest& q) {
     switch (q.code) {
-        case kRequestErrorBox:
-            EngShowMessageBufferBox();
-            break;
+        case kRequestErrorBox: EngShowMessageBufferBox(); break;
         case kRequestChooseModule:
             q.param1 = (q.param1 & 0xFFFF) | 0xFFFF0000u;  // no dialog: cancel
             break;
@@ -31,8 +29,7 @@ void EngServeDefaultRequest(EngineRequest& q) {
             q.param13 = 0;
             q.param2 = 0;
             break;
-        default:
-            break;
+        default: break;
     }
     q.code = kRequestNone;
 }

@@ -23,7 +23,6 @@ BreakTable g_breaks;
 
 namespace {
 
-
 // While BL replays its lines, the break window is asked once at its end.
 bool g_replaying = false;
 
@@ -245,8 +244,7 @@ int BrkParseIndexList(std::array<int, kBreakSlots>& indices) {
     int n = 0;
     for (;;) {
         const uint32_t number = ConScanDecimal();
-        if (g_engineError || number < 1 || number > static_cast<uint32_t>(g_breaks.count) ||
-            n == kBreakSlots) {
+        if (g_engineError || number < 1 || number > static_cast<uint32_t>(g_breaks.count) || n == kBreakSlots) {
             g_engineError = 0;
             EngReportError(kMsgNoSuchSetting);
             return -1;

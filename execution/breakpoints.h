@@ -18,7 +18,7 @@ struct BreakPoint {
     uint32_t address = 0;
     int16_t sourceFile = -1;  // module whose line table holds the address, -1 none
     int16_t line = 0;
-    uint16_t passCount = 1;   // 0 or 1 stops at every hit; n at the n-th
+    uint16_t passCount = 1;  // 0 or 1 stops at every hit; n at the n-th
     uint8_t state = kBreakEnabled;
     // String-pool handle of the command text, 0 none. A reset of the symbol
     // store stores the texts anew, so no handle outlives the pool it names.
@@ -29,8 +29,8 @@ struct BreakPoint {
 struct BreakTable {
     std::array<BreakPoint, kBreakSlots> record{};
     int16_t count = 0;
-    uint16_t hitNumber = 0;        // break point hit by the last stop, 0 none
-    uint32_t savedText = 0;        // string-pool handle of the BS text, 0 none
+    uint16_t hitNumber = 0;  // break point hit by the last stop, 0 none
+    uint32_t savedText = 0;  // string-pool handle of the BS text, 0 none
 };
 extern BreakTable g_breaks;
 

@@ -31,26 +31,22 @@ int16_t g_jumpIndex = 0;
 
 uint16_t Rows() { return static_cast<uint16_t>(ConCodeEndRow() - ConCodeFirstRow()); }
 
-bool Mapped(uint32_t address)
-{
+bool Mapped(uint32_t address) {
     const bool mapped = TgtIsMapped(address) != 0;
     g_mapError = 0;
     return mapped;
 }
 
 // The lowest address of the map range that holds an address (0 outside the map).
-uint32_t MapRangeStart(uint32_t address)
-{
+uint32_t MapRangeStart(uint32_t address) {
     const TargetConfig& c = g_targetConfig;
     for (int i = 0; i + 1 < c.mapWords; i += 2)
-        if (c.map[i] <= address && address <= c.map[i + 1])
-            return c.map[i];
+        if (c.map[i] <= address && address <= c.map[i + 1]) return c.map[i];
     return 0;
 }
 
 // Every row start from `from` up to `top`: the rows a disassembly from there would draw.
-int CollectRows(uint32_t from, uint32_t top, uint32_t* starts, uint8_t* stages, int capacity)
-{
+int CollectRows(uint32_t from, uint32_t top, uint32_t* starts, uint8_t* stages, int capacity) {
     int n = 0;
     uint8_t before = kStageInstruction;
     char text[kDisTextBytes + kCvNameBytes];
@@ -79,8 +75,7 @@ int CollectRows(uint32_t from, uint32_t top, uint32_t* starts, uint8_t* stages, 
 
 }  // namespace
 
-uint8_t ConRowsBack(int n, uint32_t& address)
-{
+uint8_t ConRowsBack(int n, uint32_t& address) {
     const uint16_t first = ConCodeFirstRow();
     const uint32_t top = V.rowPosition[first];
     const uint8_t topStage = V.rowStage[first];
@@ -122,50 +117,41 @@ uint8_t ConRowsBack(int n, uint32_t& address)
     return kStageInstruction;
 }
 
-uint32_t ConSourceLineCount()
-{
+uint32_t ConSourceLineCount() {
     if (!g_srcDisplay.endSeen || std::strcmp(g_srcDisplay.name, V.file) != 0) {
         g_srcOutputMode = kSrcFetch;
         for (uint32_t n = std::max<uint32_t>(V.rowPosition[ConCodeEndRow()], 1);
-             n < kSrcUnknownEnd && SrcShowLine(V.file, n) == 1; ++n) {
-        }
+             n < kSrcUnknownEnd && SrcShowLine(V.file, n) == 1; ++n) {}
     }
     return g_srcDisplay.endSeen ? g_srcDisplay.endLine : kSrcUnknownEnd;
 }
 
-void ConPageUp(bool toStart)
-{
+void ConPageUp(bool toStart) {
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow();
         if (V.mode == kCodeDisassembly) {
-            if (RunTargetRunning())
-                return;
+            if (RunTargetRunning()) return;
             uint32_t address = 0;
             const uint8_t stage = ConRowsBack(Rows(), address);
-            if (!Mapped(address))
-                return;
+            if (!Mapped(address)) return;
             ConClearPcHighlight();
             g_listAddress = address;
             ConShowDisasm(stage);
         } else if (V.mode == kCodeSource) {
             const uint32_t top = V.rowPosition[first];
-            if (top <= 1)
-                return;
+            if (top <= 1) return;
             const uint32_t line = toStart || top <= Rows() ? 1 : top - Rows();
-            if (toStart)
-                V.cursorRow = first;
+            if (toStart) V.cursorRow = first;
             ConDrawSource(V.file, line, false);
         }
     });
 }
 
-void ConPageDown(bool toEnd)
-{
+void ConPageDown(bool toEnd) {
     ConInCodeViewport([&] {
         const uint16_t end = ConCodeEndRow();
         if (V.mode == kCodeDisassembly) {
-            if (RunTargetRunning() || !Mapped(V.rowPosition[end]))
-                return;
+            if (RunTargetRunning() || !Mapped(V.rowPosition[end])) return;
             V.pcRow = 0;
             g_listAddress = V.rowPosition[end];
             ConShowDisasm(V.rowStage[end - 1]);
@@ -176,15 +162,13 @@ void ConPageDown(bool toEnd)
                 line = count + 2 > Rows() ? count + 2 - Rows() : 1;
                 V.cursorRow = static_cast<uint16_t>(end - 1);
             }
-            if (line > count)
-                return;
+            if (line > count) return;
             ConDrawSource(V.file, line, false);
         }
     });
 }
 
-void ConLineUp()
-{
+void ConLineUp() {
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow();
         if (g_codeCursorMode && V.cursorRow > first) {
@@ -195,17 +179,14 @@ void ConLineUp()
             return;
         }
         if (V.mode == kCodeDisassembly) {
-            if (RunTargetRunning())
-                return;
+            if (RunTargetRunning()) return;
             uint32_t address = 0;
             const uint8_t stage = ConRowsBack(1, address);
-            if (!Mapped(address) || (address == V.rowPosition[first] && stage == V.rowStage[first - 1]))
-                return;
+            if (!Mapped(address) || (address == V.rowPosition[first] && stage == V.rowStage[first - 1])) return;
             g_listAddress = address;
             ConShowDisasm(stage);
         } else if (V.mode == kCodeSource) {
-            if (V.rowPosition[first] <= 1)
-                return;
+            if (V.rowPosition[first] <= 1) return;
             ConDrawSource(V.file, V.rowPosition[first] - 1, false);
         }
         g_engineShared.scrollResult |= 1;
@@ -213,8 +194,7 @@ void ConLineUp()
     });
 }
 
-void ConLineDown()
-{
+void ConLineDown() {
     ConInCodeViewport([&] {
         const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
         if (g_codeCursorMode && V.cursorRow + 1 < end) {
@@ -225,13 +205,11 @@ void ConLineDown()
             return;
         }
         if (V.mode == kCodeDisassembly) {
-            if (RunTargetRunning() || !Mapped(V.rowPosition[end]))
-                return;
+            if (RunTargetRunning() || !Mapped(V.rowPosition[end])) return;
             g_listAddress = V.rowPosition[first + 1];
             ConShowDisasm(V.rowStage[first]);
         } else if (V.mode == kCodeSource) {
-            if (V.rowPosition[end] > ConSourceLineCount())
-                return;
+            if (V.rowPosition[end] > ConSourceLineCount()) return;
             ConDrawSource(V.file, V.rowPosition[first] + 1, false);
         }
         g_engineShared.scrollResult |= 1;
@@ -242,22 +220,17 @@ void ConLineDown()
 namespace {
 
 // Keeps the text column in view: the scroll moves in steps of 5.
-void FollowTextColumn()
-{
+void FollowTextColumn() {
     const uint16_t columns = g_engineKeyInput.codeColumns ? g_engineKeyInput.codeColumns : 80;
     const uint16_t oldScroll = V.hscroll;
-    while (V.hscroll > 0 && V.textColumn - 5 < V.hscroll)
-        V.hscroll = static_cast<uint16_t>(V.hscroll - 5);
-    while (V.textColumn - 5 >= V.hscroll + columns - 6)
-        V.hscroll = static_cast<uint16_t>(V.hscroll + 5);
+    while (V.hscroll > 0 && V.textColumn - 5 < V.hscroll) V.hscroll = static_cast<uint16_t>(V.hscroll - 5);
+    while (V.textColumn - 5 >= V.hscroll + columns - 6) V.hscroll = static_cast<uint16_t>(V.hscroll + 5);
     V.cursorColumn = static_cast<uint16_t>(V.textColumn - V.hscroll);
-    if (oldScroll != V.hscroll)
-        ConRedrawCode();
+    if (oldScroll != V.hscroll) ConRedrawCode();
 }
 
 // The cursor row's line (NUL-terminated in g_srcLine) and its length.
-uint32_t CursorLine()
-{
+uint32_t CursorLine() {
     g_srcOutputMode = kSrcFetch;
     return SrcShowLine(V.file, V.rowPosition[V.cursorRow]) ? static_cast<uint32_t>(std::strlen(g_srcLine)) : 0;
 }
@@ -269,60 +242,46 @@ bool SourceCursor() { return V.mode == kCodeSource && g_codeCursorMode; }
 
 }  // namespace
 
-void ConCursorLeft(bool toLineStart)
-{
-    if (!SourceCursor())
-        return;
+void ConCursorLeft(bool toLineStart) {
+    if (!SourceCursor()) return;
     V.textColumn = toLineStart || V.textColumn <= 5 ? 5 : static_cast<uint16_t>(V.textColumn - 1);
     FollowTextColumn();
 }
 
-void ConCursorRight(bool toLineEnd)
-{
-    if (!SourceCursor())
-        return;
+void ConCursorRight(bool toLineEnd) {
+    if (!SourceCursor()) return;
     const uint32_t length = CursorLine();
     V.textColumn = toLineEnd ? static_cast<uint16_t>(5 + length)
                              : static_cast<uint16_t>(std::min<uint32_t>(V.textColumn + 1u, 5 + length));
     FollowTextColumn();
 }
 
-void ConWordLeft()
-{
-    if (!SourceCursor())
-        return;
+void ConWordLeft() {
+    if (!SourceCursor()) return;
     const uint32_t length = CursorLine();
     uint32_t i = std::min<uint32_t>(V.textColumn - 5u, length);
-    while (i > 0 && !IsWordChar(g_srcLine[i - 1]) && !IsWordStop(g_srcLine[i - 1]))
-        --i;
-    while (i > 0 && IsWordChar(g_srcLine[i - 1]))
-        --i;
+    while (i > 0 && !IsWordChar(g_srcLine[i - 1]) && !IsWordStop(g_srcLine[i - 1])) --i;
+    while (i > 0 && IsWordChar(g_srcLine[i - 1])) --i;
     V.textColumn = static_cast<uint16_t>(5 + i);
     FollowTextColumn();
 }
 
-void ConWordRight()
-{
-    if (!SourceCursor())
-        return;
+void ConWordRight() {
+    if (!SourceCursor()) return;
     const uint32_t length = CursorLine();
     uint32_t i = std::min<uint32_t>(V.textColumn - 5u, length);
-    while (i < length && IsWordChar(g_srcLine[i]))
-        ++i;
-    while (i < length && !IsWordChar(g_srcLine[i]) && !IsWordStop(g_srcLine[i]))
-        ++i;
+    while (i < length && IsWordChar(g_srcLine[i])) ++i;
+    while (i < length && !IsWordChar(g_srcLine[i]) && !IsWordStop(g_srcLine[i])) ++i;
     V.textColumn = static_cast<uint16_t>(5 + i);
     FollowTextColumn();
 }
 
-void ConClearJumpHistory()
-{
+void ConClearJumpHistory() {
     g_jumpIndex = 0;
     g_jumps[0] = {};
 }
 
-void ConPushJumpHistory()
-{
+void ConPushJumpHistory() {
     std::memmove(&g_jumps[1], &g_jumps[0], (kJumpEntries - 1) * sizeof g_jumps[0]);
     const uint16_t first = ConCodeFirstRow();
     g_jumps[0] = {static_cast<int16_t>(V.mode == kCodeSource ? std::max<int16_t>(V.module, 0) : -2),
@@ -330,21 +289,17 @@ void ConPushJumpHistory()
     g_jumpIndex = 0;
 }
 
-int ConJumpHistory(bool forward)
-{
+int ConJumpHistory(bool forward) {
     int16_t index = g_jumpIndex;
     if (forward) {
-        if (index == 0)
-            return 0;
+        if (index == 0) return 0;
         --index;
     } else {
-        if (index >= kJumpEntries - 1 || g_jumps[index + 1].kind == -1)
-            return 0;
+        if (index >= kJumpEntries - 1 || g_jumps[index + 1].kind == -1) return 0;
         ++index;
     }
     const JumpEntry& e = g_jumps[index];
-    if (e.kind == -1)
-        return 0;
+    if (e.kind == -1) return 0;
     g_jumpIndex = index;
     ConInCodeViewport([&] {
         ConClearHistoryHighlight();
@@ -368,8 +323,7 @@ int ConJumpHistory(bool forward)
     return 1;
 }
 
-void ConPostCodeScrollPos()
-{
+void ConPostCodeScrollPos() {
     uint32_t position = 0;
     const uint16_t first = ConCodeFirstRow();
     if (V.mode == kCodeSource) {
@@ -383,8 +337,7 @@ void ConPostCodeScrollPos()
         const int pairs = c.mapWords ? c.mapWords / 2 : 1;
         for (int i = 0; i < pairs; ++i) {
             const uint64_t low = c.map[2 * i], high = c.map[2 * i + 1];
-            if (high < low || address < low || address > high)
-                continue;
+            if (high < low || address < low || address > high) continue;
             const uint64_t size = high - low + 1, offset = address - low;
             position = static_cast<uint32_t>(offset >= 0x100000 ? offset / (size / 1000) : offset * 1000 / size);
             break;

@@ -28,8 +28,7 @@ uint32_t Pc() { return g_registers.display[kRegPcCell]; }
 
 uint16_t ClipWidth() { return std::min<uint16_t>(g_textScreen.columnsInUse, kScreenColumns); }
 
-void PutAt(uint16_t row, const char* text)
-{
+void PutAt(uint16_t row, const char* text) {
     ConSetCursor(0, row);
     g_textScreen.attribute = kAttrNormal;
     ConPuts(text);
@@ -37,16 +36,13 @@ void PutAt(uint16_t row, const char* text)
     ConClearToEol(std::min(g_textScreen.column, ClipWidth()), row);
 }
 
-void SetRowAttribute(uint16_t row, uint8_t attribute, uint16_t fromColumn)
-{
-    for (uint16_t c = fromColumn; c < ClipWidth(); ++c)
-        ConSetCellAttr(c, row, attribute);
+void SetRowAttribute(uint16_t row, uint8_t attribute, uint16_t fromColumn) {
+    for (uint16_t c = fromColumn; c < ClipWidth(); ++c) ConSetCellAttr(c, row, attribute);
     ConMarkDirtyRect(0, row, ClipWidth(), static_cast<uint16_t>(row + 1));
 }
 
 // Row r of a disassembly: a label, a source line or an instruction at its position.
-void DrawDisassemblyRow(uint16_t r)
-{
+void DrawDisassemblyRow(uint16_t r) {
     const uint32_t a = V.rowPosition[r];
     const uint8_t before = V.rowStage[r - 1];
     char text[kDisTextBytes + kCvNameBytes];
@@ -74,13 +70,11 @@ void DrawDisassemblyRow(uint16_t r)
     DisFormatLine(true, text);
     PutAt(r, text);
     V.rowStage[r] = kStageInstruction;
-    if (BrkEnabledAt(a))
-        SetRowAttribute(r, kAttrBreakRow, 0);
+    if (BrkEnabledAt(a)) SetRowAttribute(r, kAttrBreakRow, 0);
     V.rowPosition[r + 1] = g_listAddress;
 }
 
-void DrawSourceRow(uint16_t r)
-{
+void DrawSourceRow(uint16_t r) {
     const uint32_t line = V.rowPosition[r];
     ConSetCursor(0, r);
     g_textScreen.attribute = kAttrNormal;
@@ -90,34 +84,30 @@ void DrawSourceRow(uint16_t r)
     SrcShowLine(V.file, line);
     g_textScreen.attribute = kAttrNormal;
     ConClearToEol(std::min(g_textScreen.column, ClipWidth()), r);
-    if (CvBreakOnLine(V.file, line))
-        SetRowAttribute(r, kAttrBreakRow, 5);
+    if (CvBreakOnLine(V.file, line)) SetRowAttribute(r, kAttrBreakRow, 5);
     V.rowStage[r] = kStageSource;
     V.rowPosition[r + 1] = line + 1;
 }
 
 // "ソースファイルが読めません" on the status line.
-void PostSourceUnreadable()
-{
-    static const char kText[] = "\x83\x5C\x81\x5B\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
-                                "\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+void PostSourceUnreadable() {
+    static const char kText[] =
+        "\x83\x5C\x81\x5B\x83\x58\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
+        "\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
     std::snprintf(g_messageBuffer.data(), g_messageBuffer.size(), "%s", kText);
     EngPostMessage(0, kPostBufferWait);
 }
 
-void SetTitle(const char* text)
-{
+void SetTitle(const char* text) {
     std::snprintf(V.title, sizeof V.title, "%s", text);
     g_engineKeyInput.titleRequest = V.title;
 }
 
-void SourceTitle()
-{
+void SourceTitle() {
     char title[kSrcPathBytes];
     std::size_t n = 0;
     for (const char* p = V.file; *p != 0 && n + 1 < sizeof title; ++p)
-        if (static_cast<uint8_t>(*p) <= 253)
-            title[n++] = *p;
+        if (static_cast<uint8_t>(*p) <= 253) title[n++] = *p;
     title[n] = 0;
     SetTitle(n ? title : (g_textScreen.doubleByteMode ? "\x83\x52\x81\x5B\x83\x68" : "Code"));
 }
@@ -125,13 +115,11 @@ void SourceTitle()
 }  // namespace
 
 uint16_t ConCodeFirstRow() { return g_textScreen.viewports[kViewportCode].firstRow; }
-uint16_t ConCodeEndRow()
-{
+uint16_t ConCodeEndRow() {
     return std::min<uint16_t>(g_textScreen.viewports[kViewportCode].lastRow, kCodeRowEntries - 1);
 }
 
-void ConEnterCodeViewport(uint16_t& saved)
-{
+void ConEnterCodeViewport(uint16_t& saved) {
     TextScreen& s = g_textScreen;
     saved = s.currentViewport;
     if (saved != kViewportCode) {
@@ -140,8 +128,7 @@ void ConEnterCodeViewport(uint16_t& saved)
     }
 }
 
-void ConLeaveCodeViewport(uint16_t saved)
-{
+void ConLeaveCodeViewport(uint16_t saved) {
     TextScreen& s = g_textScreen;
     s.codeSourceMode = V.mode == kCodeSource;
     if (saved != kViewportCode) {
@@ -150,8 +137,7 @@ void ConLeaveCodeViewport(uint16_t saved)
     }
 }
 
-void ConBuildCodeTitle()
-{
+void ConBuildCodeTitle() {
     if (V.mode == kCodeSource) {
         SourceTitle();
         return;
@@ -168,18 +154,15 @@ namespace {
 
 // Draws every row from the display address; stageBefore is the stage of the
 // row before the first (a label or source row there is not drawn again).
-void DrawDisassemblyFrom(uint8_t stageBefore)
-{
-    if (g_textScreen.cells == nullptr)
-        return;
+void DrawDisassemblyFrom(uint8_t stageBefore) {
+    if (g_textScreen.cells == nullptr) return;
     const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     g_textScreen.codeSourceMode = 0;
     V.rowPosition[first] = g_listAddress;
     std::fill(std::begin(V.rowStage), std::end(V.rowStage), kStageInstruction);
     V.rowStage[first - 1] = stageBefore;
     V.pcRow = 0;
-    for (uint16_t r = first; r < end; ++r)
-        DrawDisassemblyRow(r);
+    for (uint16_t r = first; r < end; ++r) DrawDisassemblyRow(r);
     g_listAddress = V.rowPosition[end];
     V.shownKind = kCodeDisassembly;
     ConBuildCodeTitle();
@@ -190,26 +173,22 @@ void DrawDisassemblyFrom(uint8_t stageBefore)
 
 void ConDrawDisassembly() { DrawDisassemblyFrom(kStageInstruction); }
 
-void ConShowDisasm(uint8_t stageBefore)
-{
+void ConShowDisasm(uint8_t stageBefore) {
     const int16_t error = g_engineError;
     ConInCodeViewport([&] { DrawDisassemblyFrom(stageBefore); });
     g_engineError = error;
 }
 
-int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
-{
-    if (g_textScreen.cells == nullptr)
-        return 1;
+int ConDrawSource(const char* file, uint32_t line, bool resetCursor) {
+    if (g_textScreen.cells == nullptr) return 1;
     g_srcOutputMode = kSrcFetch;
-    if (SrcShowLine(file, std::max<uint32_t>(line, 1)) == 0 && g_srcDisplay.missing)
-        return 1;
+    if (SrcShowLine(file, std::max<uint32_t>(line, 1)) == 0 && g_srcDisplay.missing) return 1;
     const uint16_t first = ConCodeFirstRow(), end = ConCodeEndRow();
     if (std::strcmp(file, V.file) != 0) {
         // Each module keeps its place while another one is shown.
         if (V.shownKind == kCodeSource)
-            CvSetModuleView(V.module, {V.rowPosition[first], V.cursorColumn,
-                                       static_cast<uint16_t>(V.cursorRow - first), V.textColumn, V.hscroll});
+            CvSetModuleView(V.module, {V.rowPosition[first], V.cursorColumn, static_cast<uint16_t>(V.cursorRow - first),
+                                       V.textColumn, V.hscroll});
         std::snprintf(V.file, sizeof V.file, "%s", file);
         std::snprintf(g_srcCurrentFile, sizeof g_srcCurrentFile, "%s", file);  // bare line numbers name it
         V.module = static_cast<int16_t>(CvModuleIndex(file));
@@ -228,14 +207,12 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
         V.cursorColumn = V.textColumn = 5;
         V.hscroll = 0;
     }
-    if (line != 0)
-        V.rowPosition[first] = line;
+    if (line != 0) V.rowPosition[first] = line;
     g_textScreen.codeSourceMode = 1;
     V.pcRow = 0;
     for (uint16_t r = first; r < end; ++r) {
         DrawSourceRow(r);
-        if (V.rowPosition[r] == V.pcLine && V.pcLine != kNoPcLine)
-            ConSetRowHighlight(r, kAttrPcRow);
+        if (V.rowPosition[r] == V.pcLine && V.pcLine != kNoPcLine) ConSetRowHighlight(r, kAttrPcRow);
     }
     V.shownKind = kCodeSource;
     ConSetCursorMark(true);
@@ -244,45 +221,35 @@ int ConDrawSource(const char* file, uint32_t line, bool resetCursor)
     return 0;
 }
 
-void ConShowSource(const char* file, uint32_t line)
-{
+void ConShowSource(const char* file, uint32_t line) {
     ConInCodeViewport([&] { ConDrawSource(file, line, false); });
 }
 
-void ConSetCodeMode(int16_t mode)
-{
-    if (mode == V.mode)
-        return;
-    if (V.mode == kCodeSource)
-        V.keptLine = static_cast<uint16_t>(V.rowPosition[ConCodeFirstRow()]);
+void ConSetCodeMode(int16_t mode) {
+    if (mode == V.mode) return;
+    if (V.mode == kCodeSource) V.keptLine = static_cast<uint16_t>(V.rowPosition[ConCodeFirstRow()]);
     V.mode = mode;
     V.request = mode == kCodeSource ? 2 : 0;
     // T and P step by source line while source is shown.
     g_stepUnit = mode == kCodeSource ? 2 : 0;
 }
 
-void ConSetRowHighlight(uint16_t row, uint8_t attribute)
-{
-    if (row < ConCodeFirstRow() || row >= ConCodeEndRow())
-        return;
+void ConSetRowHighlight(uint16_t row, uint8_t attribute) {
+    if (row < ConCodeFirstRow() || row >= ConCodeEndRow()) return;
     uint8_t* saved = attribute == kAttrPcRow ? V.pcSaved : V.historySaved;
     const uint16_t width = std::min<uint16_t>(ClipWidth(), 200);
-    for (uint16_t c = 0; c < width; ++c)
-        saved[c] = ConGetCellAttr(c, row);
+    for (uint16_t c = 0; c < width; ++c) saved[c] = ConGetCellAttr(c, row);
     (attribute == kAttrPcRow ? V.pcRow : V.historyRow) = row;
     SetRowAttribute(row, attribute, 0);
 }
 
 namespace {
 
-void ClearHighlight(uint16_t& row, const uint8_t* saved, uint8_t attribute)
-{
-    if (row == 0)
-        return;
+void ClearHighlight(uint16_t& row, const uint8_t* saved, uint8_t attribute) {
+    if (row == 0) return;
     if (ConGetCellAttr(6, row) == attribute || ConGetCellAttr(0, row) == attribute) {
         const uint16_t width = std::min<uint16_t>(ClipWidth(), 200);
-        for (uint16_t c = 0; c < width; ++c)
-            ConSetCellAttr(c, row, saved[c]);
+        for (uint16_t c = 0; c < width; ++c) ConSetCellAttr(c, row, saved[c]);
         ConMarkDirtyRect(0, row, ClipWidth(), static_cast<uint16_t>(row + 1));
     }
     row = 0;
@@ -293,11 +260,9 @@ void ClearHighlight(uint16_t& row, const uint8_t* saved, uint8_t attribute)
 void ConClearPcHighlight() { ClearHighlight(V.pcRow, V.pcSaved, kAttrPcRow); }
 void ConClearHistoryHighlight() { ClearHighlight(V.historyRow, V.historySaved, kAttrHistoryRow); }
 
-void ConShowCodeAtPc(const char* file, uint32_t line)
-{
+void ConShowCodeAtPc(const char* file, uint32_t line) {
     TextScreen& s = g_textScreen;
-    if (s.cells == nullptr || s.currentViewport == kViewportWhole)
-        return;
+    if (s.cells == nullptr || s.currentViewport == kViewportWhole) return;
     const int16_t error = g_engineError;
     g_engineError = 0;
     ConInCodeViewport([&] {
@@ -321,8 +286,7 @@ void ConShowCodeAtPc(const char* file, uint32_t line)
                         ConSetRowHighlight(r, kAttrPcRow);
                         drawn = true;
                     }
-            if (!drawn)
-                drawn = ConDrawSource(file, top, true) == 0;
+            if (!drawn) drawn = ConDrawSource(file, top, true) == 0;
         } else if (V.mode == kCodeDisassembly) {
             for (uint16_t r = first; r < end && !drawn; ++r)
                 if (V.rowPosition[r] == pc && V.rowStage[r] == kStageInstruction && V.rowPosition[r + 1] != pc) {
@@ -332,8 +296,7 @@ void ConShowCodeAtPc(const char* file, uint32_t line)
         }
         if (!drawn) {
             // No source to show (or it cannot be read): the disassembly at the PC.
-            if (file != nullptr && V.request == 2)
-                PostSourceUnreadable();
+            if (file != nullptr && V.request == 2) PostSourceUnreadable();
             // The user's choice stays: the next stop with readable source shows it.
             const int16_t wanted = V.request;
             ConSetCodeMode(kCodeDisassembly);
@@ -352,10 +315,8 @@ void ConShowCodeAtPc(const char* file, uint32_t line)
     g_engineError = error;
 }
 
-void ConRedrawCode()
-{
-    if (g_textScreen.currentViewport != kViewportCommand && g_textScreen.currentViewport != kViewportCode)
-        return;
+void ConRedrawCode() {
+    if (g_textScreen.currentViewport != kViewportCommand && g_textScreen.currentViewport != kViewportCode) return;
     ConInCodeViewport([&] {
         if (V.mode == kCodeSource) {
             ConDrawSource(V.file, V.rowPosition[ConCodeFirstRow()], false);
@@ -366,10 +327,8 @@ void ConRedrawCode()
     });
 }
 
-void ConSwitchCodeMode(int16_t mode, bool atCursor)
-{
-    if (mode == V.mode)
-        return;
+void ConSwitchCodeMode(int16_t mode, bool atCursor) {
+    if (mode == V.mode) return;
     const uint16_t first = ConCodeFirstRow();
     if (mode == kCodeDisassembly) {
         uint32_t address = Pc();
@@ -400,28 +359,23 @@ void ConSwitchCodeMode(int16_t mode, bool atCursor)
     }
 }
 
-void ConSetCursorMark(bool on)
-{
-    if (!g_codeCursorMode || V.mode != kCodeSource)
-        return;
+void ConSetCursorMark(bool on) {
+    if (!g_codeCursorMode || V.mode != kCodeSource) return;
     const uint16_t row = V.cursorRow;
-    if (row < ConCodeFirstRow() || row >= ConCodeEndRow())
-        return;
+    if (row < ConCodeFirstRow() || row >= ConCodeEndRow()) return;
     const uint8_t from = on ? kAttrLineNumber : kAttrCursorMark, to = on ? kAttrCursorMark : kAttrLineNumber;
     for (uint16_t c = 0; c < 4; ++c)
-        if (ConGetCellAttr(c, row) == from)
-            ConSetCellAttr(c, row, to);
+        if (ConGetCellAttr(c, row) == from) ConSetCellAttr(c, row, to);
     ConMarkDirtyRect(0, row, 4, static_cast<uint16_t>(row + 1));
 }
 
-void ConToggleCodeCursor()
-{
-    if (g_codeCursorMode)
-        ConSetCursorMark(false);
+void ConToggleCodeCursor() {
+    if (g_codeCursorMode) ConSetCursorMark(false);
     g_codeCursorMode = g_codeCursorMode ? 0 : 1;
     if (g_codeCursorMode) {
-        V.cursorRow = std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
-                                           static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 2, ConCodeFirstRow())));
+        V.cursorRow =
+            std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
+                                 static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 2, ConCodeFirstRow())));
         ConSetCursorMark(true);
     }
 }

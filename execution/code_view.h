@@ -22,17 +22,17 @@ inline constexpr int kCodeRowEntries = 161;
 
 struct CodeViewState {
     int16_t mode = kCodeNothing;
-    int16_t request = 2;              // 0 disassembly, 2 source: the mode the user chose (source while there is any)
-    char file[kSrcPathBytes] = {};    // the shown source file
+    int16_t request = 2;            // 0 disassembly, 2 source: the mode the user chose (source while there is any)
+    char file[kSrcPathBytes] = {};  // the shown source file
     int16_t module = -1;
     uint16_t pcLine = kNoPcLine;
     uint32_t rowPosition[kCodeRowEntries] = {};  // per text-screen row: address or line
     uint8_t rowStage[kCodeRowEntries] = {};
     uint16_t cursorColumn = 5, cursorRow = 1, textColumn = 5, hscroll = 0;
-    uint16_t keptLine = 1;            // top line when source mode was left
+    uint16_t keptLine = 1;  // top line when source mode was left
     int16_t shownKind = 0;
     char title[kSrcPathBytes] = {};
-    uint16_t pcRow = 0;               // the row carrying attribute 96, 0 none
+    uint16_t pcRow = 0;  // the row carrying attribute 96, 0 none
     uint8_t pcSaved[200] = {};
     uint16_t historyRow = 0;
     uint8_t historySaved[200] = {};
@@ -62,12 +62,13 @@ void ConBuildCodeTitle();
 uint16_t ConCodeFirstRow();
 uint16_t ConCodeEndRow();
 // The code view's own viewport around a body; the caller's is restored after.
-template <typename Body> void ConInCodeViewport(Body body);
+template <typename Body>
+void ConInCodeViewport(Body body);
 void ConEnterCodeViewport(uint16_t& saved);
 void ConLeaveCodeViewport(uint16_t saved);
 
-template <typename Body> void ConInCodeViewport(Body body)
-{
+template <typename Body>
+void ConInCodeViewport(Body body) {
     // The pane is drawn on the screen even while a caller collects console output.
     const ConsoleRouting routing = g_consoleRouting;
     g_consoleRouting.windowLineCapture = nullptr;

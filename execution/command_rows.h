@@ -1,4 +1,5 @@
-// The command rows of the execution layer (board, break points, run control, registers, memory), for the command registry.
+// The command rows of the execution layer (board, break points, run control, registers, memory), for the command
+// registry.
 #pragma once
 
 #include <span>

@@ -16,20 +16,17 @@
 
 namespace {
 
-bool CopyName(SymbolHandle handle, char* name, std::size_t capacity)
-{
+bool CopyName(SymbolHandle handle, char* name, std::size_t capacity) {
     SymNameText(handle, std::span<char>(name, capacity));
     return name[0] != 0;
 }
 
 bool SymbolAtOrBelow(DisSymbolKind kind, uint32_t address, uint32_t codeAddress, uint32_t& start, char* name,
-                     std::size_t capacity)
-{
+                     std::size_t capacity) {
     if (kind == DisSymbolKind::kPublic) {
         const uint32_t p = SymFindAtOrBelow(address);
         const PublicSymbol* record = p != 0 ? SymPublicByRank(p - 1) : nullptr;
-        if (record == nullptr || record->address > address)
-            return false;
+        if (record == nullptr || record->address > address) return false;
         const std::string_view text = SymPublicName(*record);
         std::snprintf(name, capacity, "%.*s", static_cast<int>(std::min(text.size(), capacity - 1)), text.data());
         start = record->address;
@@ -38,22 +35,19 @@ bool SymbolAtOrBelow(DisSymbolKind kind, uint32_t address, uint32_t codeAddress,
     const uint32_t n = kind == DisSymbolKind::kFunctionStatic ? SymFindStaticAt(codeAddress, address)
                                                               : SymFindVariableAt(codeAddress, address, 129);
     const ScopeRecord* record = n != 0 ? SymScopeRecord(n - 1) : nullptr;
-    if (record == nullptr || record->address > address)
-        return false;
+    if (record == nullptr || record->address > address) return false;
     start = record->address;
     return CopyName(record->name, name, capacity);
 }
 
-bool RegisterVariable(uint32_t codeAddress, uint32_t reg, char* name, std::size_t capacity)
-{
+bool RegisterVariable(uint32_t codeAddress, uint32_t reg, char* name, std::size_t capacity) {
     const uint32_t n = SymFindVariableAt(codeAddress, reg, reg);
     const ScopeRecord* record = n != 0 ? SymScopeRecord(n - 1) : nullptr;
     return record != nullptr && record->kind == kScopeRegister && CopyName(record->name, name, capacity);
 }
 
 // An assembler operand: the whole text as one command-mode expression.
-bool EvalOperand(const char* text, int32_t& value)
-{
+bool EvalOperand(const char* text, int32_t& value) {
     const char* cursor = text;
     value = static_cast<int32_t>(ExprEvalNumber(cursor));
     const bool ok = g_engineError == 0 && *cursor == 0;
@@ -63,8 +57,7 @@ bool EvalOperand(const char* text, int32_t& value)
 
 }  // namespace
 
-void DisInstallTargetAccess()
-{
+void DisInstallTargetAccess() {
     g_disHooks.readHalf = TgtReadHalf;
     g_disHooks.mapError = [] { return g_mapError; };
     g_disHooks.setMapError = [](int16_t value) { g_mapError = value; };

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool EndsBinaryDigits(char c) {
-    return c == 0 || c == ',' || c == '\t' || c == ' ' || c == '/' || c == '-';
-}
+bool EndsBinaryDigits(char c) { return c == 0 || c == ',' || c == '\t' || c == ' ' || c == '/' || c == '-'; }
 
 bool IsMaskDigit(char c) { return c == 'X' || c == 'x'; }
 

@@ -88,12 +88,12 @@ void PrintFloatItem(const uint8_t* bytes, uint16_t unit, int mode) {
 
 uint16_t MemUnitSize(uint16_t unit) {
     switch (unit) {
-    case 'W': return 2;
-    case 'D':
-    case 'S': return 4;
-    case 'L': return 8;
-    case 'T': return 10;
-    default: return 1;
+        case 'W': return 2;
+        case 'D':
+        case 'S': return 4;
+        case 'L': return 8;
+        case 'T': return 10;
+        default: return 1;
     }
 }
 
@@ -102,23 +102,23 @@ void MemApplyLayoutUnit(DumpLayout& layout) {
     layout.format = kValueFormats[index];
     layout.unitSize = MemUnitSize(layout.unit);
     switch (layout.unit) {
-    case 'S':
-        layout.items = 1;
-        layout.cellWidth = 13;
-        break;
-    case 'L':
-    case 'T':
-        layout.items = 1;
-        layout.cellWidth = 23;
-        break;
-    case 'A':
-        if (layout.items == 0) layout.items = 32;
-        layout.cellWidth = 1;
-        break;
-    default:
-        if (layout.items == 0) layout.items = kDefaultItems[index];
-        layout.cellWidth = kValueWidths[index];
-        break;
+        case 'S':
+            layout.items = 1;
+            layout.cellWidth = 13;
+            break;
+        case 'L':
+        case 'T':
+            layout.items = 1;
+            layout.cellWidth = 23;
+            break;
+        case 'A':
+            if (layout.items == 0) layout.items = 32;
+            layout.cellWidth = 1;
+            break;
+        default:
+            if (layout.items == 0) layout.items = kDefaultItems[index];
+            layout.cellWidth = kValueWidths[index];
+            break;
     }
 }
 
@@ -167,8 +167,10 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
             if (IntegerUnit(layout.unit)) {
                 uint32_t v = ItemValue(item, size);
                 const char* format = layout.format ? layout.format : kValueFormats[SizeIndex(layout.unit)];
-                if (layout.radix == kDumpDecimal) MemPrintf(format, static_cast<long>(static_cast<int32_t>(Signed(v, size))));
-                else MemPrintf(format, static_cast<unsigned long>(v));
+                if (layout.radix == kDumpDecimal)
+                    MemPrintf(format, static_cast<long>(static_cast<int32_t>(Signed(v, size))));
+                else
+                    MemPrintf(format, static_cast<unsigned long>(v));
                 if (count % 2 == 0 && i + 1 == count / 2) ConPutc(' ');
             } else {
                 PrintFloatItem(item, layout.unit, mode);
@@ -176,8 +178,9 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
         }
     }
     // A line cut short by the map ends at its "????".
-    const bool chars = layout.unit == 'A' ||
-                       (whole == count && (layout.unit == 'B' || (mode == kDumpLineCommand && IntegerUnit(layout.unit))));
+    const bool chars =
+        layout.unit == 'A' ||
+        (whole == count && (layout.unit == 'B' || (mode == kDumpLineCommand && IntegerUnit(layout.unit))));
     if (chars) {
         if (layout.unit != 'A') ConPutc(' ');
         std::array<char, kLineBytes + 1> text{};
@@ -206,8 +209,10 @@ void MemParseDumpArgs(int mode, DumpLayout& layout) {
     if (mode == 1) next.radix = kDumpHex;
     ConSkipBlanks();
     bool hasStart = *g_commandCursor != ',' && *g_commandCursor != 0;
-    if (hasStart) next.start = ConScanAddress();
-    else if (mode == 1) g_engineError = 1;
+    if (hasStart)
+        next.start = ConScanAddress();
+    else if (mode == 1)
+        g_engineError = 1;
     uint32_t end = 0;
     bool hasEnd = false;
     uint32_t items = 0;
@@ -281,9 +286,7 @@ void MemWindowLine(char* buffer, std::size_t capacity, uint32_t line, DumpLayout
     g_consoleRouting.printColumn = 0;
     g_consoleRouting.printCapacity = capacity;
     const uint32_t address = layout.start + line * layout.items * layout.unitSize;
-    EngCallBracketed([&] {
-        MemDumpLine(address, layout, mark > 0 ? kDumpLineMark + mark : kDumpLineWindow);
-    });
+    EngCallBracketed([&] { MemDumpLine(address, layout, mark > 0 ? kDumpLineMark + mark : kDumpLineWindow); });
     g_consoleRouting = kept;
     g_unitLetter = keptUnit;
 }

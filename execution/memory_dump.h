@@ -9,16 +9,16 @@
 enum DumpRadix : uint8_t { kDumpHex = 0, kDumpDecimal = 3, kDumpOctal = 6 };
 
 struct DumpLayout {
-    uint32_t start = 0;          // for `D` the next address to dump
+    uint32_t start = 0;  // for `D` the next address to dump
     uint8_t radix = kDumpHex;
-    const char* format = nullptr; // the integer value format of radix and unit
-    uint32_t items = 16;         // items per line
-    uint16_t unit = 'B';         // 'B' 'W' 'D' 'S' 'L' 'T' 'A'
-    bool listing = true;         // `D`: listing was on at the last dump
+    const char* format = nullptr;  // the integer value format of radix and unit
+    uint32_t items = 16;           // items per line
+    uint16_t unit = 'B';           // 'B' 'W' 'D' 'S' 'L' 'T' 'A'
+    bool listing = true;           // `D`: listing was on at the last dump
     // The memory window's derived fields.
     uint16_t unitSize = 1;
     uint16_t cellWidth = 2;
-    uint8_t recompute = 0;       // 0 none, 1 recompute first, 2 recompute and draw nothing
+    uint8_t recompute = 0;  // 0 none, 1 recompute first, 2 recompute and draw nothing
 };
 
 extern DumpLayout g_dumpLayout;
@@ -30,8 +30,8 @@ inline constexpr int kDumpLineWindow = 2;
 inline constexpr int kDumpLineMark = 0x80;  // + n: a window line with a mark
 
 struct DumpLineResult {
-    uint32_t next = 0;   // the address after the line
-    bool failed = false; // the line starts in unmapped memory (message 108 was reported)
+    uint32_t next = 0;    // the address after the line
+    bool failed = false;  // the line starts in unmapped memory (message 108 was reported)
 };
 
 // Bytes of one unit: 1, 2, 4, 4, 8, 10, 1 for "BWDSLTA".

@@ -23,11 +23,11 @@ namespace {
 
 const char* ColumnTitles(uint16_t unit) {
     switch (unit) {
-    case 'W': return " asc   oct    dec  hex   data";
-    case 'D': return "  asc      oct         dec       hex       data";
-    case 'S': return "       float            data";
-    case 'L': return "             float                data";
-    default: return "asc oct  dec hex data";
+        case 'W': return " asc   oct    dec  hex   data";
+        case 'D': return "  asc      oct         dec       hex       data";
+        case 'S': return "       float            data";
+        case 'L': return "             float                data";
+        default: return "asc oct  dec hex data";
     }
 }
 
@@ -44,26 +44,31 @@ void PrintCurrent(uint32_t address, uint16_t unit) {
     if (unit == 'S' || unit == 'L') {
         uint32_t high = 0;
         for (int i = 7; i >= 4; --i) high = high << 8 | bytes[static_cast<std::size_t>(i)];
-        if (unit == 'S') MemFormatDouble(MemFloatToDouble(MemOrder32(v)), text.data(), 6);
-        else MemFormatDouble(MemWordsToDouble(MemOrder32(v), MemOrder32(high)), text.data(), 15);
+        if (unit == 'S')
+            MemFormatDouble(MemFloatToDouble(MemOrder32(v)), text.data(), 6);
+        else
+            MemFormatDouble(MemWordsToDouble(MemOrder32(v), MemOrder32(high)), text.data(), 15);
         ConPrintFloatField(text.data());
-        if (unit == 'S') MemPrintf("  %08lx", static_cast<unsigned long>(MemOrder32(v)));
-        else MemPrintf("  %08lx %08lx", static_cast<unsigned long>(MemOrder32(v)), static_cast<unsigned long>(MemOrder32(high)));
+        if (unit == 'S')
+            MemPrintf("  %08lx", static_cast<unsigned long>(MemOrder32(v)));
+        else
+            MemPrintf("  %08lx %08lx", static_cast<unsigned long>(MemOrder32(v)),
+                      static_cast<unsigned long>(MemOrder32(high)));
         return;
     }
     std::array<char, 9> chars{};
     MemCharColumn(std::span<const uint8_t>(bytes.data(), size), chars.data());
     if (unit == 'B') {
-        MemPrintf("'%1s' %03lo %4ld %02lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int8_t>(v)),
-                  static_cast<unsigned long>(v));
+        MemPrintf("'%1s' %03lo %4ld %02lx", chars.data(), static_cast<unsigned long>(v),
+                  static_cast<long>(static_cast<int8_t>(v)), static_cast<unsigned long>(v));
     } else if (unit == 'W') {
         v = MemOrder16(static_cast<uint16_t>(v));
-        MemPrintf("'%2s' %06lo %6ld %04lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int16_t>(v)),
-                  static_cast<unsigned long>(v));
+        MemPrintf("'%2s' %06lo %6ld %04lx", chars.data(), static_cast<unsigned long>(v),
+                  static_cast<long>(static_cast<int16_t>(v)), static_cast<unsigned long>(v));
     } else {
         v = MemOrder32(v);
-        MemPrintf("'%4s' %011lo %11ld %08lx", chars.data(), static_cast<unsigned long>(v), static_cast<long>(static_cast<int32_t>(v)),
-                  static_cast<unsigned long>(v));
+        MemPrintf("'%4s' %011lo %11ld %08lx", chars.data(), static_cast<unsigned long>(v),
+                  static_cast<long>(static_cast<int32_t>(v)), static_cast<unsigned long>(v));
     }
 }
 

@@ -48,7 +48,9 @@ void PrintPortLine(uint32_t port, uint16_t unit, uint32_t v) {
         text[n++] = static_cast<char>('0' + ((v >> b) & 1));
         if (b % 4 == 0 && b != 0) text[n++] = ' ';
     }
-    const char* format = unit == 'W' ? "%08lx   %04lx       %s" : unit == 'D' ? "%08lx   %08lx   %s" : "%08lx    %02lx        %s";
+    const char* format = unit == 'W'   ? "%08lx   %04lx       %s"
+                         : unit == 'D' ? "%08lx   %08lx   %s"
+                                       : "%08lx    %02lx        %s";
     MemPrintf(format, static_cast<unsigned long>(port), static_cast<unsigned long>(v), text.data());
 }
 
@@ -113,9 +115,12 @@ void MemCmdPO() {
     ConSkipBlanks();
     if (*g_commandCursor != 0) EngAbort(kMsgAddressError);
     do {
-        if (unit == 'W') PortWrite16(port, static_cast<uint16_t>(data));
-        else if (unit == 'D') PortWrite32(port, data);
-        else PortWrite8(port, static_cast<uint8_t>(data));
+        if (unit == 'W')
+            PortWrite16(port, static_cast<uint16_t>(data));
+        else if (unit == 'D')
+            PortWrite32(port, data);
+        else
+            PortWrite8(port, static_cast<uint8_t>(data));
         if (g_engineError) EngJumpRetmain();
         for (uint32_t ms = 0; repeat && ms < wait; ++ms) HostClock().SleepMs(1);
     } while (repeat && !KeyPressed());

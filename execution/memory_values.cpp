@@ -87,23 +87,23 @@ uint32_t MemEnterValueList(uint32_t address) {
         const uint64_t v = list.values[i];
         bool ok = true;
         switch (g_unitLetter) {
-        case 'W':
-            ok = TgtWriteHalfVerify(address, MemOrder16(static_cast<uint16_t>(v)));
-            address += 2;
-            break;
-        case 'D':
-        case 'S':
-            ok = TgtWriteWordVerify(address, MemOrder32(static_cast<uint32_t>(v)));
-            address += 4;
-            break;
-        case 'L':
-            ok = MemWriteDouble(address, std::bit_cast<double>(v));
-            address += 8;
-            break;
-        default:
-            ok = TgtWriteByteVerify(address, static_cast<uint8_t>(v));
-            address += 1;
-            break;
+            case 'W':
+                ok = TgtWriteHalfVerify(address, MemOrder16(static_cast<uint16_t>(v)));
+                address += 2;
+                break;
+            case 'D':
+            case 'S':
+                ok = TgtWriteWordVerify(address, MemOrder32(static_cast<uint32_t>(v)));
+                address += 4;
+                break;
+            case 'L':
+                ok = MemWriteDouble(address, std::bit_cast<double>(v));
+                address += 8;
+                break;
+            default:
+                ok = TgtWriteByteVerify(address, static_cast<uint8_t>(v));
+                address += 1;
+                break;
         }
         if (!ok) break;
     }

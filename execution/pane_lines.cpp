@@ -29,15 +29,13 @@ uint32_t g_ringLine = 0;
 uint32_t g_ringNumber = 0;
 bool g_ringFresh = true;
 
-void Deliver(char* buffer, const char* text)
-{
+void Deliver(char* buffer, const char* text) {
     std::snprintf(buffer, kPaneLineBytes, "%s", text);
     std::snprintf(g_commandBuffer.data(), g_commandBuffer.size(), "%s", buffer);
 }
 
 // Row `index` of the copied rows as text: its label, source line or instruction.
-void DisassemblyRowText(uint32_t index, char* out)
-{
+void DisassemblyRowText(uint32_t index, char* out) {
     const uint32_t a = g_rowPosition[index];
     const uint8_t before = index > 0 ? g_rowStage[index - 1] : g_stageBefore;
     char text[kDisTextBytes + kCvNameBytes];
@@ -62,17 +60,14 @@ void DisassemblyRowText(uint32_t index, char* out)
     }
 }
 
-uint16_t CodePaneLine(char* buffer, uint32_t n)
-{
+uint16_t CodePaneLine(char* buffer, uint32_t n) {
     if (V.mode == kCodeSource) {
         g_srcOutputMode = kSrcFetch;
-        if (n < 1 || SrcShowLine(V.file, n) == 0)
-            return kPaneLineNone;
+        if (n < 1 || SrcShowLine(V.file, n) == 0) return kPaneLineNone;
         Deliver(buffer, g_srcLine);
         return 0;
     }
-    if (V.mode != kCodeDisassembly)
-        return kPaneLineNone;
+    if (V.mode != kCodeDisassembly) return kPaneLineNone;
     const uint32_t first = ConCodeFirstRow(), rows = ConCodeEndRow() - first;
     if (!g_rowsCopied) {
         std::memcpy(g_rowPosition, &V.rowPosition[first], (rows + 1) * sizeof g_rowPosition[0]);
@@ -81,8 +76,7 @@ uint16_t CodePaneLine(char* buffer, uint32_t n)
         g_rowsShifted = 0;
         g_rowsCopied = true;
     }
-    if (n < g_rowsShifted)
-        return kPaneLineNone;
+    if (n < g_rowsShifted) return kPaneLineNone;
     // Past the pane the copied rows move up, so that the search goes on
     // (each row's position was set when the row before it was read).
     uint32_t index = n - g_rowsShifted;
@@ -101,27 +95,22 @@ uint16_t CodePaneLine(char* buffer, uint32_t n)
     return 0;
 }
 
-uint16_t CommandPaneLine(char* buffer, uint32_t n)
-{
+uint16_t CommandPaneLine(char* buffer, uint32_t n) {
     const ScrollbackRing& r = g_ring;
-    if (r.bytes == nullptr || r.lineCount <= 0)
-        return kPaneLineNone;
+    if (r.bytes == nullptr || r.lineCount <= 0) return kPaneLineNone;
     uint32_t position = 0;
     if (g_ringFresh) {
         const uint32_t count = static_cast<uint32_t>(r.lineCount);
-        if (n > count)
-            return kPaneLineNone;
+        if (n > count) return kPaneLineNone;
         // Stepping back k lines from a line start meets k + 1 line ends.
         position = n == count ? r.newestLine : ConRingStepLines(-static_cast<int>(count - n) - 1, r.newestLine);
         g_ringFresh = false;
     } else if (n <= g_ringNumber) {
-        if (g_ringLine == r.oldest)
-            return kPaneLineNone;
+        if (g_ringLine == r.oldest) return kPaneLineNone;
         position = ConRingStepLines(-2, g_ringLine);
     } else {
         position = ConRingStepLines(1, g_ringLine);
-        if (position == r.newestLine)
-            return kPaneLineNone;
+        if (position == r.newestLine) return kPaneLineNone;
     }
     g_ringLine = position;
     g_ringNumber = n;
@@ -130,8 +119,7 @@ uint16_t CommandPaneLine(char* buffer, uint32_t n)
     for (uint32_t p = position, i = 0; i < kRingSize && p != r.write && length + 1 < sizeof text; ++i) {
         const uint8_t b = r.bytes[p];
         p = (p + 1) % kRingSize;
-        if (b == '\n')
-            break;
+        if (b == '\n') break;
         text[length++] = static_cast<char>(b);
     }
     text[length] = 0;
@@ -141,14 +129,12 @@ uint16_t CommandPaneLine(char* buffer, uint32_t n)
 
 }  // namespace
 
-void ConStartPaneSearch()
-{
+void ConStartPaneSearch() {
     g_rowsCopied = false;
     g_ringFresh = true;
 }
 
-uint16_t ConGetPaneLine(char* buffer, uint32_t n)
-{
+uint16_t ConGetPaneLine(char* buffer, uint32_t n) {
     buffer[0] = 0;
     return g_engineKeyInput.eventWindow >= kWindowKindCode ? CodePaneLine(buffer, n) : CommandPaneLine(buffer, n);
 }

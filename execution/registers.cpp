@@ -22,7 +22,14 @@ RegisterImage g_registers;
 uint16_t g_regDisplayFlags = 0;
 
 const std::array<RegFlagBit, 8> kRegPswFlags{{
-    {"NP", 0x80}, {"EP", 0x40}, {"ID", 0x20}, {"SAT", 0x10}, {"C", 0x8}, {"O", 0x4}, {"S", 0x2}, {"Z", 0x1},
+    {"NP", 0x80},
+    {"EP", 0x40},
+    {"ID", 0x20},
+    {"SAT", 0x10},
+    {"C", 0x8},
+    {"O", 0x4},
+    {"S", 0x2},
+    {"Z", 0x1},
 }};
 
 namespace {
@@ -30,28 +37,49 @@ namespace {
 constexpr uint16_t Sys(uint16_t n) { return static_cast<uint16_t>(kRegSysBase + n); }
 
 constexpr RegisterRow kRows[kRegRows] = {
-    {"R0", "", kRegFixed, 0, 0, 0},      {"R1", "", kRegPlain, 1, 1, 1},
-    {"R2", "hp", kRegPlain, 2, 2, 2},    {"R3", "sp", kRegPlain, 3, 3, 3},
-    {"R4", "gp", kRegPlain, 4, 4, 4},    {"R5", "tp", kRegPlain, 5, 5, 5},
-    {"R6", "", kRegPlain, 6, 6, 6},      {"R7", "", kRegPlain, 7, 7, 7},
-    {"R8", "", kRegPlain, 8, 8, 8},      {"R9", "", kRegPlain, 9, 9, 9},
-    {"R10", "", kRegPlain, 10, 10, 10},  {"R11", "", kRegPlain, 11, 11, 11},
-    {"R12", "", kRegPlain, 12, 12, 12},  {"R13", "", kRegPlain, 13, 13, 13},
-    {"R14", "", kRegPlain, 14, 14, 14},  {"R15", "", kRegPlain, 15, 15, 15},
-    {"R16", "", kRegPlain, 16, 16, 16},  {"R17", "", kRegPlain, 17, 17, 17},
-    {"R18", "", kRegPlain, 18, 18, 18},  {"R19", "", kRegPlain, 19, 19, 19},
-    {"R20", "", kRegPlain, 20, 20, 20},  {"R21", "", kRegPlain, 21, 21, 21},
-    {"R22", "", kRegPlain, 22, 22, 22},  {"R23", "", kRegPlain, 23, 23, 23},
-    {"R24", "", kRegPlain, 24, 24, 24},  {"R25", "", kRegPlain, 25, 25, 25},
-    {"R26", "", kRegPlain, 26, 26, 26},  {"R27", "", kRegPlain, 27, 27, 27},
-    {"R28", "", kRegPlain, 28, 28, 28},  {"R29", "", kRegPlain, 29, 29, 29},
-    {"R30", "ep", kRegPlain, 30, 30, 30}, {"R31", "lp", kRegPlain, 31, 31, 31},
+    {"R0", "", kRegFixed, 0, 0, 0},
+    {"R1", "", kRegPlain, 1, 1, 1},
+    {"R2", "hp", kRegPlain, 2, 2, 2},
+    {"R3", "sp", kRegPlain, 3, 3, 3},
+    {"R4", "gp", kRegPlain, 4, 4, 4},
+    {"R5", "tp", kRegPlain, 5, 5, 5},
+    {"R6", "", kRegPlain, 6, 6, 6},
+    {"R7", "", kRegPlain, 7, 7, 7},
+    {"R8", "", kRegPlain, 8, 8, 8},
+    {"R9", "", kRegPlain, 9, 9, 9},
+    {"R10", "", kRegPlain, 10, 10, 10},
+    {"R11", "", kRegPlain, 11, 11, 11},
+    {"R12", "", kRegPlain, 12, 12, 12},
+    {"R13", "", kRegPlain, 13, 13, 13},
+    {"R14", "", kRegPlain, 14, 14, 14},
+    {"R15", "", kRegPlain, 15, 15, 15},
+    {"R16", "", kRegPlain, 16, 16, 16},
+    {"R17", "", kRegPlain, 17, 17, 17},
+    {"R18", "", kRegPlain, 18, 18, 18},
+    {"R19", "", kRegPlain, 19, 19, 19},
+    {"R20", "", kRegPlain, 20, 20, 20},
+    {"R21", "", kRegPlain, 21, 21, 21},
+    {"R22", "", kRegPlain, 22, 22, 22},
+    {"R23", "", kRegPlain, 23, 23, 23},
+    {"R24", "", kRegPlain, 24, 24, 24},
+    {"R25", "", kRegPlain, 25, 25, 25},
+    {"R26", "", kRegPlain, 26, 26, 26},
+    {"R27", "", kRegPlain, 27, 27, 27},
+    {"R28", "", kRegPlain, 28, 28, 28},
+    {"R29", "", kRegPlain, 29, 29, 29},
+    {"R30", "ep", kRegPlain, 30, 30, 30},
+    {"R31", "lp", kRegPlain, 31, 31, 31},
     {"PC", "", kRegPlain, 32, 32, 32},
-    {"EIPC", "0", kRegPlain, Sys(0), 33, 33},        {"EIPSW", "1", kRegWithFlags, Sys(1), 34, 34},
-    {"FEPC", "2", kRegPlain, Sys(2), 35, 35},        {"FEPSW", "3", kRegWithFlags, Sys(3), 36, 36},
-    {"ECR", "4", kRegFixed, Sys(4), 37, 37},         {"PSW", "5", kRegWithFlags, Sys(5), 38, 38},
-    {"CTPC", "16", kRegPlain, Sys(16), 49, 40},      {"CTPSW", "17", kRegWithFlags, Sys(17), 50, 41},
-    {"DBPC", "18", kRegPlain, Sys(18), 51, 42},      {"DBPSW", "19", kRegWithFlags, Sys(19), 52, 43},
+    {"EIPC", "0", kRegPlain, Sys(0), 33, 33},
+    {"EIPSW", "1", kRegWithFlags, Sys(1), 34, 34},
+    {"FEPC", "2", kRegPlain, Sys(2), 35, 35},
+    {"FEPSW", "3", kRegWithFlags, Sys(3), 36, 36},
+    {"ECR", "4", kRegFixed, Sys(4), 37, 37},
+    {"PSW", "5", kRegWithFlags, Sys(5), 38, 38},
+    {"CTPC", "16", kRegPlain, Sys(16), 49, 40},
+    {"CTPSW", "17", kRegWithFlags, Sys(17), 50, 41},
+    {"DBPC", "18", kRegPlain, Sys(18), 51, 42},
+    {"DBPSW", "19", kRegWithFlags, Sys(19), 52, 43},
     {"CTBP", "20", kRegPlain, Sys(20), 53, 44},
 };
 
@@ -147,13 +175,13 @@ int Transfer(int item, int row) {
         return 0;
     }
     switch (item) {
-    case kRegSysLineCount: return kRegRows - kRegFirstSysRow + 1;
-    case kRegWrite: return WriteRow(row);
-    case kRegRead: return ReadRow(row);
-    case kRegClear: Display(row) = 0; break;
-    case kRegIncrement: ++Display(row); break;
-    case kRegDecrement: --Display(row); break;
-    default: return 0;
+        case kRegSysLineCount: return kRegRows - kRegFirstSysRow + 1;
+        case kRegWrite: return WriteRow(row);
+        case kRegRead: return ReadRow(row);
+        case kRegClear: Display(row) = 0; break;
+        case kRegIncrement: ++Display(row); break;
+        case kRegDecrement: --Display(row); break;
+        default: return 0;
     }
     if (const int code = WriteRow(row)) return code;
     return ReadRow(row);
@@ -248,24 +276,19 @@ bool RegIsRegisterName(const char* name, std::size_t length) {
 
 int RegService(int, int item, int mode, int row) {
     switch (mode) {
-    case kRegModeName:
-        return NameAtCursor(item);
-    case kRegModePrint:
-        if (row != kRegAllRows) {
-            PrintRow(row);
-        } else if (item == kRegSystemRows) {
-            PrintSystemRows();
-        } else {
-            PrintGeneralRows();
-        }
-        return 0;
-    case kRegModeChange:
-        ChangeRow(item, row);
-        return 0;
-    case kRegModeTransfer:
-        return Transfer(item, row);
-    default:
-        return 0;
+        case kRegModeName: return NameAtCursor(item);
+        case kRegModePrint:
+            if (row != kRegAllRows) {
+                PrintRow(row);
+            } else if (item == kRegSystemRows) {
+                PrintSystemRows();
+            } else {
+                PrintGeneralRows();
+            }
+            return 0;
+        case kRegModeChange: ChangeRow(item, row); return 0;
+        case kRegModeTransfer: return Transfer(item, row);
+        default: return 0;
     }
 }
 
@@ -333,7 +356,9 @@ void RegInstallEvaluatorAccess() {
     g_exprTarget.readWord = TgtReadWord;
     g_exprTarget.readBytes = EvaluatorReadBytes;
     g_exprTarget.writeBytes = EvaluatorWriteBytes;
-    g_exprTarget.setRegister = [](int cell, uint32_t value) { g_registers.display[static_cast<std::size_t>(cell)] = value; };
+    g_exprTarget.setRegister = [](int cell, uint32_t value) {
+        g_registers.display[static_cast<std::size_t>(cell)] = value;
+    };
     StkInstallFrameAccess();
 }
 

@@ -38,9 +38,9 @@ struct RegisterRow {
     const char* name;
     const char* alias;  // empty when none
     RegRowKind kind;
-    uint16_t cell;      // display cell
-    uint16_t slot;      // board slot: 0 to 32 for R0 to PC, 33 + n for system register n
-    uint16_t boardWord; // word of the board block
+    uint16_t cell;       // display cell
+    uint16_t slot;       // board slot: 0 to 32 for R0 to PC, 33 + n for system register n
+    uint16_t boardWord;  // word of the board block
 };
 
 // 44 rows: R0 to R31, PC, EIPC, EIPSW, FEPC, FEPSW, ECR, PSW, CTPC, CTPSW,
@@ -72,7 +72,12 @@ bool RegIsRegisterName(const char* name, std::size_t length);
 // Modes and items of the register service.
 enum RegServiceMode : int { kRegModeName = 3, kRegModePrint = 5, kRegModeChange = 6, kRegModeTransfer = 7 };
 enum RegTransferItem : int {
-    kRegSysLineCount = 0, kRegWrite = 1, kRegRead = 2, kRegClear = 3, kRegIncrement = 4, kRegDecrement = 5,
+    kRegSysLineCount = 0,
+    kRegWrite = 1,
+    kRegRead = 2,
+    kRegClear = 3,
+    kRegIncrement = 4,
+    kRegDecrement = 5,
 };
 inline constexpr int kRegAllRows = -1;
 inline constexpr int kRegSystemRows = 256;  // item of mode 5: the system rows

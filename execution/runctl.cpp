@@ -44,11 +44,13 @@ constexpr uint32_t kWaitSliceMs = 1;
 
 // Texts of the status bar (code page 932).
 constexpr char kTextTargetRunning[] =
-    "\xC0\xB0\xB9\xDE\xAF\xC4" "CPU\x82\xCD\x8E\xC0\x8Ds\x92\x86\x82\xC5\x82\xB7";  // ﾀｰｹﾞｯﾄCPUは実行中です
+    "\xC0\xB0\xB9\xDE\xAF\xC4"
+    "CPU\x82\xCD\x8E\xC0\x8Ds\x92\x86\x82\xC5\x82\xB7";              // ﾀｰｹﾞｯﾄCPUは実行中です
 constexpr char kTextCpuStop[] = "\x8Cx\x8D\x90 ***  CPU STOP  ***";  // 警告 ***  CPU STOP  ***
 constexpr char kTextCannotStep[] =
     "\xCC\xDE\xDA\xB0\xB8\xCE\xDF\xB2\xDD\xC4\x82\xAA\x90\xDD\x92\xE8\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x82\xBD"
-    "\x82\xDF\x81" "A\xBD\xC3\xAF\xCC\xDF\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません
+    "\x82\xDF\x81"
+    "A\xBD\xC3\xAF\xCC\xDF\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できないため、ｽﾃｯﾌﾟができません
 
 uint16_t g_goMode = 0;
 
@@ -348,8 +350,8 @@ int RunPollStop() { return RunHandleStop(); }
 
 int RunHandleStop() {
     if (!BrdPollStopped()) return 0;
-    const bool serving = g_boardRunState == kBoardGo || g_boardRunState == kBoardStep ||
-                         g_boardRunState == kBoardSyscallResume;
+    const bool serving =
+        g_boardRunState == kBoardGo || g_boardRunState == kBoardStep || g_boardRunState == kBoardSyscallResume;
     // The program stands while its system call is served: target memory is
     // then read and written directly, not through a pause of a running program.
     const uint16_t runState = std::exchange(g_targetRunState, kRunStopped);

@@ -176,7 +176,8 @@ int Watch() {
     }
     if (RunTargetRunning()) return 0;
     const CursorWord word(0);
-    if (!word.found || EngAddWatch(kWatchFromCursor, word.text) != 0) EngPostMessage(NoticeId(kStringCannotWatch), kPostNotice);
+    if (!word.found || EngAddWatch(kWatchFromCursor, word.text) != 0)
+        EngPostMessage(NoticeId(kStringCannotWatch), kPostNotice);
     return 0;
 }
 

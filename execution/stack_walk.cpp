@@ -132,9 +132,9 @@ void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
         } else if (h == (kFrameRegister << 11 | 0x0003) ||
                    h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
             at += h & 0x0600 ? 4 : 2;
-        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 && ((next & 0x1F) == 1 || (next & 0x1F) == 3 ||
-                                                                   (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
-                                                                   (next & 0x1F) == 0x1B)) {
+        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 &&
+                   ((next & 0x1F) == 1 || (next & 0x1F) == 3 || (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
+                    (next & 0x1F) == 0x1B)) {
             const uint32_t list = PrepareList(h, next);
             for (int reg = 20; reg < 32; ++reg) {
                 if (!(list & (1u << reg))) continue;

@@ -13,9 +13,9 @@
 struct StackFrame {
     uint32_t function = 0;  // start of the function holding the PC (0 unknown)
     uint32_t pc = 0;
-    uint32_t sp = 0;        // the stack pointer at the PC
-    uint32_t entrySp = 0;   // the stack pointer at the function's entry: the frame variables' base
-    bool atEntry = false;   // the PC is the function's first instruction
+    uint32_t sp = 0;                     // the stack pointer at the PC
+    uint32_t entrySp = 0;                // the stack pointer at the function's entry: the frame variables' base
+    bool atEntry = false;                // the PC is the function's first instruction
     std::array<uint32_t, 32> regs{};     // the registers as this frame sees them
     std::array<uint32_t, 32> savedAt{};  // where this frame stored register n (0: not stored)
     std::array<uint32_t, 32> liveAt{};   // where this frame's register n lives now (0: in the register)

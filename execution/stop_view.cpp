@@ -17,8 +17,7 @@ namespace {
 
 uint32_t Pc() { return g_registers.display[kRegPcCell] & ~1u; }
 
-bool AtLineStart(uint32_t pc)
-{
+bool AtLineStart(uint32_t pc) {
     char file[kCvNameBytes];
     uint32_t line = 0;
     return CvLineAt(pc, true, file, line);
@@ -26,8 +25,7 @@ bool AtLineStart(uint32_t pc)
 
 }  // namespace
 
-void RunShowCodeAtPc()
-{
+void RunShowCodeAtPc() {
     const uint32_t pc = Pc();
     char file[kCvNameBytes];
     uint32_t line = 0;
@@ -36,8 +34,7 @@ void RunShowCodeAtPc()
     ConShowCodeAtPc(source ? file : nullptr, line);
 }
 
-void RunPrintStopLine(uint32_t pc)
-{
+void RunPrintStopLine(uint32_t pc) {
     ConPrintAddressLine(pc);
     // A function the debug information describes is shown as its frame, with
     // its parameters; other code as the instruction at the PC.
@@ -48,22 +45,19 @@ void RunPrintStopLine(uint32_t pc)
         return;
     }
     char text[kDisTextBytes];
-    if (CvAddressText(pc, text))
-        ConPuts(text);
+    if (CvAddressText(pc, text)) ConPuts(text);
     DisInstructionText(pc, text);
     ConPutc('\t');
     ConPuts(text);
 }
 
-bool RunLineStepsApply()
-{
+bool RunLineStepsApply() {
     char file[kCvNameBytes];
     uint32_t line = 0;
     return g_codeView.mode == kCodeSource && CvLineAt(Pc(), false, file, line);
 }
 
-int RunStepLine(bool over)
-{
+int RunStepLine(bool over) {
     char file[kCvNameBytes];
     uint32_t line = 0;
     const bool known = CvLineAt(Pc(), false, file, line);
@@ -71,11 +65,9 @@ int RunStepLine(bool over)
     int stopped = 0;
     for (;;) {
         stopped = RunStepInstruction(over && known);
-        if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal)
-            break;
+        if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal) break;
         g_lineStepState = kLineStepMore;
-        if (AtLineStart(Pc()) || ConPollKey() != 0)
-            break;
+        if (AtLineStart(Pc()) || ConPollKey() != 0) break;
     }
     g_lineStepState = kLineStepNone;
     RegRefreshAfterStop();

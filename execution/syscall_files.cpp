@@ -41,9 +41,7 @@ int FreeSlot() {
     return -1;
 }
 
-int Descriptor(uint32_t handle) {
-    return handle < kSyscFileSlots ? g_hostFiles[handle] : -1;
-}
+int Descriptor(uint32_t handle) { return handle < kSyscFileSlots ? g_hostFiles[handle] : -1; }
 
 // Opens the path with the open(2) flags into a free slot; the slot or -1.
 int32_t OpenIntoSlot(const char* name, int hostFlags) {
@@ -63,9 +61,7 @@ bool Exists(const char* name) {
 
 }  // namespace
 
-int32_t SyscCreateFile(const char* name, uint32_t) {
-    return OpenIntoSlot(name, O_WRONLY | O_CREAT | O_TRUNC);
-}
+int32_t SyscCreateFile(const char* name, uint32_t) { return OpenIntoSlot(name, O_WRONLY | O_CREAT | O_TRUNC); }
 
 int32_t SyscOpenFile(const char* name, uint32_t flags, uint32_t) {
     const bool write = (flags & kSyscOpenAccessMask) != 0;

@@ -12,7 +12,7 @@ inline constexpr int kSyscFileSlots = 16;
 inline constexpr uint32_t kSyscTransferBytes = 4096;
 
 // Open flags of the hook's open call (word 1 of its parameter block).
-inline constexpr uint32_t kSyscOpenAccessMask = 0x3;   // 0 read only, else read and write
+inline constexpr uint32_t kSyscOpenAccessMask = 0x3;  // 0 read only, else read and write
 inline constexpr uint32_t kSyscOpenAppend = 0x8;
 inline constexpr uint32_t kSyscOpenCreate = 0x100;
 inline constexpr uint32_t kSyscOpenTruncate = 0x200;

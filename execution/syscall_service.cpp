@@ -134,17 +134,17 @@ int32_t SyscHostFileCall(uint8_t code, uint32_t block) {
     const std::array<uint32_t, 3> w = ReadBlock(block, ok);
     if (!ok) return code == kSyscClose ? 0 : -1;
     switch (code) {
-    case kSyscCreate:
-    case kSyscOpen: {
-        const std::optional<std::string> name = TargetString(w[0]);
-        if (!name) return -1;
-        return code == kSyscCreate ? SyscCreateFile(name->c_str(), w[2]) : SyscOpenFile(name->c_str(), w[1], w[2]);
-    }
-    case kSyscClose: return SyscCloseFile(w[0]);
-    case kSyscRead: return ReadIntoTarget(w[0], w[1], w[2]);
-    case kSyscWrite: return WriteFromTarget(w[0], w[1], w[2]);
-    case kSyscSeek: return SyscSeekFile(w[0], static_cast<int32_t>(w[1]), w[2]);
-    default: return -1;
+        case kSyscCreate:
+        case kSyscOpen: {
+            const std::optional<std::string> name = TargetString(w[0]);
+            if (!name) return -1;
+            return code == kSyscCreate ? SyscCreateFile(name->c_str(), w[2]) : SyscOpenFile(name->c_str(), w[1], w[2]);
+        }
+        case kSyscClose: return SyscCloseFile(w[0]);
+        case kSyscRead: return ReadIntoTarget(w[0], w[1], w[2]);
+        case kSyscWrite: return WriteFromTarget(w[0], w[1], w[2]);
+        case kSyscSeek: return SyscSeekFile(w[0], static_cast<int32_t>(w[1]), w[2]);
+        default: return -1;
     }
 }
 
@@ -152,16 +152,16 @@ int SyscService() {
     if (g_syscEntry == 0 || Reg(kRegPcCell) != g_syscEntry || ((Reg(1) >> 8) & 0xFF) != kSyscMarker) return 0;
     const uint8_t code = static_cast<uint8_t>(Reg(1));
     switch (code) {
-    case kSyscPutChar: SyscPutTargetChar(static_cast<uint8_t>(Reg(2))); break;
-    case kSyscGetKey: Reg(2) = TakeWaitingKey(); break;
-    case kSyscPutString: PutTargetString(Reg(2)); break;
-    case kSyscCreate:
-    case kSyscOpen:
-    case kSyscClose:
-    case kSyscRead:
-    case kSyscWrite:
-    case kSyscSeek: Reg(2) = static_cast<uint32_t>(SyscHostFileCall(code, Reg(2))); break;
-    default: break;
+        case kSyscPutChar: SyscPutTargetChar(static_cast<uint8_t>(Reg(2))); break;
+        case kSyscGetKey: Reg(2) = TakeWaitingKey(); break;
+        case kSyscPutString: PutTargetString(Reg(2)); break;
+        case kSyscCreate:
+        case kSyscOpen:
+        case kSyscClose:
+        case kSyscRead:
+        case kSyscWrite:
+        case kSyscSeek: Reg(2) = static_cast<uint32_t>(SyscHostFileCall(code, Reg(2))); break;
+        default: break;
     }
     if (BrkEnabledAt(g_syscEntry)) {
         BrdBreakNow();

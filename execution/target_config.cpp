@@ -24,7 +24,7 @@ struct KeyWord {
     CfgKey key;
 };
 constexpr KeyWord kKeys[] = {
-    {"MAP", kCfgMap}, {"INIT_PC", kCfgInitPc}, {"INIT_SP", kCfgInitSp},
+    {"MAP", kCfgMap},          {"INIT_PC", kCfgInitPc},     {"INIT_SP", kCfgInitSp},
     {"BASE_PIO", kCfgBasePio}, {"FLASH_MEM", kCfgFlashMem},
 };
 
@@ -129,29 +129,29 @@ void CfgParseValue(int key, const char* text) {
     char* const keptCursor = g_commandCursor;
     g_commandCursor = copy.data();
     switch (key) {
-    case kCfgMap: {
-        const uint32_t low = ScanHexValue();
-        if (!g_engineError && *g_commandCursor != ',') g_engineError = 1;
-        const uint32_t high = ScanHexValue();
-        // A range whose end lies below its start is a bad line, not an empty range.
-        if (!g_engineError && high < low) g_engineError = 1;
-        if (!g_engineError && *g_commandCursor == 0) AppendPair(low, high);
-        break;
-    }
-    case kCfgInitPc:
-    case kCfgInitSp:
-    case kCfgBasePio: {
-        const uint32_t value = ScanHexValue();
-        if (g_engineError || *g_commandCursor != 0) break;
-        TargetConfig& c = g_targetConfig;
-        if (key == kCfgInitPc) c.initPc = value, c.initPcGiven = true;
-        if (key == kCfgInitSp) c.initSp = value, c.initSpGiven = true;
-        if (key == kCfgBasePio) c.basePio = value, c.basePioGiven = true;
-        break;
-    }
-    default:  // FLASH_MEM: this board has no flash memory to describe
-        g_engineError = 1;
-        break;
+        case kCfgMap: {
+            const uint32_t low = ScanHexValue();
+            if (!g_engineError && *g_commandCursor != ',') g_engineError = 1;
+            const uint32_t high = ScanHexValue();
+            // A range whose end lies below its start is a bad line, not an empty range.
+            if (!g_engineError && high < low) g_engineError = 1;
+            if (!g_engineError && *g_commandCursor == 0) AppendPair(low, high);
+            break;
+        }
+        case kCfgInitPc:
+        case kCfgInitSp:
+        case kCfgBasePio: {
+            const uint32_t value = ScanHexValue();
+            if (g_engineError || *g_commandCursor != 0) break;
+            TargetConfig& c = g_targetConfig;
+            if (key == kCfgInitPc) c.initPc = value, c.initPcGiven = true;
+            if (key == kCfgInitSp) c.initSp = value, c.initSpGiven = true;
+            if (key == kCfgBasePio) c.basePio = value, c.basePioGiven = true;
+            break;
+        }
+        default:  // FLASH_MEM: this board has no flash memory to describe
+            g_engineError = 1;
+            break;
     }
     // Characters left behind the value make it no value.
     if (*g_commandCursor != 0) g_engineError = 1;
@@ -213,7 +213,6 @@ void CfgCmdMAP() {
     const std::size_t pairs = std::max<std::size_t>(c.mapWords / 2, 1);
     ConPuts("\nMAP: ");
     for (std::size_t i = 0; i < pairs; ++i) {
-        ConPrintf(i == 0 ? "[%2d] %08lX - %08lX\n" : "     [%2d] %08lX - %08lX\n", i, c.map[2 * i],
-                  c.map[2 * i + 1]);
+        ConPrintf(i == 0 ? "[%2d] %08lX - %08lX\n" : "     [%2d] %08lX - %08lX\n", i, c.map[2 * i], c.map[2 * i + 1]);
     }
 }

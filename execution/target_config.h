@@ -53,4 +53,3 @@ void CfgParseValue(int key, const char* text);
 void CfgShowStartupMessage(int n, const char* appended = "");
 // The MAP command: lists the pairs of the memory map.
 void CfgCmdMAP();
-

@@ -30,9 +30,7 @@ bool ParseMemoryWatch(WatchEntry& entry) {
     return true;
 }
 
-void DumpMemoryWatch(const WatchEntry& entry) {
-    MemDumpLine(entry.low, LayoutOf(entry), kDumpLineWatch);
-}
+void DumpMemoryWatch(const WatchEntry& entry) { MemDumpLine(entry.low, LayoutOf(entry), kDumpLineWatch); }
 
 }  // namespace
 

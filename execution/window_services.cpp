@@ -64,7 +64,8 @@ void GoTo() {
     if (g_codeView.mode == kCodeSource) {
         const char* p = g_commandCursor;
         uint32_t line = 0;
-        for (; EngIsDigit(static_cast<unsigned char>(*p)) && line < 100000; ++p) line = line * 10 + static_cast<uint32_t>(*p - '0');
+        for (; EngIsDigit(static_cast<unsigned char>(*p)) && line < 100000; ++p)
+            line = line * 10 + static_cast<uint32_t>(*p - '0');
         if (p == g_commandCursor || *ConSkipSpaces(p) != 0) EngAbort(kMsgDataError);
         ConShowSource(g_codeView.file, line);
         return;

@@ -34,14 +34,14 @@ std::string EngGetModuleFileName(uint32_t module);
 // is current.
 struct CodeWindowState {
     bool valid = false;
-    uint32_t top = 0;           // the top row's line or address
+    uint32_t top = 0;  // the top row's line or address
     uint16_t cursorRow = 0;
     uint16_t cursorColumn = 0;
-    uint16_t scroll[2] = {};    // text column, horizontal scroll
-    int16_t mode = 0;           // 1 disassembly, 2 source
-    char file[256] = {};        // the source file, in source mode
+    uint16_t scroll[2] = {};  // text column, horizontal scroll
+    int16_t mode = 0;         // 1 disassembly, 2 source
+    char file[256] = {};      // the source file, in source mode
     uint16_t stepUnit = 0;
-    uint16_t display[2] = {};   // the chosen mode, the line kept when source was left
+    uint16_t display[2] = {};  // the chosen mode, the line kept when source was left
 };
 // Direction 0 saves the code pane's view state into the record (and marks it
 // valid), direction 1 puts it back.

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SrcResetCache();
     g_srcFindIndex = [](const char*) { return SrcLineIndex{}; };
     g_srcOutputMode = kSrcFetch;
-    for (uint32_t n = 1; n < 100000 && SrcShowLine(path.c_str(), n) == 1; ++n) {
-    }
+    for (uint32_t n = 1; n < 100000 && SrcShowLine(path.c_str(), n) == 1; ++n) {}
     SrcShowLine(path.c_str(), 3);
     SrcCloseFiles();
     const std::string text(reinterpret_cast<const char*>(data), size);

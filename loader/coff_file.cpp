@@ -68,7 +68,8 @@ std::int16_t CoffParse(std::span<const std::uint8_t> bytes, CoffFile& file) {
 
 bool CoffNameField(const CoffFile& file, const std::uint8_t* field, std::size_t inlineBytes, std::string_view& name) {
     if (field[0] != 0) {
-        name = std::string_view(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), inlineBytes));
+        name = std::string_view(reinterpret_cast<const char*>(field),
+                                strnlen(reinterpret_cast<const char*>(field), inlineBytes));
         return true;
     }
     const std::uint32_t offset = CoffU32(field + 4);

@@ -16,7 +16,7 @@ inline constexpr std::size_t kCoffLineBytes = 6;
 inline constexpr std::size_t kCoffMaxLineTables = 128;
 
 struct CoffSection {
-    std::uint32_t address = 0;       // s_vaddr, or s_paddr when s_vaddr is beyond 0xFFFFF
+    std::uint32_t address = 0;            // s_vaddr, or s_paddr when s_vaddr is beyond 0xFFFFF
     std::span<const std::uint8_t> bytes;  // empty: nothing to write
 };
 
@@ -30,7 +30,7 @@ struct CoffFile {
     std::span<const std::uint8_t> bytes;
     std::vector<CoffSection> sections;
     std::vector<CoffLineTable> lineTables;
-    std::uint32_t symbolCount = 0;        // 0 when the file has no symbol table
+    std::uint32_t symbolCount = 0;  // 0 when the file has no symbol table
     std::span<const std::uint8_t> symbols;
     std::span<const std::uint8_t> strings;  // from the end of the symbols to the end of the file
 };

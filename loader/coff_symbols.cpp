@@ -19,10 +19,24 @@ namespace {
 
 // Storage classes (n_sclass).
 enum : std::uint8_t {
-    kClassAutomatic = 1, kClassExternal = 2, kClassStatic = 3, kClassRegister = 4, kClassStructMember = 8,
-    kClassArgument = 9, kClassStructTag = 10, kClassUnionMember = 11, kClassUnionTag = 12, kClassTypedef = 13,
-    kClassEnumTag = 15, kClassEnumMember = 16, kClassRegisterArgument = 17, kClassBitField = 18,
-    kClassBlock = 100, kClassFunction = 101, kClassEndOfStruct = 102, kClassFile = 103,
+    kClassAutomatic = 1,
+    kClassExternal = 2,
+    kClassStatic = 3,
+    kClassRegister = 4,
+    kClassStructMember = 8,
+    kClassArgument = 9,
+    kClassStructTag = 10,
+    kClassUnionMember = 11,
+    kClassUnionTag = 12,
+    kClassTypedef = 13,
+    kClassEnumTag = 15,
+    kClassEnumMember = 16,
+    kClassRegisterArgument = 17,
+    kClassBitField = 18,
+    kClassBlock = 100,
+    kClassFunction = 101,
+    kClassEndOfStruct = 102,
+    kClassFile = 103,
 };
 // Derivation fields of n_type.
 enum : unsigned { kDerivedPointer = 1, kDerivedFunction = 2, kDerivedArray = 3 };
@@ -182,10 +196,10 @@ std::uint32_t Reader::TypeSize(const Symbol& s) const {
     const std::uint32_t auxSize = s.aux ? CoffU16(s.aux + 6) : 0;
     for (int field = 0; field < kDerivationFields; ++field) {
         switch (Derivation(s.type, field)) {
-        case kDerivedPointer: return 4;
-        case kDerivedFunction: return 0;
-        case kDerivedArray: return auxSize;
-        default: break;
+            case kDerivedPointer: return 4;
+            case kDerivedFunction: return 0;
+            case kDerivedArray: return auxSize;
+            default: break;
         }
     }
     return base >= 8 && base <= 10 ? auxSize : kBaseSizes[base];
@@ -367,8 +381,10 @@ bool Reader::Member(const Symbol& s) {
     const std::uint8_t width = s.aux ? s.aux[6] : 0;
     t.wordOffset = (t.wordOffset + 3) & ~3u;
     if (t.bitPosition + width > 32) t.wordOffset += 4, t.bitPosition = 0;
-    if (t.wordOffset != 0) t.entries.BitFieldAt(t.wordOffset, width, static_cast<std::uint8_t>(t.bitPosition));
-    else t.entries.BitField(width, static_cast<std::uint8_t>(t.bitPosition));
+    if (t.wordOffset != 0)
+        t.entries.BitFieldAt(t.wordOffset, width, static_cast<std::uint8_t>(t.bitPosition));
+    else
+        t.entries.BitField(width, static_cast<std::uint8_t>(t.bitPosition));
     t.bitPosition += width;
     return true;
 }
@@ -382,7 +398,11 @@ bool Reader::EndOfStruct() {
         head.Byte(kTypeKindEnum).Name(t.tag);
     } else {
         if (t.members > 0xFFFF) return Error(kLdBadFormat);
-        head.Byte(kTypeKindStruct).Size(t.size).Byte(kTypeItemSize16).Word16(static_cast<std::uint16_t>(t.members)).Name(t.tag);
+        head.Byte(kTypeKindStruct)
+            .Size(t.size)
+            .Byte(kTypeItemSize16)
+            .Word16(static_cast<std::uint16_t>(t.members))
+            .Name(t.tag);
     }
     std::vector<std::uint8_t> text(head.Bytes().begin(), head.Bytes().end());
     text.insert(text.end(), t.types.Bytes().begin(), t.types.Bytes().end());
@@ -415,47 +435,39 @@ bool Reader::File(const Symbol& s) {
 
 bool Reader::Step(const Symbol& s) {
     switch (s.storage) {
-    case kClassExternal:
-    case kClassStatic:
-        return Global(s);
-    case kClassAutomatic:
-    case kClassArgument:
-    case kClassRegister:
-    case kClassRegisterArgument: {
-        if (depth_ == 0) return true;
-        if (s.storage == kClassArgument || s.storage == kClassRegisterArgument) ++arguments_;
-        TypeNumber type = 0;
-        std::string_view name;
-        if (!TypeOf(s, type) || !Name(s, false, name)) return false;
-        if (type == 0) return true;
-        const bool reg = s.storage == kClassRegister || s.storage == kClassRegisterArgument;
-        return Variable(reg ? kScopeRegister : kScopeFrame, type, s.value, name);
-    }
-    case kClassFile:
-        return File(s);
-    case kClassBlock:
-    case kClassFunction: {
-        std::string_view raw;
-        if (!CoffNameField(f_, s.bytes, 8, raw)) return Error(kLdBadFormat);
-        const bool function = s.storage == kClassFunction;
-        return raw.size() >= 2 && raw[1] == 'b' ? BeginBlock(s, function) : EndBlock(s, function);
-    }
-    case kClassStructTag:
-    case kClassUnionTag:
-        return s.type == 8 || s.type == 9 ? OpenTag(s, false) : true;
-    case kClassEnumTag:
-        return OpenTag(s, true);
-    case kClassStructMember:
-    case kClassUnionMember:
-    case kClassEnumMember:
-    case kClassBitField:
-        return Member(s);
-    case kClassEndOfStruct:
-        return EndOfStruct();
-    case kClassTypedef:
-        return Typedef(s);
-    default:
-        return true;
+        case kClassExternal:
+        case kClassStatic: return Global(s);
+        case kClassAutomatic:
+        case kClassArgument:
+        case kClassRegister:
+        case kClassRegisterArgument: {
+            if (depth_ == 0) return true;
+            if (s.storage == kClassArgument || s.storage == kClassRegisterArgument) ++arguments_;
+            TypeNumber type = 0;
+            std::string_view name;
+            if (!TypeOf(s, type) || !Name(s, false, name)) return false;
+            if (type == 0) return true;
+            const bool reg = s.storage == kClassRegister || s.storage == kClassRegisterArgument;
+            return Variable(reg ? kScopeRegister : kScopeFrame, type, s.value, name);
+        }
+        case kClassFile: return File(s);
+        case kClassBlock:
+        case kClassFunction: {
+            std::string_view raw;
+            if (!CoffNameField(f_, s.bytes, 8, raw)) return Error(kLdBadFormat);
+            const bool function = s.storage == kClassFunction;
+            return raw.size() >= 2 && raw[1] == 'b' ? BeginBlock(s, function) : EndBlock(s, function);
+        }
+        case kClassStructTag:
+        case kClassUnionTag: return s.type == 8 || s.type == 9 ? OpenTag(s, false) : true;
+        case kClassEnumTag: return OpenTag(s, true);
+        case kClassStructMember:
+        case kClassUnionMember:
+        case kClassEnumMember:
+        case kClassBitField: return Member(s);
+        case kClassEndOfStruct: return EndOfStruct();
+        case kClassTypedef: return Typedef(s);
+        default: return true;
     }
 }
 

@@ -19,16 +19,42 @@
 namespace {
 
 enum : std::uint16_t {
-    kTagArray = 0x01, kTagClass = 0x02, kTagEnum = 0x04, kTagParameter = 0x05, kTagGlobalSubroutine = 0x06,
-    kTagGlobalVariable = 0x07, kTagLexicalBlock = 0x0B, kTagLocalVariable = 0x0C, kTagMember = 0x0D,
-    kTagUnit = 0x11, kTagStruct = 0x13, kTagSubroutine = 0x14, kTagSubroutineType = 0x15, kTagTypedef = 0x16,
-    kTagUnion = 0x17, kTagInheritance = 0x1C, kTagInlined = 0x1D, kTagCommonType = 0x4080,
+    kTagArray = 0x01,
+    kTagClass = 0x02,
+    kTagEnum = 0x04,
+    kTagParameter = 0x05,
+    kTagGlobalSubroutine = 0x06,
+    kTagGlobalVariable = 0x07,
+    kTagLexicalBlock = 0x0B,
+    kTagLocalVariable = 0x0C,
+    kTagMember = 0x0D,
+    kTagUnit = 0x11,
+    kTagStruct = 0x13,
+    kTagSubroutine = 0x14,
+    kTagSubroutineType = 0x15,
+    kTagTypedef = 0x16,
+    kTagUnion = 0x17,
+    kTagInheritance = 0x1C,
+    kTagInlined = 0x1D,
+    kTagCommonType = 0x4080,
 };
 enum : std::uint16_t {
-    kAtSibling = 0x0012, kAtLocation = 0x0023, kAtName = 0x0038, kAtFundType = 0x0055, kAtModFundType = 0x0063,
-    kAtUserDefType = 0x0072, kAtModUserDefType = 0x0083, kAtSubscripts = 0x00A3, kAtByteSize = 0x00B6,
-    kAtBitOffset = 0x00C5, kAtElements = 0x00F4, kAtStmtList = 0x0106, kAtLowPc = 0x0111, kAtHighPc = 0x0121,
-    kAtReference = 0x02B2, kAtNotStored = 0x0308,
+    kAtSibling = 0x0012,
+    kAtLocation = 0x0023,
+    kAtName = 0x0038,
+    kAtFundType = 0x0055,
+    kAtModFundType = 0x0063,
+    kAtUserDefType = 0x0072,
+    kAtModUserDefType = 0x0083,
+    kAtSubscripts = 0x00A3,
+    kAtByteSize = 0x00B6,
+    kAtBitOffset = 0x00C5,
+    kAtElements = 0x00F4,
+    kAtStmtList = 0x0106,
+    kAtLowPc = 0x0111,
+    kAtHighPc = 0x0121,
+    kAtReference = 0x02B2,
+    kAtNotStored = 0x0308,
 };
 inline constexpr std::uint32_t kMinEntry = 8;
 inline constexpr std::uint32_t kNullEntry = 4;
@@ -39,8 +65,8 @@ inline constexpr std::size_t kEnumTextLimit = 32'640;
 inline constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 inline constexpr TypeNumber kInt = 0x82;
 
-constexpr TypeNumber kFundamental[24] = {0, 0x80, 0x80, 0x84, 0x81, 0x81, 0x85, 0x82, 0x82, 0x86, 0x82, 0x82,
-                                         0x86, 0, 0x88, 0x89, 0x89, 0, 0, 0, 0x8F, 0x8E, 0, 0};
+constexpr TypeNumber kFundamental[24] = {0,    0x80, 0x80, 0x84, 0x81, 0x81, 0x85, 0x82, 0x82, 0x86, 0x82, 0x82,
+                                         0x86, 0,    0x88, 0x89, 0x89, 0,    0,    0,    0x8F, 0x8E, 0,    0};
 TypeNumber Fundamental(std::uint16_t code) { return code < std::size(kFundamental) ? kFundamental[code] : 0x80; }
 
 struct Work {
@@ -155,11 +181,11 @@ bool Reader::Modified(std::span<const std::uint8_t> block, bool userDefined, Typ
 
 bool Reader::TypeAttribute(std::uint16_t code, ByteCursor& v, TypeNumber& type) {
     switch (code) {
-    case kAtFundType: type = Fundamental(v.U16()); return true;
-    case kAtUserDefType: type = Slot(v.U32()); return true;
-    case kAtModFundType:
-    case kAtModUserDefType: return Modified(v.Take(v.Remaining()), code == kAtModUserDefType, type);
-    default: return true;
+        case kAtFundType: type = Fundamental(v.U16()); return true;
+        case kAtUserDefType: type = Slot(v.U32()); return true;
+        case kAtModFundType:
+        case kAtModUserDefType: return Modified(v.Take(v.Remaining()), code == kAtModUserDefType, type);
+        default: return true;
     }
 }
 
@@ -177,14 +203,16 @@ void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
         const std::uint32_t operand = c.U32();
         if (c.Failed()) return;
         switch (op) {
-        case 1: w.kind = kScopeRegister, w.address = operand; break;
-        case 2:
-            // A base register other than the frame and stack pointers, alone: the variable lives in it.
-            if (expression.size() == 5 && operand != 3 && operand != 29) w.kind = kScopeRegister, w.address = operand;
-            else w.kind = kScopeFrame, w.address = 0;
-            break;
-        case 3: w.kind = kScopeStatic, w.address = operand; break;
-        default: w.address = operand; break;
+            case 1: w.kind = kScopeRegister, w.address = operand; break;
+            case 2:
+                // A base register other than the frame and stack pointers, alone: the variable lives in it.
+                if (expression.size() == 5 && operand != 3 && operand != 29)
+                    w.kind = kScopeRegister, w.address = operand;
+                else
+                    w.kind = kScopeFrame, w.address = 0;
+                break;
+            case 3: w.kind = kScopeStatic, w.address = operand; break;
+            default: w.address = operand; break;
         }
     }
 }
@@ -195,43 +223,45 @@ bool Reader::Attributes(ByteCursor& c, Work& w) {
         const unsigned form = code & 0xF;
         std::span<const std::uint8_t> value;
         switch (form) {
-        case 1: case 2: case 6: value = c.Take(4); break;
-        case 3: value = c.Take(c.U16()); break;
-        case 4: value = c.Take(c.U32()); break;
-        case 5: value = c.Take(2); break;
-        case 7: value = c.Take(8); break;
-        case 8: {
-            const std::size_t at = c.Position();
-            c.CString();
-            value = c.Bytes().subspan(at, c.Position() - at);
-            break;
-        }
-        default: return Error(kLdBadFormat);
+            case 1:
+            case 2:
+            case 6: value = c.Take(4); break;
+            case 3: value = c.Take(c.U16()); break;
+            case 4: value = c.Take(c.U32()); break;
+            case 5: value = c.Take(2); break;
+            case 7: value = c.Take(8); break;
+            case 8: {
+                const std::size_t at = c.Position();
+                c.CString();
+                value = c.Bytes().subspan(at, c.Position() - at);
+                break;
+            }
+            default: return Error(kLdBadFormat);
         }
         if (c.Failed()) return Error(kLdBadFormat);
         ByteCursor v(value);
         switch (code) {
-        case kAtSibling: w.sibling = v.U32(); break;
-        case kAtLocation: Location(value, w); break;
-        case kAtName: w.name = v.CString(), w.named = true; break;
-        case kAtFundType:
-        case kAtUserDefType:
-        case kAtModFundType:
-        case kAtModUserDefType:
-            if (!TypeAttribute(code, v, w.type)) return false;
-            break;
-        case kAtReference: w.type = Slot(v.U32()), w.reference = true; break;
-        case kAtSubscripts: w.subscripts = value; break;
-        case kAtByteSize: w.byteSize = w.sizeValue = v.U32(); break;
-        case kAtBitOffset: w.bitOffset = v.U16(); break;
-        case kAtElements: w.elements = value; break;
-        case kAtStmtList: w.stmtList = v.U32(); break;
-        case kAtLowPc: w.low = v.U32(); break;
-        case kAtHighPc: w.high = v.U32(); break;
-        case kAtNotStored: w.notStored = true; break;
-        default:
-            if (form == 6 || form == 1 || form == 2) w.sizeValue = v.U32();
-            break;
+            case kAtSibling: w.sibling = v.U32(); break;
+            case kAtLocation: Location(value, w); break;
+            case kAtName: w.name = v.CString(), w.named = true; break;
+            case kAtFundType:
+            case kAtUserDefType:
+            case kAtModFundType:
+            case kAtModUserDefType:
+                if (!TypeAttribute(code, v, w.type)) return false;
+                break;
+            case kAtReference: w.type = Slot(v.U32()), w.reference = true; break;
+            case kAtSubscripts: w.subscripts = value; break;
+            case kAtByteSize: w.byteSize = w.sizeValue = v.U32(); break;
+            case kAtBitOffset: w.bitOffset = v.U16(); break;
+            case kAtElements: w.elements = value; break;
+            case kAtStmtList: w.stmtList = v.U32(); break;
+            case kAtLowPc: w.low = v.U32(); break;
+            case kAtHighPc: w.high = v.U32(); break;
+            case kAtNotStored: w.notStored = true; break;
+            default:
+                if (form == 6 || form == 1 || form == 2) w.sizeValue = v.U32();
+                break;
         }
     }
     return result_ == kLdOk;
@@ -258,10 +288,14 @@ bool Reader::Array(const Work& w, TypeNumber number) {
         } else if (format == 8) {
             const std::uint16_t code = c.U16();
             std::span<const std::uint8_t> value;
-            if (code == kAtFundType) value = c.Take(2);
-            else if (code == kAtUserDefType) value = c.Take(4);
-            else if (code == kAtModFundType || code == kAtModUserDefType) value = c.Take(c.U16());
-            else return Error(kLdBadFormat);
+            if (code == kAtFundType)
+                value = c.Take(2);
+            else if (code == kAtUserDefType)
+                value = c.Take(4);
+            else if (code == kAtModFundType || code == kAtModUserDefType)
+                value = c.Take(c.U16());
+            else
+                return Error(kLdBadFormat);
             ByteCursor v(value);
             if (!TypeAttribute(code, v, element)) return false;
         } else {
@@ -373,114 +407,122 @@ bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, W
     TypeStringBuilder own;
     const bool children = w.sibling > end;
     switch (tag) {
-    case kTagUnit: {
-        if (w.stmtList != kNoValue) {
-            std::string_view name = w.named ? w.name : std::string_view{};
-            const std::size_t cut = name.find_last_of("/\\");
-            if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-            const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
-            ScopeRecord file{};
-            file.kind = kScopeFile;
-            file.address = range ? w.low : 0;
-            file.size = range ? w.high - w.low : 0;
-            if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
-            if (!Add(file)) return false;
-            if (range) LdWidenCodeRange(w.low, w.high);
-            unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
-            if (!Lines(w.stmtList, name)) return false;
-        }
-        break;
-    }
-    case kTagGlobalSubroutine:
-    case kTagSubroutine:
-    case kTagSubroutineType: {
-        const TypeNumber number = Slot(offset);
-        own.Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(w.type == kNoValue ? kInt : w.type).Byte(kTypeArgCountMark).Byte(0);
-        if (!Define(number, own.Bytes())) return false;
-        own.Clear();
-        level.function = true;
-        level.functionType = number;
-        level.declaration = tag == kTagSubroutineType || w.low == kNoValue;
-        if (level.declaration) break;
-        if (w.low < unitLow_ || w.low >= unitHigh_) {
-            skipTo_ = std::max(skipTo_, w.sibling);
-            return true;
-        }
-        const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
-        if (LdAddFunctionRecords(tag == kTagSubroutine, number, w.low, high - w.low, w.name) != 0) {
-            return Error(kLdDebugAreaFull);
-        }
-        level.block = true;
-        LdWidenCodeRange(w.low, high);
-        break;
-    }
-    case kTagLexicalBlock:
-    case kTagInlined: {
-        const Level* function = Enclosing([](const Level& l) { return l.function; });
-        if (!function || function->declaration || !texts_.empty() || w.low == kNoValue) break;
-        ScopeRecord block{};
-        block.kind = kScopeBlock;
-        block.address = w.low;
-        block.size = w.high == kNoValue || w.high < w.low ? 0 : w.high - w.low;
-        block.name = 1;
-        if (!Add(block)) return false;
-        level.block = true;
-        break;
-    }
-    case kTagParameter:
-    case kTagLocalVariable:
-    case kTagGlobalVariable:
-        if (!Variable(tag, w)) return false;
-        break;
-    case kTagStruct:
-    case kTagUnion:
-    case kTagClass: {
-        if (w.byteSize == kNoValue || !children) {
-            own.Ref(0x86);
+        case kTagUnit: {
+            if (w.stmtList != kNoValue) {
+                std::string_view name = w.named ? w.name : std::string_view{};
+                const std::size_t cut = name.find_last_of("/\\");
+                if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+                const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
+                ScopeRecord file{};
+                file.kind = kScopeFile;
+                file.address = range ? w.low : 0;
+                file.size = range ? w.high - w.low : 0;
+                if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
+                if (!Add(file)) return false;
+                if (range) LdWidenCodeRange(w.low, w.high);
+                unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
+                if (!Lines(w.stmtList, name)) return false;
+            }
             break;
         }
-        if (texts_.size() == kMaxOpenTexts) return Error(kLdBadFormat);
-        OpenText t;
-        t.number = Slot(offset);
-        t.head.Byte(tag == kTagClass ? kTypeKindClass : kTypeKindStruct).Size(w.byteSize).Byte(kTypeItemSize16).Word16(0);
-        t.head.Name(w.named ? w.name : "");
-        texts_.push_back(std::move(t));
-        level.openText = true;
-        break;
-    }
-    case kTagMember:
-    case kTagInheritance: {
-        if (texts_.empty() || w.notStored) break;
-        OpenText& t = texts_.back();
-        ++t.members;
-        const TypeNumber type = w.type == kNoValue ? kInt : w.type;
-        if (tag == kTagInheritance) {
-            t.body.Byte(kTypeItemQualifier1).Word32(type).Name("").Offset(w.address);
+        case kTagGlobalSubroutine:
+        case kTagSubroutine:
+        case kTagSubroutineType: {
+            const TypeNumber number = Slot(offset);
+            own.Byte(kTypeKindFunction)
+                .Byte(kTypeFunctionMark)
+                .Ref(w.type == kNoValue ? kInt : w.type)
+                .Byte(kTypeArgCountMark)
+                .Byte(0);
+            if (!Define(number, own.Bytes())) return false;
+            own.Clear();
+            level.function = true;
+            level.functionType = number;
+            level.declaration = tag == kTagSubroutineType || w.low == kNoValue;
+            if (level.declaration) break;
+            if (w.low < unitLow_ || w.low >= unitHigh_) {
+                skipTo_ = std::max(skipTo_, w.sibling);
+                return true;
+            }
+            const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
+            if (LdAddFunctionRecords(tag == kTagSubroutine, number, w.low, high - w.low, w.name) != 0) {
+                return Error(kLdDebugAreaFull);
+            }
+            level.block = true;
+            LdWidenCodeRange(w.low, high);
             break;
         }
-        t.body.Ref(type).Name(w.named ? w.name : "");
-        if (w.bitOffset == kNoValue) {
-            t.body.Offset(w.address);
+        case kTagLexicalBlock:
+        case kTagInlined: {
+            const Level* function = Enclosing([](const Level& l) { return l.function; });
+            if (!function || function->declaration || !texts_.empty() || w.low == kNoValue) break;
+            ScopeRecord block{};
+            block.kind = kScopeBlock;
+            block.address = w.low;
+            block.size = w.high == kNoValue || w.high < w.low ? 0 : w.high - w.low;
+            block.name = 1;
+            if (!Add(block)) return false;
+            level.block = true;
             break;
         }
-        const std::uint32_t width = std::min<std::uint32_t>(w.sizeValue, 32);
-        const auto position = static_cast<std::uint8_t>(w.bitOffset + width <= 32 ? 32 - w.bitOffset - width : 0);
-        if (w.address != 0) t.body.BitFieldAt(w.address, static_cast<std::uint8_t>(width), position);
-        else t.body.BitField(static_cast<std::uint8_t>(width), position);
-        break;
-    }
-    case kTagEnum:
-        if (w.elements.empty()) own.Ref(kInt);
-        else if (!Enum(w, Slot(offset))) return false;
-        break;
-    case kTagTypedef:
-        own.Ref(w.type == kNoValue ? 0x8F : w.type);
-        break;
-    case kTagArray:
-        if (!Array(w, Slot(offset))) return false;
-        break;
-    default:
-        break;
+        case kTagParameter:
+        case kTagLocalVariable:
+        case kTagGlobalVariable:
+            if (!Variable(tag, w)) return false;
+            break;
+        case kTagStruct:
+        case kTagUnion:
+        case kTagClass: {
+            if (w.byteSize == kNoValue || !children) {
+                own.Ref(0x86);
+                break;
+            }
+            if (texts_.size() == kMaxOpenTexts) return Error(kLdBadFormat);
+            OpenText t;
+            t.number = Slot(offset);
+            t.head.Byte(tag == kTagClass ? kTypeKindClass : kTypeKindStruct)
+                .Size(w.byteSize)
+                .Byte(kTypeItemSize16)
+                .Word16(0);
+            t.head.Name(w.named ? w.name : "");
+            texts_.push_back(std::move(t));
+            level.openText = true;
+            break;
+        }
+        case kTagMember:
+        case kTagInheritance: {
+            if (texts_.empty() || w.notStored) break;
+            OpenText& t = texts_.back();
+            ++t.members;
+            const TypeNumber type = w.type == kNoValue ? kInt : w.type;
+            if (tag == kTagInheritance) {
+                t.body.Byte(kTypeItemQualifier1).Word32(type).Name("").Offset(w.address);
+                break;
+            }
+            t.body.Ref(type).Name(w.named ? w.name : "");
+            if (w.bitOffset == kNoValue) {
+                t.body.Offset(w.address);
+                break;
+            }
+            const std::uint32_t width = std::min<std::uint32_t>(w.sizeValue, 32);
+            const auto position = static_cast<std::uint8_t>(w.bitOffset + width <= 32 ? 32 - w.bitOffset - width : 0);
+            if (w.address != 0)
+                t.body.BitFieldAt(w.address, static_cast<std::uint8_t>(width), position);
+            else
+                t.body.BitField(static_cast<std::uint8_t>(width), position);
+            break;
+        }
+        case kTagEnum:
+            if (w.elements.empty())
+                own.Ref(kInt);
+            else if (!Enum(w, Slot(offset)))
+                return false;
+            break;
+        case kTagTypedef: own.Ref(w.type == kNoValue ? 0x8F : w.type); break;
+        case kTagArray:
+            if (!Array(w, Slot(offset))) return false;
+            break;
+        default: break;
     }
     if (own.Length() != 0 && !Define(Slot(offset), own.Bytes())) return false;
     if (children) {

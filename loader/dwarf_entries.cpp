@@ -6,11 +6,30 @@ namespace {
 
 // DW_FORM codes.
 enum : std::uint32_t {
-    kFormAddr = 0x01, kFormBlock2 = 0x03, kFormBlock4 = 0x04, kFormData2 = 0x05, kFormData4 = 0x06,
-    kFormData8 = 0x07, kFormString = 0x08, kFormBlock = 0x09, kFormBlock1 = 0x0A, kFormData1 = 0x0B,
-    kFormFlag = 0x0C, kFormSdata = 0x0D, kFormStrp = 0x0E, kFormUdata = 0x0F, kFormRefAddr = 0x10,
-    kFormRef1 = 0x11, kFormRef2 = 0x12, kFormRef4 = 0x13, kFormRef8 = 0x14, kFormRefUdata = 0x15,
-    kFormIndirect = 0x16, kFormSecOffset = 0x17, kFormExprloc = 0x18, kFormFlagPresent = 0x19,
+    kFormAddr = 0x01,
+    kFormBlock2 = 0x03,
+    kFormBlock4 = 0x04,
+    kFormData2 = 0x05,
+    kFormData4 = 0x06,
+    kFormData8 = 0x07,
+    kFormString = 0x08,
+    kFormBlock = 0x09,
+    kFormBlock1 = 0x0A,
+    kFormData1 = 0x0B,
+    kFormFlag = 0x0C,
+    kFormSdata = 0x0D,
+    kFormStrp = 0x0E,
+    kFormUdata = 0x0F,
+    kFormRefAddr = 0x10,
+    kFormRef1 = 0x11,
+    kFormRef2 = 0x12,
+    kFormRef4 = 0x13,
+    kFormRef8 = 0x14,
+    kFormRefUdata = 0x15,
+    kFormIndirect = 0x16,
+    kFormSecOffset = 0x17,
+    kFormExprloc = 0x18,
+    kFormFlagPresent = 0x19,
     kFormRefSig8 = 0x20,
 };
 
@@ -87,48 +106,48 @@ bool DwarfEntryReader::ReadValue(std::uint32_t form, DwarfValue& value, int indi
     value.form = form;
     value.kind = DwarfClass::constant;
     switch (form) {
-    case kFormAddr: value.kind = DwarfClass::address, value.number = c.U32(); break;
-    case kFormData1: value.number = c.U8(); break;
-    case kFormData2: value.number = c.U16(); break;
-    case kFormData4: value.number = c.U32(); break;
-    case kFormData8: value.number = c.U64(); break;
-    case kFormUdata: value.number = c.Uleb64(); break;
-    case kFormSdata:
-        value.kind = DwarfClass::signedConstant;
-        value.number = static_cast<std::uint64_t>(c.Sleb64());
-        break;
-    case kFormFlag: value.kind = DwarfClass::flag, value.number = c.U8(); break;
-    case kFormFlagPresent: value.kind = DwarfClass::flag, value.number = 1; break;
-    case kFormRef1: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U8()}; break;
-    case kFormRef2: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U16()}; break;
-    case kFormRef4: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U32()}; break;
-    case kFormRef8: value.kind = DwarfClass::reference, value.number = unit_.offset + c.U64(); break;
-    case kFormRefUdata: value.kind = DwarfClass::reference, value.number = unit_.offset + c.Uleb64(); break;
-    case kFormRefAddr: value.kind = DwarfClass::reference, value.number = c.U32(); break;
-    case kFormRefSig8: value.kind = DwarfClass::sectionReference, value.number = c.U64(); break;
-    case kFormSecOffset: value.kind = DwarfClass::sectionReference, value.number = c.U32(); break;
-    case kFormString: value.kind = DwarfClass::string, value.text = c.CString(); break;
-    case kFormStrp: {
-        value.kind = DwarfClass::string;
-        const std::uint32_t at = c.U32();
-        ByteCursor s(sections_.str);
-        s.Seek(at);
-        value.text = s.CString();
-        if (s.Failed()) return false;
-        break;
-    }
-    case kFormBlock1: value.kind = DwarfClass::block, value.block = c.Take(c.U8()); break;
-    case kFormBlock2: value.kind = DwarfClass::block, value.block = c.Take(c.U16()); break;
-    case kFormBlock4: value.kind = DwarfClass::block, value.block = c.Take(c.U32()); break;
-    case kFormBlock:
-    case kFormExprloc: value.kind = DwarfClass::block, value.block = c.Take(c.Uleb()); break;
-    case kFormIndirect: {
-        const std::uint32_t actual = c.Uleb();
-        if (c.Failed() || indirections > 2) return false;
-        position_ = c.Position();
-        return ReadValue(actual, value, indirections + 1);
-    }
-    default: return false;
+        case kFormAddr: value.kind = DwarfClass::address, value.number = c.U32(); break;
+        case kFormData1: value.number = c.U8(); break;
+        case kFormData2: value.number = c.U16(); break;
+        case kFormData4: value.number = c.U32(); break;
+        case kFormData8: value.number = c.U64(); break;
+        case kFormUdata: value.number = c.Uleb64(); break;
+        case kFormSdata:
+            value.kind = DwarfClass::signedConstant;
+            value.number = static_cast<std::uint64_t>(c.Sleb64());
+            break;
+        case kFormFlag: value.kind = DwarfClass::flag, value.number = c.U8(); break;
+        case kFormFlagPresent: value.kind = DwarfClass::flag, value.number = 1; break;
+        case kFormRef1: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U8()}; break;
+        case kFormRef2: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U16()}; break;
+        case kFormRef4: value.kind = DwarfClass::reference, value.number = unit_.offset + std::uint64_t{c.U32()}; break;
+        case kFormRef8: value.kind = DwarfClass::reference, value.number = unit_.offset + c.U64(); break;
+        case kFormRefUdata: value.kind = DwarfClass::reference, value.number = unit_.offset + c.Uleb64(); break;
+        case kFormRefAddr: value.kind = DwarfClass::reference, value.number = c.U32(); break;
+        case kFormRefSig8: value.kind = DwarfClass::sectionReference, value.number = c.U64(); break;
+        case kFormSecOffset: value.kind = DwarfClass::sectionReference, value.number = c.U32(); break;
+        case kFormString: value.kind = DwarfClass::string, value.text = c.CString(); break;
+        case kFormStrp: {
+            value.kind = DwarfClass::string;
+            const std::uint32_t at = c.U32();
+            ByteCursor s(sections_.str);
+            s.Seek(at);
+            value.text = s.CString();
+            if (s.Failed()) return false;
+            break;
+        }
+        case kFormBlock1: value.kind = DwarfClass::block, value.block = c.Take(c.U8()); break;
+        case kFormBlock2: value.kind = DwarfClass::block, value.block = c.Take(c.U16()); break;
+        case kFormBlock4: value.kind = DwarfClass::block, value.block = c.Take(c.U32()); break;
+        case kFormBlock:
+        case kFormExprloc: value.kind = DwarfClass::block, value.block = c.Take(c.Uleb()); break;
+        case kFormIndirect: {
+            const std::uint32_t actual = c.Uleb();
+            if (c.Failed() || indirections > 2) return false;
+            position_ = c.Position();
+            return ReadValue(actual, value, indirections + 1);
+        }
+        default: return false;
     }
     if (c.Failed()) return false;
     position_ = c.Position();

@@ -14,7 +14,16 @@ struct DwarfSections {
     std::span<const std::uint8_t> info, abbrev, str, loc, line;
 };
 
-enum class DwarfClass : std::uint8_t { address, constant, signedConstant, reference, sectionReference, block, string, flag };
+enum class DwarfClass : std::uint8_t {
+    address,
+    constant,
+    signedConstant,
+    reference,
+    sectionReference,
+    block,
+    string,
+    flag
+};
 
 struct DwarfValue {
     std::uint32_t form = 0;

@@ -5,8 +5,15 @@
 namespace {
 
 enum : std::uint8_t {
-    kLnsCopy = 1, kLnsAdvancePc, kLnsAdvanceLine, kLnsSetFile, kLnsSetColumn, kLnsNegateStmt,
-    kLnsSetBasicBlock, kLnsConstAddPc, kLnsFixedAdvancePc,
+    kLnsCopy = 1,
+    kLnsAdvancePc,
+    kLnsAdvanceLine,
+    kLnsSetFile,
+    kLnsSetColumn,
+    kLnsNegateStmt,
+    kLnsSetBasicBlock,
+    kLnsConstAddPc,
+    kLnsFixedAdvancePc,
 };
 enum : std::uint8_t { kLneEndSequence = 1, kLneSetAddress, kLneDefineFile };
 
@@ -22,8 +29,7 @@ bool ReadFileEntry(ByteCursor& c, DwarfLineProgram& program, std::string_view na
 }  // namespace
 
 DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::uint32_t offset,
-                                    DwarfLineProgram& program,
-                                    const std::function<void(const DwarfLineRow&)>& row,
+                                    DwarfLineProgram& program, const std::function<void(const DwarfLineRow&)>& row,
                                     const std::function<void()>& endSequence) {
     program = {};
     program.offset = offset;
@@ -75,43 +81,43 @@ DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::
             continue;
         }
         switch (op) {
-        case 0: {
-            const std::uint32_t n = c.Uleb();
-            if (c.Failed() || n == 0 || n > c.Remaining()) return DwarfLineResult::bad;
-            const std::size_t next = c.Position() + n;
-            const std::uint8_t sub = c.U8();
-            if (sub == kLneEndSequence) {
-                endSequence();
-                reset();
-            } else if (sub == kLneSetAddress) {
-                // The operand has the target's address size; only its low 32 bits count.
-                std::uint32_t value = 0;
-                for (std::uint32_t i = 0; i + 1 < n; ++i) {
-                    const std::uint8_t b = c.U8();
-                    if (i < 4) value |= std::uint32_t{b} << (8 * i);
+            case 0: {
+                const std::uint32_t n = c.Uleb();
+                if (c.Failed() || n == 0 || n > c.Remaining()) return DwarfLineResult::bad;
+                const std::size_t next = c.Position() + n;
+                const std::uint8_t sub = c.U8();
+                if (sub == kLneEndSequence) {
+                    endSequence();
+                    reset();
+                } else if (sub == kLneSetAddress) {
+                    // The operand has the target's address size; only its low 32 bits count.
+                    std::uint32_t value = 0;
+                    for (std::uint32_t i = 0; i + 1 < n; ++i) {
+                        const std::uint8_t b = c.U8();
+                        if (i < 4) value |= std::uint32_t{b} << (8 * i);
+                    }
+                    address = value;
+                } else if (sub == kLneDefineFile) {
+                    const std::string_view name = c.CString();
+                    if (c.Failed() || !ReadFileEntry(c, program, name)) return DwarfLineResult::bad;
                 }
-                address = value;
-            } else if (sub == kLneDefineFile) {
-                const std::string_view name = c.CString();
-                if (c.Failed() || !ReadFileEntry(c, program, name)) return DwarfLineResult::bad;
+                c.Seek(next);
+                break;
             }
-            c.Seek(next);
-            break;
-        }
-        case kLnsCopy: emit(); break;
-        case kLnsAdvancePc: address += static_cast<std::uint32_t>(c.Uleb64()) * minimumLength; break;
-        case kLnsAdvanceLine: line += static_cast<std::uint32_t>(c.Sleb64()); break;
-        case kLnsSetFile: file = c.Uleb(); break;
-        case kLnsSetColumn: c.Uleb64(); break;
-        case kLnsNegateStmt:
-        case kLnsSetBasicBlock: break;
-        case kLnsConstAddPc: address += (255u - opcodeBase) / lineRange * minimumLength; break;
-        case kLnsFixedAdvancePc: address += c.U16(); break;
-        default:
-            // A standard opcode this reader does not know (DWARF 3's 10 to 12
-            // among them): its operands are ULEB128 numbers, as many as the header says.
-            for (unsigned i = 0; i < operandCounts[op]; ++i) c.Uleb64();
-            break;
+            case kLnsCopy: emit(); break;
+            case kLnsAdvancePc: address += static_cast<std::uint32_t>(c.Uleb64()) * minimumLength; break;
+            case kLnsAdvanceLine: line += static_cast<std::uint32_t>(c.Sleb64()); break;
+            case kLnsSetFile: file = c.Uleb(); break;
+            case kLnsSetColumn: c.Uleb64(); break;
+            case kLnsNegateStmt:
+            case kLnsSetBasicBlock: break;
+            case kLnsConstAddPc: address += (255u - opcodeBase) / lineRange * minimumLength; break;
+            case kLnsFixedAdvancePc: address += c.U16(); break;
+            default:
+                // A standard opcode this reader does not know (DWARF 3's 10 to 12
+                // among them): its operands are ULEB128 numbers, as many as the header says.
+                for (unsigned i = 0; i < operandCounts[op]; ++i) c.Uleb64();
+                break;
         }
         if (c.Failed()) return DwarfLineResult::bad;
     }

@@ -37,13 +37,12 @@ struct DwarfLineProgram {
 
 enum class DwarfLineResult {
     ok,
-    bad,         // this program's header or opcodes are broken; `end` still says where the next begins
-    badLength,   // the program's length runs past the section: nothing after it can be read
+    bad,        // this program's header or opcodes are broken; `end` still says where the next begins
+    badLength,  // the program's length runs past the section: nothing after it can be read
 };
 
 // Runs the program at `offset`: `row` for every row emitted, `endSequence` at
 // each DW_LNE_end_sequence. Rows emitted before an error stand.
 DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::uint32_t offset,
-                                    DwarfLineProgram& program,
-                                    const std::function<void(const DwarfLineRow&)>& row,
+                                    DwarfLineProgram& program, const std::function<void(const DwarfLineRow&)>& row,
                                     const std::function<void()>& endSequence);

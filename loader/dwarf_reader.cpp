@@ -26,24 +26,55 @@ namespace {
 
 // DW_TAG codes.
 enum : std::uint32_t {
-    kTagArray = 0x01, kTagClass = 0x02, kTagEnumeration = 0x04, kTagFormalParameter = 0x05,
-    kTagLexicalBlock = 0x0B, kTagMember = 0x0D, kTagPointer = 0x0F, kTagReference = 0x10,
-    kTagCompileUnit = 0x11, kTagStructure = 0x13, kTagSubroutineType = 0x15, kTagTypedef = 0x16,
-    kTagUnion = 0x17, kTagInheritance = 0x1C, kTagInlinedSubroutine = 0x1D, kTagSubrange = 0x21,
-    kTagBaseType = 0x24, kTagConst = 0x26, kTagEnumerator = 0x28, kTagSubprogram = 0x2E,
-    kTagVariable = 0x34, kTagVolatile = 0x35,
+    kTagArray = 0x01,
+    kTagClass = 0x02,
+    kTagEnumeration = 0x04,
+    kTagFormalParameter = 0x05,
+    kTagLexicalBlock = 0x0B,
+    kTagMember = 0x0D,
+    kTagPointer = 0x0F,
+    kTagReference = 0x10,
+    kTagCompileUnit = 0x11,
+    kTagStructure = 0x13,
+    kTagSubroutineType = 0x15,
+    kTagTypedef = 0x16,
+    kTagUnion = 0x17,
+    kTagInheritance = 0x1C,
+    kTagInlinedSubroutine = 0x1D,
+    kTagSubrange = 0x21,
+    kTagBaseType = 0x24,
+    kTagConst = 0x26,
+    kTagEnumerator = 0x28,
+    kTagSubprogram = 0x2E,
+    kTagVariable = 0x34,
+    kTagVolatile = 0x35,
 };
 // DW_AT codes.
 enum : std::uint32_t {
-    kAtLocation = 0x02, kAtName = 0x03, kAtByteSize = 0x0B, kAtBitOffset = 0x0C, kAtBitSize = 0x0D,
-    kAtStmtList = 0x10, kAtLowPc = 0x11, kAtHighPc = 0x12, kAtCompDir = 0x1B, kAtConstValue = 0x1C,
-    kAtInline = 0x20, kAtUpperBound = 0x2F, kAtAbstractOrigin = 0x31, kAtCount = 0x37,
-    kAtDataMemberLocation = 0x38, kAtEncoding = 0x3E, kAtExternal = 0x3F, kAtFrameBase = 0x40,
-    kAtSpecification = 0x47, kAtType = 0x49,
+    kAtLocation = 0x02,
+    kAtName = 0x03,
+    kAtByteSize = 0x0B,
+    kAtBitOffset = 0x0C,
+    kAtBitSize = 0x0D,
+    kAtStmtList = 0x10,
+    kAtLowPc = 0x11,
+    kAtHighPc = 0x12,
+    kAtCompDir = 0x1B,
+    kAtConstValue = 0x1C,
+    kAtInline = 0x20,
+    kAtUpperBound = 0x2F,
+    kAtAbstractOrigin = 0x31,
+    kAtCount = 0x37,
+    kAtDataMemberLocation = 0x38,
+    kAtEncoding = 0x3E,
+    kAtExternal = 0x3F,
+    kAtFrameBase = 0x40,
+    kAtSpecification = 0x47,
+    kAtType = 0x49,
 };
 
-inline constexpr std::size_t kMaxOpenTexts = 33;        // the current one and 32 outer ones
-inline constexpr std::size_t kOpenTextLimit = 32'640;   // bytes of an open struct or enum text
+inline constexpr std::size_t kMaxOpenTexts = 33;       // the current one and 32 outer ones
+inline constexpr std::size_t kOpenTextLimit = 32'640;  // bytes of an open struct or enum text
 inline constexpr std::size_t kMaxDimensions = 64;
 inline constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 inline constexpr std::uint8_t kStackPointer = 3;
@@ -91,8 +122,8 @@ struct Work {
 struct OpenText {
     bool isEnum = false;
     TypeNumber number = 0;
-    TypeStringBuilder head;   // kind, size and (struct) the count's place
-    TypeStringBuilder body;   // members or enumerators
+    TypeStringBuilder head;  // kind, size and (struct) the count's place
+    TypeStringBuilder body;  // members or enumerators
     std::string_view name;
     std::uint32_t members = 0;
 };
@@ -100,15 +131,15 @@ struct OpenText {
 struct Level {
     std::uint32_t tag = 0;
     bool skip = false;
-    bool block = false;       // a block record was written: an end record closes it
+    bool block = false;  // a block record was written: an end record closes it
     // Functions and subroutine types: the type text, built until the children end.
     bool function = false;
-    bool ownText = true;      // false when the type text is the completed entry's
+    bool ownText = true;  // false when the type text is the completed entry's
     TypeNumber functionType = 0;
     TypeStringBuilder functionText;
     std::uint32_t arguments = 0;
     std::int32_t frameBaseOffset = 0;
-    bool openText = false;    // a struct, union, class or enum text
+    bool openText = false;  // a struct, union, class or enum text
     // Arrays.
     bool array = false;
     TypeNumber arrayType = 0;
@@ -160,20 +191,20 @@ private:
     std::vector<OpenText> texts_;
     TypeNumber next_ = 512;
     Fail fail_ = Fail::none;
-    std::uint32_t fileRecord_ = 0;     // 1-based, 0 when none
+    std::uint32_t fileRecord_ = 0;  // 1-based, 0 when none
     bool fileHasRange_ = false;
 };
 
 std::uint8_t BuiltinFor(std::uint64_t encoding, std::uint32_t size) {
     switch (encoding) {
-    case 0: return 0x8F;
-    case 2: return 0x8E;
-    case 4: return size == 4 ? 0x88 : 0x89;
-    case 5: return size == 1 ? 0x80 : size == 2 ? 0x81 : size == 8 ? 0x83 : 0x82;
-    case 6: return 0x80;
-    case 7: return size == 1 ? 0x84 : size == 2 ? 0x85 : size == 8 ? 0x87 : 0x86;
-    case 8: return 0x84;
-    default: return 0;  // addresses, complex and vendor encodings: no usable type
+        case 0: return 0x8F;
+        case 2: return 0x8E;
+        case 4: return size == 4 ? 0x88 : 0x89;
+        case 5: return size == 1 ? 0x80 : size == 2 ? 0x81 : size == 8 ? 0x83 : 0x82;
+        case 6: return 0x80;
+        case 7: return size == 1 ? 0x84 : size == 2 ? 0x85 : size == 8 ? 0x87 : 0x86;
+        case 8: return 0x84;
+        default: return 0;  // addresses, complex and vendor encodings: no usable type
     }
 }
 
@@ -185,8 +216,9 @@ TypeNumber Reader::SlotType(std::uint32_t offset) {
 }
 
 TypeNumber Reader::TypeOf(const DwarfValue& v) {
-    return v.kind == DwarfClass::reference ? SlotType(static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue)))
-                                           : kNoValue;
+    return v.kind == DwarfClass::reference
+               ? SlotType(static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue)))
+               : kNoValue;
 }
 
 bool Reader::Define(TypeNumber n, const TypeStringBuilder& b) {
@@ -268,75 +300,80 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         const bool constant = v.kind == DwarfClass::constant || v.kind == DwarfClass::signedConstant;
         const auto number32 = static_cast<std::uint32_t>(v.number);
         switch (a.attribute) {
-        case kAtName:
-            if (v.kind == DwarfClass::string) w.name = v.text, w.named = true;
-            break;
-        case kAtLowPc:
-            if (v.kind == DwarfClass::address) w.low = number32;
-            break;
-        case kAtHighPc:
-            if (v.kind == DwarfClass::address) w.high = number32;
-            else if (constant) w.high = number32, w.highIsOffset = true;
-            break;
-        case kAtType:
-            w.type = TypeOf(v);
-            w.typeIsSelf = v.kind == DwarfClass::reference && v.number == r.offset;
-            break;
-        case kAtAbstractOrigin:
-        case kAtSpecification:
-            if (v.kind == DwarfClass::reference) w.origin = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue));
-            break;
-        case kAtStmtList:
-            if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
-            break;
-        case kAtCompDir:
-            if (v.kind == DwarfClass::string) w.compDir = v.text;
-            break;
-        case kAtByteSize:
-            if (constant) w.byteSize = number32;
-            break;
-        case kAtUpperBound:
-            if (constant) w.bound = number32;
-            break;
-        case kAtCount:
-            if (constant) w.bound = number32 == 0 ? 0 : number32 - 1;
-            break;
-        case kAtBitSize:
-        case kAtConstValue:
-            if (constant) w.value1 = v.number;
-            break;
-        case kAtBitOffset:
-        case kAtEncoding:
-            if (constant) w.value2 = v.number;
-            break;
-        case kAtExternal:
-            if (v.kind == DwarfClass::flag && v.number) w.external = true;
-            break;
-        case kAtInline:
-            if (constant && v.number + 1 > 1) w.abstractInline = true;
-            break;
-        case kAtLocation:
-        case kAtDataMemberLocation:
-            if (v.kind == DwarfClass::block) {
-                Location(v.block, w);
-            } else if (a.attribute == kAtDataMemberLocation && constant) {
-                w.memberOffset = number32, w.hasLocation = true;
-            } else if (v.kind == DwarfClass::sectionReference || constant) {
-                // A location list: the place its first entry gives.
-                const auto expression = FirstListEntry(v.number);
-                if (!expression.empty()) Location(expression, w);
+            case kAtName:
+                if (v.kind == DwarfClass::string) w.name = v.text, w.named = true;
+                break;
+            case kAtLowPc:
+                if (v.kind == DwarfClass::address) w.low = number32;
+                break;
+            case kAtHighPc:
+                if (v.kind == DwarfClass::address)
+                    w.high = number32;
+                else if (constant)
+                    w.high = number32, w.highIsOffset = true;
+                break;
+            case kAtType:
+                w.type = TypeOf(v);
+                w.typeIsSelf = v.kind == DwarfClass::reference && v.number == r.offset;
+                break;
+            case kAtAbstractOrigin:
+            case kAtSpecification:
+                if (v.kind == DwarfClass::reference)
+                    w.origin = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.number, kNoValue));
+                break;
+            case kAtStmtList:
+                if (constant || v.kind == DwarfClass::sectionReference) w.stmtList = number32;
+                break;
+            case kAtCompDir:
+                if (v.kind == DwarfClass::string) w.compDir = v.text;
+                break;
+            case kAtByteSize:
+                if (constant) w.byteSize = number32;
+                break;
+            case kAtUpperBound:
+                if (constant) w.bound = number32;
+                break;
+            case kAtCount:
+                if (constant) w.bound = number32 == 0 ? 0 : number32 - 1;
+                break;
+            case kAtBitSize:
+            case kAtConstValue:
+                if (constant) w.value1 = v.number;
+                break;
+            case kAtBitOffset:
+            case kAtEncoding:
+                if (constant) w.value2 = v.number;
+                break;
+            case kAtExternal:
+                if (v.kind == DwarfClass::flag && v.number) w.external = true;
+                break;
+            case kAtInline:
+                if (constant && v.number + 1 > 1) w.abstractInline = true;
+                break;
+            case kAtLocation:
+            case kAtDataMemberLocation:
+                if (v.kind == DwarfClass::block) {
+                    Location(v.block, w);
+                } else if (a.attribute == kAtDataMemberLocation && constant) {
+                    w.memberOffset = number32, w.hasLocation = true;
+                } else if (v.kind == DwarfClass::sectionReference || constant) {
+                    // A location list: the place its first entry gives.
+                    const auto expression = FirstListEntry(v.number);
+                    if (!expression.empty()) Location(expression, w);
+                }
+                break;
+            case kAtFrameBase: {
+                // The frame base is taken where the function begins: the stack
+                // pointer at entry plus the offset of the list's first entry.
+                Work base;
+                if (v.kind == DwarfClass::block)
+                    Location(v.block, base);
+                else if (v.kind == DwarfClass::sectionReference || constant)
+                    Location(FirstListEntry(v.number), base);
+                w.frameBaseOffset = base.base == kStackPointer + 1u ? static_cast<std::int32_t>(base.address) : 0;
+                break;
             }
-            break;
-        case kAtFrameBase: {
-            // The frame base is taken where the function begins: the stack
-            // pointer at entry plus the offset of the list's first entry.
-            Work base;
-            if (v.kind == DwarfClass::block) Location(v.block, base);
-            else if (v.kind == DwarfClass::sectionReference || constant) Location(FirstListEntry(v.number), base);
-            w.frameBaseOffset = base.base == kStackPointer + 1u ? static_cast<std::int32_t>(base.address) : 0;
-            break;
-        }
-        default: break;
+            default: break;
         }
     }
     if (w.highIsOffset && w.low != kNoValue) w.high += w.low;
@@ -502,8 +539,10 @@ bool Reader::Member(const Work& w, bool inheritance) {
     const std::uint32_t container = w.byteSize != kNoValue && w.byteSize != 0 ? w.byteSize * 8 : 32;
     std::uint32_t position = LdObjectFormat() == kFormatCompiler1 ? offset : container - offset - size;
     if (size > 32 || offset + size > container) position = 0;
-    if (w.memberOffset != 0) t.body.BitFieldAt(w.memberOffset, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(position));
-    else t.body.BitField(static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(position));
+    if (w.memberOffset != 0)
+        t.body.BitFieldAt(w.memberOffset, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(position));
+    else
+        t.body.BitField(static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(position));
     return true;
 }
 
@@ -524,106 +563,104 @@ bool Reader::Entry(DwarfEntryReader& r) {
     TypeStringBuilder own;
     bool ownAtSlot = true;
     switch (r.tag) {
-    case kTagCompileUnit: {
-        ScopeRecord file{};
-        file.kind = kScopeFile;
-        file.name = w.named ? SymMakeName(w.name) : 0;
-        if (w.named && file.name == 0) return Error(Fail::full);
-        fileHasRange_ = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
-        file.address = fileHasRange_ ? w.low : 0;
-        file.size = fileHasRange_ ? w.high - w.low : 0;
-        if (!Record(file)) return false;
-        fileRecord_ = SymScopeCount();
-        if (fileHasRange_) LdWidenCodeRange(w.low, w.high);
-        if (DirectoryOption() && !w.compDir.empty() && w.stmtList != kNoValue) {
-            g_unitDirectories.emplace_back(w.stmtList, w.compDir);
+        case kTagCompileUnit: {
+            ScopeRecord file{};
+            file.kind = kScopeFile;
+            file.name = w.named ? SymMakeName(w.name) : 0;
+            if (w.named && file.name == 0) return Error(Fail::full);
+            fileHasRange_ = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
+            file.address = fileHasRange_ ? w.low : 0;
+            file.size = fileHasRange_ ? w.high - w.low : 0;
+            if (!Record(file)) return false;
+            fileRecord_ = SymScopeCount();
+            if (fileHasRange_) LdWidenCodeRange(w.low, w.high);
+            if (DirectoryOption() && !w.compDir.empty() && w.stmtList != kNoValue) {
+                g_unitDirectories.emplace_back(w.stmtList, w.compDir);
+            }
+            break;
         }
-        break;
-    }
-    case kTagSubprogram:
-    case kTagInlinedSubroutine:
-    case kTagSubroutineType:
-        if (!FunctionEntry(r, w, level)) return false;
-        if (!r.children) {
-            if (level.ownText && !Define(level.functionType, level.functionText)) return false;
-            level.function = false;
-        }
-        ownAtSlot = false;
-        break;
-    case kTagLexicalBlock:
-        if (w.low != kNoValue && fileRecord_ != 0 && EnclosingFunction() && EnclosingFunction()->block) {
-            if (!Block(w.low, w.high == kNoValue || w.high < w.low ? w.low : w.high, 0, level)) return false;
-        }
-        break;
-    case kTagFormalParameter:
-        if (parent && parent->function) ++parent->arguments;
-        if (!Variable(w, true)) return false;
-        break;
-    case kTagVariable:
-        if (!Variable(w, false)) return false;
-        break;
-    case kTagStructure:
-    case kTagUnion:
-    case kTagClass:
-        if (r.children && w.byteSize != kNoValue) {
-            if (!OpenStruct(r, w, level, false)) return false;
+        case kTagSubprogram:
+        case kTagInlinedSubroutine:
+        case kTagSubroutineType:
+            if (!FunctionEntry(r, w, level)) return false;
+            if (!r.children) {
+                if (level.ownText && !Define(level.functionType, level.functionText)) return false;
+                level.function = false;
+            }
             ownAtSlot = false;
-        } else {
-            own.Ref(0x86);
-        }
-        break;
-    case kTagMember:
-    case kTagInheritance:
-        if (!Member(w, r.tag == kTagInheritance)) return false;
-        break;
-    case kTagEnumeration:
-        if (r.children) {
-            if (!OpenStruct(r, w, level, true)) return false;
-            ownAtSlot = false;
-        } else {
-            own.Ref(kInt);
-        }
-        break;
-    case kTagEnumerator:
-        if (!texts_.empty() && texts_.back().isEnum && texts_.back().body.Length() < kOpenTextLimit) {
-            std::vector<std::uint8_t> value;
-            LdPutTypeLength(value, static_cast<std::uint32_t>(w.value1));
-            texts_.back().body.Name(w.name);
-            for (std::uint8_t b : value) texts_.back().body.Byte(b);
-            ++texts_.back().members;
-        }
-        break;
-    case kTagArray:
-        level.array = true;
-        level.arrayType = SlotType(r.offset);
-        level.element = w.type == kNoValue ? kInt : w.type;
-        if (!r.children) own.Byte(kTypeKindArray).SizeBits(0).Ref(level.element);
-        ownAtSlot = !r.children;
-        break;
-    case kTagSubrange:
-        if (parent && parent->array && parent->dimensions.size() < kMaxDimensions) {
-            parent->dimensions.push_back(w.bound == kNoValue ? 0 : w.bound + 1);
-        }
-        break;
-    case kTagPointer:
-    case kTagReference:
-        own.Byte(kTypeKindPointer).Byte(r.tag == kTagPointer ? kPointerForm4 : kPointerFormReference);
-        own.Ref(w.type == kNoValue ? kVoid : w.type);
-        break;
-    case kTagTypedef:
-    case kTagConst:
-    case kTagVolatile:
-        // A type that names itself has no meaning: the information is broken.
-        if (w.typeIsSelf) return Error(Fail::format);
-        own.Ref(w.type == kNoValue ? kVoid : w.type);
-        break;
-    case kTagBaseType:
-        own.Ref(BuiltinFor(w.value2, w.byteSize));
-        break;
-    default:
-        // Tags this reader does not know are passed over with their children.
-        if (r.tag != 0x0A && r.tag != 0x18) level.skip = r.children;
-        break;
+            break;
+        case kTagLexicalBlock:
+            if (w.low != kNoValue && fileRecord_ != 0 && EnclosingFunction() && EnclosingFunction()->block) {
+                if (!Block(w.low, w.high == kNoValue || w.high < w.low ? w.low : w.high, 0, level)) return false;
+            }
+            break;
+        case kTagFormalParameter:
+            if (parent && parent->function) ++parent->arguments;
+            if (!Variable(w, true)) return false;
+            break;
+        case kTagVariable:
+            if (!Variable(w, false)) return false;
+            break;
+        case kTagStructure:
+        case kTagUnion:
+        case kTagClass:
+            if (r.children && w.byteSize != kNoValue) {
+                if (!OpenStruct(r, w, level, false)) return false;
+                ownAtSlot = false;
+            } else {
+                own.Ref(0x86);
+            }
+            break;
+        case kTagMember:
+        case kTagInheritance:
+            if (!Member(w, r.tag == kTagInheritance)) return false;
+            break;
+        case kTagEnumeration:
+            if (r.children) {
+                if (!OpenStruct(r, w, level, true)) return false;
+                ownAtSlot = false;
+            } else {
+                own.Ref(kInt);
+            }
+            break;
+        case kTagEnumerator:
+            if (!texts_.empty() && texts_.back().isEnum && texts_.back().body.Length() < kOpenTextLimit) {
+                std::vector<std::uint8_t> value;
+                LdPutTypeLength(value, static_cast<std::uint32_t>(w.value1));
+                texts_.back().body.Name(w.name);
+                for (std::uint8_t b : value) texts_.back().body.Byte(b);
+                ++texts_.back().members;
+            }
+            break;
+        case kTagArray:
+            level.array = true;
+            level.arrayType = SlotType(r.offset);
+            level.element = w.type == kNoValue ? kInt : w.type;
+            if (!r.children) own.Byte(kTypeKindArray).SizeBits(0).Ref(level.element);
+            ownAtSlot = !r.children;
+            break;
+        case kTagSubrange:
+            if (parent && parent->array && parent->dimensions.size() < kMaxDimensions) {
+                parent->dimensions.push_back(w.bound == kNoValue ? 0 : w.bound + 1);
+            }
+            break;
+        case kTagPointer:
+        case kTagReference:
+            own.Byte(kTypeKindPointer).Byte(r.tag == kTagPointer ? kPointerForm4 : kPointerFormReference);
+            own.Ref(w.type == kNoValue ? kVoid : w.type);
+            break;
+        case kTagTypedef:
+        case kTagConst:
+        case kTagVolatile:
+            // A type that names itself has no meaning: the information is broken.
+            if (w.typeIsSelf) return Error(Fail::format);
+            own.Ref(w.type == kNoValue ? kVoid : w.type);
+            break;
+        case kTagBaseType: own.Ref(BuiltinFor(w.value2, w.byteSize)); break;
+        default:
+            // Tags this reader does not know are passed over with their children.
+            if (r.tag != 0x0A && r.tag != 0x18) level.skip = r.children;
+            break;
     }
     if (ownAtSlot && own.Length() != 0 && !Define(SlotType(r.offset), own)) return false;
     if (r.children) levels_.push_back(std::move(level));
@@ -686,14 +723,14 @@ bool Reader::Unit(const DwarfUnitHeader& unit) {
     DwarfEntryReader r(s_, unit, abbrevs);
     for (;;) {
         switch (r.Next()) {
-        case DwarfStep::endOfUnit: return fail_ == Fail::none;
-        case DwarfStep::error: return Error(Fail::format);
-        case DwarfStep::endOfChildren:
-            if (!EndOfChildren()) return false;
-            break;
-        case DwarfStep::entry:
-            if (!Entry(r)) return false;
-            break;
+            case DwarfStep::endOfUnit: return fail_ == Fail::none;
+            case DwarfStep::error: return Error(Fail::format);
+            case DwarfStep::endOfChildren:
+                if (!EndOfChildren()) return false;
+                break;
+            case DwarfStep::entry:
+                if (!Entry(r)) return false;
+                break;
         }
     }
 }
@@ -779,7 +816,8 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
                     previousFile = row.file;
                 }
                 g_stepUnit = 2;
-                if (row.line != 0 && SymAddLine(row.line, row.address) != 0 && row.line <= kSymMaxLineNumber) full = true;
+                if (row.line != 0 && SymAddLine(row.line, row.address) != 0 && row.line <= kSymMaxLineNumber)
+                    full = true;
             },
             [&] { sequenceStart = true; });
         if (open) SymEndModule();

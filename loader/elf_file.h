@@ -53,8 +53,8 @@ struct ElfImage {
 
 enum class ElfCheck {
     ok,
-    notElf,          // no ELF magic
-    notClass32,      // 64-bit or unknown class
+    notElf,      // no ELF magic
+    notClass32,  // 64-bit or unknown class
     notLittleEndian,
     notExecutable,   // ET_REL, ET_DYN, core files
     truncated,       // the header or a table runs past the file's end

@@ -50,32 +50,42 @@ struct DebugSections {
     const ElfSection* vline = nullptr;
     const ElfSection* dwarf1 = nullptr;       // .debug
     const ElfSection* dwarf1Lines = nullptr;  // .line
-    bool dwarf2Lines = false;  // a .debug_line was seen
-    bool dwarf2Info = false;   // .debug_info, .debug_abbrev or .debug_loc
+    bool dwarf2Lines = false;                 // a .debug_line was seen
+    bool dwarf2Info = false;                  // .debug_info, .debug_abbrev or .debug_loc
 };
 
 DebugSections FindDebugSections(const ElfImage& image) {
     DebugSections d;
     for (const auto& s : image.sections) {
         if (s.type != kShtProgbits && s.type != kShtProcessorProgbits && s.type != kShtProcessorDebug) continue;
-        if (s.name == ".debug_line") d.line = &s, d.dwarf2Lines = true;
-        else if (s.name == ".debug_info") d.info = &s, d.dwarf2Info = true;
-        else if (s.name == ".debug_abbrev") d.abbrev = &s, d.dwarf2Info = true;
-        else if (s.name == ".debug_loc") d.loc = &s, d.dwarf2Info = true;
-        else if (s.name == ".debug_str") d.str = &s;
-        else if (s.name == ".vdebug") d.vdebug = &s;
-        else if (s.name == ".vdbstrtab") d.vdbstrtab = &s;
-        else if (s.name == ".vline") d.vline = &s;
-        else if (s.name == ".debug") d.dwarf1 = &s;
-        else if (s.name == ".line") d.dwarf1Lines = &s;
+        if (s.name == ".debug_line")
+            d.line = &s, d.dwarf2Lines = true;
+        else if (s.name == ".debug_info")
+            d.info = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_abbrev")
+            d.abbrev = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_loc")
+            d.loc = &s, d.dwarf2Info = true;
+        else if (s.name == ".debug_str")
+            d.str = &s;
+        else if (s.name == ".vdebug")
+            d.vdebug = &s;
+        else if (s.name == ".vdbstrtab")
+            d.vdbstrtab = &s;
+        else if (s.name == ".vline")
+            d.vline = &s;
+        else if (s.name == ".debug")
+            d.dwarf1 = &s;
+        else if (s.name == ".line")
+            d.dwarf1Lines = &s;
     }
     return d;
 }
 
 bool IsDebugName(std::string_view name) {
-    static constexpr std::string_view kNames[] = {".vline", ".line", ".debug_line", ".vdebug", ".debug", ".debug_info",
-                                                  ".debug_abbrev", ".debug_loc", ".debug_srcinfo", ".debug_sfnames",
-                                                  ".debug_str", ".vdbstrtab"};
+    static constexpr std::string_view kNames[] = {".vline",         ".line",          ".debug_line",   ".vdebug",
+                                                  ".debug",         ".debug_info",    ".debug_abbrev", ".debug_loc",
+                                                  ".debug_srcinfo", ".debug_sfnames", ".debug_str",    ".vdbstrtab"};
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -91,7 +101,8 @@ void ReadAddressMaps(const ElfImage& image) {
     g_addressMaps.clear();
     for (const auto& s : image.segments) {
         if (g_addressMaps.size() == kMaxAddressMaps) break;
-        if (s.virtualAddress != s.physicalAddress) g_addressMaps.push_back({s.virtualAddress, s.physicalAddress, s.memorySize});
+        if (s.virtualAddress != s.physicalAddress)
+            g_addressMaps.push_back({s.virtualAddress, s.physicalAddress, s.memorySize});
     }
 }
 
@@ -194,7 +205,8 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
         g_copyWindow = {};
         const std::uint32_t xfer = LookupUnprefixed("__xfer");
         if (xfer != 0xFFFFFFFF) {
-            g_copyWindow = {xfer, LookupUnprefixed("__erdata"), LookupUnprefixed("__data"), LookupUnprefixed("__edata")};
+            g_copyWindow = {xfer, LookupUnprefixed("__erdata"), LookupUnprefixed("__data"),
+                            LookupUnprefixed("__edata")};
         }
     }
     const auto bytes = [](const ElfSection* s) { return s ? s->bytes : std::span<const std::uint8_t>{}; };
@@ -264,8 +276,10 @@ std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
     // Everything is read before anything is written to the board: a file
     // whose debug information is broken leaves the board as it was.
     std::int16_t result = kLdOk;
-    if (format == kFormatLoadMaps) ReadAddressMaps(image);
-    else g_addressMaps.clear();
+    if (format == kFormatLoadMaps)
+        ReadAddressMaps(image);
+    else
+        g_addressMaps.clear();
     std::uint32_t firstText = 0xFFFFFFFF;
     RecordCode(image, firstText);
     if (withSymbols) result = ReadSymbols(path, image, debug);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 struct ConsoleProgress {
     uint32_t lastPercent = 0;
     uint32_t steps = 0;
@@ -78,4 +77,6 @@ bool ImgProgressStep(uint64_t done, uint64_t total) {
 
 void ImgPrintCancel() { ConPrintf("\rCancel%25s", ""); }
 
-void ImgPrintComplete(uint32_t low, uint32_t high) { MemPrintf("\rComplete: %08lx-%08lx", static_cast<unsigned long>(low), static_cast<unsigned long>(high)); }
+void ImgPrintComplete(uint32_t low, uint32_t high) {
+    MemPrintf("\rComplete: %08lx-%08lx", static_cast<unsigned long>(low), static_cast<unsigned long>(high));
+}

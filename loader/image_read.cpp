@@ -144,25 +144,21 @@ void ImgCmdRD() {
     ImgProgressReset();
     uint32_t low = srecords ? 0 : value, high = 0;
     MessageId message = kMsgChecksumError;
-    const ReadOutcome outcome = srecords ? ReadSrecords(f.get(), value, low, high, message)
-                                         : ReadBinary(f.get(), value, high);
+    const ReadOutcome outcome =
+        srecords ? ReadSrecords(f.get(), value, low, high, message) : ReadBinary(f.get(), value, high);
     MemWriteNotify();
     f.reset();
     switch (outcome) {
-    case ReadOutcome::kComplete:
-        ImgPrintComplete(low, high);
-        break;
-    case ReadOutcome::kCancelled:
-        ImgPrintCancel();
-        break;
-    case ReadOutcome::kMapError:
-        ConPutc('\n');
-        EngReportError(kMsgBusError);
-        break;
-    case ReadOutcome::kFailed:
-        // A failed board write was reported where it happened.
-        if (g_engineError == 0) EngReportError(message);
-        break;
+        case ReadOutcome::kComplete: ImgPrintComplete(low, high); break;
+        case ReadOutcome::kCancelled: ImgPrintCancel(); break;
+        case ReadOutcome::kMapError:
+            ConPutc('\n');
+            EngReportError(kMsgBusError);
+            break;
+        case ReadOutcome::kFailed:
+            // A failed board write was reported where it happened.
+            if (g_engineError == 0) EngReportError(message);
+            break;
     }
     ImgProgressReset();
 }

@@ -88,7 +88,8 @@ SrecResult ImgReadSrecords(ImgInput& input, uint32_t offset, const SrecHandlers&
         const uint64_t first = static_cast<uint64_t>(address) + offset;
         const uint64_t last = first + static_cast<uint64_t>(n) - 1;
         if (last > 0xFFFFFFFF) return SrecResult::kBadRecord;
-        if (handlers.data && !handlers.data(static_cast<uint32_t>(first), std::span<const uint8_t>(data.data(), static_cast<std::size_t>(n))))
+        if (handlers.data && !handlers.data(static_cast<uint32_t>(first),
+                                            std::span<const uint8_t>(data.data(), static_cast<std::size_t>(n))))
             return SrecResult::kStopped;
         if (!range.any) range.lowest = static_cast<uint32_t>(first);
         range.any = true;

@@ -19,7 +19,7 @@ struct ImgInput {
     std::size_t pos = 0;
     uint64_t consumed = 0;  // bytes taken so far
     bool atEnd = false;
-    int Get();   // the next byte, or -1 at the end
+    int Get();  // the next byte, or -1 at the end
     int Peek();
 };
 
@@ -38,9 +38,9 @@ struct SrecHandlers {
 };
 
 struct SrecRange {
-    bool any = false;       // a data record was read
-    uint32_t lowest = 0;    // the first data record's address + offset
-    uint32_t highest = 0;   // the last data byte of the last data record + offset
+    bool any = false;      // a data record was read
+    uint32_t lowest = 0;   // the first data record's address + offset
+    uint32_t highest = 0;  // the last data byte of the last data record + offset
 };
 
 SrecResult ImgReadSrecords(ImgInput& input, uint32_t offset, const SrecHandlers& handlers, SrecRange& range);

@@ -140,18 +140,12 @@ void ImgCmdWR() {
     const WriteOutcome outcome = srecords ? WriteSrecords(out, start, end, offset) : WriteBinary(out, start, end);
     if (!out.Close() && outcome == WriteOutcome::kComplete) out.full = true;
     switch (out.full && outcome == WriteOutcome::kComplete ? WriteOutcome::kDiskFull : outcome) {
-    case WriteOutcome::kComplete:
-        ImgPrintComplete(start, end);
-        break;
-    case WriteOutcome::kCancelled:
-        ImgPrintCancel();
-        break;
-    case WriteOutcome::kDiskFull:
-        EngReportError(kMsgDiskFull);
-        break;
-    case WriteOutcome::kReadFailed:
-        // The board's error was reported where the read failed.
-        break;
+        case WriteOutcome::kComplete: ImgPrintComplete(start, end); break;
+        case WriteOutcome::kCancelled: ImgPrintCancel(); break;
+        case WriteOutcome::kDiskFull: EngReportError(kMsgDiskFull); break;
+        case WriteOutcome::kReadFailed:
+            // The board's error was reported where the read failed.
+            break;
     }
     ImgProgressReset();
 }

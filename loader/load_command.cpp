@@ -88,7 +88,8 @@ void ReportResult(std::int16_t result) {
 void BeginCodeRange() {
     g_ldCodeLow = 0xFFFFFFFF;
     g_ldCodeHigh = 0;
-    if (g_symProgram.codeSize != 0) LdWidenCodeRange(g_symBounds.ldCodeStart, g_symBounds.ldCodeStart + g_symProgram.codeSize);
+    if (g_symProgram.codeSize != 0)
+        LdWidenCodeRange(g_symBounds.ldCodeStart, g_symBounds.ldCodeStart + g_symProgram.codeSize);
 }
 void EndCodeRange() {
     if (g_ldCodeHigh <= g_ldCodeLow) return;
@@ -140,10 +141,10 @@ std::uint16_t LdCommandSuffixFlags() {
     while (p > g_commandBuffer.data() && (p[-1] == ' ' || p[-1] == '\t')) --p;
     if (p == g_commandBuffer.data()) return 0;
     switch (EngUpper(static_cast<unsigned char>(p[-1]))) {
-    case 'A': return kLdAppend;
-    case 'P': return kLdCodeOnly;
-    case 'S': return kLdSymbolsOnly;
-    default: return 0;
+        case 'A': return kLdAppend;
+        case 'P': return kLdCodeOnly;
+        case 'S': return kLdSymbolsOnly;
+        default: return 0;
     }
 }
 
@@ -173,7 +174,8 @@ void LdLoadCommand() {
         }
         CopyLastName(g_commandCursor);
         // Blanks after the name are no part of it.
-        for (std::size_t n = std::strlen(g_ldLastName.data()); n > 0 && (g_ldLastName[n - 1] == ' ' || g_ldLastName[n - 1] == '\t');) {
+        for (std::size_t n = std::strlen(g_ldLastName.data());
+             n > 0 && (g_ldLastName[n - 1] == ' ' || g_ldLastName[n - 1] == '\t');) {
             g_ldLastName[--n] = 0;
         }
     } else {

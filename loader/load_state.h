@@ -27,10 +27,10 @@ enum LdLoadFlag : std::uint16_t {
 // Object formats (the -X start-up option).
 enum LdObjectFormat : std::uint16_t {
     kFormatDefault = 16,
-    kFormatCompiler1 = 1,   // -XC
-    kFormatVdebug = 3,      // -XN
-    kFormatLoadMaps = 4,    // -XG
-    kFormatSegments = 5,    // -XCW
+    kFormatCompiler1 = 1,  // -XC
+    kFormatVdebug = 3,     // -XN
+    kFormatLoadMaps = 4,   // -XG
+    kFormatSegments = 5,   // -XCW
 };
 
 inline constexpr std::size_t kLdNameBytes = 256;

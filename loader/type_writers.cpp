@@ -61,7 +61,8 @@ std::string_view LdWithoutUnderscore(std::string_view name) {
     return name;
 }
 
-int LdAddFunctionRecords(bool isStatic, TypeNumber type, std::uint32_t address, std::uint32_t size, std::string_view name) {
+int LdAddFunctionRecords(bool isStatic, TypeNumber type, std::uint32_t address, std::uint32_t size,
+                         std::string_view name) {
     if (isStatic) {
         if (LdAddSymbolScopeRecord(kScopeStatic, type, address, LdWithoutUnderscore(name)) != 0) return 1;
     } else {

@@ -26,7 +26,8 @@ std::string_view LdWithoutUnderscore(std::string_view name);
 // A function's records: a static record (without '_') of a static function,
 // or the public symbol's type of an external one; then its block record.
 // 0, or 1 when the scope table is full.
-int LdAddFunctionRecords(bool isStatic, TypeNumber type, std::uint32_t address, std::uint32_t size, std::string_view name);
+int LdAddFunctionRecords(bool isStatic, TypeNumber type, std::uint32_t address, std::uint32_t size,
+                         std::string_view name);
 
 // A struct or union text: its head (kind, size, 0x85, a 16-bit count, name)
 // with the member count written in, then the member items.

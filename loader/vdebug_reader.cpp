@@ -19,10 +19,24 @@ namespace {
 
 // Record tags.
 enum : std::uint16_t {
-    kTagStruct = 1, kTagArray = 2, kTagEnumerator = 4, kTagBlockEnd = 5, kTagFunctionEnd = 7, kTagEndOfMembers = 8,
-    kTagEnum = 9, kTagParameter = 10, kTagFunctionType = 11, kTagGlobalFunction = 12, kTagGlobalVariable = 13,
-    kTagStaticFunction = 17, kTagBlockBegin = 19, kTagStaticVariable = 20, kTagMember = 21, kTagUnit = 22,
-    kTagTypedef = 23, kTagCodeRange = 26,
+    kTagStruct = 1,
+    kTagArray = 2,
+    kTagEnumerator = 4,
+    kTagBlockEnd = 5,
+    kTagFunctionEnd = 7,
+    kTagEndOfMembers = 8,
+    kTagEnum = 9,
+    kTagParameter = 10,
+    kTagFunctionType = 11,
+    kTagGlobalFunction = 12,
+    kTagGlobalVariable = 13,
+    kTagStaticFunction = 17,
+    kTagBlockBegin = 19,
+    kTagStaticVariable = 20,
+    kTagMember = 21,
+    kTagUnit = 22,
+    kTagTypedef = 23,
+    kTagCodeRange = 26,
 };
 inline constexpr std::size_t kHeaderBytes = 6;
 inline constexpr std::uint16_t kLastAttribute = 44;
@@ -32,14 +46,25 @@ inline constexpr std::size_t kLineEntryBytes = 16;
 inline constexpr TypeNumber kInt = 0x82;
 
 constexpr TypeNumber kBaseTypes[26] = {0, 0x80, 0x80, 0x84, 0x81, 0x81, 0x85, 0x82, 0x82, 0x86, 0x82, 0x82, 0x86,
-                                       0, 0x88, 0x89, 0x89, 0, 0, 0, 0x8F, 0x8E, 0, 0, 0x80, 0x84};
+                                       0, 0x88, 0x89, 0x89, 0,    0,    0,    0x8F, 0x8E, 0,    0,    0x80, 0x84};
 
 std::size_t ValueBytes(std::uint16_t code) {
     switch (code) {
-    case 0: return 0;
-    case 1: case 3: case 8: case 9: case 18: case 20: case 22: case 33: case 38: case 39: case 42: case 43: return 2;
-    case 24: return 6;
-    default: return 4;
+        case 0: return 0;
+        case 1:
+        case 3:
+        case 8:
+        case 9:
+        case 18:
+        case 20:
+        case 22:
+        case 33:
+        case 38:
+        case 39:
+        case 42:
+        case 43: return 2;
+        case 24: return 6;
+        default: return 4;
     }
 }
 
@@ -123,33 +148,41 @@ bool Reader::Attributes(ByteCursor& c, Work& w) {
         ByteCursor v(c.Take(ValueBytes(code)));
         if (c.Failed()) return Error(kLdBadFormat);
         switch (code) {
-        case 4: case 6: case 7: case 27: case 28: w.address = v.U32(); break;
-        case 5: case 29: w.size = v.U16(); break;
-        case 21: w.size = v.U32() - w.address; break;
-        case 15: case 16: case 31: case 40: {
-            const std::uint32_t at = v.U32();
-            if (at >= s_.strings.size()) return Error(kLdBadFormat);
-            ByteCursor text(s_.strings, at);
-            w.name = text.CString();
-            if (text.Failed()) return Error(kLdBadFormat);
-            break;
-        }
-        case 20: {
-            const std::uint16_t base = v.U16();
-            w.type = base < std::size(kBaseTypes) ? kBaseTypes[base] : 0x80;
-            break;
-        }
-        case 44: {
-            const std::uint32_t at = v.U32();
-            w.type = at < s_.debug.size() ? Slot(at) : 0;
-            break;
-        }
-        case 43: w.pointers += v.U16() == 1; break;
-        case 23: w.kind = kScopeStatic, w.address = v.U32(); break;
-        case 24: v.Skip(2), w.kind = kScopeFrame, w.address = v.U32(); break;
-        case 25: w.kind = kScopeRegister, w.address = v.U32(); break;
-        case 33: w.arguments = v.U16(); break;
-        default: break;
+            case 4:
+            case 6:
+            case 7:
+            case 27:
+            case 28: w.address = v.U32(); break;
+            case 5:
+            case 29: w.size = v.U16(); break;
+            case 21: w.size = v.U32() - w.address; break;
+            case 15:
+            case 16:
+            case 31:
+            case 40: {
+                const std::uint32_t at = v.U32();
+                if (at >= s_.strings.size()) return Error(kLdBadFormat);
+                ByteCursor text(s_.strings, at);
+                w.name = text.CString();
+                if (text.Failed()) return Error(kLdBadFormat);
+                break;
+            }
+            case 20: {
+                const std::uint16_t base = v.U16();
+                w.type = base < std::size(kBaseTypes) ? kBaseTypes[base] : 0x80;
+                break;
+            }
+            case 44: {
+                const std::uint32_t at = v.U32();
+                w.type = at < s_.debug.size() ? Slot(at) : 0;
+                break;
+            }
+            case 43: w.pointers += v.U16() == 1; break;
+            case 23: w.kind = kScopeStatic, w.address = v.U32(); break;
+            case 24: v.Skip(2), w.kind = kScopeFrame, w.address = v.U32(); break;
+            case 25: w.kind = kScopeRegister, w.address = v.U32(); break;
+            case 33: w.arguments = v.U16(); break;
+            default: break;
         }
     }
     for (std::uint32_t i = 0; i < w.pointers && i < 16; ++i) w.type = Pointer(w.type);
@@ -234,110 +267,119 @@ bool Reader::EndMembers() {
 bool Reader::Record(std::uint16_t tag, std::uint32_t offset, std::size_t next, Work& w) {
     TypeStringBuilder own;
     switch (tag) {
-    case kTagUnit: {
-        std::string_view name = w.name;
-        const std::size_t cut = name.find_last_of("/\\");
-        if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-        ScopeRecord file{};
-        file.kind = kScopeFile;
-        if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
-        if (!Add(file)) return false;
-        fileRecord_ = SymScopeCount();
-        functionDepth_ = 0;
-        break;
-    }
-    case kTagGlobalFunction:
-    case kTagStaticFunction:
-        if (!Function(tag, w, own)) return false;
-        break;
-    case kTagCodeRange:
-        Widen(w.address, w.size);
-        LdWidenCodeRange(w.address, w.address + w.size);
-        break;
-    case kTagParameter:
-    case kTagGlobalVariable:
-    case kTagStaticVariable:
-        if (!Variable(tag, w)) return false;
-        break;
-    case kTagTypedef:
-        own.Ref(w.type);
-        break;
-    case kTagArray:
-    case kTagFunctionType:
-        if (!types_.empty()) ++types_.back().nesting;
-        if (tag == kTagArray) own.Byte(kTypeKindArray).Size(w.address).Ref(w.type);
-        else own.Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(w.type);
-        break;
-    case kTagStruct:
-    case kTagEnum: {
-        if (types_.size() == kMaxOpenTypes) return Error(kLdBadFormat);
-        OpenType t;
-        t.number = Slot(offset);
-        t.isEnum = tag == kTagEnum;
-        if (t.isEnum) t.head.Byte(kTypeKindEnum).Name(LdWithoutUnderscore(w.name));
-        else t.head.Byte(kTypeKindStruct).Size(w.address).Byte(kTypeItemSize16).Word16(0).Name(LdWithoutUnderscore(w.name));
-        types_.push_back(std::move(t));
-        break;
-    }
-    case kTagMember: {
-        if (types_.empty() || types_.back().isEnum) break;
-        OpenType& t = types_.back();
-        ++t.members;
-        t.types.Ref(w.type);
-        t.entries.Name(LdWithoutUnderscore(w.name));
-        const auto width = static_cast<std::uint8_t>(w.size);
-        if (width == 0) t.entries.Offset(w.address);
-        else if (w.address >= 32) t.entries.BitFieldAt((w.address & ~31u) / 8, width, static_cast<std::uint8_t>(w.address & 31));
-        else t.entries.BitField(width, static_cast<std::uint8_t>(w.address));
-        break;
-    }
-    case kTagEnumerator:
-        if (!types_.empty() && types_.back().isEnum) types_.back().entries.Name(LdWithoutUnderscore(w.name)).Offset(w.address);
-        break;
-    case kTagEndOfMembers:
-        if (!EndMembers()) return false;
-        break;
-    case kTagBlockBegin: {
-        if (blocks_.size() >= kMaxBlockDepth) return Error(kLdBadFormat);
-        if (blocks_.empty()) {
-            blocks_.push_back(0);  // the function's own block exists already
+        case kTagUnit: {
+            std::string_view name = w.name;
+            const std::size_t cut = name.find_last_of("/\\");
+            if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+            ScopeRecord file{};
+            file.kind = kScopeFile;
+            if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
+            if (!Add(file)) return false;
+            fileRecord_ = SymScopeCount();
+            functionDepth_ = 0;
             break;
         }
-        // An empty block (its end follows at once) leaves no record.
-        if (next + 2 <= s_.debug.size() && (s_.debug[next] | s_.debug[next + 1] << 8) == kTagBlockEnd) {
-            blocks_.push_back(kMaxBlockDepth);
+        case kTagGlobalFunction:
+        case kTagStaticFunction:
+            if (!Function(tag, w, own)) return false;
+            break;
+        case kTagCodeRange:
+            Widen(w.address, w.size);
+            LdWidenCodeRange(w.address, w.address + w.size);
+            break;
+        case kTagParameter:
+        case kTagGlobalVariable:
+        case kTagStaticVariable:
+            if (!Variable(tag, w)) return false;
+            break;
+        case kTagTypedef: own.Ref(w.type); break;
+        case kTagArray:
+        case kTagFunctionType:
+            if (!types_.empty()) ++types_.back().nesting;
+            if (tag == kTagArray)
+                own.Byte(kTypeKindArray).Size(w.address).Ref(w.type);
+            else
+                own.Byte(kTypeKindFunction).Byte(kTypeFunctionMark).Ref(w.type);
+            break;
+        case kTagStruct:
+        case kTagEnum: {
+            if (types_.size() == kMaxOpenTypes) return Error(kLdBadFormat);
+            OpenType t;
+            t.number = Slot(offset);
+            t.isEnum = tag == kTagEnum;
+            if (t.isEnum)
+                t.head.Byte(kTypeKindEnum).Name(LdWithoutUnderscore(w.name));
+            else
+                t.head.Byte(kTypeKindStruct)
+                    .Size(w.address)
+                    .Byte(kTypeItemSize16)
+                    .Word16(0)
+                    .Name(LdWithoutUnderscore(w.name));
+            types_.push_back(std::move(t));
             break;
         }
-        ScopeRecord block{};
-        block.kind = kScopeBlock;
-        block.name = 1;
-        if (!Add(block)) return false;
-        blocks_.push_back(SymScopeCount());
-        break;
-    }
-    case kTagBlockEnd: {
-        if (blocks_.empty()) break;
-        const std::uint32_t record = blocks_.back();
-        blocks_.pop_back();
-        if (blocks_.empty() || record == kMaxBlockDepth) break;
-        if (ScopeRecord* block = SymScopeRecord(record - 1)) block->address = w.address, block->size = w.size;
-        ScopeRecord close{};
-        close.kind = kScopeEnd;
-        if (!Add(close)) return false;
-        break;
-    }
-    case kTagFunctionEnd:
-        if (functionDepth_ == 0) break;
-        --functionDepth_;
-        blocks_.clear();
-        {
+        case kTagMember: {
+            if (types_.empty() || types_.back().isEnum) break;
+            OpenType& t = types_.back();
+            ++t.members;
+            t.types.Ref(w.type);
+            t.entries.Name(LdWithoutUnderscore(w.name));
+            const auto width = static_cast<std::uint8_t>(w.size);
+            if (width == 0)
+                t.entries.Offset(w.address);
+            else if (w.address >= 32)
+                t.entries.BitFieldAt((w.address & ~31u) / 8, width, static_cast<std::uint8_t>(w.address & 31));
+            else
+                t.entries.BitField(width, static_cast<std::uint8_t>(w.address));
+            break;
+        }
+        case kTagEnumerator:
+            if (!types_.empty() && types_.back().isEnum)
+                types_.back().entries.Name(LdWithoutUnderscore(w.name)).Offset(w.address);
+            break;
+        case kTagEndOfMembers:
+            if (!EndMembers()) return false;
+            break;
+        case kTagBlockBegin: {
+            if (blocks_.size() >= kMaxBlockDepth) return Error(kLdBadFormat);
+            if (blocks_.empty()) {
+                blocks_.push_back(0);  // the function's own block exists already
+                break;
+            }
+            // An empty block (its end follows at once) leaves no record.
+            if (next + 2 <= s_.debug.size() && (s_.debug[next] | s_.debug[next + 1] << 8) == kTagBlockEnd) {
+                blocks_.push_back(kMaxBlockDepth);
+                break;
+            }
+            ScopeRecord block{};
+            block.kind = kScopeBlock;
+            block.name = 1;
+            if (!Add(block)) return false;
+            blocks_.push_back(SymScopeCount());
+            break;
+        }
+        case kTagBlockEnd: {
+            if (blocks_.empty()) break;
+            const std::uint32_t record = blocks_.back();
+            blocks_.pop_back();
+            if (blocks_.empty() || record == kMaxBlockDepth) break;
+            if (ScopeRecord* block = SymScopeRecord(record - 1)) block->address = w.address, block->size = w.size;
             ScopeRecord close{};
             close.kind = kScopeEnd;
             if (!Add(close)) return false;
+            break;
         }
-        break;
-    default:
-        break;
+        case kTagFunctionEnd:
+            if (functionDepth_ == 0) break;
+            --functionDepth_;
+            blocks_.clear();
+            {
+                ScopeRecord close{};
+                close.kind = kScopeEnd;
+                if (!Add(close)) return false;
+            }
+            break;
+        default: break;
     }
     if (own.Length() != 0 && !Define(Slot(offset), own.Bytes())) return false;
     return true;

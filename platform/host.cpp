@@ -46,10 +46,10 @@ int HostOpenWithFlags(const char* path, int flags) {
 int HostOpenFile(const char* path, int mode) {
     int flags;
     switch (mode) {
-    case kOpenRead: flags = O_RDONLY; break;
-    case kOpenWrite: flags = O_WRONLY; break;
-    case kOpenReadWrite: flags = O_RDWR; break;
-    default: return -1;
+        case kOpenRead: flags = O_RDONLY; break;
+        case kOpenWrite: flags = O_WRONLY; break;
+        case kOpenReadWrite: flags = O_RDWR; break;
+        default: return -1;
     }
     return HostOpenWithFlags(path, flags);
 }

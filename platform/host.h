@@ -50,15 +50,14 @@ std::string HostGetEnvironment(const char* name);
 // installs them. Answers: 1 OK/Yes, 2 Cancel/No.
 enum HostBoxStyle : unsigned {
     kBoxOk = 0,
-    kBoxOkCancel = 1,      // Cancel the default
+    kBoxOkCancel = 1,  // Cancel the default
     kBoxYesNo = 2,
     kBoxIconExclamation = 0x10,
     kBoxIconInformation = 0x20,
 };
 inline constexpr int kBoxAnswerOk = 1;
 inline constexpr int kBoxAnswerCancel = 2;
-using HostMessageBoxHook = std::function<int(const std::string& caption, const std::string& text,
-                                             unsigned style)>;
+using HostMessageBoxHook = std::function<int(const std::string& caption, const std::string& text, unsigned style)>;
 void HostSetMessageBox(HostMessageBoxHook hook);
 // Shows a box (caption and text in code page 932) and returns the answer;
 // without a face installed, writes it to standard error and answers OK.

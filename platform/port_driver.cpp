@@ -7,36 +7,29 @@ namespace {
 
 class PortSelectingDriver final : public ByteLink {
 public:
-    int Open(uint32_t port_code, uint32_t speed) override
-    {
+    int Open(uint32_t port_code, uint32_t speed) override {
         Close();
         switch (port_code) {
-        case kPortIsa: return kDrvIsaBadPort;
-        case kPortPci: return kDrvPciNotFound;
-        case kPortLpt: return kDrvLptNotFound;
-        default: break;
+            case kPortIsa: return kDrvIsaBadPort;
+            case kPortPci: return kDrvPciNotFound;
+            case kPortLpt: return kDrvLptNotFound;
+            default: break;
         }
-        if (port_code < 1 || port_code > 8)
-            return kDrvCannotConnect;
+        if (port_code < 1 || port_code > 8) return kDrvCannotConnect;
         const int rc = serial_.Open(port_code, speed);
-        if (rc == 0)
-            open_ = &serial_;
+        if (rc == 0) open_ = &serial_;
         return rc;
     }
-    void Close() override
-    {
-        if (open_)
-            open_->Close();
+    void Close() override {
+        if (open_) open_->Close();
         open_ = nullptr;
     }
     int PutChar(uint8_t byte) override { return open_ ? open_->PutChar(byte) : kDrvNotStarted; }
-    int GetChar(uint8_t& byte, uint32_t timeout_ms) override
-    {
+    int GetChar(uint8_t& byte, uint32_t timeout_ms) override {
         return open_ ? open_->GetChar(byte, timeout_ms) : kDrvNotStarted;
     }
     int PutBlock(std::span<const uint8_t> bytes) override { return open_ ? open_->PutBlock(bytes) : kDrvNotStarted; }
-    int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override
-    {
+    int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override {
         return open_ ? open_->GetBlock(bytes, timeout_ms) : kDrvNotStarted;
     }
     int GetCheck() override { return open_ ? open_->GetCheck() : 0; }
@@ -47,10 +40,9 @@ private:
     ByteLink* open_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
-ByteLink& PortDriver()
-{
+ByteLink& PortDriver() {
     static PortSelectingDriver driver;
     return driver;
 }

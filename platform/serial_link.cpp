@@ -18,20 +18,16 @@
 namespace {
 
 // Unix98 pseudo-terminal slaves use character majors 136 to 143.
-bool IsPseudoTerminal(int fd)
-{
+bool IsPseudoTerminal(int fd) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     const unsigned int m = major(st.st_rdev);
     return m >= 136 && m <= 143;
 }
 
-bool ConfigureRaw(int fd, uint32_t speed)
-{
+bool ConfigureRaw(int fd, uint32_t speed) {
     struct termios2 t {};
-    if (ioctl(fd, TCGETS2, &t) != 0)
-        return false;
+    if (ioctl(fd, TCGETS2, &t) != 0) return false;
     t.c_iflag = IGNBRK;
     t.c_oflag = 0;
     t.c_lflag = 0;
@@ -44,36 +40,27 @@ bool ConfigureRaw(int fd, uint32_t speed)
 }
 
 // Time one byte takes on the line (10 bits) at the given speed, rounded up.
-uint64_t TransferMs(size_t count, uint32_t speed)
-{
-    if (speed == 0)
-        return 0;
+uint64_t TransferMs(size_t count, uint32_t speed) {
+    if (speed == 0) return 0;
     return (count * 10 * 1000 + speed * 100 - 1) / (speed * 100);
 }
 
 constexpr uint32_t kTransmitTimeoutMs = 5000;
 
-} // namespace
+}  // namespace
 
-std::string SerialDevicePath(uint32_t port_code)
-{
+std::string SerialDevicePath(uint32_t port_code) {
     const std::string variable = "VELDRAN_COM" + std::to_string(port_code);
-    if (const char* named = std::getenv(variable.c_str()); named && *named)
-        return named;
+    if (const char* named = std::getenv(variable.c_str()); named && *named) return named;
     return "/dev/ttyS" + std::to_string(port_code - 1);
 }
 
-int SerialLink::Open(uint32_t port_code, uint32_t speed)
-{
-    return OpenPath(SerialDevicePath(port_code), speed);
-}
+int SerialLink::Open(uint32_t port_code, uint32_t speed) { return OpenPath(SerialDevicePath(port_code), speed); }
 
-int SerialLink::OpenPath(const std::string& path, uint32_t speed)
-{
+int SerialLink::OpenPath(const std::string& path, uint32_t speed) {
     Close();
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return kDrvCannotConnect;
+    if (fd < 0) return kDrvCannotConnect;
     // The exclusive mode does not hold against root; the lock does, between
     // debuggers.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0 || !ConfigureRaw(fd, speed) ||
@@ -87,8 +74,7 @@ int SerialLink::OpenPath(const std::string& path, uint32_t speed)
     return 0;
 }
 
-void SerialLink::Close()
-{
+void SerialLink::Close() {
     if (fd_ >= 0) {
         ioctl(fd_, TIOCNXCL);
         ::close(fd_);
@@ -97,30 +83,23 @@ void SerialLink::Close()
 }
 
 // 0 when the descriptor is ready, else the error to answer (time-out or line failure).
-int SerialLink::WaitReady(short events, uint64_t deadline_ms)
-{
+int SerialLink::WaitReady(short events, uint64_t deadline_ms) {
     for (;;) {
         const uint64_t now = TheClock().NowMs();
-        if (now >= deadline_ms)
-            return events == POLLIN ? kDrvReceiveTimeout : kDrvTransmitTimeout;
-        struct pollfd p {fd_, events, 0};
+        if (now >= deadline_ms) return events == POLLIN ? kDrvReceiveTimeout : kDrvTransmitTimeout;
+        struct pollfd p {
+            fd_, events, 0
+        };
         const int n = ::poll(&p, 1, static_cast<int>(deadline_ms - now));
-        if (n < 0 && errno != EINTR)
-            return kDrvCommunicationError;
-        if (n > 0)
-            return (p.revents & (POLLERR | POLLNVAL)) ? kDrvCommunicationError : 0;
+        if (n < 0 && errno != EINTR) return kDrvCommunicationError;
+        if (n > 0) return (p.revents & (POLLERR | POLLNVAL)) ? kDrvCommunicationError : 0;
     }
 }
 
-int SerialLink::PutChar(uint8_t byte)
-{
-    return PutBlock(std::span<const uint8_t>(&byte, 1));
-}
+int SerialLink::PutChar(uint8_t byte) { return PutBlock(std::span<const uint8_t>(&byte, 1)); }
 
-int SerialLink::PutBlock(std::span<const uint8_t> bytes)
-{
-    if (fd_ < 0)
-        return kDrvNotStarted;
+int SerialLink::PutBlock(std::span<const uint8_t> bytes) {
+    if (fd_ < 0) return kDrvNotStarted;
     const uint64_t deadline = TheClock().NowMs() + kTransmitTimeoutMs + 2 * TransferMs(bytes.size(), speed_);
     size_t done = 0;
     while (done < bytes.size()) {
@@ -129,23 +108,18 @@ int SerialLink::PutBlock(std::span<const uint8_t> bytes)
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return kDrvCommunicationError;
-        if (const int rc = WaitReady(POLLOUT, deadline))
-            return rc;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return kDrvCommunicationError;
+        if (const int rc = WaitReady(POLLOUT, deadline)) return rc;
     }
     return 0;
 }
 
-int SerialLink::GetChar(uint8_t& byte, uint32_t timeout_ms)
-{
+int SerialLink::GetChar(uint8_t& byte, uint32_t timeout_ms) {
     return GetBlock(std::span<uint8_t>(&byte, 1), timeout_ms);
 }
 
-int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms)
-{
-    if (fd_ < 0)
-        return kDrvNotStarted;
+int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) {
+    if (fd_ < 0) return kDrvNotStarted;
     const uint64_t deadline = TheClock().NowMs() + timeout_ms;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -156,27 +130,20 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms)
         }
         // A raw read with nothing waiting gives 0; a pseudo-terminal whose
         // other side has gone answers EIO.
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return kDrvCommunicationError;
-        if (const int rc = WaitReady(POLLIN, deadline))
-            return rc;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return kDrvCommunicationError;
+        if (const int rc = WaitReady(POLLIN, deadline)) return rc;
     }
     return 0;
 }
 
-int SerialLink::GetCheck()
-{
+int SerialLink::GetCheck() {
     int waiting = 0;
-    if (fd_ < 0 || ioctl(fd_, FIONREAD, &waiting) != 0)
-        return 0;
+    if (fd_ < 0 || ioctl(fd_, FIONREAD, &waiting) != 0) return 0;
     return waiting;
 }
 
-int SerialLink::SendBreak()
-{
-    if (fd_ < 0)
-        return kDrvNotStarted;
-    if (break_mode_ == BreakMode::InBand)
-        return PutChar(0xFE);
+int SerialLink::SendBreak() {
+    if (fd_ < 0) return kDrvNotStarted;
+    if (break_mode_ == BreakMode::InBand) return PutChar(0xFE);
     return ioctl(fd_, TCSBRK, 0) == 0 ? 0 : kDrvCommunicationError;
 }

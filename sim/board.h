@@ -41,16 +41,12 @@ public:
     // How many sent bytes have arrived at the host by time t.
     size_t ReadyCount(uint64_t t_us) const;
     // When the next byte arrives at either end, or UINT64_MAX.
-    uint64_t NextEventUs() const
-    {
+    uint64_t NextEventUs() const {
         return std::min(out_.empty() ? UINT64_MAX : out_.front().t_us, in_.empty() ? UINT64_MAX : in_.front().t_us);
     }
     // True while the board may send something without being asked: a program
     // executes, or junk bytes are due while one is active.
-    bool Active() const
-    {
-        return !dead_ && (monitor_.Executing() || (faults_.junk_byte && monitor_.ProgramActive()));
-    }
+    bool Active() const { return !dead_ && (monitor_.Executing() || (faults_.junk_byte && monitor_.ProgramActive())); }
     // True once the die-after fault has struck.
     bool Dead() const { return dead_; }
 

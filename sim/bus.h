@@ -41,8 +41,7 @@ public:
     uint8_t* ExtRam() { return ext_ram_.data(); }
 
     static uint16_t LoadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-    static uint32_t LoadLe32(const uint8_t* p)
-    {
+    static uint32_t LoadLe32(const uint8_t* p) {
         uint32_t v;
         std::memcpy(&v, p, 4);
         return v;

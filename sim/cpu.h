@@ -11,13 +11,22 @@ namespace v850sim {
 
 // System register numbers.
 enum SysReg : unsigned {
-    kEipc = 0, kEipsw = 1, kFepc = 2, kFepsw = 3, kEcr = 4, kPsw = 5,
-    kCtpc = 16, kCtpsw = 17, kDbpc = 18, kDbpsw = 19, kCtbp = 20,
+    kEipc = 0,
+    kEipsw = 1,
+    kFepc = 2,
+    kFepsw = 3,
+    kEcr = 4,
+    kPsw = 5,
+    kCtpc = 16,
+    kCtpsw = 17,
+    kDbpc = 18,
+    kDbpsw = 19,
+    kCtbp = 20,
 };
 
 // PSW bits.
-inline constexpr uint32_t kPswZ = 0x01, kPswS = 0x02, kPswOv = 0x04, kPswCy = 0x08,
-                          kPswSat = 0x10, kPswId = 0x20, kPswEp = 0x40, kPswNp = 0x80;
+inline constexpr uint32_t kPswZ = 0x01, kPswS = 0x02, kPswOv = 0x04, kPswCy = 0x08, kPswSat = 0x10, kPswId = 0x20,
+                          kPswEp = 0x40, kPswNp = 0x80;
 
 inline constexpr uint16_t kDebugTrapHalfword = 0xF840;
 // The exception code an illegal opcode leaves in ECR.
@@ -32,11 +41,11 @@ struct CpuState {
 // Why Run returned. The PC is left where the stop happened: at the trap or the
 // reserved instruction (not executed), behind a HALT, or at the ROM vector.
 enum class CpuEvent : uint8_t {
-    kBudgetSpent,          // ran the number of instructions asked for
-    kDebugTrap,            // reached the halfword 0xF840
-    kIllegalInstruction,   // a reserved encoding
-    kHalt,                 // executed HALT
-    kVectorFetch,          // fetched from ROM while the monitor owns the vectors
+    kBudgetSpent,         // ran the number of instructions asked for
+    kDebugTrap,           // reached the halfword 0xF840
+    kIllegalInstruction,  // a reserved encoding
+    kHalt,                // executed HALT
+    kVectorFetch,         // fetched from ROM while the monitor owns the vectors
 };
 
 class Cpu {

@@ -7,8 +7,7 @@
 namespace v850sim {
 namespace {
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
-{
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
@@ -19,16 +18,15 @@ constexpr uint64_t kAddressSpace = uint64_t(1) << 26;
 
 }  // namespace
 
-std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& error)
-{
+std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
         return std::nullopt;
     }
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < 52 || file[0] != 0x7F || file[1] != 'E' || file[2] != 'L' || file[3] != 'F' ||
-        file[4] != 1 || file[5] != 1) {
+    if (file.size() < 52 || file[0] != 0x7F || file[1] != 'E' || file[2] != 'L' || file[3] != 'F' || file[4] != 1 ||
+        file[5] != 1) {
         error = path + ": not a 32-bit little-endian ELF file";
         return std::nullopt;
     }
@@ -47,8 +45,7 @@ std::optional<uint32_t> LoadElf(const std::string& path, Bus& bus, std::string& 
             error = path + ": program header outside the file";
             return std::nullopt;
         }
-        if (Le32(file, ph) != 1)
-            continue;
+        if (Le32(file, ph) != 1) continue;
         const uint32_t offset = Le32(file, ph + 4), paddr = Le32(file, ph + 12);
         const uint32_t filesz = Le32(file, ph + 16), memsz = Le32(file, ph + 20);
         if (uint64_t(offset) + filesz > file.size() || filesz > memsz) {

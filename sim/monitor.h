@@ -47,7 +47,10 @@ inline constexpr uint32_t kFillProgressBytes = 0x10000;
 inline constexpr uint64_t kInterByteTimeoutMs = 100;
 
 enum StopByte : uint8_t {
-    kStopIllegal = 0xFC, kStopException = 0xFD, kStopBreak = 0xFE, kStopTrap = 0xFF,
+    kStopIllegal = 0xFC,
+    kStopException = 0xFD,
+    kStopBreak = 0xFE,
+    kStopTrap = 0xFF,
 };
 
 class Monitor {
@@ -65,7 +68,9 @@ public:
     void OnBreak();
 
     // A program has been started and has not stopped yet (running, halted or hung).
-    bool ProgramActive() const { return state_ == State::kRunning || state_ == State::kHalted || state_ == State::kHung; }
+    bool ProgramActive() const {
+        return state_ == State::kRunning || state_ == State::kHalted || state_ == State::kHung;
+    }
     // The program is executing instructions (not halted, hung or stopped).
     bool Executing() const { return state_ == State::kRunning; }
     // Executes up to budget instructions of a running program; gives the number used.

@@ -22,18 +22,15 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void OnSignal(int) { stop_requested = 1; }
 
-uint64_t NowUs()
-{
+uint64_t NowUs() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Raw 8-bit line on the slave, so that no byte is translated or swallowed.
-bool MakeSlaveRaw(const char* slave_path)
-{
+bool MakeSlaveRaw(const char* slave_path) {
     const int fd = open(slave_path, O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     termios t{};
     bool ok = tcgetattr(fd, &t) == 0;
     if (ok) {
@@ -44,9 +41,8 @@ bool MakeSlaveRaw(const char* slave_path)
     return ok;
 }
 
-bool PlaceLink(const std::string& link_path, const char* slave_path)
-{
-    struct stat st{};
+bool PlaceLink(const std::string& link_path, const char* slave_path) {
+    struct stat st {};
     if (lstat(link_path.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             std::fprintf(stderr, "v850sim: %s exists and is not a symbolic link\n", link_path.c_str());
@@ -63,8 +59,7 @@ bool PlaceLink(const std::string& link_path, const char* slave_path)
 
 }  // namespace
 
-int ServePty(const std::string& link_path, Board& board)
-{
+int ServePty(const std::string& link_path, Board& board) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::fprintf(stderr, "v850sim: no pseudo-terminal: %s\n", std::strerror(errno));
@@ -91,8 +86,7 @@ int ServePty(const std::string& link_path, Board& board)
         if (ready > 0 && (p.revents & POLLIN)) {
             uint8_t buf[4096];
             const ssize_t n = read(master, buf, sizeof buf);
-            for (ssize_t i = 0; i < n; ++i)
-                board.HostSends(buf[i], now);
+            for (ssize_t i = 0; i < n; ++i) board.HostSends(buf[i], now);
             host_present = n >= 0 || errno == EAGAIN;
             idle_line = !host_present;
         }
@@ -111,10 +105,8 @@ int ServePty(const std::string& link_path, Board& board)
         }
         uint8_t out[4096];
         size_t count = 0;
-        while (count < sizeof out && board.TakeOutput(NowUs() - epoch, out[count]))
-            ++count;
-        if (count && host_present)
-            (void)!write(master, out, count);
+        while (count < sizeof out && board.TakeOutput(NowUs() - epoch, out[count])) ++count;
+        if (count && host_present) (void)!write(master, out, count);
     }
     unlink(link_path.c_str());
     close(master);

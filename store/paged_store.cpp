@@ -19,12 +19,8 @@ struct ChunkArea {
 ChunkArea g_area;
 
 // The host allocator shows "WINDOWS ERROR Memory full" itself when it fails.
-std::uint8_t* HostChunk() {
-    return static_cast<std::uint8_t*>(HostAlloc(kSymChunkBytes));
-}
-void HostChunkFree(std::uint8_t* chunk) {
-    HostFree(chunk);
-}
+std::uint8_t* HostChunk() { return static_cast<std::uint8_t*>(HostAlloc(kSymChunkBytes)); }
+void HostChunkFree(std::uint8_t* chunk) { HostFree(chunk); }
 
 }  // namespace
 
@@ -32,12 +28,8 @@ void SymSetChunkLimit(std::uint32_t blockLimit) {
     g_area.limit = std::clamp<std::uint32_t>(blockLimit, kSymMinChunkLimit, kSymMaxChunks);
 }
 
-std::uint32_t SymChunkLimit() {
-    return g_area.limit;
-}
-std::uint16_t SymChunkCount() {
-    return g_area.count;
-}
+std::uint32_t SymChunkLimit() { return g_area.limit; }
+std::uint16_t SymChunkCount() { return g_area.count; }
 
 std::uint8_t* SymAllocBytes(std::uint32_t n) {
     if (n > kSymChunkBytes || g_area.hostExhausted) return nullptr;
@@ -56,9 +48,7 @@ std::uint8_t* SymAllocBytes(std::uint32_t n) {
     return result;
 }
 
-SymPageRef SymAllocPage() {
-    return SymAllocBytes(kSymPageBytes);
-}
+SymPageRef SymAllocPage() { return SymAllocBytes(kSymPageBytes); }
 
 SymPageRef SymAllocZeroPage() {
     SymPageRef page = SymAllocPage();
@@ -66,13 +56,9 @@ SymPageRef SymAllocZeroPage() {
     return page;
 }
 
-SymPageRef SymAllocLinePage() {
-    return SymAllocBytes(kSymLinePageBytes);
-}
+SymPageRef SymAllocLinePage() { return SymAllocBytes(kSymLinePageBytes); }
 
-std::uint8_t* SymPagePointer(SymPageRef page) {
-    return page;
-}
+std::uint8_t* SymPagePointer(SymPageRef page) { return page; }
 
 void SymReleaseChunks() {
     for (std::uint16_t i = 0; i < g_area.count; ++i) {

@@ -16,9 +16,7 @@ struct StringPool {
 
 StringPool g_pool;
 
-std::uint32_t PrefixBytes(std::uint32_t n) {
-    return n < 128 ? 1 : 2;
-}
+std::uint32_t PrefixBytes(std::uint32_t n) { return n < 128 ? 1 : 2; }
 
 void WritePrefix(std::uint8_t* at, std::uint32_t n) {
     if (n < 128) {
@@ -29,9 +27,7 @@ void WritePrefix(std::uint8_t* at, std::uint32_t n) {
     }
 }
 
-std::uint8_t* BlockStart(std::uint16_t block) {
-    return SymPagePointer(g_pool.blocks[block]);
-}
+std::uint8_t* BlockStart(std::uint16_t block) { return SymPagePointer(g_pool.blocks[block]); }
 
 // Opens a further block; false when 10·L blocks are in use or no page is left.
 bool OpenBlock() {
@@ -60,9 +56,7 @@ void SymPoolClear() {
     g_pool.fill = kSymPageBytes;
 }
 
-std::uint16_t SymPoolBlockCount() {
-    return g_pool.count;
-}
+std::uint16_t SymPoolBlockCount() { return g_pool.count; }
 
 std::uint32_t SymPoolAlloc(std::uint32_t n, const std::uint8_t* data) {
     // Nothing larger than a block's usable room can be stored, whatever the fill.

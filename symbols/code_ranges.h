@@ -21,8 +21,8 @@ static_assert(sizeof(CodeRange) == 12);
 // Result of SymAddCodeRange: the status apart from how much a single range grew
 // at its end.
 struct CodeRangeResult {
-    int status = 0;            // 0, or 3 when the pool is full
-    std::uint32_t grownBy = 0; // bytes a single range grew at its end
+    int status = 0;             // 0, or 3 when the pool is full
+    std::uint32_t grownBy = 0;  // bytes a single range grew at its end
 };
 inline constexpr int kCodeRangePoolFull = 3;
 

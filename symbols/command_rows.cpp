@@ -8,11 +8,7 @@
 namespace {
 
 constexpr CommandRow kRows[] = {
-    {kCmdVAL, ValCmdValue},
-    {kCmdINS, EngCmdIns},
-    {kCmdOPTION, EngCmdOption},
-    {kCmdY, EngCmdY},
-    {kCmdX, SymCmdX},
+    {kCmdVAL, ValCmdValue}, {kCmdINS, EngCmdIns}, {kCmdOPTION, EngCmdOption}, {kCmdY, EngCmdY}, {kCmdX, SymCmdX},
 };
 
 }  // namespace

@@ -14,7 +14,6 @@ inline constexpr std::int16_t kExprTypeTableFull = -1;
 inline constexpr std::int16_t kExprAssignNotAllowed = -2;
 inline constexpr std::int16_t kExprNoUsableType = -3;
 
-
 // Command mode at the current PC; advances the cursor behind what it read.
 std::uint32_t ExprEvalNumber(const char*& cursor);
 inline std::uint32_t ExprEvalNumber(char*& cursor) {

@@ -27,28 +27,20 @@ namespace {
 std::uint32_t EscapedCharacter(const char*& at) {
     const char c = *at++;
     switch (c) {
-        case 'a':
-            return 7;
-        case 'b':
-            return 8;
-        case 't':
-            return 9;
-        case 'n':
-            return 10;
-        case 'v':
-            return 11;
-        case 'f':
-            return 12;
-        case 'r':
-            return 13;
+        case 'a': return 7;
+        case 'b': return 8;
+        case 't': return 9;
+        case 'n': return 10;
+        case 'v': return 11;
+        case 'f': return 12;
+        case 'r': return 13;
         case 'x':
         case 'X': {
             std::uint32_t value = 0;
             for (; ExprDigitValue(*at) < 16; ++at) value = value * 16 + ExprDigitValue(*at);
             return value;
         }
-        default:
-            break;
+        default: break;
     }
     if (c >= '0' && c <= '7') {
         std::uint32_t value = static_cast<std::uint32_t>(c - '0');

@@ -31,15 +31,9 @@ constexpr std::uint32_t kPrecSubscript = 5;
 // The middle of '?:' may hold any expression up to its ':' (a comma included).
 constexpr std::uint32_t kPrecConditionalMiddle = 11;
 
-bool CommandMode() {
-    return g_expr.mode == kExprCommandMode;
-}
-bool IsPlain(const TypedValue& v) {
-    return (v.flags & kValueLoaded) != 0;
-}
-bool IsPlainOrAddress(const TypedValue& v) {
-    return (v.flags & kValueKinds) != 0;
-}
+bool CommandMode() { return g_expr.mode == kExprCommandMode; }
+bool IsPlain(const TypedValue& v) { return (v.flags & kValueLoaded) != 0; }
+bool IsPlainOrAddress(const TypedValue& v) { return (v.flags & kValueKinds) != 0; }
 
 bool Fail(std::int16_t code = kExprSyntaxError) {
     ExprFail(code);
@@ -81,12 +75,9 @@ enum class Operands { Plain, AddressAllowed, LeftAddressAllowed };
 bool OperandsAccepted(const TypedValue& left, const TypedValue& right, Operands rule) {
     if (CommandMode()) return true;
     switch (rule) {
-        case Operands::Plain:
-            return IsPlain(left) && IsPlain(right);
-        case Operands::AddressAllowed:
-            return IsPlainOrAddress(left) && IsPlainOrAddress(right);
-        case Operands::LeftAddressAllowed:
-            return IsPlainOrAddress(left) && IsPlain(right);
+        case Operands::Plain: return IsPlain(left) && IsPlain(right);
+        case Operands::AddressAllowed: return IsPlainOrAddress(left) && IsPlainOrAddress(right);
+        case Operands::LeftAddressAllowed: return IsPlainOrAddress(left) && IsPlain(right);
     }
     return false;
 }
@@ -135,9 +126,7 @@ bool ApplyBinary(TypedValue& left, const BinaryOp& op) {
     return false;
 }
 
-std::uint32_t Multiply(const TypedValue& l, const TypedValue& r) {
-    return r.value == 0 ? 0 : l.value * r.value;
-}
+std::uint32_t Multiply(const TypedValue& l, const TypedValue& r) { return r.value == 0 ? 0 : l.value * r.value; }
 // A right operand of 0 gives 0; the smallest int divided by -1 wraps around.
 std::uint32_t Divide(const TypedValue& l, const TypedValue& r) {
     if (r.value == 0) return 0;
@@ -153,36 +142,20 @@ std::uint32_t Remainder(const TypedValue& l, const TypedValue& r) {
     const auto b = static_cast<std::int64_t>(static_cast<std::int32_t>(r.value));
     return static_cast<std::uint32_t>(a % b);
 }
-std::uint32_t Add(const TypedValue& l, const TypedValue& r) {
-    return l.value + r.value;
-}
-std::uint32_t Subtract(const TypedValue& l, const TypedValue& r) {
-    return l.value - r.value;
-}
-std::uint32_t ShiftLeft(const TypedValue& l, const TypedValue& r) {
-    return l.value << (r.value % 32);
-}
+std::uint32_t Add(const TypedValue& l, const TypedValue& r) { return l.value + r.value; }
+std::uint32_t Subtract(const TypedValue& l, const TypedValue& r) { return l.value - r.value; }
+std::uint32_t ShiftLeft(const TypedValue& l, const TypedValue& r) { return l.value << (r.value % 32); }
 // Logical in command mode and for unsigned left operands, arithmetic for signed ones.
 std::uint32_t ShiftRight(const TypedValue& l, const TypedValue& r) {
     const std::uint32_t count = r.value % 32;
     if (CommandMode() || IsUnsignedOperand(l)) return l.value >> count;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(l.value) >> count);
 }
-std::uint32_t BitAnd(const TypedValue& l, const TypedValue& r) {
-    return l.value & r.value;
-}
-std::uint32_t BitXor(const TypedValue& l, const TypedValue& r) {
-    return l.value ^ r.value;
-}
-std::uint32_t BitOr(const TypedValue& l, const TypedValue& r) {
-    return l.value | r.value;
-}
-std::uint32_t Equal(const TypedValue& l, const TypedValue& r) {
-    return l.value == r.value;
-}
-std::uint32_t NotEqual(const TypedValue& l, const TypedValue& r) {
-    return l.value != r.value;
-}
+std::uint32_t BitAnd(const TypedValue& l, const TypedValue& r) { return l.value & r.value; }
+std::uint32_t BitXor(const TypedValue& l, const TypedValue& r) { return l.value ^ r.value; }
+std::uint32_t BitOr(const TypedValue& l, const TypedValue& r) { return l.value | r.value; }
+std::uint32_t Equal(const TypedValue& l, const TypedValue& r) { return l.value == r.value; }
+std::uint32_t NotEqual(const TypedValue& l, const TypedValue& r) { return l.value != r.value; }
 
 int Compare(const TypedValue& l, const TypedValue& r) {
     if (UnsignedArithmetic(l, r)) return l.value < r.value ? -1 : l.value > r.value ? 1 : 0;
@@ -190,18 +163,10 @@ int Compare(const TypedValue& l, const TypedValue& r) {
     const auto b = static_cast<std::int32_t>(r.value);
     return a < b ? -1 : a > b ? 1 : 0;
 }
-std::uint32_t Less(const TypedValue& l, const TypedValue& r) {
-    return Compare(l, r) < 0;
-}
-std::uint32_t LessEqual(const TypedValue& l, const TypedValue& r) {
-    return Compare(l, r) <= 0;
-}
-std::uint32_t Greater(const TypedValue& l, const TypedValue& r) {
-    return Compare(l, r) > 0;
-}
-std::uint32_t GreaterEqual(const TypedValue& l, const TypedValue& r) {
-    return Compare(l, r) >= 0;
-}
+std::uint32_t Less(const TypedValue& l, const TypedValue& r) { return Compare(l, r) < 0; }
+std::uint32_t LessEqual(const TypedValue& l, const TypedValue& r) { return Compare(l, r) <= 0; }
+std::uint32_t Greater(const TypedValue& l, const TypedValue& r) { return Compare(l, r) > 0; }
+std::uint32_t GreaterEqual(const TypedValue& l, const TypedValue& r) { return Compare(l, r) >= 0; }
 
 constexpr BinaryOp kMultiply{kPrecMultiply, 1, true, Operands::Plain, Multiply};
 constexpr BinaryOp kDivide{kPrecMultiply, 1, true, Operands::Plain, Divide};
@@ -213,11 +178,11 @@ constexpr BinaryOp kShiftRight{kPrecShift, 2, true, Operands::Plain, ShiftRight,
 constexpr BinaryOp kLess{kPrecRelational, 1, false, Operands::Plain, Less, BinaryOp::Result::kComparison};
 constexpr BinaryOp kLessEqual{kPrecRelational, 2, false, Operands::Plain, LessEqual, BinaryOp::Result::kComparison};
 constexpr BinaryOp kGreater{kPrecRelational, 1, false, Operands::Plain, Greater, BinaryOp::Result::kComparison};
-constexpr BinaryOp kGreaterEqual{kPrecRelational, 2, false, Operands::Plain, GreaterEqual,
-                                 BinaryOp::Result::kComparison};
+constexpr BinaryOp kGreaterEqual{
+    kPrecRelational, 2, false, Operands::Plain, GreaterEqual, BinaryOp::Result::kComparison};
 constexpr BinaryOp kEqual{kPrecEquality, 2, false, Operands::AddressAllowed, Equal, BinaryOp::Result::kComparison};
-constexpr BinaryOp kNotEqual{kPrecEquality, 2, false, Operands::AddressAllowed, NotEqual,
-                             BinaryOp::Result::kComparison};
+constexpr BinaryOp kNotEqual{
+    kPrecEquality, 2, false, Operands::AddressAllowed, NotEqual, BinaryOp::Result::kComparison};
 constexpr BinaryOp kBitAnd{kPrecBitAnd, 1, true, Operands::Plain, BitAnd};
 constexpr BinaryOp kBitXor{kPrecBitXor, 1, true, Operands::Plain, BitXor};
 constexpr BinaryOp kBitOr{kPrecBitOr, 1, true, Operands::Plain, BitOr};
@@ -403,60 +368,36 @@ bool Increment(TypedValue& value, bool decrement, bool postfix) {
     return false;
 }
 
-char Next() {
-    return g_expr.cursor[1];
-}
+char Next() { return g_expr.cursor[1]; }
 
-bool BinaryBang(TypedValue& left) {
-    return Next() == '=' ? ApplyBinary(left, kNotEqual) : Fail();
-}
-bool BinaryPercent(TypedValue& left) {
-    return ApplyBinary(left, kRemainder);
-}
-bool BinaryAmpersand(TypedValue& left) {
-    return Next() == '&' ? Logical(left, true) : ApplyBinary(left, kBitAnd);
-}
-bool BinaryStar(TypedValue& left) {
-    return ApplyBinary(left, kMultiply);
-}
+bool BinaryBang(TypedValue& left) { return Next() == '=' ? ApplyBinary(left, kNotEqual) : Fail(); }
+bool BinaryPercent(TypedValue& left) { return ApplyBinary(left, kRemainder); }
+bool BinaryAmpersand(TypedValue& left) { return Next() == '&' ? Logical(left, true) : ApplyBinary(left, kBitAnd); }
+bool BinaryStar(TypedValue& left) { return ApplyBinary(left, kMultiply); }
 bool PostfixStep(TypedValue& left, bool decrement) {
     g_expr.cursor += 2;
     return Increment(left, decrement, true);
 }
-bool BinaryPlus(TypedValue& left) {
-    return Next() == '+' ? PostfixStep(left, false) : AddSubtract(left, false);
-}
-bool BinaryComma(TypedValue& left) {
-    return Comma(left);
-}
+bool BinaryPlus(TypedValue& left) { return Next() == '+' ? PostfixStep(left, false) : AddSubtract(left, false); }
+bool BinaryComma(TypedValue& left) { return Comma(left); }
 bool BinaryMinus(TypedValue& left) {
     if (Next() == '-') return PostfixStep(left, true);
     if (Next() == '>') return Member(left, true);
     return AddSubtract(left, true);
 }
-bool BinaryDot(TypedValue& left) {
-    return Member(left, false);
-}
-bool BinarySlash(TypedValue& left) {
-    return ApplyBinary(left, kDivide);
-}
-bool EndsOperand(TypedValue&) {
-    return true;
-}
+bool BinaryDot(TypedValue& left) { return Member(left, false); }
+bool BinarySlash(TypedValue& left) { return ApplyBinary(left, kDivide); }
+bool EndsOperand(TypedValue&) { return true; }
 bool BinaryLess(TypedValue& left) {
     if (Next() == '<') return ApplyBinary(left, kShiftLeft);
     return ApplyBinary(left, Next() == '=' ? kLessEqual : kLess);
 }
-bool BinaryEquals(TypedValue& left) {
-    return Next() == '=' ? ApplyBinary(left, kEqual) : Assign(left);
-}
+bool BinaryEquals(TypedValue& left) { return Next() == '=' ? ApplyBinary(left, kEqual) : Assign(left); }
 bool BinaryGreater(TypedValue& left) {
     if (Next() == '>') return ApplyBinary(left, kShiftRight);
     return ApplyBinary(left, Next() == '=' ? kGreaterEqual : kGreater);
 }
-bool NotAnOperator(TypedValue&) {
-    return Fail();
-}
+bool NotAnOperator(TypedValue&) { return Fail(); }
 
 using BinaryHandler = bool (*)(TypedValue&);
 
@@ -472,9 +413,7 @@ constexpr std::array<BinaryHandler, 5> kSecondBinary = {
 };
 
 // Prefix operators parse their operand with the unary precedence.
-bool Operand(TypedValue& value) {
-    return ExprEval(value, kPrecUnary) == 0;
-}
+bool Operand(TypedValue& value) { return ExprEval(value, kPrecUnary) == 0; }
 
 void Negate(TypedValue& value) {
     if (!Operand(value)) return;
@@ -494,12 +433,8 @@ void LogicalNot(TypedValue& value) {
     SetResult(value, kTypeInt, value.value == 0 ? 1 : 0);
 }
 
-void PrefixBang(TypedValue& value) {
-    LogicalNot(value);
-}
-void PrefixError(TypedValue&) {
-    ExprFail(kExprSyntaxError);
-}
+void PrefixBang(TypedValue& value) { LogicalNot(value); }
+void PrefixError(TypedValue&) { ExprFail(kExprSyntaxError); }
 
 // '&': the address of an lvalue in memory, as a pointer to its type.
 void PrefixAmpersand(TypedValue& value) {
@@ -549,9 +484,7 @@ void PrefixStar(TypedValue& value) {
 }
 
 // '~' and unary '+' stand only where no binary operator binds them.
-bool UnaryAllowedHere(const TypedValue& value) {
-    return value.precedence <= kPrecAssign;
-}
+bool UnaryAllowedHere(const TypedValue& value) { return value.precedence <= kPrecAssign; }
 
 void PrefixStep(TypedValue& value, bool decrement) {
     ++g_expr.cursor;
@@ -619,17 +552,11 @@ bool ExprBinaryOperator(TypedValue& left) {
     if (c >= '!' && c <= '/') return kFirstBinary[static_cast<std::size_t>(c - '!')](left);
     if (c >= ':' && c <= '>') return kSecondBinary[static_cast<std::size_t>(c - ':')](left);
     switch (c) {
-        case '?':
-            return Conditional(left);
-        case '[':
-            return Subscript(left);
-        case ']':
-            return true;
-        case '^':
-            return ApplyBinary(left, kBitXor);
-        case '|':
-            return Next() == '|' ? Logical(left, false) : ApplyBinary(left, kBitOr);
-        default:
-            return Fail();
+        case '?': return Conditional(left);
+        case '[': return Subscript(left);
+        case ']': return true;
+        case '^': return ApplyBinary(left, kBitXor);
+        case '|': return Next() == '|' ? Logical(left, false) : ApplyBinary(left, kBitOr);
+        default: return Fail();
     }
 }

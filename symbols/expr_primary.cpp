@@ -20,9 +20,7 @@ namespace {
 // '?' ends a name only in C mode, so that c?a:b parses.
 constexpr const char* kNameEnders = "+-*/&|!^<>=:().[],% \t";
 
-bool CommandMode() {
-    return g_expr.mode == kExprCommandMode;
-}
+bool CommandMode() { return g_expr.mode == kExprCommandMode; }
 
 void SetPlain(TypedValue& value, std::uint32_t number, std::uint32_t type = kTypeUntyped) {
     value = TypedValue{.flags = kValueLoaded, .type = type, .precedence = value.precedence, .value = number};
@@ -50,9 +48,7 @@ bool WholeWord(const char* word) {
     return true;
 }
 
-void Number(TypedValue& value, std::uint32_t radix) {
-    SetPlain(value, ExprParseNumber(g_expr.cursor, radix));
-}
+void Number(TypedValue& value, std::uint32_t radix) { SetPlain(value, ExprParseNumber(g_expr.cursor, radix)); }
 
 // '.' and a source position: the address of that line (line 1 when none is
 // given); a file without such a line is error 1.

@@ -28,15 +28,9 @@ void EngNarrowScopeRange(std::uint32_t low, std::uint32_t high);
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.
-inline std::int16_t& ExprError() {
-    return g_engineError;
-}
-inline bool ExprFailed() {
-    return ExprError() != 0;
-}
-inline void ExprFail(std::int16_t code) {
-    ExprError() = code;
-}
+inline std::int16_t& ExprError() { return g_engineError; }
+inline bool ExprFailed() { return ExprError() != 0; }
+inline void ExprFail(std::int16_t code) { ExprError() = code; }
 
 // Parses while the guard lives without effect when skip is true.
 class ExprNoEffect {

@@ -18,9 +18,7 @@ namespace {
 
 constexpr int kMaxDimensions = 8;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The word at the cursor when it is exactly word (letters compared as written).
 bool TakeWord(const char*& at, std::string_view word) {
@@ -111,7 +109,8 @@ bool BaseType(const char*& at, std::uint32_t& type) {
         anyWord = true;
     }
     if (!anyWord) return false;
-    if (isShort && (base == kBuiltinInt || base == kBuiltinUint)) base = base == kBuiltinInt ? kBuiltinShort : kBuiltinUshort;
+    if (isShort && (base == kBuiltinInt || base == kBuiltinUint))
+        base = base == kBuiltinInt ? kBuiltinShort : kBuiltinUshort;
     if (isUnsigned && (base == kBuiltinChar || base == kBuiltinShort || base == kBuiltinInt)) base += 4;
     // With the loader bit, char (base 0) is no "no type".
     type = base | kTypeLoaderBit;
@@ -122,16 +121,12 @@ std::uint32_t ScalarCast(std::uint32_t value, std::uint32_t base) {
     switch (base) {
         case kBuiltinChar:
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(value)));
-        case kBuiltinUchar:
-            return value & 0xFF;
+        case kBuiltinUchar: return value & 0xFF;
         case kBuiltinShort:
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(value)));
-        case kBuiltinUshort:
-            return value & 0xFFFF;
-        case kBuiltinBool:
-            return value != 0 ? 1 : 0;
-        default:
-            return value;
+        case kBuiltinUshort: return value & 0xFFFF;
+        case kBuiltinBool: return value != 0 ? 1 : 0;
+        default: return value;
     }
 }
 
@@ -271,7 +266,8 @@ void ExprMember(TypedValue& value, std::uint32_t structType, std::uint32_t addre
             return;
         }
     }
-    if (member.location == MemberInfo::Location::kBitField) value.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
+    if (member.location == MemberInfo::Location::kBitField)
+        value.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
     value.precedence = limit;
     ExprLoad(value);
 }

@@ -164,9 +164,7 @@ void ExprLoad(TypedValue& v) {
             v.value = v.location;
             v.flags = storage | kValueAddress;
             return;
-        case ValKind::kNone:
-            ExprFail(kExprNoUsableType);
-            return;
+        case ValKind::kNone: ExprFail(kExprNoUsableType); return;
     }
 }
 

@@ -8,12 +8,8 @@
 #include "symbols/scope_records.h"
 #include "symbols/typed_value.h"
 
-inline bool ExprIsLvalue(const TypedValue& v) {
-    return (v.flags & kStorageClassMask) != 0;
-}
-inline bool ExprIsRegisterVariable(const TypedValue& v) {
-    return (v.flags & kStorageClassMask) == kStorageRegister;
-}
+inline bool ExprIsLvalue(const TypedValue& v) { return (v.flags & kStorageClassMask) != 0; }
+inline bool ExprIsRegisterVariable(const TypedValue& v) { return (v.flags & kStorageClassMask) == kStorageRegister; }
 
 // Reads count bytes (at most 8) of the lvalue's storage: memory at its address
 // or, for a register variable, the register (pair) in the current frame. In the

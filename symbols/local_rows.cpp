@@ -42,7 +42,8 @@ void SwitchFunction(std::uint32_t scope, std::uint16_t& topRow, std::uint16_t& c
     cursorRow = c.rememberedCursor;
     auto& e = c.entries;
     if (c.lastScope != 0) {
-        const auto end = std::remove_if(e.begin(), e.end(), [&c](const LocalExpandState& s) { return s.scope == c.lastScope; });
+        const auto end =
+            std::remove_if(e.begin(), e.end(), [&c](const LocalExpandState& s) { return s.scope == c.lastScope; });
         std::fill(end, e.end(), LocalExpandState{});
         LocalExpandState kept{.scope = c.lastScope, .topRow = notedTop, .cursorRow = notedCursor};
         std::size_t n = 0;
@@ -62,7 +63,8 @@ void SwitchFunction(std::uint32_t scope, std::uint16_t& topRow, std::uint16_t& c
     WatchClearRows(g_localRows, 0);
     for (const LocalExpandState& s : e) {
         if (s.scope != scope) continue;
-        for (std::size_t n = 0; n < kLocalCacheRows && s.flags[n] != 0; ++n) g_localRows.rows[s.rows[n]].flags = s.flags[n];
+        for (std::size_t n = 0; n < kLocalCacheRows && s.flags[n] != 0; ++n)
+            g_localRows.rows[s.rows[n]].flags = s.flags[n];
         topRow = s.topRow;
         cursorRow = s.cursorRow;
         break;
@@ -129,6 +131,4 @@ void WatchLocalRowText(char* buffer, std::size_t capacity, std::uint16_t n) {
     WatchRowText(g_localRows, buffer, capacity, n);
 }
 
-int WatchToggleLocalRow(int request, std::uint16_t n) {
-    return WatchRowToggle(g_localRows, request, n);
-}
+int WatchToggleLocalRow(int request, std::uint16_t n) { return WatchRowToggle(g_localRows, request, n); }

@@ -28,7 +28,6 @@ struct PublicTable {
 PublicTable g_publics;
 char g_formatBuffer[kSymFormatBufferSize];
 
-
 std::uint32_t& Slot(std::uint32_t p) {
     std::uint8_t* page = SymPagePointer(g_symPages.addressIndex[p / kSymIndexEntriesPerPage]);
     return reinterpret_cast<std::uint32_t*>(page)[p % kSymIndexEntriesPerPage];
@@ -39,13 +38,9 @@ PublicSymbol& Record(std::uint32_t n) {
     return reinterpret_cast<PublicSymbol*>(page)[n % kSymPublicsPerPage];
 }
 
-std::uint32_t RankAddress(std::uint32_t p) {
-    return Record(Slot(p)).address;
-}
+std::uint32_t RankAddress(std::uint32_t p) { return Record(Slot(p)).address; }
 
-char Fold(char c) {
-    return g_symExactNames != 0 ? c : static_cast<char>(EngUpper(static_cast<unsigned char>(c)));
-}
+char Fold(char c) { return g_symExactNames != 0 ? c : static_cast<char>(EngUpper(static_cast<unsigned char>(c))); }
 
 // Compares the rest of a stored name with the rest of the text, up to and
 // including the text's end.
@@ -142,13 +137,9 @@ void AppendText(char*& out, const char* end, std::string_view text) {
 
 }  // namespace
 
-void SymResetPublicTable() {
-    g_publics = PublicTable{};
-}
+void SymResetPublicTable() { g_publics = PublicTable{}; }
 
-bool SymSameName(std::string_view a, std::string_view b) {
-    return SameRest(a, 0, b, 0);
-}
+bool SymSameName(std::string_view a, std::string_view b) { return SameRest(a, 0, b, 0); }
 
 std::uint16_t SymNameHash(std::string_view name) {
     std::uint16_t h = 0;
@@ -180,7 +171,8 @@ int SymAddPublic(std::string_view name, std::uint32_t address, TypeNumber type) 
         if (page == nullptr) return 1;
         g_symPages.addressIndex[t.indexPages] = page;
         auto* slots = reinterpret_cast<std::uint32_t*>(SymPagePointer(page));
-        for (std::uint32_t k = 0; k < kSymIndexEntriesPerPage; ++k) slots[k] = t.indexPages * kSymIndexEntriesPerPage + k;
+        for (std::uint32_t k = 0; k < kSymIndexEntriesPerPage; ++k)
+            slots[k] = t.indexPages * kSymIndexEntriesPerPage + k;
         ++t.indexPages;
     }
     if (name.size() + 1 > kSymPoolBlockLimit - 2) return 1;
@@ -209,13 +201,9 @@ void SymSortIndex() {
     g_publics.sortState = kSymIndexSorted;
 }
 
-std::uint32_t SymPublicCount() {
-    return g_publics.count;
-}
+std::uint32_t SymPublicCount() { return g_publics.count; }
 
-std::uint16_t SymIndexSortState() {
-    return g_publics.sortState;
-}
+std::uint16_t SymIndexSortState() { return g_publics.sortState; }
 
 std::uint32_t SymFindPublic(std::string_view name, int mode) {
     // A name stops at its NUL, as the stored ones do; deleted records hold the
@@ -256,13 +244,9 @@ std::uint32_t SymFindAtOrBelow(std::uint32_t address) {
     return LastAtOrBelow(address, g_publics.count);
 }
 
-PublicSymbol* SymPublicRecord(std::uint32_t n) {
-    return n < g_publics.count ? &Record(n) : nullptr;
-}
+PublicSymbol* SymPublicRecord(std::uint32_t n) { return n < g_publics.count ? &Record(n) : nullptr; }
 
-PublicSymbol* SymPublicByRank(std::uint32_t p) {
-    return p < g_publics.count ? &Record(Slot(p)) : nullptr;
-}
+PublicSymbol* SymPublicByRank(std::uint32_t p) { return p < g_publics.count ? &Record(Slot(p)) : nullptr; }
 
 std::uint32_t* SymHashBucket(std::uint32_t b) {
     return g_publics.hash != nullptr && b < kSymNameHashBuckets ? &g_publics.hash[b] : nullptr;
@@ -280,9 +264,7 @@ std::string_view SymPublicName(const PublicSymbol& record) {
     return {data, ::strnlen(data, length)};
 }
 
-char* SymFormatBuffer() {
-    return g_formatBuffer;
-}
+char* SymFormatBuffer() { return g_formatBuffer; }
 
 const char* SymFormatAddress(std::uint32_t nameHandle, std::int32_t offset, bool withPosition, std::uint32_t address) {
     char* out = g_formatBuffer;
@@ -340,9 +322,7 @@ int SymDefinePublic(std::string_view name, std::uint32_t value, TypeNumber type)
         return 0;
     }
     switch (SymRangeCheck(value)) {
-        case 0:
-            InsertAt(LastAtOrBelow(value, record), record);
-            break;
+        case 0: InsertAt(LastAtOrBelow(value, record), record); break;
         case 1:
             g_symBounds.lowestPublic = value;
             InsertAt(0, record);

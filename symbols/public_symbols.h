@@ -25,10 +25,10 @@ inline constexpr std::uint16_t kSymIndexNeverSorted = 0x100;
 struct PublicSymbol {
     std::uint32_t address;  // kSymDeletedAddress once deleted
     std::uint32_t counter;
-    TypeNumber type;        // 0xFFFFFFFF once deleted
-    std::uint16_t mark;     // kSymPublicMark
-    std::uint32_t name;     // pool handle of the name and its NUL (never packed)
-    std::uint32_t hashLink; // 1-based next record of the same bucket, 0 at the end
+    TypeNumber type;         // 0xFFFFFFFF once deleted
+    std::uint16_t mark;      // kSymPublicMark
+    std::uint32_t name;      // pool handle of the name and its NUL (never packed)
+    std::uint32_t hashLink;  // 1-based next record of the same bucket, 0 at the end
 };
 static_assert(sizeof(PublicSymbol) == 24);
 
@@ -78,8 +78,7 @@ std::string_view SymPublicName(const PublicSymbol& record);
 // lives in the shared format buffer.
 const char* SymAddressToText(std::uint32_t address, bool allowOffset);
 // "[file:line : address ]name[+offset]" into the shared format buffer (bounded).
-const char* SymFormatAddress(std::uint32_t nameHandle, std::int32_t offset, bool withPosition,
-                             std::uint32_t address);
+const char* SymFormatAddress(std::uint32_t nameHandle, std::int32_t offset, bool withPosition, std::uint32_t address);
 // The buffer SymFormatAddress and SymAddressToText write.
 char* SymFormatBuffer();
 inline constexpr std::size_t kSymFormatBufferSize = 1024;

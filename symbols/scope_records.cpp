@@ -38,13 +38,9 @@ ScopeRecord& Record(std::uint32_t n) {
     return reinterpret_cast<ScopeRecord*>(page)[n % kSymScopesPerPage];
 }
 
-bool Searchable() {
-    return g_scopes.count != 0 && !g_symProgram.debugAreaFull;
-}
+bool Searchable() { return g_scopes.count != 0 && !g_symProgram.debugAreaFull; }
 
-bool HoldsAddress(const ScopeRecord& r, std::uint32_t address) {
-    return SymInCodeRange(address, r.address, r.size);
-}
+bool HoldsAddress(const ScopeRecord& r, std::uint32_t address) { return SymInCodeRange(address, r.address, r.size); }
 
 // The next block of a chain (0-based), or kNone. A closed chain's link names
 // the file-level record behind it, from which the next block of the file is
@@ -150,16 +146,18 @@ std::uint32_t NearestInBlock(std::uint32_t block, std::uint32_t value, std::uint
         }
         const std::int16_t kind = varClass == kVarClassStatic ? kScopeStatic : kScopeFrame;
         if (r.kind != kind) continue;
-        const bool below = kind == kScopeStatic ? r.address <= value
-                                                : static_cast<std::int32_t>(r.address) <= static_cast<std::int32_t>(value);
+        const bool below = kind == kScopeStatic
+                               ? r.address <= value
+                               : static_cast<std::int32_t>(r.address) <= static_cast<std::int32_t>(value);
         if (!below) continue;
         if (best == 0) {
             best = i + 1;
             continue;
         }
         const ScopeRecord& b = Record(best - 1);
-        const bool nearer = kind == kScopeStatic ? r.address > b.address
-                                                 : static_cast<std::int32_t>(r.address) > static_cast<std::int32_t>(b.address);
+        const bool nearer = kind == kScopeStatic
+                                ? r.address > b.address
+                                : static_cast<std::int32_t>(r.address) > static_cast<std::int32_t>(b.address);
         if (nearer) best = i + 1;
     }
     return best;
@@ -190,9 +188,7 @@ std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
 
 }  // namespace
 
-void SymResetScopeTable() {
-    g_scopes = ScopeTable{};
-}
+void SymResetScopeTable() { g_scopes = ScopeTable{}; }
 
 int SymAddScopeRecord(const ScopeRecord& record) {
     ScopeTable& t = g_scopes;
@@ -231,13 +227,9 @@ void SymCloseBlockChain() {
     g_scopes.lastBlock = kNone;
 }
 
-std::uint32_t SymScopeCount() {
-    return g_scopes.count;
-}
+std::uint32_t SymScopeCount() { return g_scopes.count; }
 
-ScopeRecord* SymScopeRecord(std::uint32_t n) {
-    return n < g_scopes.count ? &Record(n) : nullptr;
-}
+ScopeRecord* SymScopeRecord(std::uint32_t n) { return n < g_scopes.count ? &Record(n) : nullptr; }
 
 std::uint32_t SymFindScope(std::uint32_t n, int kind, std::uint32_t address) {
     if (!Searchable() || n >= g_scopes.count) return 0;
@@ -359,8 +351,7 @@ int SymLocalAddress(std::string_view name, std::uint32_t& address, std::uint32_t
             address = base + r.address;
             return 1;
         }
-        default:
-            return 0;  // register variables have no address
+        default: return 0;  // register variables have no address
     }
 }
 

@@ -36,10 +36,10 @@ struct ScopeRecord {
     std::int16_t kind;
     std::uint32_t address;  // start, static address, frame offset or register number
     TypeNumber type;
-    std::uint32_t size;     // code length, or the CodeRange handle when address is 0xFFFFFFFF
-    std::uint32_t link;     // file: 1-based next file record; block: 0-based next block
+    std::uint32_t size;  // code length, or the CodeRange handle when address is 0xFFFFFFFF
+    std::uint32_t link;  // file: 1-based next file record; block: 0-based next block
     SymbolHandle name;
-    std::uint32_t base;     // frame variable: 0 frame pointer, else register + 1
+    std::uint32_t base;  // frame variable: 0 frame pointer, else register + 1
 };
 #pragma pack(pop)
 static_assert(sizeof(ScopeRecord) == 26);

@@ -32,12 +32,12 @@ extern char g_srcLine[kSrcLineChars + 1];
 struct SrcDisplayFile {
     char name[kSrcPathBytes] = {};
     int fd = -1;
-    uint32_t lineCount = 0;           // lines consumed
+    uint32_t lineCount = 0;  // lines consumed
     uint16_t endLine = kSrcUnknownEnd;
-    uint32_t indexLimit = 0;          // 20 × the module's group count
+    uint32_t indexLimit = 0;  // 20 × the module's group count
     bool missing = false;
-    uint32_t requestedPlusOne = 0;    // the line last asked for + 1, for the code view
-    bool endSeen = false;             // the reader met the end of the file
+    uint32_t requestedPlusOne = 0;  // the line last asked for + 1, for the code view
+    bool endSeen = false;           // the reader met the end of the file
 };
 extern SrcDisplayFile g_srcDisplay;
 

@@ -5,11 +5,9 @@
 
 #include "store/string_pool.h"
 
-SrcLineIndex SrcModuleLineIndex(const char* file)
-{
+SrcLineIndex SrcModuleLineIndex(const char* file) {
     const SourceModule* module = SymFindModule(file, 0);
-    if (module == nullptr || module->offsetIndex == 0)
-        return {};
+    if (module == nullptr || module->offsetIndex == 0) return {};
     // The reservation has three spare bytes so that the words can be aligned.
     auto at = reinterpret_cast<std::uintptr_t>(SymPoolPointer(module->offsetIndex));
     at = (at + 3) & ~std::uintptr_t{3};

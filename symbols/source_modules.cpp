@@ -62,9 +62,7 @@ std::string Capitals(std::string_view text) {
     return out;
 }
 
-bool HasDriveLetter(std::string_view name) {
-    return name.size() >= 2 && name[1] == ':';
-}
+bool HasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] == ':'; }
 
 const char* StoredName(const SourceModule& module) {
     SymNameText(module.name, g_fileName);
@@ -73,9 +71,7 @@ const char* StoredName(const SourceModule& module) {
 
 // The module's building values are kept in its record throughout; the span
 // follows the lowest and highest address.
-void UpdateSpan(SourceModule& module) {
-    module.span = module.lineCount == 0 ? 0 : module.highest - module.lowest;
-}
+void UpdateSpan(SourceModule& module) { module.span = module.lineCount == 0 ? 0 : module.highest - module.lowest; }
 
 bool Holds(const SourceModule& module, std::uint32_t address) {
     return module.lineCount != 0 && address >= module.lowest && address - module.lowest <= module.span;
@@ -108,9 +104,7 @@ void SortLines(SourceModule& module) {
 
 }  // namespace
 
-void SymResetModuleTable() {
-    g_modules = ModuleTable{};
-}
+void SymResetModuleTable() { g_modules = ModuleTable{}; }
 
 std::string_view SrcPathTail(std::string_view path) {
     std::size_t start = 0;
@@ -204,9 +198,7 @@ void SymEndModule() {
     if (g_modules.current != kNoModule) UpdateSpan(Module(g_modules.current));
 }
 
-bool SymModulesNeedFinishing() {
-    return g_modules.needsFinishing;
-}
+bool SymModulesNeedFinishing() { return g_modules.needsFinishing; }
 
 void SymFinishModules() {
     // Cleared first: a full pool abandons this command, not every later one.
@@ -227,21 +219,15 @@ void SymFinishModules() {
     }
 }
 
-std::uint16_t SymModuleCount() {
-    return g_modules.count;
-}
+std::uint16_t SymModuleCount() { return g_modules.count; }
 
-SourceModule* SymModuleRecord(std::uint32_t m) {
-    return m < g_modules.count ? &Module(m) : nullptr;
-}
+SourceModule* SymModuleRecord(std::uint32_t m) { return m < g_modules.count ? &Module(m) : nullptr; }
 
 LineRecord* SymLineRecord(const SourceModule& module, std::uint32_t i) {
     return i < module.lineCount ? &Line(module, i) : nullptr;
 }
 
-std::uint16_t SymCurrentModule() {
-    return g_modules.current;
-}
+std::uint16_t SymCurrentModule() { return g_modules.current; }
 
 SourceModule* SymFindModule(std::string_view name, std::uint32_t first, bool* withoutExtension) {
     if (withoutExtension != nullptr) *withoutExtension = false;
@@ -309,13 +295,9 @@ std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::u
     return found.line;
 }
 
-std::uint32_t SymLineFoundRecord() {
-    return g_modules.foundRecord;
-}
+std::uint32_t SymLineFoundRecord() { return g_modules.foundRecord; }
 
-std::uint32_t SymLineFirstChained() {
-    return g_modules.firstChained;
-}
+std::uint32_t SymLineFirstChained() { return g_modules.firstChained; }
 
 const char* SymAddressToLine(std::uint32_t address, std::uint16_t& line) {
     g_modules.nearestValid = false;

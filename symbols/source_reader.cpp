@@ -49,24 +49,19 @@ struct LineCache {
 };
 LineCache g_cache;
 
-void ResetReader(uint32_t offset)
-{
+void ResetReader(uint32_t offset) {
     g_reader.position = g_reader.count = 0;
     g_reader.end = false;
     g_reader.offset = offset;
 }
 
-void CloseDisplay()
-{
-    if (g_srcDisplay.fd >= 0)
-        close(g_srcDisplay.fd);
+void CloseDisplay() {
+    if (g_srcDisplay.fd >= 0) close(g_srcDisplay.fd);
     g_srcDisplay.fd = -1;
 }
 
-int ReadByte()
-{
-    if (g_reader.end)
-        return kCtrlZ;
+int ReadByte() {
+    if (g_reader.end) return kCtrlZ;
     if (g_reader.position >= g_reader.count) {
         const ssize_t n = g_srcDisplay.fd >= 0 ? read(g_srcDisplay.fd, g_reader.buffer, sizeof g_reader.buffer) : 0;
         g_reader.position = 0;
@@ -88,21 +83,18 @@ int ReadByte()
     return c;
 }
 
-void EmptyCache()
-{
+void EmptyCache() {
     g_cache.first = g_cache.last = 0;
     g_cache.file[0] = 0;
 }
 
-void CacheLine(uint32_t n, const char* text, uint32_t length)
-{
+void CacheLine(uint32_t n, const char* text, uint32_t length) {
     LineCache& c = g_cache;
     if (std::strcmp(c.file, g_srcDisplay.name) != 0) {
         EmptyCache();
         std::strcpy(c.file, g_srcDisplay.name);
     }
-    if (c.first != 0 && n >= c.first && n <= c.last)
-        return;
+    if (c.first != 0 && n >= c.first && n <= c.last) return;
     uint32_t slot;
     const uint32_t used = c.first == 0 ? 0 : c.last - c.first + 1;
     if (c.first != 0 && n + 1 == c.first) {
@@ -133,8 +125,7 @@ void CacheLine(uint32_t n, const char* text, uint32_t length)
 
 // Reads the rest of the current line (the text of line n when keep is set)
 // into g_srcLine; false when the file ended before any character of it.
-bool ReadLine(bool keep, bool& ctrlZ)
-{
+bool ReadLine(bool keep, bool& ctrlZ) {
     const uint16_t tab = g_engineOptions.tabWidth ? g_engineOptions.tabWidth : 8;
     uint32_t n = 0;
     ctrlZ = false;
@@ -149,39 +140,32 @@ bool ReadLine(bool keep, bool& ctrlZ)
             ctrlZ = true;
             break;
         }
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         if (c == '\r') {
             // Skip to the line feed; a Ctrl-Z there only ends the file.
-            do
-                c = ReadByte();
+            do c = ReadByte();
             while (c != '\n' && c != kCtrlZ);
             break;
         }
-        if (!keep)
-            continue;
+        if (!keep) continue;
         if (c == '\t') {
             do {
-                if (n < kSrcLineChars)
-                    g_srcLine[n] = ' ';
+                if (n < kSrcLineChars) g_srcLine[n] = ' ';
                 ++n;
             } while (n % tab != 0);
             continue;
         }
-        if (n < kSrcLineChars)
-            g_srcLine[n] = static_cast<char>(c);
+        if (n < kSrcLineChars) g_srcLine[n] = static_cast<char>(c);
         ++n;
     }
-    if (n > kSrcLineChars)
-        n = kSrcLineChars;
+    if (n > kSrcLineChars) n = kSrcLineChars;
     // Never end the kept text on the first byte of a double-byte character.
     if (n == kSrcLineChars) {
         uint32_t i = 0;
         while (i < n) {
             const uint8_t b = static_cast<uint8_t>(g_srcLine[i]);
             const uint32_t step = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
-            if (i + step > n)
-                break;
+            if (i + step > n) break;
             i += step;
         }
         n = i;
@@ -191,40 +175,33 @@ bool ReadLine(bool keep, bool& ctrlZ)
 }
 
 // Seeks to the start of line e (0-based) through the offset index, then reads forward.
-bool SkipTo(uint32_t e, const SrcLineIndex& index)
-{
+bool SkipTo(uint32_t e, const SrcLineIndex& index) {
     SrcDisplayFile& d = g_srcDisplay;
     if (d.fd < 0 || e != d.lineCount) {
         uint32_t g = std::min(d.indexLimit, e) / 20;
         // The highest group at or below the line whose offset is known (group 0: the start).
-        while (g > 0 && (index.offsets == nullptr || index.offsets[g - 1] == 0))
-            --g;
+        while (g > 0 && (index.offsets == nullptr || index.offsets[g - 1] == 0)) --g;
         const uint32_t offset = g > 0 ? index.offsets[g - 1] : 0;
         if (d.fd < 0) {
             d.fd = SrcOpenFile(d.name);
-            if (d.fd < 0)
-                return false;
+            if (d.fd < 0) return false;
         }
-        if (lseek(d.fd, offset, SEEK_SET) < 0)
-            return false;
+        if (lseek(d.fd, offset, SEEK_SET) < 0) return false;
         ResetReader(offset);
         d.lineCount = g * 20;
     }
     bool ctrlZ = false;
     while (d.lineCount < e) {
-        if (!ReadLine(false, ctrlZ))
-            return false;
+        if (!ReadLine(false, ctrlZ)) return false;
         ++d.lineCount;
         if (d.lineCount % 20 == 0 && d.lineCount < d.indexLimit && index.offsets != nullptr)
             index.offsets[d.lineCount / 20 - 1] = g_reader.offset;
-        if (ctrlZ)
-            return false;  // the file ended before line e
+        if (ctrlZ) return false;  // the file ended before line e
     }
     return true;
 }
 
-void PrintHeader(uint32_t n)
-{
+void PrintHeader(uint32_t n) {
     char number[8];
     std::snprintf(number, sizeof number, "%04u", n % 10000);
     if (g_textScreen.codeSourceMode && g_srcOutputMode == kSrcPrintCached) {
@@ -246,25 +223,21 @@ void PrintHeader(uint32_t n)
 
 }  // namespace
 
-void SrcCloseFiles()
-{
+void SrcCloseFiles() {
     CloseDisplay();
     g_srcDisplay.lineCount = 0;
     ResetReader(0);
 }
 
-void SrcResetCache()
-{
+void SrcResetCache() {
     SrcCloseFiles();
     EmptyCache();
     SrcForgetFoundFiles();
     g_srcDisplay = {};
 }
 
-int SrcShowLine(const char* file, uint32_t n)
-{
-    if (n == 0)
-        n = 1;
+int SrcShowLine(const char* file, uint32_t n) {
+    if (n == 0) n = 1;
     const uint32_t e = n - 1;
     SrcDisplayFile& d = g_srcDisplay;
     d.requestedPlusOne = n + 1;
@@ -272,8 +245,7 @@ int SrcShowLine(const char* file, uint32_t n)
     const bool changed = std::strcmp(file, d.name) != 0;
     SrcLineIndex index = g_srcFindIndex ? g_srcFindIndex(file) : SrcLineIndex{};
     if (changed || (d.fd < 0 && !d.missing && !(d.endSeen && d.endLine <= e))) {
-        if (std::strlen(file) >= sizeof d.name)
-            return 0;
+        if (std::strlen(file) >= sizeof d.name) return 0;
         std::strcpy(d.name, file);
         d.indexLimit = 20 * index.groups;
         if (changed) {
@@ -284,19 +256,16 @@ int SrcShowLine(const char* file, uint32_t n)
         d.missing = d.fd < 0;
         if (d.missing) {
             d.indexLimit += 9;
-            if (mode == kSrcFetch)
-                return 0;
+            if (mode == kSrcFetch) return 0;
         }
         ResetReader(0);
         d.lineCount = 0;
-        if (changed && mode == kSrcPrintCached && std::strcmp(g_cache.file, file) != 0)
-            EmptyCache();
+        if (changed && mode == kSrcPrintCached && std::strcmp(g_cache.file, file) != 0) EmptyCache();
     } else if (d.missing && mode == kSrcFetch) {
         return 0;
     }
     if (d.endSeen && e >= d.endLine) {
-        if (mode <= kSrcPrintCached)
-            PrintHeader(n);
+        if (mode <= kSrcPrintCached) PrintHeader(n);
         return 0;
     }
     bool ctrlZ = false;
@@ -319,20 +288,16 @@ int SrcShowLine(const char* file, uint32_t n)
             d.endSeen = true;
         }
     }
-    if (mode >= kSrcFetch)
-        return 1;
+    if (mode >= kSrcFetch) return 1;
     PrintHeader(n);
     ConPutsFromColumn(g_srcLine, g_srcPrintColumn);
-    if (mode == kSrcPrintCached)
-        CacheLine(n, g_srcLine, static_cast<uint32_t>(std::strlen(g_srcLine)));
+    if (mode == kSrcPrintCached) CacheLine(n, g_srcLine, static_cast<uint32_t>(std::strlen(g_srcLine)));
     return 1;
 }
 
-const char* SrcCachedLine(uint32_t n, uint16_t& length)
-{
+const char* SrcCachedLine(uint32_t n, uint16_t& length) {
     const LineCache& c = g_cache;
-    if (c.first == 0 || n < c.first || n > c.last)
-        return nullptr;
+    if (c.first == 0 || n < c.first || n > c.last) return nullptr;
     const CacheSlot& slot = c.slots[(n - c.first + c.firstSlot) % kCacheSlots];
     length = slot.length;
     return reinterpret_cast<const char*>(slot.text);

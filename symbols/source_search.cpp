@@ -39,37 +39,31 @@ bool HasDrive(const char* name) { return EngIsIdentChar(static_cast<uint8_t>(nam
 
 // The file-name part: after the last '\', '/' or ':' (second bytes of
 // double-byte characters are not separators).
-const char* PathTail(const char* path)
-{
+const char* PathTail(const char* path) {
     const char* tail = path;
     for (const char* p = path; *p != 0; ++p) {
         if (IsLead(static_cast<uint8_t>(*p)) && p[1] != 0) {
             ++p;
             continue;
         }
-        if (*p == '\\' || *p == '/' || *p == ':')
-            tail = p + 1;
+        if (*p == '\\' || *p == '/' || *p == ':') tail = p + 1;
     }
     return tail;
 }
 
 // Opens a host path, looking each component up without regard to case when
 // it does not exist as written.
-int OpenCaseInsensitive(const std::string& path)
-{
+int OpenCaseInsensitive(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 || path.empty())
-        return fd;
+    if (fd >= 0 || path.empty()) return fd;
     std::string resolved = path[0] == '/' ? "/" : "";
     std::size_t pos = path[0] == '/' ? 1 : 0;
     while (pos <= path.size()) {
         std::size_t next = path.find('/', pos);
-        if (next == std::string::npos)
-            next = path.size();
+        if (next == std::string::npos) next = path.size();
         const std::string part = path.substr(pos, next - pos);
         pos = next + 1;
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         const std::string dir = resolved.empty() ? "." : resolved;
         std::string match = part;
         if (DIR* d = opendir(dir.c_str())) {
@@ -80,23 +74,19 @@ int OpenCaseInsensitive(const std::string& path)
                     exact = true;
                     break;
                 }
-                if (strcasecmp(e->d_name, part.c_str()) == 0)
-                    match = e->d_name;
+                if (strcasecmp(e->d_name, part.c_str()) == 0) match = e->d_name;
             }
-            if (exact)
-                match = part;
+            if (exact) match = part;
             closedir(d);
         }
-        if (!resolved.empty() && resolved.back() != '/')
-            resolved += '/';
+        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
         resolved += match;
     }
     return open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 // A directory of the search path ends in a separator.
-void EndWithSeparator(char* dir)
-{
+void EndWithSeparator(char* dir) {
     const std::size_t n = std::strlen(dir);
     if (n > 0 && dir[n - 1] != '\\' && dir[n - 1] != '/' && dir[n - 1] != ':' && n + 1 < kSrcPathBytes) {
         dir[n] = '\\';
@@ -104,27 +94,21 @@ void EndWithSeparator(char* dir)
     }
 }
 
-int TryJoined(const char* dir, const char* name)
-{
+int TryJoined(const char* dir, const char* name) {
     char path[kSrcPathBytes];
-    if (std::strlen(dir) + std::strlen(name) >= sizeof path)
-        return -1;
+    if (std::strlen(dir) + std::strlen(name) >= sizeof path) return -1;
     std::strcpy(path, dir);
     EndWithSeparator(path);
-    if (std::strlen(path) + std::strlen(name) >= sizeof path)
-        return -1;
+    if (std::strlen(path) + std::strlen(name) >= sizeof path) return -1;
     std::strcat(path, name);
     return SrcHostOpen(path);
 }
 
 }  // namespace
 
-int SrcHostOpen(const char* name)
-{
-    if (std::strlen(name) >= kSrcPathBytes)
-        return -1;
-    if (HasDrive(name))
-        name += 2;
+int SrcHostOpen(const char* name) {
+    if (std::strlen(name) >= kSrcPathBytes) return -1;
+    if (HasDrive(name)) name += 2;
     std::string path;
     for (const char* p = name; *p != 0; ++p) {
         if (IsLead(static_cast<uint8_t>(*p)) && p[1] != 0) {
@@ -135,22 +119,17 @@ int SrcHostOpen(const char* name)
         }
         path += *p == '\\' ? '/' : *p;
     }
-    if (path.empty())
-        return -1;
+    if (path.empty()) return -1;
     return OpenCaseInsensitive(path);
 }
 
-const char* SrcGetEnv(const char* name)
-{
-    if (strcasecmp(name, "VDSRC") == 0 && g_engineOptions.sourcePathSet)
-        return g_engineOptions.sourcePath.c_str();
+const char* SrcGetEnv(const char* name) {
+    if (strcasecmp(name, "VDSRC") == 0 && g_engineOptions.sourcePathSet) return g_engineOptions.sourcePath.c_str();
     const std::size_t n = std::strlen(name);
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-        if (strncasecmp(*e, name, n) != 0 || (*e)[n] != '=')
-            continue;
+        if (strncasecmp(*e, name, n) != 0 || (*e)[n] != '=') continue;
         const char* value = *e + n + 1;
-        while (*value != 0 && static_cast<uint8_t>(*value) <= ' ')
-            ++value;
+        while (*value != 0 && static_cast<uint8_t>(*value) <= ' ') ++value;
         return value;
     }
     return nullptr;
@@ -160,23 +139,19 @@ void SrcBeginSearchPath(const char* variable) { g_searchCursor = SrcGetEnv(varia
 
 // Directories are separated by ';', ':' (the host's own separator) or line
 // ends; a single letter before ':' is a drive letter, not a directory.
-const char* SrcNextSearchDir(char* buffer)
-{
+const char* SrcNextSearchDir(char* buffer) {
     buffer[0] = 0;
     while (g_searchCursor != nullptr && *g_searchCursor != 0) {
         std::size_t n = 0;
         const char* p = g_searchCursor;
         while (*p != 0 && *p != ';' && *p != '\r' && *p != '\n') {
-            if (*p == ':' && !(n == 1 && EngIsIdentChar(static_cast<uint8_t>(buffer[0]))))
-                break;
-            if (n + 2 < kSrcPathBytes)
-                buffer[n++] = *p;
+            if (*p == ':' && !(n == 1 && EngIsIdentChar(static_cast<uint8_t>(buffer[0])))) break;
+            if (n + 2 < kSrcPathBytes) buffer[n++] = *p;
             ++p;
         }
         buffer[n] = 0;
         g_searchCursor = *p != 0 ? p + 1 : p;
-        if (n == 0)
-            continue;
+        if (n == 0) continue;
         EndWithSeparator(buffer);
         return buffer;
     }
@@ -184,29 +159,24 @@ const char* SrcNextSearchDir(char* buffer)
     return nullptr;
 }
 
-void SrcForgetFoundFiles()
-{
-    for (SourceFileSlot& slot : g_slots)
-        slot = {};
+void SrcForgetFoundFiles() {
+    for (SourceFileSlot& slot : g_slots) slot = {};
     g_slotStart = 0;
 }
 
-void SrcSetModuleDirectory(const char* directory)
-{
+void SrcSetModuleDirectory(const char* directory) {
     std::strncpy(g_moduleDirectory, directory, sizeof g_moduleDirectory - 1);
     g_moduleDirectory[sizeof g_moduleDirectory - 1] = 0;
 }
 
-int SrcOpenFile(const char* name)
-{
+int SrcOpenFile(const char* name) {
     SrcCloseFiles();
     int reuse = -1;
     for (int i = 0; i < kSlots; ++i) {
         SourceFileSlot& slot = g_slots[(g_slotStart + static_cast<uint32_t>(i)) % kSlots];
         const int index = static_cast<int>((g_slotStart + static_cast<uint32_t>(i)) % kSlots);
         if (slot.nameInPath != nullptr && std::strcmp(slot.nameInPath, name) == 0) {
-            if (slot.notFound)
-                return -1;
+            if (slot.notFound) return -1;
             const int fd = SrcHostOpen(slot.path);
             if (fd >= 0) {
                 ++slot.uses;
@@ -214,16 +184,15 @@ int SrcOpenFile(const char* name)
             }
             slot = {};
         }
-        if (reuse < 0 || (g_slots[reuse].nameInPath != nullptr &&
-                          (slot.nameInPath == nullptr || slot.uses < g_slots[reuse].uses)))
+        if (reuse < 0 ||
+            (g_slots[reuse].nameInPath != nullptr && (slot.nameInPath == nullptr || slot.uses < g_slots[reuse].uses)))
             reuse = index;
     }
     g_slotStart = (g_slotStart + 1) % kSlots;
 
-    const int direct = g_moduleDirectory[0] != 0 && !HasDrive(name) ? TryJoined(g_moduleDirectory, name)
-                                                                     : SrcHostOpen(name);
-    if (direct >= 0)
-        return direct;
+    const int direct =
+        g_moduleDirectory[0] != 0 && !HasDrive(name) ? TryJoined(g_moduleDirectory, name) : SrcHostOpen(name);
+    if (direct >= 0) return direct;
     const char* searched = g_srcDirectoryOption ? PathTail(name) : name;
     SourceFileSlot& slot = g_slots[reuse];
     slot = {};
@@ -231,8 +200,7 @@ int SrcOpenFile(const char* name)
     SrcBeginSearchPath("VDSRC");
     while (SrcNextSearchDir(dir) != nullptr) {
         const int fd = TryJoined(dir, searched);
-        if (fd < 0)
-            continue;
+        if (fd < 0) continue;
         std::snprintf(slot.path, sizeof slot.path, "%s%s", dir, searched);
         slot.nameInPath = slot.path + std::strlen(dir);
         slot.uses = 1;

@@ -42,9 +42,7 @@ void ListScopes() {
         std::uint32_t address = r.address;
         std::string name = ScopeName(r);
         switch (r.kind) {
-            case kScopeFile:
-                ConPuts("t:1        ");
-                break;
+            case kScopeFile: ConPuts("t:1        "); break;
             case kScopeBlock:
                 ConPuts("   t:2     ");
                 name.clear();

@@ -12,12 +12,8 @@ namespace {
 
 constexpr std::uint32_t kFirstReservationBytes = 4096;
 
-void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) {
-    pages.assign(capacity, nullptr);
-}
-void Empty(std::vector<SymPageRef>& pages) {
-    std::fill(pages.begin(), pages.end(), nullptr);
-}
+void Size(std::vector<SymPageRef>& pages, std::uint32_t capacity) { pages.assign(capacity, nullptr); }
+void Empty(std::vector<SymPageRef>& pages) { std::fill(pages.begin(), pages.end(), nullptr); }
 
 }  // namespace
 

@@ -54,4 +54,3 @@ void SymInitDatabase(std::uint32_t blockLimit);
 void SymResetDatabase();
 // Empties the database but keeps what the reset keepers set aside.
 void SymResetKeepHistory();
-

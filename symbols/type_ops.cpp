@@ -15,13 +15,11 @@ namespace {
 constexpr std::size_t kMaxDimensions = 8;
 constexpr std::size_t kRefBytes = 5;
 
-constexpr const char* kBuiltinNames[16] = {"char", "short", "int", "",  "uchar", "ushort", "uint", "",
-                                           "float", "double", "",  "",  "",      "",       "bool", "void"};
+constexpr const char* kBuiltinNames[16] = {"char",  "short",  "int", "", "uchar", "ushort", "uint", "",
+                                           "float", "double", "",    "", "",      "",       "bool", "void"};
 constexpr std::uint8_t kBuiltinSizes[16] = {1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 1, 0};
 
-bool IsBareTypedef(TypeString s) {
-    return s.length == kRefBytes && s.Kind() == kTypeKindTypedef;
-}
+bool IsBareTypedef(TypeString s) { return s.length == kRefBytes && s.Kind() == kTypeKindTypedef; }
 
 bool IsTaggedReference(TypeString s) {
     return s.length >= 2 * kRefBytes && s.Kind() == kTypeKindTypedef && s.bytes[kRefBytes] == kTypeItemTag;
@@ -73,8 +71,7 @@ std::uint32_t Size(TypeNumber n, int depth) {
     if (s.Empty()) return 0;
     switch (s.Kind()) {
         case kTypeKindBitField:
-        case kTypeKindFunction:
-            return 0;
+        case kTypeKindFunction: return 0;
         case kTypeKindArray: {
             std::uint32_t bits = 0;
             const TypeNumber element = ArrayElement(s, bits);
@@ -100,8 +97,7 @@ std::uint32_t Size(TypeNumber n, int depth) {
         }
         case kTypeKindTypedef:  // a tagged reference has its target's size
             return Size(ReferencedType(s), depth + 1);
-        default:
-            EngAbort(kMsgInternalError);
+        default: EngAbort(kMsgInternalError);
     }
 }
 
@@ -205,14 +201,9 @@ void BaseText(TextState& t, TypeNumber n, int depth) {
             AppendName(t, reader);
             return;
         }
-        case kTypeKindBitField:
-            t.text += "uint ";
-            return;
-        case kTypeKindTypedef:
-            BaseText(t, ReferencedType(s), depth + 1);
-            return;
-        default:
-            return;  // no string, or a kind that has no text
+        case kTypeKindBitField: t.text += "uint "; return;
+        case kTypeKindTypedef: BaseText(t, ReferencedType(s), depth + 1); return;
+        default: return;  // no string, or a kind that has no text
     }
 }
 
@@ -271,8 +262,7 @@ bool Same(TypeNumber a, TypeNumber b, int depth, int& budget) {
             if (formA != formB || sa.length < 3 || sa.bytes[2] != sb.bytes[2]) return false;
             return Same(ta, tb, depth + 1, budget);
         }
-        default:
-            return true;
+        default: return true;
     }
 }
 
@@ -310,13 +300,9 @@ bool ReadEntry(TypeStringReader& reader, MemberInfo& member) {
 
 }  // namespace
 
-TypeNumber ValResolveTypedef(TypeNumber n) {
-    return Resolve(n);
-}
+TypeNumber ValResolveTypedef(TypeNumber n) { return Resolve(n); }
 
-std::uint32_t ValSizeOfType(TypeNumber n) {
-    return Size(n, 0);
-}
+std::uint32_t ValSizeOfType(TypeNumber n) { return Size(n, 0); }
 
 std::uint32_t ValMemberCount(TypeString s, MemberCursor& cursor) {
     cursor = MemberCursor{};
@@ -392,9 +378,7 @@ std::string ValTypeTextOf(TypeNumber type) {
     return text + ")";
 }
 
-void ValTypeText(const TypedValue& value) {
-    ConPuts(ValTypeTextOf(value.type).c_str());
-}
+void ValTypeText(const TypedValue& value) { ConPuts(ValTypeTextOf(value.type).c_str()); }
 
 std::uint32_t ValBaseTypeText(TypeNumber n) {
     ConPuts(TextOf(n).text.c_str());

@@ -45,12 +45,8 @@ TypeStringBuilder& TypeStringBuilder::Name(std::string_view name) {
     bytes_.insert(bytes_.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n));
     return *this;
 }
-TypeStringBuilder& TypeStringBuilder::Ref(TypeNumber type) {
-    return Byte(kTypeItemRef).Word32(type);
-}
-TypeStringBuilder& TypeStringBuilder::Tag(std::uint32_t nameHandle) {
-    return Byte(kTypeItemTag).Word32(nameHandle);
-}
+TypeStringBuilder& TypeStringBuilder::Ref(TypeNumber type) { return Byte(kTypeItemRef).Word32(type); }
+TypeStringBuilder& TypeStringBuilder::Tag(std::uint32_t nameHandle) { return Byte(kTypeItemTag).Word32(nameHandle); }
 TypeStringBuilder& TypeStringBuilder::BitField(std::uint8_t width, std::uint8_t position) {
     return Byte(kTypeBitFieldLocation).Byte(width).Byte(position);
 }

@@ -17,24 +17,24 @@
 #include "symbols/type_number.h"
 
 // Kind bytes (the first byte of a TypeString).
-inline constexpr std::uint8_t kTypeKindTypedef = 0x83;   // bare reference: a typedef
+inline constexpr std::uint8_t kTypeKindTypedef = 0x83;  // bare reference: a typedef
 inline constexpr std::uint8_t kTypeKindPointer = 'z';
 inline constexpr std::uint8_t kTypeKindArray = 'x';
 inline constexpr std::uint8_t kTypeKindFunction = 'u';
-inline constexpr std::uint8_t kTypeKindStruct = 'y';     // struct or union
+inline constexpr std::uint8_t kTypeKindStruct = 'y';  // struct or union
 inline constexpr std::uint8_t kTypeKindClass = '|';
 inline constexpr std::uint8_t kTypeKindEnum = '{';
 inline constexpr std::uint8_t kTypeKindBitField = '\\';
 
 // Item bytes.
-inline constexpr std::uint8_t kTypeItemSize16 = 0x85;    // also 0x89
-inline constexpr std::uint8_t kTypeItemSize32 = 0x86;    // also 0x8A
+inline constexpr std::uint8_t kTypeItemSize16 = 0x85;  // also 0x89
+inline constexpr std::uint8_t kTypeItemSize32 = 0x86;  // also 0x8A
 inline constexpr std::uint8_t kTypeItemByte = 0x88;
 inline constexpr std::uint8_t kTypeItemWord16 = 0x89;
 inline constexpr std::uint8_t kTypeItemWord32 = 0x90;
 inline constexpr std::uint8_t kTypeItemName = 0x82;
 inline constexpr std::uint8_t kTypeItemRef = 0x83;
-inline constexpr std::uint8_t kTypeItemTag = 0xA0;       // followed by a SymbolHandle
+inline constexpr std::uint8_t kTypeItemTag = 0xA0;  // followed by a SymbolHandle
 inline constexpr std::uint8_t kTypeItemQualifier1 = 0xA1;
 inline constexpr std::uint8_t kTypeItemQualifier2 = 0xA2;
 inline constexpr std::uint8_t kTypeFunctionMark = 0x80;
@@ -42,7 +42,7 @@ inline constexpr std::uint8_t kTypeReturnsNothing = 0x81;
 inline constexpr std::uint8_t kTypeArgCountMark = 'd';
 inline constexpr std::uint8_t kTypeBitFieldLocation = 0x5C;
 inline constexpr std::uint8_t kTypeStaticMemberLocation = 0x5D;
-inline constexpr std::uint8_t kPointerForm4 = 's';       // above 's': 2-byte pointer
+inline constexpr std::uint8_t kPointerForm4 = 's';  // above 's': 2-byte pointer
 inline constexpr std::uint8_t kPointerFormReference = 'u';
 
 // A bounded view of one stored TypeString; empty (bytes null) for no string.

@@ -40,9 +40,7 @@ int SymGrowTypeTable() {
     return 0;
 }
 
-TypeNumber SymTypeCounter() {
-    return g_types.counter;
-}
+TypeNumber SymTypeCounter() { return g_types.counter; }
 
 int SymDefineType(TypeNumber n, std::span<const std::uint8_t> bytes) {
     if (n < kTypeTableBase || n == kTypeNoneAlt || bytes.empty()) return 1;

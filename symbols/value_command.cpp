@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Position of the last comma outside quotes and brackets; null when none.
 char* LastTopLevelComma(char* text) {
     char* found = nullptr;

@@ -140,7 +140,8 @@ int ValListScopeChain(std::uint32_t scope, const char* pattern) {
     }
     for (std::uint32_t i = 0; i < SymPublicCount(); ++i) {
         const PublicSymbol* r = SymPublicRecord(i);
-        if (r == nullptr || r->type == kTypeNone || r->type == kTypeNoneAlt || r->address == kSymDeletedAddress) continue;
+        if (r == nullptr || r->type == kTypeNone || r->type == kTypeNoneAlt || r->address == kSymDeletedAddress)
+            continue;
         std::string_view name = SymPublicName(*r);
         if (!name.empty() && name[0] == '_') name.remove_prefix(1);
         const Listed result =

@@ -36,12 +36,8 @@ void PutText(std::string_view text) {
     for (const char c : text) ConPutc(static_cast<unsigned char>(c));
 }
 
-bool IsLeadByte(std::uint8_t c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-bool IsTrailByte(std::uint8_t c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
+bool IsLeadByte(std::uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(std::uint8_t c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 // One character as the printer escapes it; returns the columns used.
 std::size_t PrintEscaped(std::uint8_t c) {
@@ -236,9 +232,7 @@ void PrintEnum(const TypedValue& v, ValForm form) {
     ConPrintf(" (%ld)", value);
 }
 
-std::uint32_t AddressOf(const TypedValue& v) {
-    return (v.flags & kValueKinds) != 0 ? v.value : v.location;
-}
+std::uint32_t AddressOf(const TypedValue& v) { return (v.flags & kValueKinds) != 0 ? v.value : v.location; }
 
 bool IsCharBase(std::uint32_t type) {
     const ValType t = ValDescribe(type);
@@ -318,36 +312,24 @@ void PrintPointer(const TypedValue& v) {
 void PrintAt(const TypedValue& v, ValForm form, int depth) {
     const ValType t = ValDescribe(v.type);
     switch (t.kind) {
-        case ValKind::kFunction:
-            ConPrintf("fnction @%lx", AddressOf(v));
-            return;
-        case ValKind::kEnum:
-            PrintEnum(v, form);
-            return;
-        case ValKind::kPointer:
-            PrintPointer(v);
-            return;
+        case ValKind::kFunction: ConPrintf("fnction @%lx", AddressOf(v)); return;
+        case ValKind::kEnum: PrintEnum(v, form); return;
+        case ValKind::kPointer: PrintPointer(v); return;
         case ValKind::kArray:
         case ValKind::kStruct:
             if (form == kValLongForm) ConPrintf("@%08lX", AddressOf(v));
             ConPutc(' ');
             PrintContents(v, t, depth);
             return;
-        case ValKind::kScalar:
-            PrintScalar(v, t.number & 0x0F, form);
-            return;
-        case ValKind::kBitField:
-            PrintScalar(v, kBuiltinUint, form);
-            return;
+        case ValKind::kScalar: PrintScalar(v, t.number & 0x0F, form); return;
+        case ValKind::kBitField: PrintScalar(v, kBuiltinUint, form); return;
         case ValKind::kNone:
             // A table type without a type string prints as nothing.
             return;
     }
 }
 
-void PrintNested(const TypedValue& v, int depth) {
-    PrintAt(v, kValShortForm, depth);
-}
+void PrintNested(const TypedValue& v, int depth) { PrintAt(v, kValShortForm, depth); }
 
 void RecordExpansion(const TypedValue& v) {
     if (g_valExpansion.kind != ValueExpansion::kNone) return;

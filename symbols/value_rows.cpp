@@ -40,7 +40,8 @@ ValRowCapture::~ValRowCapture() { g_consoleRouting = saved_; }
 void ValFormatElementRow(const ValueExpansion& parent, std::uint32_t index, char* row, std::size_t capacity) {
     const std::uint32_t element = ValTargetType(parent.value.type);
     const std::uint32_t size = parent.kind == ValueExpansion::kPointer ? 0 : parent.elementSize;
-    const TypedValue child{.flags = kStorageStatic, .location = AddressOf(parent.value) + index * size, .type = element};
+    const TypedValue child{
+        .flags = kStorageStatic, .location = AddressOf(parent.value) + index * size, .type = element};
     const ValRowCapture capture(row, capacity);
     ConPrintf("  [%ld] = ", static_cast<long>(index));
     ValPrintTyped(child, kValLongForm);

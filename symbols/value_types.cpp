@@ -6,21 +6,14 @@ namespace {
 
 ValKind KindOfString(const TypeString& text) {
     switch (text.Kind()) {
-        case kTypeKindPointer:
-            return ValKind::kPointer;
-        case kTypeKindArray:
-            return ValKind::kArray;
-        case kTypeKindFunction:
-            return ValKind::kFunction;
+        case kTypeKindPointer: return ValKind::kPointer;
+        case kTypeKindArray: return ValKind::kArray;
+        case kTypeKindFunction: return ValKind::kFunction;
         case kTypeKindStruct:
-        case kTypeKindClass:
-            return ValKind::kStruct;
-        case kTypeKindEnum:
-            return ValKind::kEnum;
-        case kTypeKindBitField:
-            return ValKind::kBitField;
-        default:
-            return ValKind::kNone;
+        case kTypeKindClass: return ValKind::kStruct;
+        case kTypeKindEnum: return ValKind::kEnum;
+        case kTypeKindBitField: return ValKind::kBitField;
+        default: return ValKind::kNone;
     }
 }
 
@@ -103,9 +96,7 @@ std::uint32_t ValTargetType(std::uint32_t type) {
     return ok && r.Ref(target) ? target : 0;
 }
 
-std::uint32_t ValTypeSize(std::uint32_t type) {
-    return ValSizeOfType(type);
-}
+std::uint32_t ValTypeSize(std::uint32_t type) { return ValSizeOfType(type); }
 
 std::uint32_t ValElementCount(std::uint32_t type) {
     const std::uint32_t element = ValTypeSize(ValTargetType(type));

@@ -17,14 +17,14 @@ enum class ValKind : std::uint8_t {
     kPointer,  // a built-in with pointer bits or a 'z' string
     kArray,
     kFunction,
-    kStruct,   // struct, union or class
+    kStruct,  // struct, union or class
     kEnum,
     kBitField,
 };
 
 struct ValType {
     ValKind kind = ValKind::kNone;
-    std::uint32_t number = 0;              // the resolved type number
+    std::uint32_t number = 0;  // the resolved type number
     TypeString text;           // its type string (table types)
 };
 

@@ -35,7 +35,8 @@ std::string WatchText(const WatchEntry& entry) {
 }
 
 std::uint32_t StoreWatchText(const std::string& text) {
-    return SymStoreText(static_cast<std::uint32_t>(text.size() + 1), reinterpret_cast<const std::uint8_t*>(text.c_str()));
+    return SymStoreText(static_cast<std::uint32_t>(text.size() + 1),
+                        reinterpret_cast<const std::uint8_t*>(text.c_str()));
 }
 
 void Report(int source, MessageId message) {
@@ -116,8 +117,8 @@ int EngAddWatch(int source, const char* text) {
         expression = ExpressionText(source == kWatchFromCommand ? text + 1 : text);
         TypedValue value;
         g_engineError = 0;
-        const std::int16_t error = expression.empty() ? kExprSyntaxError
-                                                      : ExprEvaluate(value, ExprCurrentPc(), expression.c_str(), false);
+        const std::int16_t error =
+            expression.empty() ? kExprSyntaxError : ExprEvaluate(value, ExprCurrentPc(), expression.c_str(), false);
         const bool whole = error == 0 && *g_expr.cursor == '\0';
         g_engineError = 0;
         if (!whole || g_expr.pcLow > g_expr.pcHigh) {

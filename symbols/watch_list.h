@@ -14,12 +14,12 @@ inline constexpr std::uint16_t kWatchExpressionMark = 0xFFFF;
 // One entry, 20 bytes. A memory watch keeps its dump settings; an expression
 // watch its PC range, the type of its value when added and its text's handle.
 struct WatchEntry {
-    std::uint32_t low = 0;      // memory: address; expression: start of its PC range
-    std::uint32_t high = 0;     // memory: 0; expression: end of its PC range
-    std::uint16_t items = 0;    // memory: items per line; expression: 0xFFFF
-    std::uint32_t format = 0;   // memory: the dump's radix; expression: the type
-    std::uint16_t unit = 0;     // memory: unit letter; expression: low half of the text handle
-    std::uint32_t extra = 0;    // memory: the dump's format word; expression: high half
+    std::uint32_t low = 0;     // memory: address; expression: start of its PC range
+    std::uint32_t high = 0;    // memory: 0; expression: end of its PC range
+    std::uint16_t items = 0;   // memory: items per line; expression: 0xFFFF
+    std::uint32_t format = 0;  // memory: the dump's radix; expression: the type
+    std::uint16_t unit = 0;    // memory: unit letter; expression: low half of the text handle
+    std::uint32_t extra = 0;   // memory: the dump's format word; expression: high half
     bool IsExpression() const { return items == kWatchExpressionMark || items == 0; }
     std::uint32_t TextHandle() const { return unit | (extra << 16); }
 };

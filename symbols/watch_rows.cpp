@@ -66,8 +66,7 @@ private:
 };
 
 bool IsExpandable(const ValueExpansion& e) {
-    return e.kind == ValueExpansion::kPointer || e.kind == ValueExpansion::kStruct ||
-           e.kind == ValueExpansion::kArray;
+    return e.kind == ValueExpansion::kPointer || e.kind == ValueExpansion::kStruct || e.kind == ValueExpansion::kArray;
 }
 
 // One child row: its text after the marker column, its expression and level;
@@ -115,8 +114,8 @@ WatchSavedFlags WatchRowExpandState(std::size_t row, bool anyLength, std::size_t
     if (toggled) item.flags = static_cast<std::uint8_t>((item.flags ^ kRowExpanded) & ~kRowToggle);
     item.flags = static_cast<std::uint8_t>((item.flags & ~kRowStale) | kRowExpandable);
     WatchSavedFlags saved;
-    bool open = (item.flags & kRowExpanded) != 0 &&
-                (anyLength || std::strlen(item.expression) < kWatchExpandableLength);
+    bool open =
+        (item.flags & kRowExpanded) != 0 && (anyLength || std::strlen(item.expression) < kWatchExpandableLength);
     if (open && toggled) {
         saved.reset(new (std::nothrow) WatchSavedRows);
         // Without the block the followers' state could not move aside: the row stays closed.
@@ -261,9 +260,7 @@ void WatchListRowText(char* buffer, std::size_t capacity, std::uint16_t n) {
     WatchRowText(g_watchListRows, buffer, capacity, n);
 }
 
-int WatchToggleListRow(int request, std::uint16_t n) {
-    return WatchRowToggle(g_watchListRows, request, n);
-}
+int WatchToggleListRow(int request, std::uint16_t n) { return WatchRowToggle(g_watchListRows, request, n); }
 
 int WatchRowToggle(WatchRowModel& model, int request, std::uint16_t n) {
     if (n >= model.count) return 0;

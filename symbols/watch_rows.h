@@ -22,8 +22,8 @@ inline constexpr std::uint16_t kWatchRowExpression = 0x8000;
 
 enum WatchRowFlag : std::uint8_t {
     kRowExpandable = 0x80,
-    kRowStale = 0x04,     // the value could not be read; the children show "???"
-    kRowToggle = 0x02,    // the window asked for a toggle
+    kRowStale = 0x04,   // the value could not be read; the children show "???"
+    kRowToggle = 0x02,  // the window asked for a toggle
     kRowExpanded = 0x01,
 };
 

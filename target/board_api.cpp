@@ -19,16 +19,13 @@ constexpr char kTextCommand = static_cast<char>(0xFC);
 constexpr size_t kKeywordMax = 15;
 
 // Copies text into out, cut to fit, always terminated; returns the length copied.
-int CopyText(std::span<char> out, const char* text)
-{
-    if (out.empty())
-        return 0;
+int CopyText(std::span<char> out, const char* text) {
+    if (out.empty()) return 0;
     const int n = std::snprintf(out.data(), out.size(), "%s", text);
     return n < 0 ? 0 : std::min(n, static_cast<int>(out.size()) - 1);
 }
 
-void RunTextCommand(const char* keyword)
-{
+void RunTextCommand(const char* keyword) {
     if (std::strcmp(keyword, LvdLinkTableEntry(0)) == 0) {  // LOGOFF
         LvdCloseLog();
         g_link.protocolLog = 0;
@@ -45,36 +42,29 @@ void RunTextCommand(const char* keyword)
 
 // A run that never stopped (a hung step, a lost link) left its traps in the
 // program's code; once the link is back they are taken out before the table forgets them.
-void TakeOutTraps()
-{
-    if (g_link.trapsArmed && !g_link.lastError)
-        LvdRemoveBreaks();
+void TakeOutTraps() {
+    if (g_link.trapsArmed && !g_link.lastError) LvdRemoveBreaks();
 }
 
-int TrailingInfoCall(const char* name)
-{
+int TrailingInfoCall(const char* name) {
     BoardCall call(name, "status", g_link.runStatus);
     call.Info("??????", 0);
     return call.End(0);
 }
 
-} // namespace
+}  // namespace
 
-void LvdSetLogProduct(const char* product, const char* version)
-{
+void LvdSetLogProduct(const char* product, const char* version) {
     g_link.product = product;
     g_link.version = version;
 }
 
-BoardHandle NbxOpen(NbxOpenRecord& record)
-{
+BoardHandle NbxOpen(NbxOpenRecord& record) {
     LvdOpenLog(g_link.portCode, g_link.speed, g_link.product, g_link.version);
     BoardCall call("NbxOpen()", "ComDev", g_link.portCode);
-    if (record.language)
-        g_link.japanese = 1;
+    if (record.language) g_link.japanese = 1;
     if (!g_link.driverOpen) {
-        if (g_link.portCode == 0)
-            g_link.portCode = 1;
+        if (g_link.portCode == 0) g_link.portCode = 1;
         if (const int rc = LvdDriver().Open(g_link.portCode, g_link.speed)) {
             record.error_code = static_cast<uint16_t>(rc);
             call.End(rc);
@@ -93,8 +83,7 @@ BoardHandle NbxOpen(NbxOpenRecord& record)
     return 1;
 }
 
-int NbxClose(BoardHandle)
-{
+int NbxClose(BoardHandle) {
     BoardCall call("NbxClose()", "openflag", g_link.driverOpen);
     if (g_link.driverOpen) {
         LvdSndCommand('{');
@@ -107,17 +96,16 @@ int NbxClose(BoardHandle)
     return 0;
 }
 
-int NbxGetErrorString(BoardHandle, int code, std::span<char> text)
-{
+int NbxGetErrorString(BoardHandle, int code, std::span<char> text) {
     BoardCall call("NbxGetErrorString()", "lvderr", static_cast<uint32_t>(code));
     switch (code) {
-    case 172: code = kLinkTextHwBreak; break;
-    case 173:
-    case 179: code = kLinkTextForceBreak; break;
-    case 174: code = kLinkTextSwBreak; break;
-    case 176: code = kLinkTextUnknownException; break;
-    case 177: code = kLinkTextExceptionTrap; break;
-    default: break;
+        case 172: code = kLinkTextHwBreak; break;
+        case 173:
+        case 179: code = kLinkTextForceBreak; break;
+        case 174: code = kLinkTextSwBreak; break;
+        case 176: code = kLinkTextUnknownException; break;
+        case 177: code = kLinkTextExceptionTrap; break;
+        default: break;
     }
     char line[160];
     if (const char* known = LvdErrorText(code, g_link.japanese != 0)) {
@@ -137,11 +125,9 @@ int NbxGetErrorString(BoardHandle, int code, std::span<char> text)
     return call.End(0);
 }
 
-int NbxCommand(BoardHandle, std::span<char> text)
-{
+int NbxCommand(BoardHandle, std::span<char> text) {
     BoardCall call("NbxCommand()", "command", text.empty() ? 0u : static_cast<uint8_t>(text[0]));
-    if (text.empty())
-        return call.End(0);
+    if (text.empty()) return call.End(0);
     if (call.Refused()) {
         text[0] = 0;
         return call.result();
@@ -154,8 +140,7 @@ int NbxCommand(BoardHandle, std::span<char> text)
             char keyword[kKeywordMax + 1] = {};
             for (size_t i = 0; i < kKeywordMax && i + 1 < text.size(); ++i) {
                 const auto c = static_cast<unsigned char>(text[i + 1]);
-                if (c == 0 || c == '\r' || c == '\n' || c == ' ')
-                    break;
+                if (c == 0 || c == '\r' || c == '\n' || c == ' ') break;
                 keyword[i] = static_cast<char>(std::toupper(c));
             }
             RunTextCommand(keyword);
@@ -167,8 +152,7 @@ int NbxCommand(BoardHandle, std::span<char> text)
     return length;
 }
 
-int NbxReset(BoardHandle)
-{
+int NbxReset(BoardHandle) {
     BoardCall call("NbxReset()", "lvderr", static_cast<uint32_t>(g_link.lastError));
     LvdSndCommand('{');
     LvdConnect(false);
@@ -178,8 +162,7 @@ int NbxReset(BoardHandle)
     return call.End(g_link.lastError);
 }
 
-int NbxInit(BoardHandle)
-{
+int NbxInit(BoardHandle) {
     BoardCall call("NbxInit()", "lvderr", static_cast<uint32_t>(g_link.lastError));
     if (!g_link.initialisedOnce) {
         LvdDeleteErrorLog();
@@ -197,8 +180,7 @@ int NbxInit(BoardHandle)
     return call.End(g_link.lastError);
 }
 
-int NbxGetEnv(BoardHandle, NbxEnvRecord& env, std::span<uint8_t, kBoardEnvDataSize> data)
-{
+int NbxGetEnv(BoardHandle, NbxEnvRecord& env, std::span<uint8_t, kBoardEnvDataSize> data) {
     BoardCall call("NbxGetEnv()", "id", kBoardCpuCode);
     std::fill(data.begin(), data.end(), 0);
     env = {0, 0, kBoardCpuCode};

@@ -26,8 +26,8 @@ inline constexpr uint16_t kBreakNormal = 0;
 inline constexpr uint16_t kBreakSysCall = 128;
 
 struct NbxOpenRecord {
-    uint32_t language = 0;     // non-zero: Japanese error texts from now on
-    uint16_t error_code = 0;   // set by NbxOpen on failure
+    uint32_t language = 0;    // non-zero: Japanese error texts from now on
+    uint16_t error_code = 0;  // set by NbxOpen on failure
 };
 
 struct NbxEnvRecord {
@@ -90,8 +90,7 @@ int NbxSetReg64(BoardHandle board, uint32_t slot, uint64_t value);
 int NbxReadMemory(BoardHandle board, const BoardAddress& at, uint32_t& count, std::span<uint8_t> buffer);
 int NbxWriteMemory(BoardHandle board, const BoardAddress& at, uint32_t& count, std::span<const uint8_t> buffer);
 // Fills length bytes with a pattern of the access width (pattern_size equal to it).
-int NbxFillMemory(BoardHandle board, const BoardAddress& at, uint32_t length, uint32_t pattern_size,
-                  uint32_t pattern);
+int NbxFillMemory(BoardHandle board, const BoardAddress& at, uint32_t length, uint32_t pattern_size, uint32_t pattern);
 int NbxInIo(BoardHandle board, const BoardAddress& at, uint32_t& count, std::span<uint8_t> buffer);
 int NbxOutIo(BoardHandle board, const BoardAddress& at, uint32_t& count, std::span<const uint8_t> buffer);
 

@@ -4,13 +4,11 @@
 #include "target/link_log.h"
 #include "target/link_state.h"
 
-BoardCall::BoardCall(const char* name, const char* text, uint32_t value) : name_(name)
-{
+BoardCall::BoardCall(const char* name, const char* text, uint32_t value) : name_(name) {
     LvdLogApi(kLogBegin, name, text, value);
 }
 
-bool BoardCall::Refused(bool check_running)
-{
+bool BoardCall::Refused(bool check_running) {
     if (g_link.lastError)
         result_ = g_link.lastError;
     else if (check_running && LvdTargetRuns())
@@ -21,8 +19,7 @@ bool BoardCall::Refused(bool check_running)
     return true;
 }
 
-int BoardCall::End(int result, const char* text)
-{
+int BoardCall::End(int result, const char* text) {
     LvdLogApi(kLogEnd, name_, text, static_cast<uint32_t>(result));
     return result;
 }

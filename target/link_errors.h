@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-inline constexpr int kLinkNoSync = 14;            // no synchronisation after all tries
-inline constexpr int kLinkWrongBoard = 15;        // the board identifier is not the expected one
-inline constexpr int kLinkBadChecksum = 16;       // the monitor ROM's checksum differs
-inline constexpr int kLinkCannotSetBreak = 17;    // not kept as the last error
-inline constexpr int kLinkCannotStep = 18;        // a step trap did not take; not kept
-inline constexpr int kLinkCpuHung = 19;           // a single step did not stop in time
-inline constexpr int kLinkSequenceFailed = 20;    // an acknowledgement did not arrive
+inline constexpr int kLinkNoSync = 14;          // no synchronisation after all tries
+inline constexpr int kLinkWrongBoard = 15;      // the board identifier is not the expected one
+inline constexpr int kLinkBadChecksum = 16;     // the monitor ROM's checksum differs
+inline constexpr int kLinkCannotSetBreak = 17;  // not kept as the last error
+inline constexpr int kLinkCannotStep = 18;      // a step trap did not take; not kept
+inline constexpr int kLinkCpuHung = 19;         // a single step did not stop in time
+inline constexpr int kLinkSequenceFailed = 20;  // an acknowledgement did not arrive
 // The board API refused a call because the target runs. Not kept as the last
 // error: the call can be made again once the target has stopped.
 inline constexpr int kLinkTargetRunning = 27;

@@ -4,10 +4,8 @@
 
 LinkState g_link;
 
-void LvdResetState(ByteLink* driver, Clock* clock)
-{
-    if (g_link.logFile)
-        std::fclose(g_link.logFile);
+void LvdResetState(ByteLink* driver, Clock* clock) {
+    if (g_link.logFile) std::fclose(g_link.logFile);
     g_link = LinkState{};
     g_link.driver = driver;
     g_link.clock = clock;

@@ -36,8 +36,17 @@ inline constexpr uint32_t kStopBreakByte = 0x80000;
 
 // System register numbers in the image.
 enum SysReg : int {
-    kEipc = 0, kEipsw = 1, kFepc = 2, kFepsw = 3, kEcr = 4, kPsw = 5,
-    kCtpc = 16, kCtpsw = 17, kDbpc = 18, kDbpsw = 19, kCtbp = 20,
+    kEipc = 0,
+    kEipsw = 1,
+    kFepc = 2,
+    kFepsw = 3,
+    kEcr = 4,
+    kPsw = 5,
+    kCtpc = 16,
+    kCtpsw = 17,
+    kDbpc = 18,
+    kDbpsw = 19,
+    kCtbp = 20,
 };
 inline constexpr int kPcIndex = 32;  // PC follows r0 to r31 in the general image
 

@@ -8,10 +8,8 @@
 
 namespace {
 
-int SendLogged(uint8_t byte, uint32_t kind)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int SendLogged(uint8_t byte, uint32_t kind) {
+    if (g_link.lastError) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     LvdNoteByteSent();
     const int rc = LvdDriver().PutChar(byte);
@@ -23,41 +21,35 @@ int SendLogged(uint8_t byte, uint32_t kind)
     return g_link.lastError;
 }
 
-} // namespace
+}  // namespace
 
 int LvdSndByte(uint8_t byte) { return SendLogged(byte, kLogData); }
 
 int LvdSndCommand(uint8_t command) { return SendLogged(command, kLogCommand); }
 
-int LvdSndHalf(uint16_t value)
-{
+int LvdSndHalf(uint16_t value) {
     LvdSndByte(static_cast<uint8_t>(value));
     return LvdSndByte(static_cast<uint8_t>(value >> 8));
 }
 
-int LvdSndWord(uint32_t value)
-{
+int LvdSndWord(uint32_t value) {
     LvdSndHalf(static_cast<uint16_t>(value));
     return LvdSndHalf(static_cast<uint16_t>(value >> 16));
 }
 
-int LvdRcvByte(uint8_t& byte)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdRcvByte(uint8_t& byte) {
+    if (g_link.lastError) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetChar(byte, kByteTimeoutMs);
     LvdLogByte(kLogReceived, kLogData, byte, rc);
     if (rc) {
         g_link.lastError = rc;
-        LvdLogFailure("LvdRcvByte()", rc, kByteTimeoutMs, before, LvdClock().NowMs(), "LvdRcvByte()", "data",
-                      byte);
+        LvdLogFailure("LvdRcvByte()", rc, kByteTimeoutMs, before, LvdClock().NowMs(), "LvdRcvByte()", "data", byte);
     }
     return g_link.lastError;
 }
 
-int LvdRcvHalf(uint16_t& value)
-{
+int LvdRcvHalf(uint16_t& value) {
     uint8_t low = 0;
     uint8_t high = 0;
     LvdRcvByte(low);
@@ -66,8 +58,7 @@ int LvdRcvHalf(uint16_t& value)
     return rc;
 }
 
-int LvdRcvWord(uint32_t& value)
-{
+int LvdRcvWord(uint32_t& value) {
     uint16_t low = 0;
     uint16_t high = 0;
     LvdRcvHalf(low);
@@ -76,11 +67,9 @@ int LvdRcvWord(uint32_t& value)
     return rc;
 }
 
-int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms)
-{
+int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms) {
     ack = 0xFF;
-    if (g_link.lastError)
-        return g_link.lastError;
+    if (g_link.lastError) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetChar(ack, timeout_ms);
     LvdLogByte(kLogReceived, kLogAck, ack, rc);
@@ -93,8 +82,7 @@ int LvdRcvAck(uint8_t& ack, uint32_t timeout_ms)
 
 void LvdDelay(uint32_t ms) { LvdClock().SleepMs(ms); }
 
-void LvdNoteByteSent()
-{
+void LvdNoteByteSent() {
     g_link.freshDriver = 0;
     g_link.justConnected = 0;
 }

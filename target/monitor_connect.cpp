@@ -19,15 +19,13 @@ constexpr uint32_t kQuietMs = 20;
 
 // After a stop was sent the line settles: what the board still sends is
 // taken and logged until it has been quiet for a moment, at most kSettleMs.
-void Settle()
-{
+void Settle() {
     ByteLink& driver = LvdDriver();
     const uint64_t end = LvdClock().NowMs() + kSettleMs;
     for (uint64_t now = LvdClock().NowMs(); now < end; now = LvdClock().NowMs()) {
         uint8_t stale = 0;
         const int rc = driver.GetChar(stale, static_cast<uint32_t>(std::min<uint64_t>(kQuietMs, end - now)));
-        if (rc)
-            return;
+        if (rc) return;
         LvdLogByte(kLogReceived, kLogAck, stale, rc);
     }
 }
@@ -35,8 +33,7 @@ void Settle()
 // The synchronisation tries. When the first goes unanswered and no stop was
 // sent before (a board left running by a debugger that was killed, say), the
 // stop goes out and the line settles before the next try.
-bool TrySync(bool stopSent)
-{
+bool TrySync(bool stopSent) {
     const int tries = g_link.portCode >= 1 && g_link.portCode <= 8 ? 10 : 5;
     ByteLink& driver = LvdDriver();
     for (int i = 0; i < tries; ++i) {
@@ -49,41 +46,33 @@ bool TrySync(bool stopSent)
             uint8_t stale = 0;
             const int rc = driver.GetChar(stale, kByteTimeoutMs);
             LvdLogByte(kLogReceived, kLogAck, stale, rc);
-            if (rc)
-                break;
+            if (rc) break;
         }
         LvdNoteByteSent();
         const int sent = driver.PutChar(kSyncByte);
         LvdLogByte(kLogSent, kLogCommand, kSyncByte, sent);
-        if (sent)
-            return false;
+        if (sent) return false;
         // The echo comes within a millisecond from a board that listens: wait
         // for it, with the old fixed wait as the deadline.
         uint8_t echo = 0;
         const int rc = driver.GetChar(echo, kEchoWaitMs);
-        if (rc)
-            continue;
+        if (rc) continue;
         LvdLogByte(kLogReceived, kLogAck, echo, rc);
-        if (echo == kSyncByte)
-            return true;
+        if (echo == kSyncByte) return true;
     }
     return false;
 }
 
-void BoardCheck()
-{
+void BoardCheck() {
     uint32_t id = 0;
     LvdSndCommand('|');
     LvdRcvWord(id);
-    if (LvdRcvWord(g_link.romTextAddress))
-        return;
+    if (LvdRcvWord(g_link.romTextAddress)) return;
     g_link.boardId = id;
-    if (id != g_link.expectedBoard)
-        g_link.lastError = kLinkWrongBoard;
+    if (id != g_link.expectedBoard) g_link.lastError = kLinkWrongBoard;
 }
 
-void RomCheck()
-{
+void RomCheck() {
     uint32_t start = 0;
     uint32_t end = 0;
     uint32_t expected = 0;
@@ -95,37 +84,29 @@ void RomCheck()
     LvdSndCommand('~');
     LvdSndWord(start);
     LvdSndWord(end);
-    if (LvdRcvWord(sum))
-        return;
-    if (sum != expected)
-        g_link.lastError = kLinkBadChecksum;
+    if (LvdRcvWord(sum)) return;
+    if (sum != expected) g_link.lastError = kLinkBadChecksum;
 }
 
 // Appends the text at romText[from] up to its NUL (or the field's end) to out,
 // never past out's end; returns the offset after the text and its NUL.
-size_t TakeText(size_t from, std::span<char> out, size_t& used)
-{
+size_t TakeText(size_t from, std::span<char> out, size_t& used) {
     const auto& raw = g_link.romText;
     size_t i = from;
     for (; i < raw.size() && raw[i] != 0; ++i) {
-        if (used + 1 < out.size())
-            out[used++] = static_cast<char>(raw[i]);
+        if (used + 1 < out.size()) out[used++] = static_cast<char>(raw[i]);
     }
     out[used] = 0;
     return std::min(i + 1, raw.size());
 }
 
-void Append(const char* text, std::span<char> out, size_t& used)
-{
-    for (; *text && used + 1 < out.size(); ++text)
-        out[used++] = *text;
+void Append(const char* text, std::span<char> out, size_t& used) {
+    for (; *text && used + 1 < out.size(); ++text) out[used++] = *text;
     out[used] = 0;
 }
 
-void RomInformation()
-{
-    if (LvdRcvBlock(g_link.romTextAddress, g_link.romText, 1))
-        return;
+void RomInformation() {
+    if (LvdRcvBlock(g_link.romTextAddress, g_link.romText, 1)) return;
     // Three NUL-terminated texts T1, T2, T3 become "T1\nROM: T2 (T3)\n", cut to the field.
     std::span<char> out(g_link.romInfo);
     size_t used = 0;
@@ -137,10 +118,9 @@ void RomInformation()
     Append(")\n", out, used);
 }
 
-} // namespace
+}  // namespace
 
-int LvdConnect(bool checks, bool stopSent)
-{
+int LvdConnect(bool checks, bool stopSent) {
     g_link.cacheValid = 0;
     g_link.cacheEnabled = 1;
     if (g_link.lastError) {
@@ -181,22 +161,18 @@ int LvdConnect(bool checks, bool stopSent)
     return g_link.lastError;
 }
 
-int LvdReadRegisters()
-{
+int LvdReadRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('q');
-    for (auto& cell : g_link.gpr)
-        LvdRcvWord(cell.value);
+    for (auto& cell : g_link.gpr) LvdRcvWord(cell.value);
     g_link.gpr[0].value = 0;
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
-int LvdWriteRegisters()
-{
+int LvdWriteRegisters() {
     uint8_t ack = 0;
     LvdSndCommand(0x60);
-    for (const auto& cell : g_link.gpr)
-        LvdSndWord(cell.value);
+    for (const auto& cell : g_link.gpr) LvdSndWord(cell.value);
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
@@ -204,28 +180,23 @@ namespace {
 constexpr int kReadSysOrder[] = {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21};
 // ECR, DBPC and DBPSW are read but never written.
 constexpr int kWriteSysOrder[] = {0, 1, 2, 3, 5, 16, 17, 20, 21};
-} // namespace
+}  // namespace
 
-int LvdReadSysRegisters()
-{
+int LvdReadSysRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('r');
-    for (int n : kReadSysOrder)
-        LvdRcvWord(g_link.sysreg[n].value);
+    for (int n : kReadSysOrder) LvdRcvWord(g_link.sysreg[n].value);
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
-int LvdWriteSysRegisters()
-{
+int LvdWriteSysRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('a');
-    for (int n : kWriteSysOrder)
-        LvdSndWord(g_link.sysreg[n].value);
+    for (int n : kWriteSysOrder) LvdSndWord(g_link.sysreg[n].value);
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
-int LvdResetRegisters()
-{
+int LvdResetRegisters() {
     g_link.gpr = {};
     g_link.sysreg = {};
     LvdReadSysRegisters();

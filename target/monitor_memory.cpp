@@ -14,34 +14,27 @@ constexpr uint32_t kWritePiece = 256;
 
 uint32_t AlignDown(uint32_t value, uint32_t align) { return value & ~(align - 1); }
 
-uint32_t LoadLittle(const uint8_t* bytes, uint32_t width)
-{
+uint32_t LoadLittle(const uint8_t* bytes, uint32_t width) {
     uint32_t value = 0;
-    for (uint32_t i = width; i-- > 0;)
-        value = (value << 8) | bytes[i];
+    for (uint32_t i = width; i-- > 0;) value = (value << 8) | bytes[i];
     return value;
 }
 
 // Keeps the cache line equal to the board after a write of these bytes.
-void CacheStore(uint32_t start, std::span<const uint8_t> bytes)
-{
-    if (!g_link.cacheValid)
-        return;
+void CacheStore(uint32_t start, std::span<const uint8_t> bytes) {
+    if (!g_link.cacheValid) return;
     for (uint32_t i = 0; i < bytes.size(); ++i) {
         const uint32_t a = start + i;
-        if (a >= g_link.cacheLow && a <= g_link.cacheHigh)
-            g_link.cacheLine[a - g_link.cacheLow] = bytes[i];
+        if (a >= g_link.cacheLow && a <= g_link.cacheHigh) g_link.cacheLine[a - g_link.cacheLow] = bytes[i];
     }
 }
 
 // 'P' start, end and one driver block read of the bytes between, then the acknowledgement.
-int ReadAligned(uint32_t start, std::span<uint8_t> buffer)
-{
+int ReadAligned(uint32_t start, std::span<uint8_t> buffer) {
     const auto count = static_cast<uint32_t>(buffer.size());
     LvdSndCommand('P');
     LvdSndWord(start);
-    if (LvdSndWord(start + count))
-        return g_link.lastError;
+    if (LvdSndWord(start + count)) return g_link.lastError;
     const uint32_t timeout = LvdBlockTimeout(count);
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetBlock(buffer, timeout);
@@ -55,12 +48,10 @@ int ReadAligned(uint32_t start, std::span<uint8_t> buffer)
 }
 
 // 'Q' start, end, the bytes in one driver block write, then the acknowledgement.
-int WritePiece(uint32_t start, std::span<const uint8_t> bytes)
-{
+int WritePiece(uint32_t start, std::span<const uint8_t> bytes) {
     LvdSndCommand('Q');
     LvdSndWord(start);
-    if (LvdSndWord(start + static_cast<uint32_t>(bytes.size())))
-        return g_link.lastError;
+    if (LvdSndWord(start + static_cast<uint32_t>(bytes.size()))) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().PutBlock(bytes);
     if (rc) {
@@ -80,18 +71,15 @@ struct Split {
     uint32_t middle_end;
 };
 
-Split SplitAligned(uint32_t start, uint32_t end, uint32_t align)
-{
-    if (align != 2 && align != 4)
-        align = 1;
+Split SplitAligned(uint32_t start, uint32_t end, uint32_t align) {
+    if (align != 2 && align != 4) align = 1;
     const uint32_t first = std::min(AlignDown(start + align - 1, align), end);
     const uint32_t last = std::max(AlignDown(end, align), first);
     return {first, last};
 }
 
 // The value argument of a memory or I/O write, in the access's width.
-void SndValue(uint32_t value, uint32_t width)
-{
+void SndValue(uint32_t value, uint32_t width) {
     if (width == 1)
         LvdSndByte(static_cast<uint8_t>(value));
     else if (width == 2)
@@ -100,29 +88,22 @@ void SndValue(uint32_t value, uint32_t width)
         LvdSndWord(value);
 }
 
-} // namespace
+}  // namespace
 
-uint32_t LvdBlockTimeout(uint32_t count)
-{
-    if (g_link.portCode < 1 || g_link.portCode > 8 || g_link.speed == 0)
-        return kByteTimeoutMs;
+uint32_t LvdBlockTimeout(uint32_t count) {
+    if (g_link.portCode < 1 || g_link.portCode > 8 || g_link.speed == 0) return kByteTimeoutMs;
     const uint64_t line_ms = (static_cast<uint64_t>(count) * 10 * 1000) / (g_link.speed * 100);
     return static_cast<uint32_t>(std::min<uint64_t>(kByteTimeoutMs + 2 * line_ms, UINT32_MAX));
 }
 
-void LvdInvalidateCache(uint32_t start, uint32_t count)
-{
-    if (!g_link.cacheValid || count == 0)
-        return;
+void LvdInvalidateCache(uint32_t start, uint32_t count) {
+    if (!g_link.cacheValid || count == 0) return;
     const uint64_t last = static_cast<uint64_t>(start) + count - 1;
-    if (start <= g_link.cacheHigh && last >= g_link.cacheLow)
-        g_link.cacheValid = 0;
+    if (start <= g_link.cacheHigh && last >= g_link.cacheLow) g_link.cacheValid = 0;
 }
 
-int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align) {
+    if (g_link.lastError) return g_link.lastError;
     const uint32_t end = start + static_cast<uint32_t>(buffer.size());
     const Split split = SplitAligned(start, end, align);
     uint32_t value = 0;
@@ -131,7 +112,8 @@ int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align)
         buffer[a - start] = static_cast<uint8_t>(value);
     }
     if (split.middle_end > split.middle_start)
-        ReadAligned(split.middle_start, buffer.subspan(split.middle_start - start, split.middle_end - split.middle_start));
+        ReadAligned(split.middle_start,
+                    buffer.subspan(split.middle_start - start, split.middle_end - split.middle_start));
     for (uint32_t a = split.middle_end; a < end; ++a) {
         LvdReadAny(a, value, 1);
         buffer[a - start] = static_cast<uint8_t>(value);
@@ -139,28 +121,22 @@ int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align)
     return g_link.lastError;
 }
 
-int LvdSndBlock(uint32_t start, std::span<const uint8_t> bytes, uint32_t align)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdSndBlock(uint32_t start, std::span<const uint8_t> bytes, uint32_t align) {
+    if (g_link.lastError) return g_link.lastError;
     const uint32_t end = start + static_cast<uint32_t>(bytes.size());
     const Split split = SplitAligned(start, end, align);
-    for (uint32_t a = start; a < split.middle_start; ++a)
-        LvdWriteAny(a, bytes[a - start], 1);
+    for (uint32_t a = start; a < split.middle_start; ++a) LvdWriteAny(a, bytes[a - start], 1);
     for (uint32_t a = split.middle_start; a < split.middle_end && !g_link.lastError; a += kWritePiece) {
         const uint32_t piece = std::min(kWritePiece, split.middle_end - a);
         WritePiece(a, bytes.subspan(a - start, piece));
     }
-    for (uint32_t a = split.middle_end; a < end; ++a)
-        LvdWriteAny(a, bytes[a - start], 1);
+    for (uint32_t a = split.middle_end; a < end; ++a) LvdWriteAny(a, bytes[a - start], 1);
     return g_link.lastError;
 }
 
-int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value)
-{
+int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value) {
     value = 0;
-    if (g_link.lastError)
-        return g_link.lastError;
+    if (g_link.lastError) return g_link.lastError;
     if (!g_link.cacheEnabled) {
         if (width == 1) {
             uint8_t byte = 0;
@@ -183,8 +159,7 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value)
     if (!(g_link.cacheValid && g_link.cacheLow <= address && address + width - 1 <= g_link.cacheHigh)) {
         const uint32_t low = AlignDown(address, 16);
         g_link.cacheValid = 0;
-        if (ReadAligned(low, g_link.cacheLine))
-            return g_link.lastError;
+        if (ReadAligned(low, g_link.cacheLine)) return g_link.lastError;
         g_link.cacheLow = low;
         g_link.cacheHigh = low + 15;
         g_link.cacheValid = 1;
@@ -193,11 +168,9 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value)
     return 0;
 }
 
-int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width)
-{
+int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width) {
     const uint32_t k = address % width;
-    if (k == 0)
-        return LvdReadCached(address, width, value);
+    if (k == 0) return LvdReadCached(address, width, value);
     uint32_t low = 0;
     uint32_t high = 0;
     LvdReadCached(address - k, width, low);
@@ -208,28 +181,23 @@ int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width)
     return rc;
 }
 
-int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width) {
+    if (g_link.lastError) return g_link.lastError;
     const uint32_t at = AlignDown(address, width);
     LvdSndCommand(width == 1 ? 'C' : width == 2 ? 'D' : 'E');
     LvdSndWord(at);
     SndValue(value, width);
     uint8_t ack = 0;
-    if (LvdRcvAck(ack, kByteTimeoutMs))
-        return g_link.lastError;
+    if (LvdRcvAck(ack, kByteTimeoutMs)) return g_link.lastError;
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     CacheStore(at, std::span<const uint8_t>(bytes, width));
     return 0;
 }
 
-int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width)
-{
+int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width) {
     const uint32_t k = address % width;
-    if (k == 0)
-        return LvdWriteAligned(address, value, width);
+    if (k == 0) return LvdWriteAligned(address, value, width);
     // Two read-modify-writes of the aligned units the value straddles.
     const uint32_t bits = 8 * k;
     const uint32_t unit_mask = width == 4 ? 0xFFFFFFFFu : 0xFFFFu;
@@ -243,10 +211,8 @@ int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width)
                            width);
 }
 
-int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width) {
+    if (g_link.lastError) return g_link.lastError;
     const uint32_t s = AlignDown(start, width);
     const uint32_t e = AlignDown(start + length, width);
     LvdSndCommand(width == 1 ? 'R' : width == 2 ? 'S' : 'T');
@@ -255,16 +221,13 @@ int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width)
     LvdSndWord(width == 1 ? (pattern & 0xFF) : width == 2 ? (pattern & 0xFFFF) : pattern);
     // The monitor acknowledges progress with non-zero bytes and the end with 0.
     uint8_t ack = 0xFF;
-    while (!LvdRcvAck(ack, kFillAckTimeoutMs) && ack != 0) {
-    }
+    while (!LvdRcvAck(ack, kFillAckTimeoutMs) && ack != 0) {}
     return g_link.lastError;
 }
 
-int LvdInIo(uint32_t address, uint32_t& value, uint32_t width)
-{
+int LvdInIo(uint32_t address, uint32_t& value, uint32_t width) {
     value = 0;
-    if (g_link.lastError)
-        return g_link.lastError;
+    if (g_link.lastError) return g_link.lastError;
     LvdSndCommand(width == 1 ? 'F' : width == 2 ? 'G' : 'H');
     LvdSndWord(AlignDown(address, width));
     if (width == 1) {
@@ -282,10 +245,8 @@ int LvdInIo(uint32_t address, uint32_t& value, uint32_t width)
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
-int LvdOutIo(uint32_t address, uint32_t value, uint32_t width)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdOutIo(uint32_t address, uint32_t value, uint32_t width) {
+    if (g_link.lastError) return g_link.lastError;
     LvdSndCommand(width == 1 ? 'I' : width == 2 ? 'J' : 'K');
     LvdSndWord(AlignDown(address, width));
     SndValue(value, width);

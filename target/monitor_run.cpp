@@ -13,25 +13,21 @@ constexpr uint8_t kBreakByte = 0xFE;
 
 bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
 
-uint32_t StopStatus(uint8_t stop_byte)
-{
+uint32_t StopStatus(uint8_t stop_byte) {
     switch (stop_byte) {
-    case 0xFC: return kStopIllegal;
-    case 0xFD: return kStopException;
-    case 0xFE: return kStopBreakByte;
-    default: break;
+        case 0xFC: return kStopIllegal;
+        case 0xFD: return kStopException;
+        case 0xFE: return kStopBreakByte;
+        default: break;
     }
-    if (g_link.runStatus == kRunStep)
-        return kStopStepEnd;
+    if (g_link.runStatus == kRunStep) return kStopStepEnd;
     return g_link.runStatus == kRunBreakSent ? kStopForced : kStopUserBreak;
 }
 
-} // namespace
+}  // namespace
 
-int LvdRun(uint32_t mode)
-{
-    if (g_link.lastError)
-        return g_link.lastError;
+int LvdRun(uint32_t mode) {
+    if (g_link.lastError) return g_link.lastError;
     if (const int refused = LvdInsertBreaks()) {
         LvdRemoveBreaks();
         return g_link.lastError ? g_link.lastError : refused;
@@ -42,16 +38,13 @@ int LvdRun(uint32_t mode)
     LvdSndCommand('b');
     LvdRcvAck(ack, kByteTimeoutMs);
     g_link.cacheValid = 0;
-    if (LvdSndCommand('g'))
-        return g_link.lastError;
+    if (LvdSndCommand('g')) return g_link.lastError;
     g_link.runStatus = mode;
-    if (mode != kRunStep)
-        return 0;
+    if (mode != kRunStep) return 0;
     const uint64_t start = LvdClock().NowMs();
     for (;;) {
         uint32_t status = 0;
-        if (LvdPollStop(status) || !LvdTargetRuns())
-            return g_link.lastError;
+        if (LvdPollStop(status) || !LvdTargetRuns()) return g_link.lastError;
         const uint64_t now = LvdClock().NowMs();
         if (now - start >= kStepTimeoutMs) {
             g_link.lastError = kLinkCpuHung;
@@ -66,33 +59,25 @@ int LvdRun(uint32_t mode)
     }
 }
 
-int LvdPollStop(uint32_t& status)
-{
+int LvdPollStop(uint32_t& status) {
     status = g_link.runStatus;
-    if (g_link.lastError)
-        return g_link.lastError;
+    if (g_link.lastError) return g_link.lastError;
     const uint32_t run = g_link.runStatus;
-    if ((run == kRunGo && StopAsked()) || (run != kRunGo && run != kRunStep && run != kRunBreakSent))
-        return 0;
-    if (LvdDriver().GetCheck() <= 0)
-        return 0;
+    if ((run == kRunGo && StopAsked()) || (run != kRunGo && run != kRunStep && run != kRunBreakSent)) return 0;
+    if (LvdDriver().GetCheck() <= 0) return 0;
     uint8_t stop_byte = 0;
-    if (LvdRcvAck(stop_byte, kByteTimeoutMs))
-        return g_link.lastError;
-    if (stop_byte < 0xFC)
-        return 0;
+    if (LvdRcvAck(stop_byte, kByteTimeoutMs)) return g_link.lastError;
+    if (stop_byte < 0xFC) return 0;
     uint8_t ack = 0;
     LvdSndCommand('U');
     LvdRcvAck(ack, kByteTimeoutMs);
     LvdSndCommand('w');
     LvdRcvAck(ack, kByteTimeoutMs);
     LvdReadSysRegisters();
-    if (LvdReadRegisters())
-        return g_link.lastError;
+    if (LvdReadRegisters()) return g_link.lastError;
     // A plain stop where no trap of ours sits and no break was asked for is
     // an exception the monitor caught.
-    if (stop_byte == 0xFF && !g_link.breakRequested &&
-        LvdFindBreak(g_link.gpr[kPcIndex].value, 0, kFindAnyAt) < 0)
+    if (stop_byte == 0xFF && !g_link.breakRequested && LvdFindBreak(g_link.gpr[kPcIndex].value, 0, kFindAnyAt) < 0)
         stop_byte = 0xFD;
     LvdRemoveBreaks();
     g_link.runStatus = StopStatus(stop_byte);
@@ -101,15 +86,12 @@ int LvdPollStop(uint32_t& status)
     return g_link.lastError;
 }
 
-int LvdSendBreak()
-{
-    if (g_link.breakRequested)
-        return g_link.lastError;
+int LvdSendBreak() {
+    if (g_link.breakRequested) return g_link.lastError;
     LvdNoteByteSent();
     const int rc = LvdDriver().SendBreak();
     // An earlier failure stays the one reported.
-    if (!g_link.lastError)
-        g_link.lastError = rc;
+    if (!g_link.lastError) g_link.lastError = rc;
     g_link.runStatus = kRunBreakSent;
     g_link.breakRequested = 1;
     LvdLogByte(kLogSent, kLogCommand, kBreakByte, rc);

@@ -6,15 +6,13 @@
 
 namespace {
 
-bool SharedWithUserOrStep(uint32_t address)
-{
+bool SharedWithUserOrStep(uint32_t address) {
     return LvdFindBreak(address, kTrapUser, kFindKindAt) >= 0 || LvdFindBreak(address, kTrapStep, kFindKindAt) >= 0;
 }
 
 // Writes the trap at the entry's address, keeps the old halfword and checks
 // that the trap took (code memory the monitor cannot write keeps its halfword).
-bool Arm(TrapEntry& entry)
-{
+bool Arm(TrapEntry& entry) {
     uint16_t old = 0;
     LvdInsertTrap(entry.address, kTrapInstruction, old);
     entry.saved = old;
@@ -25,50 +23,42 @@ bool Arm(TrapEntry& entry)
     return g_link.lastError || now == kTrapInstruction;
 }
 
-} // namespace
+}  // namespace
 
 void LvdClearBreakTable() { g_link.breaks = {}; }
 
-int LvdFindBreak(uint32_t address, uint32_t kind, int mode)
-{
+int LvdFindBreak(uint32_t address, uint32_t kind, int mode) {
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         const TrapEntry& e = g_link.breaks[i];
-        const bool match = mode == kFindAnyAt       ? e.kind != kTrapFree && e.address == address
+        const bool match = mode == kFindAnyAt         ? e.kind != kTrapFree && e.address == address
                            : mode == kFindFirstOfKind ? e.kind == kind
                                                       : e.kind == kind && e.address == address;
-        if (match)
-            return i;
+        if (match) return i;
     }
     return -1;
 }
 
-int LvdAddBreak(uint32_t address, uint32_t kind)
-{
+int LvdAddBreak(uint32_t address, uint32_t kind) {
     const int i = LvdFindBreak(0, kTrapFree, kFindFirstOfKind);
-    if (i >= 0)
-        g_link.breaks[i] = {kind, address, 0};
+    if (i >= 0) g_link.breaks[i] = {kind, address, 0};
     return i;
 }
 
-int LvdRemoveBreak(uint32_t address, uint32_t kind)
-{
+int LvdRemoveBreak(uint32_t address, uint32_t kind) {
     if (kind == kTrapStep) {
         for (uint32_t n = 0; n < g_link.stepCount; ++n) {
             const int i = LvdFindBreak(0, kTrapStep, kFindFirstOfKind);
-            if (i >= 0)
-                g_link.breaks[i] = {};
+            if (i >= 0) g_link.breaks[i] = {};
         }
         return 0;
     }
     const int i = LvdFindBreak(address, kind, kFindKindAt);
-    if (i < 0)
-        return kNoBreakEntry;
+    if (i < 0) return kNoBreakEntry;
     g_link.breaks[i] = {};
     return 0;
 }
 
-int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old)
-{
+int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old) {
     uint32_t value = 0;
     g_link.cacheEnabled = 0;
     LvdReadAny(address, value, 2);
@@ -77,21 +67,18 @@ int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old)
     return LvdWriteAny(address, half, 2);
 }
 
-int LvdRestoreHalf(uint32_t address, uint16_t half)
-{
+int LvdRestoreHalf(uint32_t address, uint16_t half) {
     uint16_t old = 0;
     return LvdInsertTrap(address, half, old);
 }
 
-int LvdInsertBreaks()
-{
+int LvdInsertBreaks() {
     int failure = 0;
     g_link.trapsArmed = 1;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         TrapEntry& e = g_link.breaks[i];
         if (e.kind == kTrapUser) {
-            if (!Arm(e))
-                failure = kLinkCannotSetBreak;
+            if (!Arm(e)) failure = kLinkCannotSetBreak;
         } else if (e.kind == kTrapStep) {
             if (LvdFindBreak(e.address, kTrapUser, kFindKindAt) >= 0)
                 e = {};  // the user trap serves
@@ -104,18 +91,15 @@ int LvdInsertBreaks()
         TrapEntry& e = g_link.breaks[hook];
         e.saved = 0;
         if (!SharedWithUserOrStep(e.address)) {
-            if (!Arm(e) && failure == 0)
-                failure = kLinkCannotSetBreak;
+            if (!Arm(e) && failure == 0) failure = kLinkCannotSetBreak;
             // The program resumes behind the hook's first halfword.
-            if (g_link.gpr[kPcIndex].value == e.address)
-                g_link.gpr[kPcIndex].value += 2;
+            if (g_link.gpr[kPcIndex].value == e.address) g_link.gpr[kPcIndex].value += 2;
         }
     }
     return failure;
 }
 
-void LvdRemoveBreaks()
-{
+void LvdRemoveBreaks() {
     g_link.trapsArmed = 0;
     for (int i = kBreakTableSize - 1; i >= 0; --i) {
         const TrapEntry& e = g_link.breaks[i];

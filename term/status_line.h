@@ -12,9 +12,9 @@
 inline constexpr uint32_t kStatusShowTicks = 50;
 
 struct DecodedStatus {
-    std::string text;       // code page 932, control bytes turned into blanks
-    uint16_t shownWord = 0; // the word as shown: 0x2000 for a message-buffer text
-    int highlight = 1;      // 2 when the shown word has bit 13, else 1
+    std::string text;        // code page 932, control bytes turned into blanks
+    uint16_t shownWord = 0;  // the word as shown: 0x2000 for a message-buffer text
+    int highlight = 1;       // 2 when the shown word has bit 13, else 1
 };
 
 // Bit 15: string (low 15 bits) + 700; bit 14: the message buffer's text;

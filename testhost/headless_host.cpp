@@ -14,9 +14,7 @@ namespace {
 
 HeadlessHost* g_host = nullptr;
 
-void ServeYield() {
-    g_host->Dispatch();
-}
+void ServeYield() { g_host->Dispatch(); }
 
 std::string RowText(const uint8_t* cells) {
     std::string text;
@@ -117,12 +115,8 @@ std::vector<uint16_t> HeadlessHost::ServedCodes() const {
     return codes;
 }
 
-std::string HeadlessHost::ScreenRow(uint16_t row) const {
-    return RowText(g_textScreen.Cell(0, row));
-}
-std::string HeadlessHost::ShownRow(uint16_t row) const {
-    return RowText(&shown_[row * kScreenRowBytes]);
-}
+std::string HeadlessHost::ScreenRow(uint16_t row) const { return RowText(g_textScreen.Cell(0, row)); }
+std::string HeadlessHost::ShownRow(uint16_t row) const { return RowText(&shown_[row * kScreenRowBytes]); }
 
 std::vector<std::string> HeadlessHost::CommandPane() const {
     const Viewport& v = g_textScreen.currentViewport == kViewportCommand

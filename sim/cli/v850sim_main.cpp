@@ -18,8 +18,7 @@
 
 namespace {
 
-int Usage()
-{
+int Usage() {
     std::cerr << "usage: v850sim --run FILE.elf [--trace] [--steps N]\n"
                  "       v850sim --pty PATH [--faults FILE] [--load FILE.elf]\n";
     return 2;
@@ -27,8 +26,7 @@ int Usage()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string run_path, pty_path, faults_path, load_path;
     bool trace = false;
     uint64_t steps = v850sim::kDefaultTraceStepLimit;
@@ -50,10 +48,8 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (!run_path.empty() && pty_path.empty())
-        return v850sim::RunTrace(run_path, steps, trace, std::cout, std::cerr);
-    if (pty_path.empty() || !run_path.empty())
-        return Usage();
+    if (!run_path.empty() && pty_path.empty()) return v850sim::RunTrace(run_path, steps, trace, std::cout, std::cerr);
+    if (pty_path.empty() || !run_path.empty()) return Usage();
     v850sim::FaultPlan plan;
     if (!faults_path.empty()) {
         std::ifstream in(faults_path);

@@ -24,64 +24,42 @@ uint16_t ModifierBits(int parameter) {
 
 uint16_t FinalLetterKey(char c) {
     switch (c) {
-        case 'A':
-            return kKeyUp;
-        case 'B':
-            return kKeyDown;
-        case 'C':
-            return kKeyRight;
-        case 'D':
-            return kKeyLeft;
-        case 'H':
-            return kKeyHome;
-        case 'F':
-            return kKeyEnd;
-        case 'E':
-            return kKeyHome;  // keypad 5, the keyboard's Clear
-        case 'P':
-            return kKeyF1;
-        case 'Q':
-            return kKeyF1 + 1;
-        case 'R':
-            return kKeyF1 + 2;
-        case 'S':
-            return kKeyF1 + 3;
-        default:
-            return 0;
+        case 'A': return kKeyUp;
+        case 'B': return kKeyDown;
+        case 'C': return kKeyRight;
+        case 'D': return kKeyLeft;
+        case 'H': return kKeyHome;
+        case 'F': return kKeyEnd;
+        case 'E': return kKeyHome;  // keypad 5, the keyboard's Clear
+        case 'P': return kKeyF1;
+        case 'Q': return kKeyF1 + 1;
+        case 'R': return kKeyF1 + 2;
+        case 'S': return kKeyF1 + 3;
+        default: return 0;
     }
 }
 
 uint16_t TildeKey(int number) {
     switch (number) {
         case 1:
-        case 7:
-            return kKeyHome;
-        case 2:
-            return kKeyInsert;
-        case 3:
-            return kKeyDelete;
+        case 7: return kKeyHome;
+        case 2: return kKeyInsert;
+        case 3: return kKeyDelete;
         case 4:
-        case 8:
-            return kKeyEnd;
-        case 5:
-            return kKeyPageUp;
-        case 6:
-            return kKeyPageDown;
+        case 8: return kKeyEnd;
+        case 5: return kKeyPageUp;
+        case 6: return kKeyPageDown;
         case 11:
         case 12:
         case 13:
-        case 14:
-            return static_cast<uint16_t>(kKeyF1 + number - 11);
-        case 15:
-            return kKeyF1 + 4;
+        case 14: return static_cast<uint16_t>(kKeyF1 + number - 11);
+        case 15: return kKeyF1 + 4;
         case 17:
         case 18:
         case 19:
         case 20:
-        case 21:
-            return static_cast<uint16_t>(kKeyF1 + 5 + number - 17);
-        default:
-            return 0;
+        case 21: return static_cast<uint16_t>(kKeyF1 + 5 + number - 17);
+        default: return 0;
     }
 }
 

@@ -13,28 +13,16 @@ namespace {
 constexpr uint8_t kAttrBreakRow = 15;
 constexpr uint16_t kBreakMarkColumn = 5;
 
-Rgb Invert(Rgb c) {
-    return {static_cast<uint8_t>(~c.r), static_cast<uint8_t>(~c.g), static_cast<uint8_t>(~c.b)};
-}
+Rgb Invert(Rgb c) { return {static_cast<uint8_t>(~c.r), static_cast<uint8_t>(~c.g), static_cast<uint8_t>(~c.b)}; }
 
-bool IsLead(uint8_t c) {
-    return ConCharClass(c) & kClassLead;
-}
-bool IsTrail(uint8_t c) {
-    return ConCharClass(c) & kClassTrail;
-}
-bool IsKana(uint8_t c) {
-    return ConCharClass(c) & kClassKana;
-}
+bool IsLead(uint8_t c) { return ConCharClass(c) & kClassLead; }
+bool IsTrail(uint8_t c) { return ConCharClass(c) & kClassTrail; }
+bool IsKana(uint8_t c) { return ConCharClass(c) & kClassKana; }
 
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-int Square(int v) {
-    return v * v;
-}
-int Distance(Rgb a, int r, int g, int b) {
-    return Square(a.r - r) + Square(a.g - g) + Square(a.b - b);
-}
+int Square(int v) { return v * v; }
+int Distance(Rgb a, int r, int g, int b) { return Square(a.r - r) + Square(a.g - g) + Square(a.b - b); }
 
 int NearestLevel(uint8_t v) {
     int best = 0;
@@ -47,17 +35,12 @@ int NearestLevel(uint8_t v) {
 
 CellColours ColoursOfAttribute(uint8_t attribute, const PaneColours& k) {
     switch (attribute) {
-        case 3:
-            return {k.a, k.c};
+        case 3: return {k.a, k.c};
         case 32:
-        case 48:
-            return {k.c, k.a};
-        case 96:
-            return {Invert(k.a), Invert(k.b)};
-        case 112:
-            return {k.b, k.a};
-        default:
-            return {k.a, k.b};
+        case 48: return {k.c, k.a};
+        case 96: return {Invert(k.a), Invert(k.b)};
+        case 112: return {k.b, k.a};
+        default: return {k.a, k.b};
     }
 }
 

@@ -125,9 +125,7 @@ RawTerminal::~RawTerminal() {
 
 bool RawTerminal::CloseAsked() const { return g_closeAsked != 0; }
 
-int RawTerminal::ResizeFd() const {
-    return g_resizePipe[0];
-}
+int RawTerminal::ResizeFd() const { return g_resizePipe[0]; }
 
 bool RawTerminal::TakeResize() {
     char buffer[64];

@@ -174,9 +174,12 @@ TEST_F(AssemblerTest, CorpusRoundTripsThroughTheDisassembler) {
             ++total;
             const std::vector<uint16_t> got = Assemble(text, insn.address);
             const std::vector<uint16_t> want(halves, halves + insn.bytes / 2);
-            if (got == want) ++agreed;
-            else if (NamesUnknownSystemRegister(text)) ++unnamed;
-            else failures.push_back(text);
+            if (got == want)
+                ++agreed;
+            else if (NamesUnknownSystemRegister(text))
+                ++unnamed;
+            else
+                failures.push_back(text);
         }
         std::cout << name << ": " << agreed << " of " << total << " instructions assemble back to GNU as's bytes, "
                   << unnamed << " name a system register the CPU lacks\n";
@@ -190,9 +193,9 @@ TEST_F(AssemblerTest, CorpusRoundTripsThroughTheDisassembler) {
 // every decoder's fields; and to the very same bytes unless the encoding has
 // bits the instruction ignores (SETF with bit 4 set, for one).
 TEST_F(AssemblerTest, EveryDisassembledEncodingAssemblesBack) {
-    const uint16_t seconds[] = {0x0000, 0x0001, 0x0020, 0x0040, 0x00E0, 0x0100, 0x0144, 0x0160, 0x0200,
-                                0x0222, 0x0240, 0x0242, 0x02C0, 0x0300, 0x0320, 0x0342, 0x1234, 0x7FFE,
-                                0x8001, 0xA00B, 0xFFE3, 0xFFF3, 0xFFFB, 0xFFFF};
+    const uint16_t seconds[] = {0x0000, 0x0001, 0x0020, 0x0040, 0x00E0, 0x0100, 0x0144, 0x0160,
+                                0x0200, 0x0222, 0x0240, 0x0242, 0x02C0, 0x0300, 0x0320, 0x0342,
+                                0x1234, 0x7FFE, 0x8001, 0xA00B, 0xFFE3, 0xFFF3, 0xFFFB, 0xFFFF};
     const uint32_t address = 0x03E10000;
     int checked = 0, same = 0;
     std::vector<std::string> failures;

@@ -16,14 +16,12 @@ std::string CorpusPath(const std::string& name) { return std::string(VELDRAN_TES
 
 }  // namespace
 
-std::vector<uint8_t> ReadCorpusFile(const std::string& name)
-{
+std::vector<uint8_t> ReadCorpusFile(const std::string& name) {
     std::ifstream in(CorpusPath(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<ListedInstruction> ReadListing(const std::string& name)
-{
+std::vector<ListedInstruction> ReadListing(const std::string& name) {
     std::ifstream in(CorpusPath(name));
     std::vector<ListedInstruction> out;
     // "   addr:\tbytes \tmnemonic operands", or a continuation "   addr:\tbytes".
@@ -31,12 +29,10 @@ std::vector<ListedInstruction> ReadListing(const std::string& name)
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
-        if (!std::regex_match(line, m, kLine))
-            continue;
+        if (!std::regex_match(line, m, kLine)) continue;
         const uint32_t bytes = static_cast<uint32_t>(m[2].length() / 3);
         if (!m[3].matched) {
-            if (!out.empty())
-                out.back().bytes += bytes;
+            if (!out.empty()) out.back().bytes += bytes;
             continue;
         }
         out.push_back({static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)), bytes, m[3]});
@@ -44,8 +40,7 @@ std::vector<ListedInstruction> ReadListing(const std::string& name)
     return out;
 }
 
-void InstallMemoryHooks(const std::vector<uint8_t>& bytes, uint32_t base)
-{
+void InstallMemoryHooks(const std::vector<uint8_t>& bytes, uint32_t base) {
     g_bytes = &bytes;
     g_base = base;
     g_mapErrorWord = 0;

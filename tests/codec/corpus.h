@@ -8,8 +8,8 @@
 
 struct ListedInstruction {
     uint32_t address = 0;
-    uint32_t bytes = 0;     // the instruction's length in bytes
-    std::string text;       // mnemonic and operands as listed
+    uint32_t bytes = 0;  // the instruction's length in bytes
+    std::string text;    // mnemonic and operands as listed
 };
 
 std::vector<uint8_t> ReadCorpusFile(const std::string& name);

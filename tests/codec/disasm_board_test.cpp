@@ -22,30 +22,27 @@ struct BoardResult {
     uint32_t length = 0;
 };
 
-BoardResult RunOnBoard(const uint16_t half[4], const char* mnemonic, FlowKind flow)
-{
+BoardResult RunOnBoard(const uint16_t half[4], const char* mnemonic, FlowKind flow) {
     v850sim::Bus bus;
     v850sim::Cpu cpu(bus);
     uint8_t bytes[8];
     std::memcpy(bytes, half, sizeof bytes);
     bus.Load(kCodeAddress, bytes);
     auto& s = cpu.State();
-    for (uint32_t r = 1; r < 32; ++r)
-        s.r[r] = kDataAddress;
+    for (uint32_t r = 1; r < 32; ++r) s.r[r] = kDataAddress;
     s.sr[v850sim::kCtbp] = kDataAddress;
     s.pc = kCodeAddress;
     const v850sim::CpuEvent event = cpu.Run(1);
     BoardResult out;
     out.illegal = event == v850sim::CpuEvent::kIllegalInstruction;
-    const bool jumps = flow != FlowKind::kOther || std::strcmp(mnemonic, "SWITCH") == 0 ||
-                       std::strcmp(mnemonic, "DBTRAP") == 0;
+    const bool jumps =
+        flow != FlowKind::kOther || std::strcmp(mnemonic, "SWITCH") == 0 || std::strcmp(mnemonic, "DBTRAP") == 0;
     out.fallsThrough = !out.illegal && !jumps;
     out.length = s.pc - kCodeAddress;
     return out;
 }
 
-TEST(DisassemblerBoard, AgreeOnLegalityAndLengthOverTheCorpus)
-{
+TEST(DisassemblerBoard, AgreeOnLegalityAndLengthOverTheCorpus) {
     int checked = 0, lengths = 0;
     std::vector<std::string> disagreements;
     for (const char* name : {"all", "random"}) {
@@ -68,8 +65,8 @@ TEST(DisassemblerBoard, AgreeOnLegalityAndLengthOverTheCorpus)
             }
             if (!agree) {
                 char line[400];
-                std::snprintf(line, sizeof line, "%s %04X: %04X %04X %04X: codec \"%s\" (%d bytes), board %s %u",
-                              name, address, in.half[0], in.half[1], in.half[2], text, 2 * halves,
+                std::snprintf(line, sizeof line, "%s %04X: %04X %04X %04X: codec \"%s\" (%d bytes), board %s %u", name,
+                              address, in.half[0], in.half[1], in.half[2], text, 2 * halves,
                               board.illegal ? "illegal" : "legal", board.length);
                 disagreements.push_back(line);
             }
@@ -77,8 +74,7 @@ TEST(DisassemblerBoard, AgreeOnLegalityAndLengthOverTheCorpus)
     }
     std::cout << "codec and board: " << checked - static_cast<int>(disagreements.size()) << " of " << checked
               << " encodings agree on legality, " << lengths << " lengths compared\n";
-    for (std::size_t i = 0; i < disagreements.size() && i < 40; ++i)
-        ADD_FAILURE() << disagreements[i];
+    for (std::size_t i = 0; i < disagreements.size() && i < 40; ++i) ADD_FAILURE() << disagreements[i];
     EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements";
 }
 

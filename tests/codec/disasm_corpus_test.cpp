@@ -22,14 +22,12 @@ struct DifferenceRow {
     int used = 0;
 };
 
-std::vector<DifferenceRow> ReadDifferences()
-{
+std::vector<DifferenceRow> ReadDifferences() {
     std::ifstream in(std::string(VELDRAN_TEST_DATA) + "/sim/isa/disassembly-differences.txt");
     std::vector<DifferenceRow> rows;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         const auto a = line.find('\t'), b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos || b + 1 >= line.size())
             continue;  // a row without a reason does not count
@@ -43,8 +41,7 @@ struct Tally {
     std::vector<std::string> unexplained;
 };
 
-void Compare(const std::string& bin, const std::string& lst, std::vector<DifferenceRow>& rows, Tally& tally)
-{
+void Compare(const std::string& bin, const std::string& lst, std::vector<DifferenceRow>& rows, Tally& tally) {
     std::vector<uint8_t> bytes = ReadCorpusFile(bin);
     ASSERT_FALSE(bytes.empty()) << bin;
     bytes.resize(bytes.size() + 8, 0);  // the last instruction's fetch reads six bytes further
@@ -74,23 +71,20 @@ void Compare(const std::string& bin, const std::string& lst, std::vector<Differe
         }
         char where[16];
         std::snprintf(where, sizeof where, "%s %5X: ", lst.c_str(), insn.address);
-        tally.unexplained.push_back(std::string(where) + "objdump \"" + theirs + "\" (" +
-                                    std::to_string(insn.bytes) + " bytes), ours \"" + ours + "\" (" +
-                                    std::to_string(2 * halves) + " bytes)");
+        tally.unexplained.push_back(std::string(where) + "objdump \"" + theirs + "\" (" + std::to_string(insn.bytes) +
+                                    " bytes), ours \"" + ours + "\" (" + std::to_string(2 * halves) + " bytes)");
     }
 }
 
-TEST(DisassemblerCorpus, AgreesWithObjdumpButForTheReviewedDifferences)
-{
+TEST(DisassemblerCorpus, AgreesWithObjdumpButForTheReviewedDifferences) {
     std::vector<DifferenceRow> rows = ReadDifferences();
     Tally tally;
     Compare("all.bin", "all.lst", rows, tally);
     Compare("random.bin", "random.lst", rows, tally);
     std::cout << "corpus agreement: " << tally.agreed << " of " << tally.total << " instructions agree ("
-              << 100.0 * tally.agreed / tally.total << " %), " << tally.explained
-              << " differ as the table explains, " << tally.unexplained.size() << " unexplained\n";
-    for (std::size_t i = 0; i < tally.unexplained.size() && i < 60; ++i)
-        ADD_FAILURE() << tally.unexplained[i];
+              << 100.0 * tally.agreed / tally.total << " %), " << tally.explained << " differ as the table explains, "
+              << tally.unexplained.size() << " unexplained\n";
+    for (std::size_t i = 0; i < tally.unexplained.size() && i < 60; ++i) ADD_FAILURE() << tally.unexplained[i];
     EXPECT_TRUE(tally.unexplained.empty()) << tally.unexplained.size() << " unexplained differences";
     for (const DifferenceRow& row : rows)
         EXPECT_GT(row.used, 0) << "a difference row no instruction needs: " << row.text;

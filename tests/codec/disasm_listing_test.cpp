@@ -10,8 +10,7 @@
 
 namespace {
 
-std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> halves)
-{
+std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> halves) {
     std::vector<uint8_t> bytes;
     for (uint16_t h : halves) {
         bytes.push_back(static_cast<uint8_t>(h));
@@ -20,16 +19,14 @@ std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> halves)
     return bytes;
 }
 
-std::string Listing(uint32_t base)
-{
+std::string Listing(uint32_t base) {
     char line[kDisTextBytes];
     g_listAddress = base;
     DisFormatLine(true, line);
     return line;
 }
 
-TEST(DisassemblerListing, HandChecks)
-{
+TEST(DisassemblerListing, HandChecks) {
     struct Case {
         std::initializer_list<uint16_t> halves;
         const char* line;
@@ -59,8 +56,7 @@ TEST(DisassemblerListing, HandChecks)
     }
 }
 
-TEST(DisassemblerListing, UnreadableMemoryShowsThreeQuestionMarks)
-{
+TEST(DisassemblerListing, UnreadableMemoryShowsThreeQuestionMarks) {
     // A two-byte instruction six bytes before the end: all four halfwords are read.
     const std::vector<uint8_t> bytes = Halfwords({0x0000, 0x0000, 0x0000, 0x0000, 0x0000});
     InstallMemoryHooks(bytes, 0);
@@ -79,26 +75,24 @@ struct Symbol {
     uint32_t address;
     const char* name;
 };
-const Symbol kSymbols[] = {{0x100, "_main"}, {0x200, "_a_name_of_thirty_characters_"},
-                           {0x300, "_\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x8a\xd6\x90\x94\x96\xbc\x82\xf0\x8f\x91\x82\xad\x82\xc6\x92\xb7\x82\xa2\x82\xcc"}};
+const Symbol kSymbols[] = {{0x100, "_main"},
+                           {0x200, "_a_name_of_thirty_characters_"},
+                           {0x300,
+                            "_\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x8a\xd6\x90\x94\x96\xbc\x82\xf0\x8f\x91\x82\xad\x82\xc6"
+                            "\x92\xb7\x82\xa2\x82\xcc"}};
 
-bool PublicAtOrBelow(DisSymbolKind kind, uint32_t address, uint32_t, uint32_t& start, char* name, std::size_t cap)
-{
-    if (kind != DisSymbolKind::kPublic)
-        return false;
+bool PublicAtOrBelow(DisSymbolKind kind, uint32_t address, uint32_t, uint32_t& start, char* name, std::size_t cap) {
+    if (kind != DisSymbolKind::kPublic) return false;
     const Symbol* best = nullptr;
     for (const Symbol& s : kSymbols)
-        if (s.address <= address)
-            best = &s;
-    if (best == nullptr)
-        return false;
+        if (s.address <= address) best = &s;
+    if (best == nullptr) return false;
     start = best->address;
     std::snprintf(name, cap, "%s", best->name);
     return true;
 }
 
-std::string TextAt(const std::vector<uint8_t>& bytes, uint32_t address)
-{
+std::string TextAt(const std::vector<uint8_t>& bytes, uint32_t address) {
     InstallMemoryHooks(bytes, 0);
     g_disHooks.symbolAtOrBelow = PublicAtOrBelow;
     char text[kDisTextBytes];
@@ -106,18 +100,18 @@ std::string TextAt(const std::vector<uint8_t>& bytes, uint32_t address)
     return text;
 }
 
-TEST(DisassemblerListing, BranchTargetsNameTheirPublicSymbolOnlyExactly)
-{
+TEST(DisassemblerListing, BranchTargetsNameTheirPublicSymbolOnlyExactly) {
     std::vector<uint8_t> bytes(0x400, 0);
     // BR +0x10 at 0xF0 lands on _main; BR +0x14 lands 4 bytes past it.
-    bytes[0xF0] = 0x85; bytes[0xF1] = 0x0D;  // disp 0x10: bits 4-6 = 0, bits 11-15 = 1
-    bytes[0xF2] = 0xA5; bytes[0xF3] = 0x0D;  // disp 0x14 from 0xF2 = 0x106
+    bytes[0xF0] = 0x85;
+    bytes[0xF1] = 0x0D;  // disp 0x10: bits 4-6 = 0, bits 11-15 = 1
+    bytes[0xF2] = 0xA5;
+    bytes[0xF3] = 0x0D;  // disp 0x14 from 0xF2 = 0x106
     EXPECT_EQ(TextAt(bytes, 0xF0), "BR\t100 _main ");
     EXPECT_EQ(TextAt(bytes, 0xF2), "BR\t106");
 }
 
-TEST(DisassemblerListing, LongNamesAreCutOnACharacterBoundaryAndMarked)
-{
+TEST(DisassemblerListing, LongNamesAreCutOnACharacterBoundaryAndMarked) {
     std::vector<uint8_t> bytes(0x400, 0);
     // JARL disp22, r31 from 0 to 0x200 and from 4 to 0x300.
     const uint16_t jarl[] = {0xFF80, 0x0200, 0xFF80, 0x02FC};

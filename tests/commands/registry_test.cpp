@@ -80,7 +80,10 @@ TEST(RegistryTest, TheAssemblyRefusesRowsThatDoNotFitTogether) {
         {"two layers with one code", Layers{rowA, rowA2}, pendingBP, "code 0xA0 (AA) is registered twice"},
         {"a handler for an error word", Layers{rowA, rowBang}, pendingBP,
          "code 0xB6 (!) has a handler but is a command error"},
-        {"a word with nothing", Layers{rowA}, {}, "code 0xA1 (BP) has neither a handler nor a line in the pending list"},
+        {"a word with nothing",
+         Layers{rowA},
+         {},
+         "code 0xA1 (BP) has neither a handler nor a line in the pending list"},
         {"a row without a handler", Layers{rowA, rowNull}, {}, "code 0xA1 (BP) has a row without a handler"},
         {"a statement as a row", Layers{rowA, rowStatement}, pendingBP, "code 0x82 (WHILE{) is no command code"},
     };

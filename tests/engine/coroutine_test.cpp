@@ -91,9 +91,9 @@ TEST_F(CoroutineTest, AnotherExceptionLeavesTheBracketAsAJumpDoes) {
     struct Foreign {};
     g_engineError = 7;
     EXPECT_THROW(EngCallBracketed([] {
-        g_engineError = 1;
-        throw Foreign{};
-    }),
+                     g_engineError = 1;
+                     throw Foreign{};
+                 }),
                  Foreign);
     EXPECT_EQ(EngRetmainHeld(), 0u);
     EXPECT_EQ(g_engineError, 7);
@@ -111,9 +111,7 @@ TEST_F(CoroutineTest, NestedBracketsKeepTheOuterBracketInForce) {
     EXPECT_EQ(EngRetmainHeld(), 0u);
 }
 
-TEST_F(CoroutineTest, JumpWithoutBracketOnTheWindowSideShowsRetmain1) {
-    EXPECT_THROW(EngJumpRetmain(), FatalBox);
-}
+TEST_F(CoroutineTest, JumpWithoutBracketOnTheWindowSideShowsRetmain1) { EXPECT_THROW(EngJumpRetmain(), FatalBox); }
 
 TEST_F(CoroutineTest, JumpBeforeTheLoopIsArmedShowsRetmain0) {
     bool fatal = false;

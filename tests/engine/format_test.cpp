@@ -46,8 +46,8 @@ TEST(Format, ConversionsFlagsWidthsAndEscapes) {
         {"100%&d", {7}, true, "100%7"},
         {"&05x", {0xAB}, true, "000AB"},
         {"%%", {}, false, "%"},
-        {"50%", {}, false, "50%"},               // a bare escape at the end
-        {"%d %d", {1}, false, "1 0"},             // a missing argument is 0
+        {"50%", {}, false, "50%"},     // a bare escape at the end
+        {"%d %d", {1}, false, "1 0"},  // a missing argument is 0
         {"%s|", {}, false, "|"},
         {"%2000d|", {1}, false, std::string(1022, ' ') + "1|"},  // width clamps at 1023
         {"%ld", {12}, false, "12"},

@@ -89,7 +89,9 @@ TEST(KeyJournal, ARecordingIsNoScript) {
     {
         // A recording is no script: its first NUL ends the playback.
         ConfiguredDirectory dir;
-        Write(dir.Path() / "play.bin", std::string("\0\0A\0\0\rN 16\r\x7f" "ELF\x01\x02", 14));
+        Write(dir.Path() / "play.bin", std::string("\0\0A\0\0\rN 16\r\x7f"
+                                                   "ELF\x01\x02",
+                                                   14));
         Session s(dir, "-KEY play.bin");
         const std::string out = Session::Text(s.Wait(500));
         EXPECT_TRUE(Has(Session::Text(s.Errors()), formatError));
@@ -137,8 +139,8 @@ TEST(KeyScript, LinesAndTheirValues) {
 }
 
 TEST(KeyTranslator, KeyNumbersOfTheEngineKeyCodes) {
-    const std::pair<uint16_t, uint16_t> cases[] = {{54, 1},   {63, 10},  {98, 11}, {107, 20}, {130, 11},
-                                                   {139, 20}, {146, 11}, {155, 20}, {174, 9}, {53, 0},
+    const std::pair<uint16_t, uint16_t> cases[] = {{54, 1},   {63, 10},  {98, 11},  {107, 20}, {130, 11},
+                                                   {139, 20}, {146, 11}, {155, 20}, {174, 9},  {53, 0},
                                                    {64, 0},   {108, 0},  {140, 0},  {0, 0}};
     for (const auto& [code, number] : cases) EXPECT_EQ(ConFunctionKeyNumber(code), number) << code;
 }

@@ -182,10 +182,18 @@ TEST_F(MessagesTest, ListingOffWritesNothingAnywhere) {
 
 TEST_F(MessagesTest, PutsFromColumnBlanksAHalfCharacter) {
     // "a" then the double-byte character 0x82 0xA0, then "b".
-    ConPutsFromColumn("a\x82\xA0" "b", 2);
+    ConPutsFromColumn(
+        "a\x82\xA0"
+        "b",
+        2);
     EXPECT_EQ(EngTakeCapture(), " b");
-    ConPutsFromColumn("a\x82\xA0" "b", 1);
-    EXPECT_EQ(EngTakeCapture(), "\x82\xA0" "b");
+    ConPutsFromColumn(
+        "a\x82\xA0"
+        "b",
+        1);
+    EXPECT_EQ(EngTakeCapture(),
+              "\x82\xA0"
+              "b");
     ConPutsFromColumn("ab", 5);
     EXPECT_EQ(EngTakeCapture(), "");
 }

@@ -59,18 +59,10 @@ TEST_F(ScannerTest, ArgumentEnds) {
         bool unclosed;
     };
     const std::vector<Case> cases = {
-        {"'a,b',c", ",c", false},
-        {"(x,y) z", " z", false},
-        {"a[1,2];b", ";b", false},
-        {"x,/N", ",/N", false},
-        {"x/N", "/N", false},
-        {"x/n,1", "/n,1", false},
-        {"x/NX", "", false},
-        {"'it\\'s',1", ",1", false},
-        {"<char,int>p,1", ",1", false},
-        {"<a b>,1", " b>,1", false},
-        {"'abc", "", true},
-        {"(a,b", "", true},
+        {"'a,b',c", ",c", false},    {"(x,y) z", " z", false},    {"a[1,2];b", ";b", false},
+        {"x,/N", ",/N", false},      {"x/N", "/N", false},        {"x/n,1", "/n,1", false},
+        {"x/NX", "", false},         {"'it\\'s',1", ",1", false}, {"<char,int>p,1", ",1", false},
+        {"<a b>,1", " b>,1", false}, {"'abc", "", true},          {"(a,b", "", true},
         {"a\tb", "\tb", false},
     };
     for (const auto& c : cases) {

@@ -34,7 +34,7 @@ TEST_F(WatchdogTest, FiresAfterTheIntervalAndRestartsWhenLate) {
         clock.Advance(1500);
         checks[1] = EngPollWatchdog();  // fires: the board is asked to stop
         clock.Advance(1);
-        EngPollWatchdog();              // starts anew
+        EngPollWatchdog();  // starts anew
         clock.Advance(3500);
         checks[2] = EngPollWatchdog();  // too late: only restarts
     });

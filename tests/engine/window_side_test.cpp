@@ -17,10 +17,10 @@ TEST(WindowSideTest, DefaultAnswersForWindowsThatDoNotExist) {
         uint32_t param1, param2, param4, param13;  // after the answer
     };
     const Case cases[] = {
-        {kRequestChooseModule, 0xFFFF0003u, 7, 7, 7},  // cancelled, the module count kept
-        {kRequestShowPcWhere, 0x00020003u, 7, 0, 7},   // never the paired window
-        {kRequestFind, 0x00020003u, 0, 7, 0},          // nothing found
-        {kRequestRefreshWindows, 0x00020003u, 7, 7, 7},       // nothing to answer
+        {kRequestChooseModule, 0xFFFF0003u, 7, 7, 7},    // cancelled, the module count kept
+        {kRequestShowPcWhere, 0x00020003u, 7, 0, 7},     // never the paired window
+        {kRequestFind, 0x00020003u, 0, 7, 0},            // nothing found
+        {kRequestRefreshWindows, 0x00020003u, 7, 7, 7},  // nothing to answer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -83,7 +83,7 @@ TEST_F(ExpressionTable, ArithmeticFollowsCsConversions) {
         {"-1/2", "(int ) 0 (0x0)"},
         {"-7%3", "(int ) -1 (0xFFFFFFFF)"},
         {"-8>>1", "(int ) -4 (0xFFFFFFFC)"},
-        {"u>-1", "(int ) 0 (0x0)"},        // unsigned u = 1 against (uint)-1
+        {"u>-1", "(int ) 0 (0x0)"},  // unsigned u = 1 against (uint)-1
         {"x<1", "(int ) 1 (0x1)"},
         {"c+1", "(int ) 66 (0x42)"},
         {"u-2", "(uint ) 4294967295 (0xFFFFFFFF)"},
@@ -140,7 +140,7 @@ TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
         {"x.y", "", kExprSyntaxError},
         {"&r", "", kExprSyntaxError},  // a register variable has no address
         {"func", "", kExprNoUsableType},
-        {"func(1)", "", kExprSyntaxError},  // no calls: the "not found" path
+        {"func(1)", "", kExprSyntaxError},                 // no calls: the "not found" path
         {"*(int *)0xFFFFFFFC", "(int ) -1 (0xFFFFFFFF)"},  // the map's fill value
     };
     for (const Row& row : rows) Check(row);
@@ -165,8 +165,13 @@ TEST_F(ExpressionTable, TheShortFormPrintsOneLine) {
 
 // A Shift-JIS pair stays whole; a lead byte without a trail byte is escaped.
 TEST_F(ExpressionTable, ShiftJisPairsAreKept) {
-    Poke(0x1064, "\x82\xA0" "a\x82", 5);
-    Check({"text", "(char [8]) @00001064 \"\x82\xA0" "a\\x82\""});
+    Poke(0x1064,
+         "\x82\xA0"
+         "a\x82",
+         5);
+    Check({"text",
+           "(char [8]) @00001064 \"\x82\xA0"
+           "a\\x82\""});
     Check({"text[0]", "(char ) '\\x82'-126 (0x82)"});
 }
 
@@ -178,7 +183,8 @@ TEST_F(ExpressionTable, AStringInUnmappedMemoryStopsAtTheLineEnd) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(shown.rfind("(char *) *FFFFFF00 \"\\xFF\\xFF", 0), 0u) << shown;
     EXPECT_LT(shown.size(), std::size_t{g_screenColumns});
-    const std::size_t escapes = shown.size() - std::string("(char *) *FFFFFF00 \"").size() - (shown.back() == '"' ? 1 : 0);
+    const std::size_t escapes =
+        shown.size() - std::string("(char *) *FFFFFF00 \"").size() - (shown.back() == '"' ? 1 : 0);
     EXPECT_EQ(escapes % 4, 0u) << shown;
 }
 

@@ -36,9 +36,7 @@ struct Atom {
     std::string text;
 };
 
-bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // A quoted text with C escapes (octal in GDB's, \x in ours) as its bytes.
 std::string Unquote(const std::string& s, std::size_t& i) {
@@ -95,20 +93,22 @@ std::vector<Atom> Atoms(const std::string& s, bool ours) {
             while (i < s.size() && s[i] != '>') ++i;
             ++i;
         } else if (c == '@') {
-            for (++i; i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])); ++i) {
-            }
+            for (++i; i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])); ++i) {}
         } else if (c == '(' && s.compare(i, 3, "(0x") == 0) {
             i = s.find(')', i) + 1;
         } else if (c == '*' && ours && i + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1]))) {
             const std::size_t start = ++i;
             while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) ++i;
-            atoms.push_back({Atom::kNumber, static_cast<double>(std::stoul(s.substr(start, i - start), nullptr, 16)), ""});
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            atoms.push_back(
+                {Atom::kNumber, static_cast<double>(std::stoul(s.substr(start, i - start), nullptr, 16)), ""});
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '-' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             const std::size_t start = i;
             if (s.compare(i, 2, "0x") == 0) {
                 i += 2;
                 while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) ++i;
-                atoms.push_back({Atom::kNumber, static_cast<double>(std::stoul(s.substr(start, i - start), nullptr, 16)), ""});
+                atoms.push_back(
+                    {Atom::kNumber, static_cast<double>(std::stoul(s.substr(start, i - start), nullptr, 16)), ""});
                 continue;
             }
             ++i;
@@ -161,8 +161,10 @@ void ExpectSameValue(const std::string& gdb, const std::string& ours, const std:
     // GDB shows unsigned char arrays as strings, this debugger as numbers.
     std::vector<Atom> bytes;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i].kind == Atom::kString && bytes.size() < shown.size() && shown[bytes.size()].kind == Atom::kNumber) {
-            for (const char c : expected[i].text) bytes.push_back({Atom::kNumber, static_cast<double>(static_cast<unsigned char>(c)), ""});
+        if (expected[i].kind == Atom::kString && bytes.size() < shown.size() &&
+            shown[bytes.size()].kind == Atom::kNumber) {
+            for (const char c : expected[i].text)
+                bytes.push_back({Atom::kNumber, static_cast<double>(static_cast<unsigned char>(c)), ""});
         } else {
             bytes.push_back(expected[i]);
         }
@@ -211,10 +213,9 @@ std::string OurExpression(const std::string& gdb) {
 bool GdbOnly(const std::string& expression, const std::string& value) {
     static const std::regex functionScope(R"('\w+'::)");
     return expression.find('@') != std::string::npos || expression.find('$') != std::string::npos ||
-           expression.find("(enum") != std::string::npos ||
-           expression.find("long double") != std::string::npos || expression.find("_Bool") != std::string::npos ||
-           expression.find("long long") != std::string::npos || value.rfind("{int (", 0) == 0 ||
-           value.find("} 0x") != std::string::npos || expression == value ||
+           expression.find("(enum") != std::string::npos || expression.find("long double") != std::string::npos ||
+           expression.find("_Bool") != std::string::npos || expression.find("long long") != std::string::npos ||
+           value.rfind("{int (", 0) == 0 || value.find("} 0x") != std::string::npos || expression == value ||
            std::regex_search(expression, functionScope);
 }
 
@@ -255,7 +256,8 @@ TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
     std::map<int, std::vector<std::string>> breaks;
     std::vector<std::string> printedValues;  // what each p command printed, in order
     static const std::regex value(R"(^\$\d+ = (.*))");
-    static const std::regex placed(R"(^(?:Temporary b|B)reakpoint (\d+) at 0x[0-9a-f]+(: file ([\w.]+), line (\d+)\.)?)");
+    static const std::regex placed(
+        R"(^(?:Temporary b|B)reakpoint (\d+) at 0x[0-9a-f]+(: file ([\w.]+), line (\d+)\.)?)");
     static const std::regex location(R"(^(\d+)\.\d+ +y +0x[0-9a-f]+ in \w+ at ([\w.]+):(\d+))");
     // GDB's stop banners, one per run and continue: the arguments it shows tell
     // which hit of a break point it stopped at.
@@ -267,7 +269,8 @@ TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
         if (std::regex_search(line, m, banner)) {
             banners.emplace_back();
             const std::string args = m[1];
-            for (auto it = std::sregex_iterator(args.begin(), args.end(), argument); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(args.begin(), args.end(), argument); it != std::sregex_iterator();
+                 ++it) {
                 banners.back().emplace_back((*it)[1], (*it)[2]);
             }
         }
@@ -276,7 +279,8 @@ TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
             breaks[std::stoi(m[1])];
             if (m[2].matched) breaks[std::stoi(m[1])].push_back("." + m[3].str() + ":" + m[4].str());
         }
-        if (std::regex_search(line, m, location)) breaks[std::stoi(m[1])].push_back("." + m[2].str() + ":" + m[3].str());
+        if (std::regex_search(line, m, location))
+            breaks[std::stoi(m[1])].push_back("." + m[2].str() + ":" + m[3].str());
     }
 
     // GDB's finish, step and next and its conditional break points stop where
@@ -287,8 +291,8 @@ TEST_P(GdbValues, EveryPrintedExpressionHasGdbsValue) {
     s.Type("N 10");
     std::size_t printed = 0;
     int breakNumber = 0;
-    int conditional = 0;       // conditional break points GDB has set
-    int conditionalOnce = 0;   // of them temporary, gone at GDB's next stop
+    int conditional = 0;      // conditional break points GDB has set
+    int conditionalOnce = 0;  // of them temporary, gone at GDB's next stop
     std::map<int, bool> isConditional;
     std::vector<std::string> temporary;  // our BPs of plain tbreaks, gone after the next stop
     bool stale = false;

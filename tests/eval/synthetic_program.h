@@ -114,9 +114,7 @@ inline void InstallFakeTarget() {
     g_symFrame.registerValue = [](std::uint32_t reg) { return g_fake.registers[reg & 31]; };
 }
 
-inline void DefineType(std::uint32_t number, const TypeStringBuilder& b) {
-    SymDefineType(number, b.Bytes());
-}
+inline void DefineType(std::uint32_t number, const TypeStringBuilder& b) { SymDefineType(number, b.Bytes()); }
 
 inline void DefineTypes() {
     TypeStringBuilder b;
@@ -206,15 +204,33 @@ struct Global {
     std::uint32_t type;
 };
 inline constexpr Global kGlobals[] = {
-    {"_x", 0x1010, 2},        {"_c", 0x1014, 0x80},         {"_s", 0x1016, 1},
-    {"_u", 0x1018, 6},        {"_uc", 0x101C, 4},        {"_b", 0x101D, 14},
-    {"_f", 0x1020, 8},        {"_d", 0x1028, 9},         {"_pt", 0x1030, kPoint},
-    {"_bits", 0x1038, kBits}, {"_node1", 0x1040, kNode}, {"_node2", 0x1048, kNode},
-    {"_arr", 0x1050, kInt3},  {"_color", 0x105C, kColor}, {"_w", 0x1060, kWord},
-    {"_text", 0x1064, kText}, {"_pc", 0x106C, 0x20},     {"_pbad", 0x1070, 0x20},
-    {"_pint", 0x1074, 0x22},  {"_mi", 0x1078, kMyInt},   {"_sb", 0x107C, kSigned},
-    {"_ppt", 0x1080, kPointPtr}, {"_big", 0x1100 + 0x100, kBig}, {"_hold", 0x1400, kHolderArr},
-    {"_func", 0x200, kFunc},  {"_i", 0x1084, 2},         {"_loopy", 0x1088, kLoop},
+    {"_x", 0x1010, 2},
+    {"_c", 0x1014, 0x80},
+    {"_s", 0x1016, 1},
+    {"_u", 0x1018, 6},
+    {"_uc", 0x101C, 4},
+    {"_b", 0x101D, 14},
+    {"_f", 0x1020, 8},
+    {"_d", 0x1028, 9},
+    {"_pt", 0x1030, kPoint},
+    {"_bits", 0x1038, kBits},
+    {"_node1", 0x1040, kNode},
+    {"_node2", 0x1048, kNode},
+    {"_arr", 0x1050, kInt3},
+    {"_color", 0x105C, kColor},
+    {"_w", 0x1060, kWord},
+    {"_text", 0x1064, kText},
+    {"_pc", 0x106C, 0x20},
+    {"_pbad", 0x1070, 0x20},
+    {"_pint", 0x1074, 0x22},
+    {"_mi", 0x1078, kMyInt},
+    {"_sb", 0x107C, kSigned},
+    {"_ppt", 0x1080, kPointPtr},
+    {"_big", 0x1100 + 0x100, kBig},
+    {"_hold", 0x1400, kHolderArr},
+    {"_func", 0x200, kFunc},
+    {"_i", 0x1084, 2},
+    {"_loopy", 0x1088, kLoop},
 };
 
 // The program's memory: values every test starts from.
@@ -253,11 +269,11 @@ inline void FillMemory() {
         PokeValue<std::int32_t>(at + 4, static_cast<std::int32_t>(10 * i + 1));
         PokeValue<std::int32_t>(at + 8, static_cast<std::int32_t>(10 * i + 2));
     }
-    PokeValue<std::int32_t>(0x1100, 5);                  // s_count
-    PokeValue<std::int32_t>(kFrameBase - 8, 111);        // local
-    PokeValue<std::int32_t>(kFrameBase - 4, -3);         // x (the local)
-    PokeValue<std::int32_t>(kFrameBase - 12, 333);       // inner
-    PokeValue<std::int16_t>(kFrameBase - 16, 444);       // the inner local
+    PokeValue<std::int32_t>(0x1100, 5);             // s_count
+    PokeValue<std::int32_t>(kFrameBase - 8, 111);   // local
+    PokeValue<std::int32_t>(kFrameBase - 4, -3);    // x (the local)
+    PokeValue<std::int32_t>(kFrameBase - 12, 333);  // inner
+    PokeValue<std::int16_t>(kFrameBase - 16, 444);  // the inner local
     g_fake.registers.fill(0);
     g_fake.registers[10] = 77;
     g_fake.registers[6] = 66;

@@ -20,10 +20,18 @@ TEST(Wildcards, MatchAsTheListingsDo) {
         std::uint16_t exact;
     };
     for (const Case& c : {
-             Case{"x*", "xyz", 2, 1},      Case{"xyz", "xyz", 1, 1},   Case{"xyz", "XYZ", 0, 1},
-             Case{"xyz", "XYZ", 1, 0},     Case{"?b", "ab", 2, 1},     Case{"?", "", 0, 1},
-             Case{"*", "", 2, 1},          Case{"a*c", "abbc", 2, 1},  Case{"a*C", "abbc", 0, 0},
-             Case{"a**?c", "abxc", 2, 1},  Case{"*z", "abc", 0, 1},    Case{"a?", "abc", 0, 1},
+             Case{"x*", "xyz", 2, 1},
+             Case{"xyz", "xyz", 1, 1},
+             Case{"xyz", "XYZ", 0, 1},
+             Case{"xyz", "XYZ", 1, 0},
+             Case{"?b", "ab", 2, 1},
+             Case{"?", "", 0, 1},
+             Case{"*", "", 2, 1},
+             Case{"a*c", "abbc", 2, 1},
+             Case{"a*C", "abbc", 0, 0},
+             Case{"a**?c", "abxc", 2, 1},
+             Case{"*z", "abc", 0, 1},
+             Case{"a?", "abc", 0, 1},
          }) {
         SCOPED_TRACE(std::string(c.pattern) + " " + c.name);
         g_symExactNames = c.exact;
@@ -44,8 +52,9 @@ protected:
 
 TEST_F(VariableListing, PatternsListLocalsThenStaticsThenPublics) {
     int listed = 0;
-    EXPECT_EQ(List("n*", listed), "\n(struct node )node1 = @00001040 {value=10,next=*00001048}"
-                                  "\n(struct node )node2 = @00001048 {value=20,next=*00000000}");
+    EXPECT_EQ(List("n*", listed),
+              "\n(struct node )node1 = @00001040 {value=10,next=*00001048}"
+              "\n(struct node )node2 = @00001048 {value=20,next=*00000000}");
     EXPECT_EQ(listed, 2);
     // An exact name lists that variable only: the local hides the public x.
     EXPECT_EQ(List("x", listed), "\n(int )x = -3 (0xFFFFFFFD)");

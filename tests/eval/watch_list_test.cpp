@@ -32,7 +32,8 @@ TEST(WatchList, AddsRefusesDuplicatesAndTheSeventeenthAndDeletes) {
 
 TEST(WatchList, YRemovesTheListedWatchesAndRenumbersTheRest) {
     const std::string out = EvalSession("W ?1\nW ?2\nW ?3\nW ?4\nY 2,4\nY 5\nY x\n");
-    EXPECT_NE(out.find(">Y 5\n 指定された設定がありません\n>Y x\n 指定された設定がありません\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(">Y 5\n 指定された設定がありません\n>Y x\n 指定された設定がありません\n"), std::string::npos)
+        << out;
     ASSERT_EQ(g_watches.count, 2);
     EXPECT_EQ(WatchLine(0), " 1| (int )1 = 1 (0x1)");
     EXPECT_EQ(WatchLine(1), " 2| (int )3 = 3 (0x3)");

@@ -25,7 +25,8 @@ void LoadProgram() {
     synthetic::DefineType(kInt300, b);
     SymAddPublic("_many", 0x1500, kInt300);
     SymSortIndex();
-    for (std::uint32_t i = 0; i < 300; ++i) synthetic::PokeValue<std::int32_t>(0x1500 + 4 * i, static_cast<std::int32_t>(i));
+    for (std::uint32_t i = 0; i < 300; ++i)
+        synthetic::PokeValue<std::int32_t>(0x1500 + 4 * i, static_cast<std::int32_t>(i));
     g_watches = WatchList{};
     g_watchListRows = WatchRowModel{};
 }
@@ -105,7 +106,8 @@ TEST(WatchRows, CollapsingANestedExpansionDropsItsDescendantsAndKeepsTheRowsBelo
     ASSERT_EQ(g_watchListRows.count, 12);
     EXPECT_EQ(At(2), (Row{"         -  (struct point *)p = *00001404", 0x81, "hold[0].p"}));
     EXPECT_EQ(At(3), (Row{"           +  [0] = @00001404 {x=1,y=2}", 0x80, "*hold[0].p"}));
-    EXPECT_EQ(At(4), (Row{"         -  (struct point [2])pts = @00001404 { {x=1,y=2}, {x=0,y=0}}", 0x81, "hold[0].pts"}));
+    EXPECT_EQ(At(4),
+              (Row{"         -  (struct point [2])pts = @00001404 { {x=1,y=2}, {x=0,y=0}}", 0x81, "hold[0].pts"}));
     EXPECT_EQ(At(5), (Row{"           +  [0] = @00001404 {x=1,y=2}", 0x80, "hold[0].pts[0]"}));
     EXPECT_EQ(At(7).text.substr(0, 17), "       +  [1] = @");
     EXPECT_EQ(At(10), (Row{" 2|-(struct point *)ppt = *00001030", 0x81, "ppt"}));

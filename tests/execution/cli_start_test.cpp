@@ -28,8 +28,9 @@ TEST(CliStart, TheBoardIsOpenedAndStartedFromTheConfiguration) {
     ASSERT_NE(assigned, std::string::npos) << out;
     EXPECT_NE(out.find("    PC:03E00100\n", assigned), std::string::npos) << out;
     EXPECT_NE(out.find("PSW(5)          = 00000020   NP:0 EP:0 ID:1 SAT:0 C:0 O:0 S:0 Z:0"), std::string::npos) << out;
-    const std::string map = "MAP: [ 0] 00000000 - 0001FFFF\n     [ 1] 03E00000 - 03E7FFFF\n"
-                            "     [ 2] 03FFC000 - 03FFEFFF\n     [ 3] 03FFF000 - 03FFFFFF\n";
+    const std::string map =
+        "MAP: [ 0] 00000000 - 0001FFFF\n     [ 1] 03E00000 - 03E7FFFF\n"
+        "     [ 2] 03FFC000 - 03FFEFFF\n     [ 3] 03FFF000 - 03FFFFFF\n";
     const auto before = out.find(map);
     ASSERT_NE(before, std::string::npos) << out;
     // INIT under radix 10 reads the same map and starts at the initial PC again.

@@ -11,8 +11,8 @@ namespace {
 TEST(CursorWord, ExpressionsUnderTheCursor) {
     struct Case {
         const char* line;
-        char at;       // the cursor stands on the first occurrence of this character...
-        int nth;       // ...or on its nth occurrence
+        char at;  // the cursor stands on the first occurrence of this character...
+        int nth;  // ...or on its nth occurrence
         int mode;
         const char* expected;  // null: nothing
     };

@@ -40,9 +40,9 @@ void Next(Session& s) {
     s.Wait(200);
 }
 
-const std::vector<std::string> kLevel2Open = {
-    "  a = 30 (0x1E)",       " -local2 = @03E77FB4 {1E,3C,5A}", "        [0] = 30 (0x1E)",
-    "        [1] = 60 (0x3C)", "        [2] = 90 (0x5A)",         "  r = 1998 (0x7CE)"};
+const std::vector<std::string> kLevel2Open = {"  a = 30 (0x1E)",         " -local2 = @03E77FB4 {1E,3C,5A}",
+                                              "        [0] = 30 (0x1E)", "        [1] = 60 (0x3C)",
+                                              "        [2] = 90 (0x5A)", "  r = 1998 (0x7CE)"};
 
 // The first argument of level3 .. level7 in the chain.
 const std::vector<std::string> kFirstArguments = {"30 (0x1E)", "182 (0xB6)", "302 (0x12E)", "181 (0xB5)", "187 (0xBB)"};

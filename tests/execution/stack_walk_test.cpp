@@ -48,9 +48,14 @@ TEST(StackWalk, RecursionShowsEveryFrameWithItsArgument) {
 TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
     Session s;
     StopAt(s, "calls-O0", ".calls.c:36");
-    const std::vector<std::string> want = {
-        "main()",          "level1(start=3)",           "level2(a=30)",          "level3(a=30,b=60,c=90,d=2)",
-        "level4(a=182,c=120)", "level5(a=302,s=121)", "level6(a=181,b=242)", "level7(a=187,b=242,c=181)"};
+    const std::vector<std::string> want = {"main()",
+                                           "level1(start=3)",
+                                           "level2(a=30)",
+                                           "level3(a=30,b=60,c=90,d=2)",
+                                           "level4(a=182,c=120)",
+                                           "level5(a=302,s=121)",
+                                           "level6(a=181,b=242)",
+                                           "level7(a=187,b=242,c=181)"};
     EXPECT_EQ(Backtrace(s), want);
     // An outer frame's locals are read in that frame.
     const std::string outer = Session::Text(s.Type("? a,level2"));

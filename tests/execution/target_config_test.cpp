@@ -14,7 +14,8 @@ using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 Pairs MapPairs() {
     Pairs pairs;
-    for (int i = 0; i + 1 < g_targetConfig.mapWords; i += 2) pairs.emplace_back(g_targetConfig.map[i], g_targetConfig.map[i + 1]);
+    for (int i = 0; i + 1 < g_targetConfig.mapWords; i += 2)
+        pairs.emplace_back(g_targetConfig.map[i], g_targetConfig.map[i + 1]);
     return pairs;
 }
 
@@ -28,7 +29,8 @@ TEST_F(ConfigTest, ShippedFileGivesTheSimulatedBoard) {
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(Read(bytes, 0), 0);
-    EXPECT_EQ(MapPairs(), (Pairs{{0, 0x1FFFF}, {0x3E00000, 0x3E7FFFF}, {0x3FFC000, 0x3FFEFFF}, {0x3FFF000, 0x3FFFFFF}}));
+    EXPECT_EQ(MapPairs(),
+              (Pairs{{0, 0x1FFFF}, {0x3E00000, 0x3E7FFFF}, {0x3FFC000, 0x3FFEFFF}, {0x3FFF000, 0x3FFFFFF}}));
     EXPECT_TRUE(g_targetConfig.initPcGiven);
     EXPECT_EQ(g_targetConfig.initPc, 0x3E00000u);
     EXPECT_EQ(g_targetConfig.initSp, 0x3E77FF0u);
@@ -50,10 +52,11 @@ TEST_F(ConfigTest, EveryLineEndEndsALine) {
 TEST_F(ConfigTest, LineFormsThatAreRead) {
     const std::string bytes =
         "; a comment\r\n"
-        "  \tmap 100000,1FFFFF\r\n"              // lower case, blanks before
+        "  \tmap 100000,1FFFFF\r\n"               // lower case, blanks before
         "\x81\x40INIT_PC 200 ;start address\r\n"  // a full-width blank before
         "INIT_SP\t3E77FF0;stack\r\n"
-        "\x1A" "MAP 5,4\r\n";                     // after Ctrl-Z nothing is read
+        "\x1A"
+        "MAP 5,4\r\n";  // after Ctrl-Z nothing is read
     EXPECT_EQ(Read(bytes), 0);
     EXPECT_EQ(MapPairs(), (Pairs{{0x100000, 0x1FFFFF}}));
     EXPECT_EQ(g_targetConfig.initPc, 0x200u);
@@ -86,15 +89,9 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
     // would read as 0.
     static const std::string padded = "INIT_PC " + std::string(260, '0') + "3E00000";
     const Case cases[] = {
-        {"MAP 200,100", {}},                // high below low: refused
-        {padded.c_str(), {}},
-        {"MAP 100,", {}},
-        {"MAP 200", {}},                    // no ','
-        {"MAP 1,2,3", {}},
-        {"INIT_PC 12G4", {}},
-        {"INIT_PC", {}},
-        {"FLASH_MEM 0", {}},
-        {"STACK 100", {}},
+        {"MAP 200,100", {}},                                          // high below low: refused
+        {padded.c_str(), {}}, {"MAP 100,", {}},     {"MAP 200", {}},  // no ','
+        {"MAP 1,2,3", {}},    {"INIT_PC 12G4", {}}, {"INIT_PC", {}}, {"FLASH_MEM 0", {}}, {"STACK 100", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -104,14 +101,16 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
         EXPECT_EQ(MapPairs(), c.map);
         EXPECT_EQ(g_targetConfig.initSp, 0x44u);  // reading went on
         ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0], "環境ファイル(DEZA850ZIV1E.CFG)のフォーマットが異常です\nDEZA850ZIV1E.CFG:" + std::string(c.line));
+        EXPECT_EQ(boxes_[0],
+                  "環境ファイル(DEZA850ZIV1E.CFG)のフォーマットが異常です\nDEZA850ZIV1E.CFG:" + std::string(c.line));
         EXPECT_NE(g_engineError, 0);
     }
 }
 
 TEST_F(ConfigTest, TwentyPairsAtMost) {
     std::string bytes;
-    for (int i = 0; i < 21; ++i) bytes += "MAP " + std::to_string(i * 100) + "," + std::to_string(i * 100 + 10) + "\r\n";
+    for (int i = 0; i < 21; ++i)
+        bytes += "MAP " + std::to_string(i * 100) + "," + std::to_string(i * 100 + 10) + "\r\n";
     EXPECT_EQ(Read(bytes), 1);
     EXPECT_EQ(g_targetConfig.mapWords, 40);
     EXPECT_EQ(MapPairs().back(), (std::pair<uint32_t, uint32_t>{0x1900, 0x1910}));

@@ -48,9 +48,9 @@ TEST_F(TargetMemoryTest, OutsideTheMapNothingReachesTheBoard) {
         uint32_t address;
         bool mapped;
     };
-    for (const Case c : {Case{0x0001FFFF, true}, Case{0x00020000, false}, Case{0x03E7FFFF, true},
-                         Case{0x03E80000, false}, Case{0x03FFBFFF, false}, Case{0x03FFF000, true},
-                         Case{0x04000000, false}}) {
+    for (const Case c :
+         {Case{0x0001FFFF, true}, Case{0x00020000, false}, Case{0x03E7FFFF, true}, Case{0x03E80000, false},
+          Case{0x03FFBFFF, false}, Case{0x03FFF000, true}, Case{0x04000000, false}}) {
         SCOPED_TRACE(c.address);
         g_mapError = 0;
         EXPECT_EQ(TgtIsMapped(c.address) != 0, c.mapped);

@@ -32,8 +32,8 @@ const ElfSection& Section(const Bytes& file, const char* name) {
 std::pair<uint32_t, uint32_t> FirstEntryWithType(const Bytes& file, uint32_t tag) {
     ElfImage image;
     ElfParse(file, image);
-    DwarfSections s{image.Find(".debug_info")->bytes, image.Find(".debug_abbrev")->bytes,
-                    image.Find(".debug_str")->bytes, {}, {}};
+    DwarfSections s{
+        image.Find(".debug_info")->bytes, image.Find(".debug_abbrev")->bytes, image.Find(".debug_str")->bytes, {}, {}};
     DwarfUnitHeader unit;
     DwarfReadUnitHeader(s.info, 0, unit);
     DwarfAbbrevTable abbrevs;
@@ -75,12 +75,14 @@ TEST_F(BadInput, BrokenFilesAreRefusedAndLeaveBoardAndDatabaseAlone) {
         const char* message;  // text of the message expected, or null for a load that succeeds
     } cases[] = {
         {"truncated file", demo, [](Bytes& f) { f.resize(3000); }, "デバッグ情報のフォーマットが不正です"},
-        {"section offset past the end", demo, [&](Bytes& f) { Put32(f, shoff + 40 + 16, 0x00FFFFF0); }, "デバッグ情報のフォーマットが不正です"},
+        {"section offset past the end", demo, [&](Bytes& f) { Put32(f, shoff + 40 + 16, 0x00FFFFF0); },
+         "デバッグ情報のフォーマットが不正です"},
         {"e_shstrndx out of range", demo, [](Bytes& f) { f[50] = 99; }, "デバッグ情報のフォーマットが不正です"},
         {"64-bit", demo, [](Bytes& f) { f[4] = 2; }, "デバッグ情報のフォーマットが不正です"},
         {"big-endian", demo, [](Bytes& f) { f[5] = 2; }, "デバッグ情報のフォーマットが不正です"},
         {"relocatable", demo, [](Bytes& f) { f[16] = 1; }, "デバッグ情報のフォーマットが不正です"},
-        {"unit longer than its section", demo, [&](Bytes& f) { Put32(f, info, 0x00FFFFFF); }, "デバッグ情報のフォーマットが不正です"},
+        {"unit longer than its section", demo, [&](Bytes& f) { Put32(f, info, 0x00FFFFFF); },
+         "デバッグ情報のフォーマットが不正です"},
         {"abbreviation code 0x7FFFFFFF", demo,
          [&](Bytes& f) {
              const Bytes code = {0xFF, 0xFF, 0xFF, 0xFF, 0x07};
@@ -96,7 +98,8 @@ TEST_F(BadInput, BrokenFilesAreRefusedAndLeaveBoardAndDatabaseAlone) {
         Bytes file = c.base;
         c.spoil(file);
         const std::string name = "bad" + std::to_string(n++) + ".elf";
-        std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         Bus().Load(0x03E00000, Bytes(0x1000, 0xAA));
         Pc() = 0x1234;
         Line(("L " + name).c_str());
@@ -121,7 +124,8 @@ TEST_F(BadInput, ALineProgramWithLineRangeZeroLeavesTheRestOfTheLoad) {
     Bytes file = ReadFixture("demo-O0");
     const uint32_t line = Section(file, ".debug_line").offset;
     file[line + 13] = 0;  // line_range of the first (only) program
-    std::ofstream("range0.elf", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream("range0.elf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     Line("L range0.elf");
     const std::string out = Output();
     EXPECT_NE(out.find("デバッグ情報のフォーマットが不正です"), std::string::npos) << out;

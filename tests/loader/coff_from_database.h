@@ -80,40 +80,38 @@ private:
         const TypeString s = SymTypeString(r);
         TypeStringReader reader(s, 1);
         switch (s.Kind()) {
-        case kTypeKindPointer: {
-            std::uint8_t form = 0;
-            TypeNumber target = 0;
-            reader.Byte(form);
-            reader.Ref(target);
-            Coff inner = Convert(target);
-            if (inner.type == 0) inner.type = 1;
-            return Derive(inner, 1);
-        }
-        case kTypeKindArray: {
-            std::uint32_t count = 0;
-            TypeNumber element = 0;
-            reader.SizeField(count);
-            reader.Ref(element);
-            Coff c = Derive(Convert(element), 3);
-            for (int i = 3; i > 0; --i) c.dims[i] = c.dims[i - 1];
-            c.dims[0] = static_cast<std::uint16_t>(count);
-            c.size = count * ValSizeOfType(element);
-            c.aux = true;
-            return c;
-        }
-        case kTypeKindFunction: {
-            std::uint8_t mark = 0;
-            TypeNumber result = 0;
-            reader.Byte(mark);
-            Coff inner{1};
-            if (reader.Peek() != kTypeReturnsNothing && reader.Ref(result)) inner = Convert(result);
-            return Derive(inner, 2);
-        }
-        case kTypeKindStruct:
-        case kTypeKindEnum:
-            return Tag(r, s);
-        default:
-            return Coff{4};
+            case kTypeKindPointer: {
+                std::uint8_t form = 0;
+                TypeNumber target = 0;
+                reader.Byte(form);
+                reader.Ref(target);
+                Coff inner = Convert(target);
+                if (inner.type == 0) inner.type = 1;
+                return Derive(inner, 1);
+            }
+            case kTypeKindArray: {
+                std::uint32_t count = 0;
+                TypeNumber element = 0;
+                reader.SizeField(count);
+                reader.Ref(element);
+                Coff c = Derive(Convert(element), 3);
+                for (int i = 3; i > 0; --i) c.dims[i] = c.dims[i - 1];
+                c.dims[0] = static_cast<std::uint16_t>(count);
+                c.size = count * ValSizeOfType(element);
+                c.aux = true;
+                return c;
+            }
+            case kTypeKindFunction: {
+                std::uint8_t mark = 0;
+                TypeNumber result = 0;
+                reader.Byte(mark);
+                Coff inner{1};
+                if (reader.Peek() != kTypeReturnsNothing && reader.Ref(result)) inner = Convert(result);
+                return Derive(inner, 2);
+            }
+            case kTypeKindStruct:
+            case kTypeKindEnum: return Tag(r, s);
+            default: return Coff{4};
         }
     }
 
@@ -151,15 +149,19 @@ private:
                 ValMemberCount(s, cursor);
                 for (MemberInfo m; ValNextMember(cursor, m);) {
                     const bool field = m.location == MemberInfo::Location::kBitField;
-                    members.push_back({std::string(m.name), m.offset, Convert(m.type), field ? m.bitWidth : std::uint8_t{0}});
+                    members.push_back(
+                        {std::string(m.name), m.offset, Convert(m.type), field ? m.bitWidth : std::uint8_t{0}});
                 }
             }
             const std::uint32_t index = w_.Symbol(tag, 0, -2, isEnum ? 10 : 8, isEnum ? 15 : 10,
                                                   {CoffWriter::TagAux(0, static_cast<std::uint16_t>(size))});
             for (const Member& m : members) {
-                if (isEnum) w_.Symbol(m.name, m.offset, -1, 11, 16);
-                else if (m.width) w_.Symbol(m.name, m.offset * 8, -1, m.type.type, 18, {CoffWriter::FieldAux(m.width)});
-                else w_.Symbol(m.name, m.offset, -1, m.type.type, 8, Aux(m.type));
+                if (isEnum)
+                    w_.Symbol(m.name, m.offset, -1, 11, 16);
+                else if (m.width)
+                    w_.Symbol(m.name, m.offset * 8, -1, m.type.type, 18, {CoffWriter::FieldAux(m.width)});
+                else
+                    w_.Symbol(m.name, m.offset, -1, m.type.type, 8, Aux(m.type));
             }
             w_.Symbol(".eos", size, -1, 0, 102, {CoffWriter::TagAux(index, static_cast<std::uint16_t>(size))});
             tags_[r] = index;
@@ -191,54 +193,53 @@ private:
             const ScopeRecord r = *SymScopeRecord(i);
             const Coff c = Convert(r.type);
             switch (r.kind) {
-            case kScopeFile:
-                w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(HandleText(r.name))});
-                break;
-            case kScopeStatic:
-                if (open.empty() && (c.type & 0x30) == 0x20) staticFunctions[r.address] = HandleText(r.name);
-                else w_.Symbol(HandleText(r.name), r.address, text_, c.type, 3, Aux(c));
-                break;
-            case kScopeBlock: {
-                const std::uint32_t end = r.address + r.size - 1;
-                if (!open.empty()) {
-                    w_.Symbol(".bb", r.address, text_, 0, 100, {CoffWriter::BlockAux(0, 0)});
-                    open.push_back({false, end});
+                case kScopeFile: w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(HandleText(r.name))}); break;
+                case kScopeStatic:
+                    if (open.empty() && (c.type & 0x30) == 0x20)
+                        staticFunctions[r.address] = HandleText(r.name);
+                    else
+                        w_.Symbol(HandleText(r.name), r.address, text_, c.type, 3, Aux(c));
+                    break;
+                case kScopeBlock: {
+                    const std::uint32_t end = r.address + r.size - 1;
+                    if (!open.empty()) {
+                        w_.Symbol(".bb", r.address, text_, 0, 100, {CoffWriter::BlockAux(0, 0)});
+                        open.push_back({false, end});
+                        break;
+                    }
+                    // A copy: a map key bound to a field of the packed record would be misaligned.
+                    const std::uint32_t start = r.address;
+                    std::string name = staticFunctions.count(start) ? staticFunctions[start] : std::string();
+                    const std::uint32_t rank = SymFindAtOrBelow(r.address);
+                    const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
+                    const bool external = name.empty() && p && p->address == r.address;
+                    if (external) name = SymPublicName(*p);
+                    const std::uint32_t symbol = w_.Symbol(name, r.address, text_, c.type, external ? 2 : 3,
+                                                           {CoffWriter::FunctionAux(r.size, 0)});
+                    functions_.insert({r.address, name});
+                    std::uint16_t first = 1;
+                    FunctionLines(symbol, r.address, r.address + r.size, first);
+                    w_.Symbol(".bf", r.address, text_, 0, 101, {CoffWriter::BlockAux(first, 0)});
+                    arguments = ValArgumentCount(r.type);
+                    open.push_back({true, end});
                     break;
                 }
-                // A copy: a map key bound to a field of the packed record would be misaligned.
-                const std::uint32_t start = r.address;
-                std::string name = staticFunctions.count(start) ? staticFunctions[start] : std::string();
-                const std::uint32_t rank = SymFindAtOrBelow(r.address);
-                const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
-                const bool external = name.empty() && p && p->address == r.address;
-                if (external) name = SymPublicName(*p);
-                const std::uint32_t symbol = w_.Symbol(name, r.address, text_, c.type, external ? 2 : 3,
-                                                       {CoffWriter::FunctionAux(r.size, 0)});
-                functions_.insert({r.address, name});
-                std::uint16_t first = 1;
-                FunctionLines(symbol, r.address, r.address + r.size, first);
-                w_.Symbol(".bf", r.address, text_, 0, 101, {CoffWriter::BlockAux(first, 0)});
-                arguments = ValArgumentCount(r.type);
-                open.push_back({true, end});
-                break;
-            }
-            case kScopeFrame:
-            case kScopeRegister: {
-                if (r.kind == kScopeFrame && r.base != 0) break;  // no register-relative frames in COFF
-                const bool argument = open.size() == 1 && arguments > 0;
-                if (argument) --arguments;
-                const std::uint8_t storage = r.kind == kScopeFrame ? (argument ? 9 : 1) : (argument ? 17 : 4);
-                w_.Symbol(HandleText(r.name), r.address, -1, c.type, storage, Aux(c));
-                break;
-            }
-            case kScopeEnd:
-                if (open.empty()) break;
-                w_.Symbol(open.back().function ? ".ef" : ".eb", open.back().end, text_, 0,
-                          open.back().function ? 101 : 100, {CoffWriter::BlockAux(0, 0)});
-                open.pop_back();
-                break;
-            default:
-                break;
+                case kScopeFrame:
+                case kScopeRegister: {
+                    if (r.kind == kScopeFrame && r.base != 0) break;  // no register-relative frames in COFF
+                    const bool argument = open.size() == 1 && arguments > 0;
+                    if (argument) --arguments;
+                    const std::uint8_t storage = r.kind == kScopeFrame ? (argument ? 9 : 1) : (argument ? 17 : 4);
+                    w_.Symbol(HandleText(r.name), r.address, -1, c.type, storage, Aux(c));
+                    break;
+                }
+                case kScopeEnd:
+                    if (open.empty()) break;
+                    w_.Symbol(open.back().function ? ".ef" : ".eb", open.back().end, text_, 0,
+                              open.back().function ? 101 : 100, {CoffWriter::BlockAux(0, 0)});
+                    open.pop_back();
+                    break;
+                default: break;
             }
         }
     }

@@ -45,7 +45,8 @@ struct Program {
         w.Symbol("y", 4, -1, 3, kMos);
         w.Symbol(".eos", 8, -1, 0, kEos, {W::TagAux(point, 8)});
         addIndex = w.Symbol("_add", kText, text, 0x24, kExt, {W::FunctionAux(0x10, 0)});
-        w.LineOffsetAt(addIndex + 1, text, w.Lines(text, {{addIndex, 0}, {kText, 1}, {kText + 4, 2}, {kText + 4, 3}, {kText + 0xC, 5}}));
+        w.LineOffsetAt(addIndex + 1, text,
+                       w.Lines(text, {{addIndex, 0}, {kText, 1}, {kText + 4, 2}, {kText + 4, 3}, {kText + 0xC, 5}}));
         w.Symbol(".bf", kText, text, 0, kFcn, {W::BlockAux(10, 0)});
         w.Symbol("a", 4, -1, 4, kArg);
         w.Symbol("b", 8, -1, 4, kArg);
@@ -91,7 +92,8 @@ std::vector<std::string> Scopes() {
         std::string text = std::to_string(r.kind);
         if (r.kind == kScopeFile || ScopeIsVariable(r.kind)) text += " " + NameOf(r.name);
         if (ScopeIsVariable(r.kind)) text += " " + std::to_string(static_cast<int32_t>(r.address));
-        if (r.kind == kScopeBlock || r.kind == kScopeFile) text += " " + std::to_string(r.address - kText) + "+" + std::to_string(r.size);
+        if (r.kind == kScopeBlock || r.kind == kScopeFile)
+            text += " " + std::to_string(r.address - kText) + "+" + std::to_string(r.size);
         out.push_back(text);
     }
     return out;
@@ -100,7 +102,8 @@ std::vector<std::string> Scopes() {
 class CoffReader : public LoadFixture {
 protected:
     std::string LoadBytes(const Bytes& file) {
-        std::ofstream("prog.out", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        std::ofstream("prog.out", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         Line("L prog.out");
         return Output();
     }
@@ -123,7 +126,8 @@ TEST_F(CoffReader, LoadsSectionsPublicsScopesLinesAndTypes) {
     EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectCoff);
     EXPECT_EQ(PublicAddress("add"), kText);
     EXPECT_EQ(PublicAddress("counter"), kData);
-    EXPECT_EQ(ModuleLines(0), (std::vector<std::pair<uint32_t, uint32_t>>{{10, kText}, {12, kText + 4}, {14, kText + 0xC}}));
+    EXPECT_EQ(ModuleLines(0),
+              (std::vector<std::pair<uint32_t, uint32_t>>{{10, kText}, {12, kText + 4}, {14, kText + 0xC}}));
     EXPECT_EQ(Scopes(), (std::vector<std::string>{"1 t.c 0+16", "2 0+16", "4 a 4", "4 b 8", "2 4+8", "4 sum -4", "255",
                                                   "255", "3 flag " + std::to_string(kData + 4)}))
         << "the file record spans add; the static follows the closed function";
@@ -321,17 +325,23 @@ TEST_F(CoffReader, BrokenTablesAreRefused) {
         {"symbol table past the end", [&](Bytes& f) { W::Put32(f, 12, count + 1000); }},
         {"symbol count whose table size overflows 32 bits", [](Bytes& f) { W::Put32(f, 12, 0x0E38E38F); }},
         {"auxiliary entries past the last symbol", [&](Bytes& f) { f[symbol(count - 2) + 17] = 9; }},
-        {"name offset past the string table", [&](Bytes& f) {
+        {"name offset past the string table",
+         [&](Bytes& f) {
              const uint32_t s = symbol(p.addIndex);
              std::fill(f.begin() + s, f.begin() + s + 4, 0);
              W::Put32(f, s + 4, 0x00FFFFFF);
          }},
-        {"file name offset past the string table", [&](Bytes& f) {
+        {"file name offset past the string table",
+         [&](Bytes& f) {
              std::fill(f.begin() + symbol(1), f.begin() + symbol(1) + 4, 0);
              W::Put32(f, symbol(1) + 4, 0x00FFFFFF);
          }},
-        {"end of structure without its tag", [&](Bytes& f) { append(f, {{kEos, 0, {W::TagAux(0, 0)}}}); }},
-        {"structure tags nested beyond 32", [&](Bytes& f) {
+        {"end of structure without its tag",
+         [&](Bytes& f) {
+             append(f, {{kEos, 0, {W::TagAux(0, 0)}}});
+         }},
+        {"structure tags nested beyond 32",
+         [&](Bytes& f) {
              append(f, std::vector<Extra>(33, Extra{kStrTag, 8, {W::TagAux(0, 4)}}));
          }},
     };

@@ -121,7 +121,9 @@ public:
             Put32(f, h + 16, static_cast<std::uint32_t>(s.bytes.size()));
             Put32(f, h + 20, s.bytes.empty() ? 0 : dataAt[i]);
             Put32(f, h + 28, s.lines.empty() ? 0 : linesAt[i]);
-            Put16(f, h + 34, s.declared >= 0 ? static_cast<std::uint16_t>(s.declared) : static_cast<std::uint16_t>(s.lines.size()));
+            Put16(
+                f, h + 34,
+                s.declared >= 0 ? static_cast<std::uint16_t>(s.declared) : static_cast<std::uint16_t>(s.lines.size()));
         }
         for (const auto& s : sections_) f.insert(f.end(), s.bytes.begin(), s.bytes.end());
         for (const auto& s : sections_) {

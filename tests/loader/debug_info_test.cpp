@@ -90,7 +90,8 @@ TEST_F(DebugInfo, EveryScopeGdbShowsHasItsVariablesAtTheirPlaces) {
             SCOPED_TRACE(function + " " + line);
             const auto [first, last] = vars.equal_range(m[1]);
             ASSERT_NE(first, last);
-            const uint32_t where = isFrame ? static_cast<uint32_t>(std::stol(m[2])) : static_cast<uint32_t>(std::stoul(m[2], nullptr, 16));
+            const uint32_t where =
+                isFrame ? static_cast<uint32_t>(std::stol(m[2])) : static_cast<uint32_t>(std::stoul(m[2], nullptr, 16));
             bool found = false;
             for (auto it = first; it != last; ++it) {
                 found |= it->second.kind == (isFrame ? kScopeFrame : kScopeStatic) && it->second.address == where &&
@@ -116,10 +117,10 @@ TEST_F(DebugInfo, GlobalsCarryTheirTypes) {
         TypeNumber builtin;  // after typedefs
         uint32_t size;
     } scalars[] = {
-        {"_g_char", 0x80, 1},   {"_g_schar", 0x80, 1},  {"_g_uchar", 0x84, 1}, {"_g_short", 0x81, 2},
-        {"_g_ushort", 0x85, 2}, {"_g_int", 0x82, 4},    {"_g_uint", 0x86, 4},  {"_g_long", 0x82, 4},
-        {"_g_ulong", 0x86, 4},  {"_g_llong", 0x83, 8},  {"_g_ullong", 0x87, 8}, {"_g_bool", 0x8E, 1},
-        {"_g_u8", 0x84, 1},     {"_g_u16", 0x85, 2},    {"_g_u32", 0x86, 4},   {"_g_float", 0x88, 4},
+        {"_g_char", 0x80, 1},   {"_g_schar", 0x80, 1},   {"_g_uchar", 0x84, 1},  {"_g_short", 0x81, 2},
+        {"_g_ushort", 0x85, 2}, {"_g_int", 0x82, 4},     {"_g_uint", 0x86, 4},   {"_g_long", 0x82, 4},
+        {"_g_ulong", 0x86, 4},  {"_g_llong", 0x83, 8},   {"_g_ullong", 0x87, 8}, {"_g_bool", 0x8E, 1},
+        {"_g_u8", 0x84, 1},     {"_g_u16", 0x85, 2},     {"_g_u32", 0x86, 4},    {"_g_float", 0x88, 4},
         {"_g_double", 0x89, 8}, {"_g_ldouble", 0x89, 8},
     };
     for (const auto& s : scalars) {
@@ -133,9 +134,9 @@ TEST_F(DebugInfo, GlobalsCarryTheirTypes) {
         const char* name;
         uint32_t size;
     } composites[] = {
-        {"_g_word", 4}, {"_g_bits8", 1}, {"_g_bits16", 2}, {"_g_bits32", 4}, {"_g_origin", 4},
-        {"_g_matrix", 48}, {"_g_bytes", 8}, {"_g_text", 16}, {"_g_points", 12}, {"_g_pint", 4},
-        {"_g_pppint", 4}, {"_g_strings", 16}, {"_g_node1", 8},
+        {"_g_word", 4},    {"_g_bits8", 1},    {"_g_bits16", 2}, {"_g_bits32", 4},  {"_g_origin", 4},
+        {"_g_matrix", 48}, {"_g_bytes", 8},    {"_g_text", 16},  {"_g_points", 12}, {"_g_pint", 4},
+        {"_g_pppint", 4},  {"_g_strings", 16}, {"_g_node1", 8},
     };
     for (const auto& c : composites) {
         SCOPED_TRACE(c.name);
@@ -159,7 +160,7 @@ TEST_F(DebugInfo, MembersAndBitFieldsLandOnTheirBytesAndBits) {
         MemberInfo m;
         for (uint32_t i = 0; i < count && ValNextMember(cursor, m); ++i) {
             if (m.name != name) continue;
-            const uint32_t word = Bus().Read32(base + m.offset) ;
+            const uint32_t word = Bus().Read32(base + m.offset);
             if (m.location != MemberInfo::Location::kBitField) {
                 const uint32_t size = ValSizeOfType(m.type);
                 const uint32_t mask = size >= 4 ? 0xFFFFFFFF : (1u << (8 * size)) - 1;
@@ -175,10 +176,12 @@ TEST_F(DebugInfo, MembersAndBitFieldsLandOnTheirBytesAndBits) {
         const char* name;
         int64_t value;  // as stored: signed fields in their width
     } cases[] = {
-        {"_g_bits8", "a", 1},      {"_g_bits8", "b", 5},       {"_g_bits8", "c", 9},
-        {"_g_bits16", "x", 17},    {"_g_bits16", "y", 64 - 20}, {"_g_bits16", "z", 30},
-        {"_g_bits32", "lo", 0xABC}, {"_g_bits32", "mid", 512 - 200}, {"_g_bits32", "flag", 1},
-        {"_g_bits32", "hi", 0x3FF}, {"_g_origin", "x", 0xFFFD},  {"_g_origin", "y", 4},
+        {"_g_bits8", "a", 1},         {"_g_bits8", "b", 5},
+        {"_g_bits8", "c", 9},         {"_g_bits16", "x", 17},
+        {"_g_bits16", "y", 64 - 20},  {"_g_bits16", "z", 30},
+        {"_g_bits32", "lo", 0xABC},   {"_g_bits32", "mid", 512 - 200},
+        {"_g_bits32", "flag", 1},     {"_g_bits32", "hi", 0x3FF},
+        {"_g_origin", "x", 0xFFFD},   {"_g_origin", "y", 4},
         {"_g_word", "u", 0x40490FDB}, {"_g_node2", "value", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(member(c.global, c.name), c.value) << c.global << "." << c.name;

@@ -68,7 +68,8 @@ public:
         const Bytes b = Le(base, 4);
         t.insert(t.end(), b.begin(), b.end());
         for (const auto& [l, delta] : rows) {
-            for (const Bytes& part : {Le(l, 4), Le(0xFFFF, 2), Le(delta, 4)}) t.insert(t.end(), part.begin(), part.end());
+            for (const Bytes& part : {Le(l, 4), Le(0xFFFF, 2), Le(delta, 4)})
+                t.insert(t.end(), part.begin(), part.end());
         }
         t.insert(t.end(), 10, 0);
         line.insert(line.end(), t.begin(), t.end());

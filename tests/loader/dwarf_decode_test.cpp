@@ -192,8 +192,8 @@ Bytes LineProgram(std::uint8_t lineRange, std::uint8_t opcodeBase, const Bytes& 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> RunRows(const Bytes& section, DwarfLineResult& result) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
     DwarfLineProgram program;
-    result = DwarfRunLineProgram(section, 0, program, [&](const DwarfLineRow& r) { rows.emplace_back(r.line, r.address); },
-                                 [] {});
+    result = DwarfRunLineProgram(
+        section, 0, program, [&](const DwarfLineRow& r) { rows.emplace_back(r.line, r.address); }, [] {});
     return rows;
 }
 

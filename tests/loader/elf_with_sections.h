@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-inline std::vector<std::uint8_t> ElfWithSections(std::vector<std::uint8_t> f,
-                                                 const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& added) {
+inline std::vector<std::uint8_t> ElfWithSections(
+    std::vector<std::uint8_t> f, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& added) {
     const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(f[at] | f[at + 1] << 8); };
     const auto u32 = [&](const std::vector<std::uint8_t>& b, std::size_t at) {
         return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

@@ -21,10 +21,15 @@ inline std::vector<std::uint8_t> ReadFixture(const std::string& program, const c
 }
 
 inline const std::vector<std::string>& AllFixturePrograms() {
-    static const std::vector<std::string> programs = {
-        "calls-O0", "calls-O0-nonstrict", "calls-O2", "calls-O2-nonstrict", "demo-O0", "demo-O0-nodebug",
-        "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0", "sjis-O2",
-        "sysio-O0", "sysio-O2", "types-O0", "types-O2"};
+    static const std::vector<std::string> programs = {"calls-O0", "calls-O0-nonstrict",
+                                                      "calls-O2", "calls-O2-nonstrict",
+                                                      "demo-O0",  "demo-O0-nodebug",
+                                                      "demo-O2",  "demo-O2-split",
+                                                      "isr-O0",   "isr-O2",
+                                                      "multi-O0", "multi-O2",
+                                                      "sjis-O0",  "sjis-O2",
+                                                      "sysio-O0", "sysio-O2",
+                                                      "types-O0", "types-O2"};
     return programs;
 }
 

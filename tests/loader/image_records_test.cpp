@@ -53,8 +53,8 @@ protected:
 };
 
 TEST_F(ImageRecordTest, OffsetAppliesToEveryDataRecord) {
-    WriteFile("PROG.S", Record('0', 0, 2, {'h', 'i'}) + Record('1', 0x100, 2, {1, 2, 3}) +
-                            Record('5', 2, 2, {}) + Record('1', 0x200, 2, {4, 5}) + Record('9', 0, 2, {}));
+    WriteFile("PROG.S", Record('0', 0, 2, {'h', 'i'}) + Record('1', 0x100, 2, {1, 2, 3}) + Record('5', 2, 2, {}) +
+                            Record('1', 0x200, 2, {4, 5}) + Record('9', 0, 2, {}));
     EXPECT_EQ(Outcome("RD PROG.S,3E00000"), "\rComplete: 03e00100-03e00201");
     EXPECT_EQ(Get(kRamBase + 0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(Get(kRamBase + 0x200, 2), (std::vector<uint8_t>{4, 5}));
@@ -92,15 +92,18 @@ TEST_F(ImageRecordTest, BadRecordsStopTheReadingAndNothingBadIsWritten) {
     } cases[] = {
         {good + badSum + Record('7', 0, 4, {}), kBadRecord},
         {good, kNoEnd},
-        {good + "S30603E0001001F\r\n" + Record('7', 0, 4, {}), kBadRecord},   // one digit too many
-        {good + "S30603E00010BBF\r\n" + Record('7', 0, 4, {}), kBadRecord},   // one digit short
-        {good + "S30303E0001001\r\n" + Record('7', 0, 4, {}), kBadRecord},    // count below the address
-        {good + "S40603E00010BB47\r\n", kBadRecord},                          // S4 is not taken
+        {good + "S30603E0001001F\r\n" + Record('7', 0, 4, {}), kBadRecord},  // one digit too many
+        {good + "S30603E00010BBF\r\n" + Record('7', 0, 4, {}), kBadRecord},  // one digit short
+        {good + "S30303E0001001\r\n" + Record('7', 0, 4, {}), kBadRecord},   // count below the address
+        {good + "S40603E00010BB47\r\n", kBadRecord},                         // S4 is not taken
         {good + "S3X603E00010BB47\r\n", kBadRecord},
-        {good + "S30603E0G010BB47\r\n", kBadRecord},                          // not a hex digit
+        {good + "S30603E0G010BB47\r\n", kBadRecord},  // not a hex digit
         {good + "S1FF" + std::string(10000, '0') + "\r\n" + Record('7', 0, 4, {}), kBadRecord},
         {good + Record('3', 0xFFFFFFFF, 4, {1, 2}) + Record('7', 0, 4, {}), kBadRecord},  // wraps
-        {std::string("\x7f" "ELF\x01\x01\x01\0\0\0S\0\0\0\0\0", 16), kBadRecord},  // 16 bytes, all in the literal
+        {std::string("\x7f"
+                     "ELF\x01\x01\x01\0\0\0S\0\0\0\0\0",
+                     16),
+         kBadRecord},  // 16 bytes, all in the literal
         {std::string("\x01\x02\x03", 3), kNoEnd},
     };
     for (const auto& c : cases) {
@@ -128,14 +131,26 @@ TEST_F(ImageRecordTest, WritesOutsideTheMapAreMapErrors) {
 TEST_F(ImageRecordTest, WriteRecordsShortLastRecordAndTheOffset) {
     PutCounting(kRamBase + 0x1000, 0x41);
     EXPECT_EQ(Outcome("WR PROG.S,3E01000,3E0103F"), "\rComplete: 03e01000-03e0103f");
-    std::string expected = "S3" "25" "03E01000" "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F" "F7\r\n";
-    expected += "S3" "25" "03E01020" "202122232425262728292A2B2C2D2E2F303132333435363738393A3B3C3D3E3F" "D7\r\n";
+    std::string expected =
+        "S3"
+        "25"
+        "03E01000"
+        "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F"
+        "F7\r\n";
+    expected +=
+        "S3"
+        "25"
+        "03E01020"
+        "202122232425262728292A2B2C2D2E2F303132333435363738393A3B3C3D3E3F"
+        "D7\r\n";
     const std::string text = Slurp("PROG.S");
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_EQ(text.substr(expected.size()), "S70500000000FA\r\n");
     // One byte more: a short record with that byte alone.
     EXPECT_EQ(Outcome("WR PROG.S,3E01000,3E01040"), "\rComplete: 03e01000-03e01040");
-    EXPECT_EQ(Slurp("PROG.S").substr(expected.size()), "S30603E0104040" "86\r\nS70500000000FA\r\n");
+    EXPECT_EQ(Slurp("PROG.S").substr(expected.size()),
+              "S30603E0104040"
+              "86\r\nS70500000000FA\r\n");
     EXPECT_EQ(Outcome("WR PROG.S,3E01000,3E0101F,3E01000"), "\rComplete: 03e01000-03e0101f");
     EXPECT_EQ(Slurp("PROG.S").substr(0, 12), "S32500000000");
     // Whatever the name's case, S and MX choose records; others a raw image.

@@ -25,7 +25,8 @@ std::vector<std::pair<std::string, uint32_t>> GlobalSymbols(const std::string& p
     const std::regex row(R"(^([0-9a-f]{8}) ([TDBRAWV]) (\S+)$)");
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (std::regex_match(line, m, row)) symbols.emplace_back(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
+        if (std::regex_match(line, m, row))
+            symbols.emplace_back(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
     }
     return symbols;
 }
@@ -78,7 +79,8 @@ namespace {
 class LoadNames : public LoadFixture {
 protected:
     void Place(const char* name) {
-        std::filesystem::copy_file(FixturePath("demo-O0-nodebug"), name, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(FixturePath("demo-O0-nodebug"), name,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     std::string Loaded(const char* typed) {
         Line((std::string("L ") + typed).c_str());
@@ -126,10 +128,22 @@ TEST_F(LoadAndRun, EveryProgramRunsToItsResult) {
         const char* program;
         uint32_t result;
     } cases[] = {
-        {"calls-O0", 3635762}, {"calls-O2", 3635762}, {"calls-O0-nonstrict", 3635762}, {"calls-O2-nonstrict", 3635762},
-        {"types-O0", 456},     {"types-O2", 456},     {"multi-O0", 10179},             {"multi-O2", 10179},
-        {"sjis-O0", 301728},   {"sjis-O2", 301728},   {"isr-O0", 84},                  {"isr-O2", 84},
-        {"demo-O0", 5550292},  {"demo-O2", 5550292},  {"demo-O2-split", 5550292},      {"demo-O0-nodebug", 5550292},
+        {"calls-O0", 3635762},
+        {"calls-O2", 3635762},
+        {"calls-O0-nonstrict", 3635762},
+        {"calls-O2-nonstrict", 3635762},
+        {"types-O0", 456},
+        {"types-O2", 456},
+        {"multi-O0", 10179},
+        {"multi-O2", 10179},
+        {"sjis-O0", 301728},
+        {"sjis-O2", 301728},
+        {"isr-O0", 84},
+        {"isr-O2", 84},
+        {"demo-O0", 5550292},
+        {"demo-O2", 5550292},
+        {"demo-O2-split", 5550292},
+        {"demo-O0-nodebug", 5550292},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);

@@ -69,4 +69,3 @@ inline Snapshot Take() {
     }
     return s;
 }
-

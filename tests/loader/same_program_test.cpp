@@ -44,7 +44,8 @@ TEST_F(SameProgram, DemoInCoffLoadsAsItsDwarf2Load) {
     const std::string dwarfValues = ValuesAtMain();
     EXPECT_NE(dwarfValues.find("\"Hello from V850\\r\\n\""), std::string::npos) << dwarfValues;
     const auto coff = CoffFromDatabase().Build(ReadFixture("demo-O0"));
-    std::ofstream("demo.out", std::ios::binary).write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
+    std::ofstream("demo.out", std::ios::binary)
+        .write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
     Line("L demo.out");
     Output();
     ASSERT_EQ(g_ldLoadError, 0u);
@@ -66,7 +67,8 @@ TEST_F(SameProgram, DemoInVdebugLoadsAsItsDwarf2Load) {
     const VdebugWriter v = VdebugFromDatabase().Build();
     const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"),
                                      {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
-    std::ofstream("demo.elf", std::ios::binary).write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
+    std::ofstream("demo.elf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
     g_engineOptions.objectFormat = kFormatVdebug;
     Line("L demo.elf");
     Output();
@@ -84,12 +86,14 @@ TEST_F(SameProgram, DemoInVdebugLoadsAsItsDwarf2Load) {
 TEST_F(SameProgram, ElfWithDwarf1SectionsGoesToTheDwarf1Reader) {
     Dwarf1Writer w;
     const uint32_t lines = w.Lines(0x03E00100, {{7, 0}, {8, 4}});
-    w.Entry(0x11, {Dwarf1Writer::Str(0x38, "one.c"), Dwarf1Writer::U32(0x111, 0x03E00100), Dwarf1Writer::U32(0x121, 0x03E00110),
-                   Dwarf1Writer::U32(0x106, lines)},
+    w.Entry(0x11,
+            {Dwarf1Writer::Str(0x38, "one.c"), Dwarf1Writer::U32(0x111, 0x03E00100),
+             Dwarf1Writer::U32(0x121, 0x03E00110), Dwarf1Writer::U32(0x106, lines)},
             true);
     w.End();
     const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug", w.debug}, {".line", w.line}});
-    std::ofstream("one.elf", std::ios::binary).write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
+    std::ofstream("one.elf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
     Line("L one.elf");
     Output();
     ASSERT_EQ(g_ldLoadError, 0u);
@@ -105,7 +109,8 @@ TEST_F(SameProgram, TypesInCoffLoadAsTheirDwarf2Load) {
     ASSERT_EQ(g_ldLoadError, 0u);
     const Snapshot dwarf = Take();
     const auto coff = CoffFromDatabase().Build(ReadFixture("types-O0"));
-    std::ofstream("types.out", std::ios::binary).write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
+    std::ofstream("types.out", std::ios::binary)
+        .write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
     Line("L types.out");
     Output();
     ASSERT_EQ(g_ldLoadError, 0u);

@@ -62,48 +62,49 @@ private:
         const TypeString s = SymTypeString(r);
         TypeStringReader reader(s, 1);
         switch (s.Kind()) {
-        case kTypeKindPointer: {
-            std::uint8_t form = 0;
-            TypeNumber target = 0;
-            reader.Byte(form);
-            reader.Ref(target);
-            Ref inner = building_.count(ValResolveTypedef(target)) ? Ref{20, 20} : Convert(target);
-            ++inner.pointers;
-            return inner;
-        }
-        case kTypeKindArray: {
-            std::uint32_t count = 0;
-            TypeNumber element = 0;
-            reader.SizeField(count);
-            reader.Ref(element);
-            Attrs a = Attributes(Convert(element));
-            a.insert(a.begin(), {4, count * ValSizeOfType(element)});
-            return Ref{44, done_[r] = w_.Record(2, a)};
-        }
-        case kTypeKindStruct: {
-            building_.insert(r);
-            std::uint32_t bits = 0, count = 0;
-            std::string_view tag;
-            reader.SizeField(bits);
-            reader.CountField(count);
-            reader.Name(tag);
-            std::vector<std::pair<std::string, std::pair<std::uint32_t, Ref>>> members;
-            MemberCursor cursor;
-            ValMemberCount(s, cursor);
-            for (MemberInfo m; ValNextMember(cursor, m);) members.push_back({std::string(m.name), {m.offset, Convert(m.type)}});
-            const std::uint32_t at = w_.Record(1, {{15, w_.Name(std::string(tag))}, {4, ValSizeOfType(r)}, {5, count}});
-            for (const auto& [name, place] : members) {
-                Attrs a = Attributes(place.second);
-                a.insert(a.begin(), {15, w_.Name(name)});
-                a.push_back({4, place.first});
-                w_.Record(21, a);
+            case kTypeKindPointer: {
+                std::uint8_t form = 0;
+                TypeNumber target = 0;
+                reader.Byte(form);
+                reader.Ref(target);
+                Ref inner = building_.count(ValResolveTypedef(target)) ? Ref{20, 20} : Convert(target);
+                ++inner.pointers;
+                return inner;
             }
-            w_.Record(8, {});
-            building_.erase(r);
-            return Ref{44, done_[r] = at};
-        }
-        default:
-            return Ref{20, 7};
+            case kTypeKindArray: {
+                std::uint32_t count = 0;
+                TypeNumber element = 0;
+                reader.SizeField(count);
+                reader.Ref(element);
+                Attrs a = Attributes(Convert(element));
+                a.insert(a.begin(), {4, count * ValSizeOfType(element)});
+                return Ref{44, done_[r] = w_.Record(2, a)};
+            }
+            case kTypeKindStruct: {
+                building_.insert(r);
+                std::uint32_t bits = 0, count = 0;
+                std::string_view tag;
+                reader.SizeField(bits);
+                reader.CountField(count);
+                reader.Name(tag);
+                std::vector<std::pair<std::string, std::pair<std::uint32_t, Ref>>> members;
+                MemberCursor cursor;
+                ValMemberCount(s, cursor);
+                for (MemberInfo m; ValNextMember(cursor, m);)
+                    members.push_back({std::string(m.name), {m.offset, Convert(m.type)}});
+                const std::uint32_t at =
+                    w_.Record(1, {{15, w_.Name(std::string(tag))}, {4, ValSizeOfType(r)}, {5, count}});
+                for (const auto& [name, place] : members) {
+                    Attrs a = Attributes(place.second);
+                    a.insert(a.begin(), {15, w_.Name(name)});
+                    a.push_back({4, place.first});
+                    w_.Record(21, a);
+                }
+                w_.Record(8, {});
+                building_.erase(r);
+                return Ref{44, done_[r] = at};
+            }
+            default: return Ref{20, 7};
         }
     }
 
@@ -124,65 +125,65 @@ private:
         for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
             const ScopeRecord r = *SymScopeRecord(i);
             switch (r.kind) {
-            case kScopeFile:
-                w_.Record(22, {{15, w_.Name(HandleText(r.name))}});
-                w_.Record(26, {{4, r.address}, {21, r.address + r.size}});
-                break;
-            case kScopeStatic: {
-                if (open.empty() && SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindFunction) {
-                    staticFunctions[r.address] = HandleText(r.name);
+                case kScopeFile:
+                    w_.Record(22, {{15, w_.Name(HandleText(r.name))}});
+                    w_.Record(26, {{4, r.address}, {21, r.address + r.size}});
+                    break;
+                case kScopeStatic: {
+                    if (open.empty() && SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindFunction) {
+                        staticFunctions[r.address] = HandleText(r.name);
+                        break;
+                    }
+                    Attrs a = Attributes(Convert(r.type));
+                    a.insert(a.begin(), {15, w_.Name(HandleText(r.name))});
+                    a.push_back({23, r.address});
+                    w_.Record(20, a);
                     break;
                 }
-                Attrs a = Attributes(Convert(r.type));
-                a.insert(a.begin(), {15, w_.Name(HandleText(r.name))});
-                a.push_back({23, r.address});
-                w_.Record(20, a);
-                break;
-            }
-            case kScopeBlock: {
-                if (!open.empty()) {
+                case kScopeBlock: {
+                    if (!open.empty()) {
+                        w_.Record(19, {});
+                        open.push_back({false, r.address, r.address + r.size});
+                        break;
+                    }
+                    const bool isStatic = staticFunctions.count(r.address) != 0;
+                    std::string name = isStatic ? staticFunctions[r.address] : std::string();
+                    const std::uint32_t rank = SymFindAtOrBelow(r.address);
+                    const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
+                    if (!isStatic && p && p->address == r.address) name = SymPublicName(*p);
+                    const TypeString s = SymTypeString(ValResolveTypedef(r.type));
+                    TypeStringReader reader(s, 2);
+                    TypeNumber result = 0;
+                    const Ref returns =
+                        reader.Peek() == kTypeReturnsNothing || !reader.Ref(result) ? Ref{20, 20} : Convert(result);
+                    arguments = ValArgumentCount(r.type);
+                    Attrs a = Attributes(returns);
+                    a.insert(a.begin(), {{15, w_.Name(name)}, {4, r.address}, {21, r.address + r.size}});
+                    a.push_back({33, arguments});
+                    w_.Record(isStatic ? 17 : 12, a);
                     w_.Record(19, {});
-                    open.push_back({false, r.address, r.address + r.size});
+                    Lines(r.address, r.address + r.size);
+                    open.push_back({true, r.address, r.address + r.size});
                     break;
                 }
-                const bool isStatic = staticFunctions.count(r.address) != 0;
-                std::string name = isStatic ? staticFunctions[r.address] : std::string();
-                const std::uint32_t rank = SymFindAtOrBelow(r.address);
-                const PublicSymbol* p = rank ? SymPublicByRank(rank - 1) : nullptr;
-                if (!isStatic && p && p->address == r.address) name = SymPublicName(*p);
-                const TypeString s = SymTypeString(ValResolveTypedef(r.type));
-                TypeStringReader reader(s, 2);
-                TypeNumber result = 0;
-                const Ref returns = reader.Peek() == kTypeReturnsNothing || !reader.Ref(result) ? Ref{20, 20} : Convert(result);
-                arguments = ValArgumentCount(r.type);
-                Attrs a = Attributes(returns);
-                a.insert(a.begin(), {{15, w_.Name(name)}, {4, r.address}, {21, r.address + r.size}});
-                a.push_back({33, arguments});
-                w_.Record(isStatic ? 17 : 12, a);
-                w_.Record(19, {});
-                Lines(r.address, r.address + r.size);
-                open.push_back({true, r.address, r.address + r.size});
-                break;
-            }
-            case kScopeFrame:
-            case kScopeRegister: {
-                if (r.kind == kScopeFrame && r.base != 0) break;
-                const bool argument = open.size() == 1 && arguments > 0;
-                if (argument) --arguments;
-                Attrs a = Attributes(Convert(r.type));
-                a.insert(a.begin(), {15, w_.Name(HandleText(r.name))});
-                a.push_back({static_cast<std::uint16_t>(r.kind == kScopeFrame ? 24 : 25), r.address});
-                w_.Record(argument ? 10 : 20, a);
-                break;
-            }
-            case kScopeEnd:
-                if (open.empty()) break;
-                w_.Record(5, {{4, open.back().start}, {21, open.back().end}});
-                if (open.back().function) w_.Record(7, {});
-                open.pop_back();
-                break;
-            default:
-                break;
+                case kScopeFrame:
+                case kScopeRegister: {
+                    if (r.kind == kScopeFrame && r.base != 0) break;
+                    const bool argument = open.size() == 1 && arguments > 0;
+                    if (argument) --arguments;
+                    Attrs a = Attributes(Convert(r.type));
+                    a.insert(a.begin(), {15, w_.Name(HandleText(r.name))});
+                    a.push_back({static_cast<std::uint16_t>(r.kind == kScopeFrame ? 24 : 25), r.address});
+                    w_.Record(argument ? 10 : 20, a);
+                    break;
+                }
+                case kScopeEnd:
+                    if (open.empty()) break;
+                    w_.Record(5, {{4, open.back().start}, {21, open.back().end}});
+                    if (open.back().function) w_.Record(7, {});
+                    open.pop_back();
+                    break;
+                default: break;
             }
         }
     }

@@ -126,7 +126,8 @@ TEST_F(VdebugReader, ReadsUnitsFunctionsBlocksVariablesTypesAndLines) {
     ASSERT_EQ(SymModuleCount(), 1u);
     const SourceModule* module = SymModuleRecord(0);
     std::vector<std::pair<uint32_t, uint32_t>> rows;
-    for (uint32_t i = 0; i < module->lineCount; ++i) rows.emplace_back(SymLineRecord(*module, i)->line, SymLineRecord(*module, i)->address);
+    for (uint32_t i = 0; i < module->lineCount; ++i)
+        rows.emplace_back(SymLineRecord(*module, i)->line, SymLineRecord(*module, i)->address);
     EXPECT_EQ(rows, (std::vector<std::pair<uint32_t, uint32_t>>{{10, 0x1000}, {11, 0x1008}, {12, 0x1010}}));
 }
 
@@ -139,7 +140,11 @@ TEST_F(VdebugReader, BrokenRecordsAreRefused) {
         {"a record shorter than its header", [](V& w) { w.debug[2] = 5, w.debug[3] = 0; }, kLdBadFormat},
         {"a record longer than the section", [](V& w) { w.debug[2] = 0xFF, w.debug[3] = 0x7F; }, kLdBadFormat},
         {"a truncated section", [](V& w) { w.debug.resize(w.debug.size() - 3); }, kLdBadFormat},
-        {"attribute code 45", [](V& w) { w.Record(13, {{45, 0}}); }, kLdBadFormat},
+        {"attribute code 45",
+         [](V& w) {
+             w.Record(13, {{45, 0}});
+         },
+         kLdBadFormat},
         {"an attribute value crossing its record's end",
          [](V& w) {
              w.Record(13, {{4, 0}});
@@ -147,7 +152,11 @@ TEST_F(VdebugReader, BrokenRecordsAreRefused) {
              w.debug[w.debug.size() - 12] = 10;  // the length no longer covers the value
          },
          kLdBadFormat},
-        {"a name offset past the string table", [](V& w) { w.Record(22, {{15, 0x7FFFFFF}}); }, kLdBadFormat},
+        {"a name offset past the string table",
+         [](V& w) {
+             w.Record(22, {{15, 0x7FFFFFF}});
+         },
+         kLdBadFormat},
         {"blocks nested beyond 256",
          [](V& w) {
              w.Record(12, {{15, w.Name("_deep")}, {4, 0x1020}, {21, 0x1030}});
@@ -156,9 +165,11 @@ TEST_F(VdebugReader, BrokenRecordsAreRefused) {
          kLdBadFormat},
         {"a function entry of the line table outside every file", [](V& w) { w.Line(0, 0x9000, 0); }, kLdBadFormat},
         {"no .vdebug: nothing is read, not even the lines", [](V& w) { w.debug.clear(); }, kLdOk},
-        {"block and function ends without begins", [](V& w) {
+        {"block and function ends without begins",
+         [](V& w) {
              for (int i = 0; i < 3; ++i) w.Record(5, {}), w.Record(7, {}), w.Record(8, {});
-         }, kLdOk},
+         },
+         kLdOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

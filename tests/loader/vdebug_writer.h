@@ -50,10 +50,21 @@ public:
 private:
     static std::size_t Size(std::uint16_t code) {
         switch (code) {
-        case 0: return 0;
-        case 1: case 3: case 8: case 9: case 18: case 20: case 22: case 33: case 38: case 39: case 42: case 43: return 2;
-        case 24: return 6;
-        default: return 4;
+            case 0: return 0;
+            case 1:
+            case 3:
+            case 8:
+            case 9:
+            case 18:
+            case 20:
+            case 22:
+            case 33:
+            case 38:
+            case 39:
+            case 42:
+            case 43: return 2;
+            case 24: return 6;
+            default: return 4;
         }
     }
     static void Put(Bytes& b, std::uint32_t v, std::size_t n) {

@@ -25,7 +25,8 @@ protected:
         g_functionKeyMacros.fill(0);
         g_defineTable.fill(0);
         dir_ = std::filesystem::path(::testing::TempDir()) /
-               ("history_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("history_" + std::to_string(getpid()) + "_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         saved_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
@@ -49,8 +50,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     static void WriteFile(const std::vector<uint8_t>& bytes) {
-        std::ofstream(kHistoryFileName, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(kHistoryFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     std::filesystem::path dir_, saved_;
@@ -126,8 +127,8 @@ TEST_F(HistoryTest, FileLayoutIsByteExactAndReadsBack) {
     ASSERT_EQ(bytes.size(), 1406u + 1 + 7 + 8 + 5 + 31);
     EXPECT_EQ(bytes[0], 12);  // head behind "D 100\0U 300\0"
     EXPECT_EQ(bytes[1], 0);
-    EXPECT_EQ(bytes[2], 0);   // tail
-    EXPECT_EQ(bytes[4], 1);   // non-empty
+    EXPECT_EQ(bytes[2], 0);  // tail
+    EXPECT_EQ(bytes[4], 1);  // non-empty
     EXPECT_EQ(std::memcmp(&bytes[6], "D 100\0U 300\0", 12), 0);
     EXPECT_EQ(std::memcmp(&bytes[1406], "\0G main\0\0\0\0\0\0\0\0\0N 10\0", 21), 0);
 

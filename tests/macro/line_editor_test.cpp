@@ -42,10 +42,10 @@ std::vector<Key> Esc(char letter) {
         uint16_t keyCode, shift;
     };
     constexpr Binding kBindings[] = {
-        {'i', kKeyInsert, 0},          {'d', kKeyDelete, 0},          {'u', kKeyUp, kShiftShift},
-        {'n', kKeyDown, kShiftShift},  {'l', kKeyLeft, kShiftShift},  {'r', kKeyRight, kShiftShift},
+        {'i', kKeyInsert, 0},           {'d', kKeyDelete, 0},           {'u', kKeyUp, kShiftShift},
+        {'n', kKeyDown, kShiftShift},   {'l', kKeyLeft, kShiftShift},   {'r', kKeyRight, kShiftShift},
         {'f', kKeyF1 + 4, kShiftShift}, {'a', kKeyF1 + 3, kShiftShift}, {'c', kKeyF1 + 2, kShiftShift},
-        {'1', kKeyF1, kShiftShift},    {'h', kKeyF1 + 1, kShiftShift}, {'C', kKeyF1 + 6, kShiftShift},
+        {'1', kKeyF1, kShiftShift},     {'h', kKeyF1 + 1, kShiftShift}, {'C', kKeyF1 + 6, kShiftShift},
         {'A', kKeyF1 + 7, kShiftShift}, {'H', kKeyF1 + 5, kShiftShift},
     };
     for (const Binding& b : kBindings) {

@@ -65,8 +65,9 @@ TEST_F(MacroStoreTest, BuiltinsAreDefinedByTheirTextsInDescendingOrder) {
     const std::vector<std::string> names = Names();
     ASSERT_EQ(names.size(), 119u);
     EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<uint8_t>(x) < static_cast<uint8_t>(y);
+        });
     }));
     EXPECT_EQ(Body("Q"), "EXIT %0\r");
     EXPECT_EQ(Body("WHILE{"), "\x82\r");
@@ -140,7 +141,7 @@ TEST_F(MacroStoreTest, BodyLinesExpandTheirArguments) {
     };
     const Case cases[] = {
         {"A %0 B %1\r", {"A first B "}},  // "[x" loses its first and last characters
-        {"%2|%9|\r", {"a,b||"}},  // [a,b] passes a,b; a missing argument gives nothing
+        {"%2|%9|\r", {"a,b||"}},          // [a,b] passes a,b; a missing argument gives nothing
         {"100%%\r%q\r", {"100%", "q"}},
         {"50%\rnext\r", {"50%", "next"}},  // a '%' at the end of a line does not swallow the line end
         {"last%", {}},                     // nor the end of the body

@@ -81,7 +81,8 @@ TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
 
     const std::string file = ReadFile(dir / "show.mcr");
     // Q ("EXIT %0") has a text body and is listed with the user's macros, in ascending order.
-    EXPECT_EQ(file.rfind("* loading show.mcr\r\nnlist\r\n{Q\r\nEXIT %0\r\n}\r\n{SHOW\r\nPF 'start &d\\n',%0\r\n", 0), 0u)
+    EXPECT_EQ(file.rfind("* loading show.mcr\r\nnlist\r\n{Q\r\nEXIT %0\r\n}\r\n{SHOW\r\nPF 'start &d\\n',%0\r\n", 0),
+              0u)
         << file;
     EXPECT_NE(file.find("}WHILE 0\r\n}\r\nlist\r\n* load end\r\n"), std::string::npos) << file;
 
@@ -94,7 +95,8 @@ TEST(MacroSession, DefinedMacroRunsAgainFromItsMacroFile) {
 TEST(MacroSession, LogAndAppendedLogHoldBothPartsWithOneCtrlZ) {
     const ConfiguredDirectory configured;
     const std::filesystem::path& dir = configured.Path();
-    const CliRun run = RunCli(configured, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
+    const CliRun run =
+        RunCli(configured, ">session.log\nPF 'first part'\n>\n>>session.log\nPF 'second part'\n>\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     const std::string log = ReadFile(dir / "session.log");
     const auto first = log.find("first part");
@@ -139,9 +141,9 @@ TEST(MacroSession, ErrorInANestedMacroAbandonsEverything) {
     const std::filesystem::path& dir = configured.Path();
     WriteFile(dir / "run.cmd", "OUTER\r\nPF 'file goes on'\r\n");
     const CliRun run = RunCli(configured,
-                           "{INNER\nPF 'inner'\nWHILE{\nPF 'never'\n}\nPF 'inner after'\n}\n"
-                           "{OUTER\nPF 'outer'\nINNER\nPF 'outer after'\n}\n"
-                           ">err.log\n<run.cmd\nPF 'prompt is back'\nEXIT\n");
+                              "{INNER\nPF 'inner'\nWHILE{\nPF 'never'\n}\nPF 'inner after'\n}\n"
+                              "{OUTER\nPF 'outer'\nINNER\nPF 'outer after'\n}\n"
+                              ">err.log\n<run.cmd\nPF 'prompt is back'\nEXIT\n");
     ASSERT_EQ(run.status, 0);
     const std::string ran = run.out.substr(std::min(run.out.find("><run.cmd"), run.out.size()));
     EXPECT_NE(ran.find("\nouter"), std::string::npos) << run.out;
@@ -194,43 +196,66 @@ TEST(MacroSession, StatementsAndTheirRefusals) {
     };
     const Case cases[] = {
         {"PRINTF converts escapes and takes ten values",
-         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n", {"\nvA\\123456789100"}, {}},  // values are C expressions: 10 is ten
-        {"a macro calling itself stops at 16 levels", "{ZREC\nZREC\n}\nZREC\n", {"マクロが１６レベル以上入れ子になっています"}, {}},
+         "PF 'v\\101\\\\&d&d&d&d&d&d&d&d&d&d&d',1,2,3,4,5,6,7,8,9,10,11\n",
+         {"\nvA\\123456789100"},
+         {}},  // values are C expressions: 10 is ten
+        {"a macro calling itself stops at 16 levels",
+         "{ZREC\nZREC\n}\nZREC\n",
+         {"マクロが１６レベル以上入れ子になっています"},
+         {}},
         {"no definition inside a macro", "{ZMAC\n{ZX\n}\n}\nZMAC\n", {"マクロ内でのマクロ定義はできません"}, {}},
         {"no KILL inside a macro", "{ZKIL\nKILL ZKIL\n}\nZKIL\n", {"マクロ内でのマクロ削除はできません"}, {}},
         {"a built-in name is refused", "{d\nPF 'x'\n}\n", {"マクロ名が内部コマンドと重複しています"}, {}},
         {"KILL of an unknown name", "KILL nope\n", {"\nnope は登録されていません"}, {}},
         {"KILL * leaves the built-ins, quietly",
-         "{ZZZ\nPF 'a'\n}\nKILL *\nMLIST\nZZZ\n", {">MLIST\nQ\n>ZZZ\n コマンド エラー"}, {"?\xE2\x82", "{WHILE{"}},
+         "{ZZZ\nPF 'a'\n}\nKILL *\nMLIST\nZZZ\n",
+         {">MLIST\nQ\n>ZZZ\n コマンド エラー"},
+         {"?\xE2\x82", "{WHILE{"}},
         {"MLIST name lists the body", "{BB\nPF 'one'\nPF 'two'\n}\nMLIST bb\n", {">MLIST bb\nPF 'one'\nPF 'two'"}, {}},
         {"BREAK leaves only the innermost loop",
-         "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n", {"<w1>", "<r1>", "<w2>", "<r2>"}, {}},
+         "REPEAT{ 1,2\nWHILE{ 1\nPF '<w&d>',%0\nBREAK\n}\nPF '<r&d>',%0\n}\n",
+         {"<w1>", "<r1>", "<w2>", "<r2>"},
+         {}},
         {"FOR runs init once, then body and step while cond holds",
          "FOR{ [PF '<i>'],1,[PF '<s>']\nPF '<b>'\nBREAK\n}\nFOR{ [PF '<j>'],0,[PF '<t>']\nPF '<c>'\n}\n",
-         {"\n<i>", "\n<b>", "\n<j>"}, {"\n<s>", "\n<c>", "\n<t>"}},
-        {"SALL stops the echo of macro lines", "{ZE\nPF '<e&d>',1+1\n}\nSALL\nZE\nLALL\nZE\n", {"<e2>", ">PF '<e&d>',1+1"}, {}},
+         {"\n<i>", "\n<b>", "\n<j>"},
+         {"\n<s>", "\n<c>", "\n<t>"}},
+        {"SALL stops the echo of macro lines",
+         "{ZE\nPF '<e&d>',1+1\n}\nSALL\nZE\nLALL\nZE\n",
+         {"<e2>", ">PF '<e&d>',1+1"},
+         {}},
         {"a stray }ELSE{ is an error", "}ELSE{\n}\n", {"コマンド エラー"}, {}},
-        {"loops without their arguments are errors", "REPEAT{\nWHILE{\nFOR{ [PF '<i>']\nDO{ 1\n",
-         {">REPEAT{\n コマンド エラー\n>WHILE{\n コマンド エラー\n>FOR{ [PF '<i>']\n コマンド エラー\n>DO{ 1\n コマンド エラー"},
+        {"loops without their arguments are errors",
+         "REPEAT{\nWHILE{\nFOR{ [PF '<i>']\nDO{ 1\n",
+         {">REPEAT{\n コマンド エラー\n>WHILE{\n コマンド エラー\n>FOR{ [PF '<i>']\n コマンド エラー\n>DO{ 1\n "
+          "コマンド エラー"},
          {"\n<i>"}},
-        {"typed IF{ }ELSE{ runs the chosen branch", "IF{ 0\nPF '<no>'\n}ELSE{\nPF '<yes>'\n}\nPF '<end>'\n",
-         {"\n<yes>", "\n<end>"}, {"\n<no>"}},
+        {"typed IF{ }ELSE{ runs the chosen branch",
+         "IF{ 0\nPF '<no>'\n}ELSE{\nPF '<yes>'\n}\nPF '<end>'\n",
+         {"\n<yes>", "\n<end>"},
+         {"\n<no>"}},
         {"typed }ELSEIF{ after a taken branch skips to the end",
          "IF{ 2==2\nPF '<one>'\n}ELSEIF{ 1\nPF '<two>'\n}ELSE{\nPF '<three>'\n}\nPF '<end>'\n",
-         {"\n<one>", "\n<end>"}, {"\n<two>", "\n<three>"}},
+         {"\n<one>", "\n<end>"},
+         {"\n<two>", "\n<three>"}},
         {"}ELSEIF{ chooses the first true condition",
          "IF{ 0\nPF '<one>'\n}ELSEIF{ 0\nPF '<two>'\n}ELSEIF{ 1\nPF '<three>'\n}ELSE{\nPF '<four>'\n}\n",
-         {"\n<three>"}, {"\n<one>", "\n<two>", "\n<four>"}},
-        {"KEYIN runs a typed line inside a macro", "{ZK\nKEYIN\nPF '<after>'\n}\nZK\nPF '<typed&d>',7\n",
-         {"\n<typed7>", "\n<after>"}, {}},
+         {"\n<three>"},
+         {"\n<one>", "\n<two>", "\n<four>"}},
+        {"KEYIN runs a typed line inside a macro",
+         "{ZK\nKEYIN\nPF '<after>'\n}\nZK\nPF '<typed&d>',7\n",
+         {"\n<typed7>", "\n<after>"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ConfiguredDirectory configured;
         const CliRun run = RunCli(configured, c.input + "EXIT\n");
         EXPECT_EQ(run.status, 0);
-        for (const std::string& text : c.present) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
-        for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.present)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
 }
 
@@ -238,7 +263,8 @@ TEST(MacroSession, FullMacroStoreRefusesTheDefinitionAndStaysUsable) {
     const ConfiguredDirectory configured;
     std::string input;
     for (int i = 10; i < 60; ++i) {
-        input += "{ZM" + std::to_string(i) + "\nPF '<m" + std::to_string(i) + ">'\nPF '" + std::string(40, 'x') + "'\n}\n";
+        input +=
+            "{ZM" + std::to_string(i) + "\nPF '<m" + std::to_string(i) + ">'\nPF '" + std::string(40, 'x') + "'\n}\n";
     }
     // -B,1: the smallest macro area, 3 KB.
     const CliRun run = RunCli(configured, input + "ZM10\nKILL ZM11\n{ZNEW\nPF '<new>'\n}\nZNEW\nEXIT\n", "-B,1");
@@ -254,7 +280,8 @@ TEST(MacroSession, CommandFilesWithLfOnlyLinesAreRead) {
     WriteFile(dir / "lf.cmd", "PF '<one&d>',1\nPF '<two&d>',2\n\x1APF '<after end>'\n");
     const CliRun run = RunCli(configured, "<lf.cmd\nPF '<typed>'\nEXIT\n");
     ASSERT_EQ(run.status, 0);
-    for (const char* text : {"<one1>", "<two2>", "<typed>"}) EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
+    for (const char* text : {"<one1>", "<two2>", "<typed>"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("after end"), std::string::npos) << run.out;
     EXPECT_NE(RunCli(configured, "<missing.cmd\nEXIT\n").out.find("指定ファイルがありません"), std::string::npos);
 }

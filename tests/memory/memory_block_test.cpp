@@ -85,9 +85,9 @@ TEST_F(BlockTest, CompareReportsEachDifference) {
 
 TEST_F(BlockTest, RefusedWhileTheTargetRuns) {
     g_targetRunState = kRunFree;
-    for (const char* line : {"M 3E00000,3E0000F,3E00100", "F 3E00000,3E0000F,1", "S 3E00000,3E0000F,1",
-                             "C 3E00000,3E0000F,3E00100", "E 3E00000,1", "H 1", "PIW 3FFF000", "PO 3FFF000,1",
-                             "RD x.s", "WR x.s,3E00000,3E00010"}) {
+    for (const char* line :
+         {"M 3E00000,3E0000F,3E00100", "F 3E00000,3E0000F,1", "S 3E00000,3E0000F,1", "C 3E00000,3E0000F,3E00100",
+          "E 3E00000,1", "H 1", "PIW 3FFF000", "PO 3FFF000,1", "RD x.s", "WR x.s,3E00000,3E00010"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Run(line), "\n ターゲット実行中は使用できません");
     }

@@ -14,8 +14,7 @@ using DumpTest = MemoryFixture;
 TEST_F(DumpTest, BytesWithTheGapAndTheCharacterColumnThenTheNextLine) {
     PutCounting(kRamBase, 16);
     Put(kRamBase + 16, {'A', 'B', 'c', ' ', 0x7E, 0x7F, 0xA1, 0xDF, 0x80, 0x82, 0xA0, 'x', 'y', 'z', '0', 0x82});
-    EXPECT_EQ(Run("D 3E00000"),
-              "\n03e00000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  ................");
+    EXPECT_EQ(Run("D 3E00000"), "\n03e00000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  ................");
     // The next D continues; a double-byte pair shows whole, a lead byte at the
     // line's end stays '.'.
     const std::string next = Run("D");
@@ -56,8 +55,9 @@ TEST_F(DumpTest, RefusalsAndTheMap) {
         {"D 3E00000 junk", "\n アドレス指定が誤りです"},
         // Unmapped: "????" where a line runs out of the map, then message 108 once and the dump stops.
         {"DD 3E7FFF8,3E8001F", "\n03e7fff8  00000000 00000000  ????\nバス／アドレス／マップエラー"},
-        {"D 3E7FFF0,3E8001F", "\n03e7fff0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................"
-                              "\nバス／アドレス／マップエラー"},
+        {"D 3E7FFF0,3E8001F",
+         "\n03e7fff0  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  ................"
+         "\nバス／アドレス／マップエラー"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -72,8 +72,7 @@ TEST_F(EnterTest, PortsReadAndWriteInTheirUnitAndAlignment) {
     link_.SetBaud(9600);
     g_engineKeyInput.ascii = 'x';
     const std::string repeated = Run("PID 3FFF010,/C");
-    EXPECT_EQ(repeated.rfind("\r03fff010   0000a5c3   0000 0000 0000 0000 1010 0101 1100 0011"),
-              repeated.size() - 62);
+    EXPECT_EQ(repeated.rfind("\r03fff010   0000a5c3   0000 0000 0000 0000 1010 0101 1100 0011"), repeated.size() - 62);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(MemorySession, HandChecks) {
               (Lines{">D 3E00000", "03e00000  00 01 02 03 04 05 06 07  08 09 0a 0b 0c 0d 0e 0f  ................"}));
     EXPECT_EQ(s.Type("D 1000,FFF"), (Lines{">D 1000,FFF", " アドレス指定が誤りです"}));
     EXPECT_EQ(s.Type("FB 3E02000,3E020FF,'AB'"), (Lines{">FB 3E02000,3E020FF,'AB'"}));
-    EXPECT_EQ(s.Type("DA 3E02000,3E0201F"), (Lines{">DA 3E02000,3E0201F", "03e02000  ABABABABABABABABABABABABABABABAB"}));
+    EXPECT_EQ(s.Type("DA 3E02000,3E0201F"),
+              (Lines{">DA 3E02000,3E0201F", "03e02000  ABABABABABABABABABABABABABABABAB"}));
     EXPECT_EQ(s.Type("FB 2000,20FF,'AB'"), (Lines{">FB 2000,20FF,'AB'", " Ｖｅｒｉｆｙエラー"}));
     EXPECT_EQ(s.Type("C 3E02000,3E02003,3E02001"),
               (Lines{">C 3E02000,3E02003,3E02001", " Ｃｏｍｐａｒｅ 開始", "03e02000  41  42  03e02001 ",

@@ -13,7 +13,7 @@ TEST(Cp932, ConvertsBothWaysAndMarksBadBytes) {
     EXPECT_EQ(Utf8ToCp932("コマンド"), "\x83\x52\x83\x7D\x83\x93\x83\x68");
     EXPECT_EQ(Cp932ToUtf8("\x83\x52\x83\x7D\x83\x93\x83\x68"), "コマンド");
     EXPECT_EQ(Cp932ToUtf8("a\xB1z"), "aｱz");  // half-width kana
-    EXPECT_EQ(Cp932ToUtf8("a\x81"), "a?");     // a lead byte cut at the end
+    EXPECT_EQ(Cp932ToUtf8("a\x81"), "a?");    // a lead byte cut at the end
     EXPECT_EQ(Cp932ToUtf8(""), "");
 }
 

@@ -79,9 +79,10 @@ TEST_F(BreakPointTest, ClearRenumbersAndListingShowsTheTable) {
     Output();
     ASSERT_TRUE(Line("BP"));
     const std::string gap(17, ' ');
-    EXPECT_EQ(Output(), "\nNO E/D Address\t      Pass\t\t    Command"
-                        "\n 1  D  03E00120          1" + gap + ": " +
-                        "\n 2  E  03E00100          5" + gap + ": R PC");
+    EXPECT_EQ(Output(),
+              "\nNO E/D Address\t      Pass\t\t    Command"
+              "\n 1  D  03E00120          1" +
+                  gap + ": " + "\n 2  E  03E00100          5" + gap + ": R PC");
     char line[128];
     BrkWindowLine(line, sizeof line, 0);
     EXPECT_STREQ(line, " NO E/D Address                   Pass  Command");

@@ -23,19 +23,16 @@ constexpr uint32_t kMain = kRam + 0x100;
 
 class CodeViewTest : public RunFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RunFixture::SetUp();
         g_codeView = {};
         g_codeCursorMode = 0;
         SrcResetCache();
         std::string source;
-        for (int i = 1; i <= 40; ++i)
-            source += "/* line " + std::to_string(i) + " */\r\n";
+        for (int i = 1; i <= 40; ++i) source += "/* line " + std::to_string(i) + " */\r\n";
         WriteFile("demo.c", source);
         SrcSetModuleDirectory((std::filesystem::current_path().string() + "/").c_str());
-        for (uint32_t a = kRam; a < kRam + 0x400; a += 2)
-            Poke16(a, {kNop});
+        for (uint32_t a = kRam; a < kRam + 0x400; a += 2) Poke16(a, {kNop});
         ASSERT_EQ(SymAddPublic("_main", kMain, 0), 0);
         ASSERT_EQ(SymAddPublic("_end", kRam + 0x300, 0), 0);
         ASSERT_EQ(SymBeginModule("demo.c", ""), 0);
@@ -45,38 +42,31 @@ protected:
         SymEndModule();
         SymSortIndex();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SrcResetCache();
         SrcSetModuleDirectory("");
         RunFixture::TearDown();
     }
-    static std::string Row(uint16_t r)
-    {
+    static std::string Row(uint16_t r) {
         std::string text;
-        for (uint16_t c = 0; c < 40; ++c)
-            text += static_cast<char>(g_textScreen.Cell(c, r)[0]);
+        for (uint16_t c = 0; c < 40; ++c) text += static_cast<char>(g_textScreen.Cell(c, r)[0]);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     static uint8_t Attr(uint16_t r, uint16_t c = 6) { return g_textScreen.Cell(c, r)[1]; }
     // The code rows that carry the PC's attribute.
-    static std::vector<uint16_t> PcRows()
-    {
+    static std::vector<uint16_t> PcRows() {
         std::vector<uint16_t> rows;
         for (uint16_t r = ConCodeFirstRow(); r < ConCodeEndRow(); ++r)
-            if (Attr(r) == kAttrPcRow)
-                rows.push_back(r);
+            if (Attr(r) == kAttrPcRow) rows.push_back(r);
         return rows;
     }
-    void StopAt(uint32_t pc)
-    {
+    void StopAt(uint32_t pc) {
         Pc() = pc;
         Engine(RunShowCodeAtPc);
     }
 };
 
-TEST_F(CodeViewTest, ALabelledLineStartShowsLabelSourceAndInstructionRows)
-{
+TEST_F(CodeViewTest, ALabelledLineStartShowsLabelSourceAndInstructionRows) {
     g_codeView.request = 0;
     StopAt(kMain);
     const uint16_t first = ConCodeFirstRow();
@@ -87,8 +77,7 @@ TEST_F(CodeViewTest, ALabelledLineStartShowsLabelSourceAndInstructionRows)
     EXPECT_STREQ(g_engineKeyInput.titleRequest, "_main");
 }
 
-TEST_F(CodeViewTest, SourceModeMarksThePcLineAndAStepOnlyMovesTheMark)
-{
+TEST_F(CodeViewTest, SourceModeMarksThePcLineAndAStepOnlyMovesTheMark) {
     StopAt(kMain);
     ASSERT_EQ(g_codeView.mode, kCodeSource);
     const uint16_t first = ConCodeFirstRow();
@@ -104,8 +93,7 @@ TEST_F(CodeViewTest, SourceModeMarksThePcLineAndAStepOnlyMovesTheMark)
     EXPECT_EQ(Attr(pcRow, 0), kAttrLineNumber);
 }
 
-TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
-{
+TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode) {
     StopAt(kMain);
     const uint16_t first = ConCodeFirstRow();
     Engine(ConToggleCodeCursor);
@@ -120,8 +108,7 @@ TEST_F(CodeViewTest, TheCursorRowIsMarkedInSourceMode)
     EXPECT_GE(row, first);
 }
 
-TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords)
-{
+TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords) {
     StopAt(kMain);
     Engine(ConToggleCodeCursor);
     const uint16_t first = ConCodeFirstRow();
@@ -131,13 +118,13 @@ TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords)
         uint16_t column;
     };
     const Step steps[] = {
-        {ConWordRight, 8},                          // "line"
-        {ConWordRight, 13},                         // "10"
+        {ConWordRight, 8},   // "line"
+        {ConWordRight, 13},  // "10"
         {[] { ConCursorRight(false); }, 14},
         {ConWordLeft, 13},
         {ConWordLeft, 8},
-        {[] { ConCursorRight(true); }, 18},         // the line's end
-        {[] { ConCursorLeft(true); }, 5},           // its start
+        {[] { ConCursorRight(true); }, 18},  // the line's end
+        {[] { ConCursorLeft(true); }, 5},    // its start
     };
     for (const Step& step : steps) {
         Engine(step.move);
@@ -146,8 +133,7 @@ TEST_F(CodeViewTest, TheTextCursorMovesByCharactersAndWords)
     Engine(ConToggleCodeCursor);
 }
 
-TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
-{
+TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown) {
     WriteFile("other.c", "/* other 1 */\n/* other 2 */\n");
     ASSERT_EQ(SymBeginModule("other.c", ""), 0);
     ASSERT_EQ(SymAddLine(1, kRam + 0x300), 0);
@@ -164,8 +150,7 @@ TEST_F(CodeViewTest, EachModuleKeepsItsPlaceWhileAnotherIsShown)
     EXPECT_EQ(g_codeView.rowPosition[first], 20u);
 }
 
-TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
-{
+TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane) {
     char line[kPaneLineBytes];
     g_engineKeyInput.eventWindow = kWindowKindCode;
     StopAt(kMain);
@@ -187,8 +172,7 @@ TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
     }
     // Beyond the visible rows the rows go on where the pane ends.
     const uint32_t rows = ConCodeEndRow() - ConCodeFirstRow();
-    for (uint32_t n = 3; n < rows + 4; ++n)
-        ASSERT_EQ(ConGetPaneLine(line, n), 0);
+    for (uint32_t n = 3; n < rows + 4; ++n) ASSERT_EQ(ConGetPaneLine(line, n), 0);
     EXPECT_GT(std::stoul(std::string(line).substr(0, 8), nullptr, 16), g_codeView.rowPosition[ConCodeEndRow() - 1]);
 
     // The command pane: counted back from the newest line, then one line back or on.
@@ -196,8 +180,7 @@ TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
     g_ring.oldest = g_ring.write = g_ring.newestLine = 0;
     g_ring.lineCount = 0;
     for (const char* text : {"one\n", "two\n", "three\n"}) {
-        for (const char* c = text; *c != 0; ++c)
-            ConRingStore(static_cast<uint8_t>(*c));
+        for (const char* c = text; *c != 0; ++c) ConRingStore(static_cast<uint8_t>(*c));
     }
     ASSERT_EQ(g_ring.lineCount, 3);
     ConStartPaneSearch();
@@ -212,8 +195,7 @@ TEST_F(CodeViewTest, TheLineReaderGivesPaneLinesAndGoesOnPastThePane)
     EXPECT_STREQ(line, "two");
 }
 
-TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
-{
+TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc) {
     std::filesystem::remove("demo.c");
     StopAt(kMain + 4);
     EXPECT_EQ(g_codeView.mode, kCodeDisassembly);
@@ -222,8 +204,7 @@ TEST_F(CodeViewTest, UnreadableSourceFallsBackToTheDisassemblyAtThePc)
     EXPECT_EQ(Row(PcRows()[0]), "03E00104 0000        NOP");
 }
 
-TEST_F(CodeViewTest, PagesUpAndDownReturnToTheSameTop)
-{
+TEST_F(CodeViewTest, PagesUpAndDownReturnToTheSameTop) {
     g_codeView.request = 0;
     StopAt(kMain + 0x40);
     g_codeCursorMode = 1;
@@ -248,12 +229,11 @@ TEST_F(CodeViewTest, PagesUpAndDownReturnToTheSameTop)
     }
     g_codeCursorMode = 0;
     EXPECT_EQ(tops, (std::vector<std::string>{"DEMO.C:0011:/* line 11 */", "03E00102 0000        NOP",
-                                              "03E00100 0000        NOP", "DEMO.C:0010:/* line 10 */", "_main:",
-                                              "03E000FE 0000        NOP"}));
+                                              "03E00100 0000        NOP", "DEMO.C:0010:/* line 10 */",
+                                              "_main:", "03E000FE 0000        NOP"}));
 }
 
-TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
-{
+TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway) {
     g_codeView.request = 0;
     // Outside the configuration file's map: every row is "???".
     StopAt(0x01000000);
@@ -277,8 +257,7 @@ TEST_F(CodeViewTest, UnmappedMemoryAndTheIoAreaNeitherCrashNorScrollAway)
 
 // The cursor row's commands: its break point toggles, a row without an
 // address refuses, and the program runs to the row.
-TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt)
-{
+TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt) {
     g_codeView.request = 0;
     StopAt(kMain);
     const uint16_t first = ConCodeFirstRow();
@@ -301,13 +280,12 @@ TEST_F(CodeViewTest, CursorRowBreakPointAndRunToIt)
     g_codeCursorMode = 0;
 }
 
-TEST_F(CodeViewTest, TheWordUnderTheCodeCursor)
-{
+TEST_F(CodeViewTest, TheWordUnderTheCodeCursor) {
     StopAt(kMain);
     Engine(ConToggleCodeCursor);
     const uint16_t first = ConCodeFirstRow();
     g_codeView.cursorRow = static_cast<uint16_t>(first + 10 - g_codeView.rowPosition[first]);  // "/* line 10 */"
-    g_codeView.textColumn = 5 + 4;  // the 'i' of "line"
+    g_codeView.textColumn = 5 + 4;                                                             // the 'i' of "line"
     char word[256] = {};
     EXPECT_TRUE(ConWordAtCursor(word, sizeof word, 0));
     EXPECT_STREQ(word, "line");
@@ -316,8 +294,7 @@ TEST_F(CodeViewTest, TheWordUnderTheCodeCursor)
     Engine(ConToggleCodeCursor);
 }
 
-TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)
-{
+TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops) {
     g_codeView.request = 0;
     StopAt(kMain + 0x40);
     StopAt(kMain + 0x200);
@@ -334,8 +311,7 @@ TEST_F(CodeViewTest, JumpHistoryReturnsToEarlierStops)
     EXPECT_EQ(g_codeView.rowPosition[first], newest);
 }
 
-TEST_F(CodeViewTest, TAndPStepBySourceLineWhileSourceIsShown)
-{
+TEST_F(CodeViewTest, TAndPStepBySourceLineWhileSourceIsShown) {
     StopAt(kMain);
     ASSERT_EQ(g_codeView.mode, kCodeSource);
     const std::vector<uint16_t> before = PcRows();

@@ -36,12 +36,8 @@ TEST_F(MaskedValueTest, ParsesBinaryAndHexadecimalDontCares) {
         const char* rest;
     };
     const Case cases[] = {
-        {"@1X0X", 0x8, 0xFFFFFFFA, ""},
-        {"@1x0x,5", 0x8, 0xFFFFFFFA, ",5"},
-        {"1X3F", 0x103F, 0xFFFFF0FF, ""},
-        {"X", 0x0, 0xFFFFFFF0, ""},
-        {"12 34", 0x12, 0xFFFFFFFF, " 34"},
-        {"  @11", 0x3, 0xFFFFFFFF, ""},
+        {"@1X0X", 0x8, 0xFFFFFFFA, ""}, {"@1x0x,5", 0x8, 0xFFFFFFFA, ",5"}, {"1X3F", 0x103F, 0xFFFFF0FF, ""},
+        {"X", 0x0, 0xFFFFFFF0, ""},     {"12 34", 0x12, 0xFFFFFFFF, " 34"}, {"  @11", 0x3, 0xFFFFFFFF, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -126,7 +126,7 @@ protected:
 };
 
 TEST_F(DeafBoardTest, WatchdogResetsTheBoardOfABlockingRun) {
-    g_stopWord = kStopByWindow;   // the window side asks for the stop
+    g_stopWord = kStopByWindow;  // the window side asks for the stop
     bool finished = true;
     host_.RunEngine([&] {
         try {
@@ -192,7 +192,7 @@ TEST_F(RunControlTest, AMapErrorKeepsGoFromRunningAndIsReported) {
 // is shown as it goes and a key stops it; starting the key poll afresh at every
 // step used to put that turn off until the loop ended.
 TEST_F(RunControlTest, ALongStepLoopLetsAKeyStopIt) {
-    link_.SetBaud(9600);  // each step's exchange takes time on the line
+    link_.SetBaud(9600);   // each step's exchange takes time on the line
     Pc() = kRam + 0x1000;  // RAM holds NOPs
     g_engineKeyInput.ascii = 27;
     ASSERT_TRUE(Line("T 100")) << Output();

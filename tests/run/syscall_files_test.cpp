@@ -63,7 +63,7 @@ TEST_F(SyscFilesTest, OpenRules) {
         const char* before;  // nullptr: no file
         uint32_t flags;
         bool opens;
-        const char* after;   // nullptr: no file
+        const char* after;  // nullptr: no file
     };
     const Case cases[] = {
         {"read only, existing", "abcd", 0x000, true, "abcd"},

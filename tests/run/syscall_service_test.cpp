@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kHook = 0x03E0003C;      // tavik_syscall in sysio-O0
+constexpr uint32_t kHook = 0x03E0003C;  // tavik_syscall in sysio-O0
 constexpr uint32_t kExitLoop = 0x03E00038;
 constexpr uint32_t kResult = 0x03E05780;
 constexpr uint32_t kBlock = kRam + 0x40000;  // a parameter block of the tests
@@ -112,8 +112,8 @@ TEST_F(SyscallTest, FileCallsThroughParameterBlocks) {
 
 TEST_F(SyscallTest, ConsoleOutputCannotDriveTheTerminal) {
     Engine([] {
-        for (uint8_t c : {uint8_t('a'), uint8_t(0x1B), uint8_t('['), uint8_t('\t'), uint8_t(0x07), uint8_t(0x7F),
-                          uint8_t('\n')}) {
+        for (uint8_t c :
+             {uint8_t('a'), uint8_t(0x1B), uint8_t('['), uint8_t('\t'), uint8_t(0x07), uint8_t(0x7F), uint8_t('\n')}) {
             SyscPutTargetChar(c);
         }
     });

@@ -13,44 +13,37 @@ const std::string kData = VELDRAN_TEST_DATA;
 class CodePane : public TmuxSession {
 protected:
     // veldran-cli on the simulated board, sources found through VDSRC.
-    void StartDebugger()
-    {
+    void StartDebugger() {
         EnterOwnDirectory();
         Keys("'export VDSRC=" + kData + "/sim/src' Enter");
         Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
         WaitFor("Version");
     }
-    void StopAtMain(const std::string& program)
-    {
+    void StopAtMain(const std::string& program) {
         Keys("'L " + kData + "/sim/build/" + program + "' Enter");
         Keys("'BP main' Enter");
         Keys("'G' Enter");
         // The load already shows main's source: wait for the stop itself.
         WaitFor("No.= 1");
     }
-    static std::vector<std::string> Lines(const std::string& screen)
-    {
+    static std::vector<std::string> Lines(const std::string& screen) {
         std::vector<std::string> lines;
         std::istringstream in(screen);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
     // The rows that carry the PC row's colours (its inverted background).
-    std::vector<int> PcRows()
-    {
+    std::vector<int> PcRows() {
         const std::vector<std::string> coloured = Lines(ColouredScreen());
         const int end = RowOf(Screen(), " Command");
         std::vector<int> rows;
         for (int r = 1; r < end && r < static_cast<int>(coloured.size()); ++r)
-            if (coloured[r].find("\x1b[48;5;231m") != std::string::npos)
-                rows.push_back(r);
+            if (coloured[r].find("\x1b[48;5;231m") != std::string::npos) rows.push_back(r);
         return rows;
     }
 };
 
-TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging)
-{
+TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging) {
     StartDebugger();
     StopAtMain("demo-O0.elf");
     std::string screen = WaitFor("0111|{");
@@ -85,8 +78,7 @@ TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging)
     WaitFor("shell$");
 }
 
-TEST_F(CodePane, JapaneseCommentsShowInUtf8)
-{
+TEST_F(CodePane, JapaneseCommentsShowInUtf8) {
     StartDebugger();
     StopAtMain("sjis-O0.elf");
     WaitFor("0051|{");

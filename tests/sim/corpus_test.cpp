@@ -22,16 +22,14 @@ struct Listed {
     std::string mnemonic;
 };
 
-std::vector<Listed> ReadListing(const std::string& path)
-{
+std::vector<Listed> ReadListing(const std::string& path) {
     std::vector<Listed> rows;
     std::ifstream in(path);
     static const std::regex line(R"(^\s*([0-9a-f]+):\t((?:[0-9a-f]{2} )+)\s*(?:\t(\S+).*)?$)");
     std::string text;
     std::smatch m;
     while (std::getline(in, text)) {
-        if (!std::regex_match(text, m, line))
-            continue;
+        if (!std::regex_match(text, m, line)) continue;
         std::vector<uint8_t> bytes;
         const std::string hex = m[2];
         for (size_t i = 0; i + 1 < hex.size(); i += 3)
@@ -47,23 +45,19 @@ std::vector<Listed> ReadListing(const std::string& path)
 
 // objdump's V850E set also decodes the divide-step instructions of a later
 // family member; the V850E/MS1 does not have them and they stop as reserved.
-const std::set<std::string> kNotOnThisCpu = {"divn", "divun", "divhn", "divhun",
+const std::set<std::string> kNotOnThisCpu = {"divn",  "divun",  "divhn",  "divhun",
                                              "sdivn", "sdivun", "sdivhn", "sdivhun"};
 
 // Instructions whose next PC is not the following instruction.
-bool ChangesFlow(const std::string& m, const std::vector<uint8_t>& bytes)
-{
-    static const std::set<std::string> flow = {"jr", "jarl", "jmp", "switch", "callt", "ctret",
-                                               "reti", "trap", "dbret", "br"};
-    if (flow.count(m))
-        return true;
-    if (m == "dispose")
-        return (bytes[2] & 0x1F) != 0;
+bool ChangesFlow(const std::string& m, const std::vector<uint8_t>& bytes) {
+    static const std::set<std::string> flow = {"jr",    "jarl", "jmp",  "switch", "callt",
+                                               "ctret", "reti", "trap", "dbret",  "br"};
+    if (flow.count(m)) return true;
+    if (m == "dispose") return (bytes[2] & 0x1F) != 0;
     return m.size() >= 2 && m[0] == 'b' && m != "bsh" && m != "bsw";
 }
 
-void CheckCorpus(const std::string& listing, size_t min_rows)
-{
+void CheckCorpus(const std::string& listing, size_t min_rows) {
     const auto rows = ReadListing(std::string(VELDRAN_TEST_DATA) + "/sim/isa/" + listing);
     ASSERT_GE(rows.size(), min_rows);
     constexpr uint32_t kAt = kExtRamBase + 0x1000;
@@ -78,8 +72,7 @@ void CheckCorpus(const std::string& listing, size_t min_rows)
         bus.Load(kAt, code);
         CpuState& s = cpu.State();
         s = CpuState{};
-        for (unsigned i = 1; i < 32; ++i)
-            s.r[i] = kData + 16 * i;
+        for (unsigned i = 1; i < 32; ++i) s.r[i] = kData + 16 * i;
         s.sr[kCtbp] = kData;
         s.pc = kAt;
         const CpuEvent event = cpu.Run(1);

@@ -10,16 +10,14 @@ namespace {
 
 using testing_host::HostSide;
 
-FaultPlan Plan(const char* text)
-{
+FaultPlan Plan(const char* text) {
     std::string error;
     auto plan = ParseFaultPlan(text, error);
     EXPECT_TRUE(plan) << error;
     return plan.value_or(FaultPlan{});
 }
 
-TEST(FaultPlanText, ReadsEveryKindAndRejectsBadLines)
-{
+TEST(FaultPlanText, ReadsEveryKindAndRejectsBadLines) {
     const FaultPlan p = Plan(
         "drop in 3   # a comment\n"
         "corrupt out 2 0x40\nduplicate in 5\ndelay out 1 250\n\n"
@@ -54,8 +52,7 @@ TEST(FaultPlanText, ReadsEveryKindAndRejectsBadLines)
     }
 }
 
-TEST(Faults, SynchronisationAndBoardChecks)
-{
+TEST(Faults, SynchronisationAndBoardChecks) {
     {
         HostSide h(Plan("echo-after 2"));
         for (int i = 0; i < 2; ++i) {
@@ -67,8 +64,7 @@ TEST(Faults, SynchronisationAndBoardChecks)
     }
     {
         HostSide h(Plan("no-echo"));
-        for (int i = 0; i < 10; ++i)
-            h.Send({0xAA});
+        for (int i = 0; i < 10; ++i) h.Send({0xAA});
         EXPECT_TRUE(h.Silent());
     }
     {
@@ -89,8 +85,7 @@ TEST(Faults, SynchronisationAndBoardChecks)
     }
 }
 
-TEST(Faults, RomTexts)
-{
+TEST(Faults, RomTexts) {
     for (const char* text : {"rom-text unterminated", "rom-text overlong"}) {
         SCOPED_TRACE(text);
         HostSide h(Plan(text));
@@ -103,8 +98,7 @@ TEST(Faults, RomTexts)
     }
 }
 
-TEST(Faults, BytesOnTheLine)
-{
+TEST(Faults, BytesOnTheLine) {
     {
         HostSide h(Plan("drop in 1"));
         h.Send({0xAA});
@@ -139,8 +133,7 @@ TEST(Faults, BytesOnTheLine)
     }
 }
 
-TEST(Faults, RunningProgram)
-{
+TEST(Faults, RunningProgram) {
     const std::vector<uint8_t> loop = {0x85, 0x05};  // br .
     {
         HostSide h(Plan("spurious-stop 0xFF 1000"));
@@ -157,8 +150,7 @@ TEST(Faults, RunningProgram)
         EXPECT_EQ(h.Byte(), 0x55);
         h.link.SendBreak();
         std::optional<uint8_t> b;
-        while ((b = h.Byte()) == 0x55) {
-        }
+        while ((b = h.Byte()) == 0x55) {}
         EXPECT_EQ(b, kStopBreak);
     }
     {
@@ -179,8 +171,7 @@ TEST(Faults, RunningProgram)
     }
 }
 
-TEST(Faults, RebootAndDeath)
-{
+TEST(Faults, RebootAndDeath) {
     {
         // The reboot strikes on the third byte: the first word of the register write is lost
         // with the monitor's state; the registers come back reset.

@@ -17,34 +17,23 @@ class HostSide {
 public:
     explicit HostSide(FaultPlan plan = {}) : board(std::move(plan)), link(board, clock) { link.Open(1, 96); }
 
-    void Send(std::initializer_list<uint8_t> bytes)
-    {
-        for (uint8_t b : bytes)
-            ASSERT_EQ(link.PutChar(b), 0);
+    void Send(std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) ASSERT_EQ(link.PutChar(b), 0);
     }
-    void SendWord(uint32_t v)
-    {
-        Send({uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-    }
-    std::optional<uint8_t> Byte(uint32_t timeout_ms = 5000)
-    {
+    void SendWord(uint32_t v) { Send({uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+    std::optional<uint8_t> Byte(uint32_t timeout_ms = 5000) {
         uint8_t b;
-        if (link.GetChar(b, timeout_ms) != 0)
-            return std::nullopt;
+        if (link.GetChar(b, timeout_ms) != 0) return std::nullopt;
         return b;
     }
-    std::optional<uint32_t> Word(uint32_t timeout_ms = 5000)
-    {
+    std::optional<uint32_t> Word(uint32_t timeout_ms = 5000) {
         std::vector<uint8_t> b(4);
-        if (link.GetBlock(b, timeout_ms) != 0)
-            return std::nullopt;
+        if (link.GetBlock(b, timeout_ms) != 0) return std::nullopt;
         return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }
-    std::vector<uint8_t> Bytes(size_t n, uint32_t timeout_ms = 5000)
-    {
+    std::vector<uint8_t> Bytes(size_t n, uint32_t timeout_ms = 5000) {
         std::vector<uint8_t> b(n);
-        if (link.GetBlock(b, timeout_ms) != 0)
-            b.clear();
+        if (link.GetBlock(b, timeout_ms) != 0) b.clear();
         return b;
     }
     // Nothing arrives within the time.
@@ -52,16 +41,14 @@ public:
     void ExpectAck() { EXPECT_EQ(Byte(), std::optional<uint8_t>(kAck)); }
 
     // Starts the program at pc: registers, 'b', 'g'.
-    void Go(uint32_t pc)
-    {
+    void Go(uint32_t pc) {
         board.GetCpu().State().pc = pc;
         Send({'b'});
         ExpectAck();
         Send({'g'});
     }
     // After a stop byte: 'U', 'w', then the PC from 'q'.
-    uint32_t AfterStop()
-    {
+    uint32_t AfterStop() {
         Send({'U'});
         ExpectAck();
         Send({'w'});
@@ -69,8 +56,7 @@ public:
         Send({'q'});
         const auto regs = Bytes(33 * 4);
         ExpectAck();
-        if (regs.size() != 33 * 4)
-            return 0xFFFFFFFF;
+        if (regs.size() != 33 * 4) return 0xFFFFFFFF;
         return uint32_t(regs[128]) | uint32_t(regs[129]) << 8 | uint32_t(regs[130]) << 16 | uint32_t(regs[131]) << 24;
     }
     void Load(uint32_t address, std::vector<uint8_t> bytes) { board.GetBus().Load(address, bytes); }

@@ -20,8 +20,7 @@ using testing_host::HostSide;
 
 constexpr uint32_t kCode = kExtRamBase;
 
-TEST(Monitor, SynchronisationIdleBytesAndIdentity)
-{
+TEST(Monitor, SynchronisationIdleBytesAndIdentity) {
     HostSide h;
     h.Send({0x00, 0x00, 'x', 0x7F});
     EXPECT_TRUE(h.Silent());
@@ -34,8 +33,7 @@ TEST(Monitor, SynchronisationIdleBytesAndIdentity)
     EXPECT_TRUE(h.Silent());
 }
 
-TEST(Monitor, RomChecksumAndTexts)
-{
+TEST(Monitor, RomChecksumAndTexts) {
     HostSide h;
     h.Send({'}'});
     EXPECT_EQ(h.Word(), kRomBase);
@@ -43,8 +41,7 @@ TEST(Monitor, RomChecksumAndTexts)
     const auto expected = h.Word();
     uint32_t sum = 0;
     for (const char* t : {kRomText1, kRomText2, kRomText3})
-        for (const char* c = t; *c; ++c)
-            sum += uint8_t(*c);
+        for (const char* c = t; *c; ++c) sum += uint8_t(*c);
     EXPECT_EQ(expected, sum);
     h.Send({'~'});
     h.SendWord(kRomBase);
@@ -69,8 +66,7 @@ TEST(Monitor, RomChecksumAndTexts)
     EXPECT_STREQ(p, kRomText3);
 }
 
-TEST(Monitor, BlockAndSingleMemoryAccess)
-{
+TEST(Monitor, BlockAndSingleMemoryAccess) {
     HostSide h;
     const uint32_t a = kExtRamBase + 0x100;
     h.Send({'Q'});
@@ -130,8 +126,7 @@ TEST(Monitor, BlockAndSingleMemoryAccess)
     h.ExpectAck();
 }
 
-TEST(Monitor, IoAccessWithExactWidthsAndLiveRegisters)
-{
+TEST(Monitor, IoAccessWithExactWidthsAndLiveRegisters) {
     HostSide h;
     const uint32_t plain = 0xFFFFF010;  // the I/O area through the top mirror
     h.Send({'K'});
@@ -180,8 +175,7 @@ TEST(Monitor, IoAccessWithExactWidthsAndLiveRegisters)
     }
 }
 
-TEST(Monitor, FillsAcknowledgeProgressThenZero)
-{
+TEST(Monitor, FillsAcknowledgeProgressThenZero) {
     struct Case {
         uint8_t command;
         uint32_t start, end, value;
@@ -202,8 +196,7 @@ TEST(Monitor, FillsAcknowledgeProgressThenZero)
         h.SendWord(c.value);
         size_t progress = 0;
         std::optional<uint8_t> ack;
-        while ((ack = h.Byte(15000)) && *ack != 0)
-            ++progress;
+        while ((ack = h.Byte(15000)) && *ack != 0) ++progress;
         EXPECT_EQ(ack, std::optional<uint8_t>(0));
         EXPECT_EQ(progress, c.progress);
         h.Send({'P'});
@@ -215,12 +208,10 @@ TEST(Monitor, FillsAcknowledgeProgressThenZero)
     }
 }
 
-TEST(Monitor, RegisterExchange)
-{
+TEST(Monitor, RegisterExchange) {
     HostSide h;
     h.Send({0x60});
-    for (uint32_t i = 0; i < 32; ++i)
-        h.SendWord(0x1000 + i);
+    for (uint32_t i = 0; i < 32; ++i) h.SendWord(0x1000 + i);
     h.SendWord(kCode + 0x11);
     h.ExpectAck();
     const CpuState& s = h.board.GetCpu().State();
@@ -237,21 +228,18 @@ TEST(Monitor, RegisterExchange)
 
     h.board.GetCpu().State().sr[kEcr] = 0x45;
     h.Send({'a'});
-    for (uint32_t i = 0; i < 9; ++i)
-        h.SendWord(0x100 + i);
+    for (uint32_t i = 0; i < 9; ++i) h.SendWord(0x100 + i);
     h.ExpectAck();
     h.Send({'r'});
     std::vector<uint32_t> sys;
-    for (int i = 0; i < 12; ++i)
-        sys.push_back(h.Word().value_or(0xDEAD));
+    for (int i = 0; i < 12; ++i) sys.push_back(h.Word().value_or(0xDEAD));
     h.ExpectAck();
     // EIPC EIPSW FEPC FEPSW ECR PSW CTPC CTPSW DBPC DBPSW CTBP 21; ECR, DBPC and DBPSW are not written.
     EXPECT_EQ(sys, (std::vector<uint32_t>{0x100, 0x101, 0x102, 0x103, 0x45, 0x04, 0x105, 0x106, 0, 0, 0x107, 0x108}));
 }
 
 // Programs of a few halfwords at kCode.
-std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> hw)
-{
+std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> hw) {
     std::vector<uint8_t> b;
     for (uint16_t h : hw) {
         b.push_back(uint8_t(h));
@@ -260,8 +248,7 @@ std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> hw)
     return b;
 }
 
-TEST(Monitor, StopBytesAndReportedPc)
-{
+TEST(Monitor, StopBytesAndReportedPc) {
     struct Case {
         const char* name;
         std::vector<uint8_t> code;
@@ -305,8 +292,7 @@ TEST(Monitor, StopBytesAndReportedPc)
     EXPECT_EQ(h.board.GetCpu().State().sr[kEcr], kEcrIllegalOpcode);
 }
 
-TEST(Monitor, BreakStopsARunningProgramAndAHalt)
-{
+TEST(Monitor, BreakStopsARunningProgramAndAHalt) {
     // br . (a loop), and halt
     for (const bool in_band : {false, true}) {
         SCOPED_TRACE(in_band);
@@ -330,8 +316,7 @@ TEST(Monitor, BreakStopsARunningProgramAndAHalt)
     EXPECT_EQ(h.AfterStop(), kCode + 4);
 }
 
-TEST(Monitor, BraceStopsQuietlyAndIdleBytesWhileRunningAreIgnored)
-{
+TEST(Monitor, BraceStopsQuietlyAndIdleBytesWhileRunningAreIgnored) {
     HostSide h;
     h.Load(kCode, Halfwords({0x0585}));
     h.Go(kCode);
@@ -343,8 +328,7 @@ TEST(Monitor, BraceStopsQuietlyAndIdleBytesWhileRunningAreIgnored)
     EXPECT_EQ(h.Byte(), 0xAA);
 }
 
-TEST(Monitor, HalfCommandIsAbandonedAfterInterByteTimeOut)
-{
+TEST(Monitor, HalfCommandIsAbandonedAfterInterByteTimeOut) {
     HostSide h;
     h.Send({'P', 0x00, 0x00, 0xE0});
     h.Send({0xAA});  // in time: taken as the fourth address byte
@@ -356,8 +340,7 @@ TEST(Monitor, HalfCommandIsAbandonedAfterInterByteTimeOut)
     EXPECT_EQ(h.Word(), kExpectedBoardIdentifier);
 }
 
-TEST(Monitor, TimeOutsCostVirtualTimeOnly)
-{
+TEST(Monitor, TimeOutsCostVirtualTimeOnly) {
     HostSide h;
     const auto start = std::chrono::steady_clock::now();
     uint8_t b;
@@ -366,8 +349,7 @@ TEST(Monitor, TimeOutsCostVirtualTimeOnly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST(Monitor, PacingTakesTenBitsPerByte)
-{
+TEST(Monitor, PacingTakesTenBitsPerByte) {
     HostSide h;
     h.link.SetBaud(9600);
     h.Send({'q'});
@@ -378,8 +360,7 @@ TEST(Monitor, PacingTakesTenBitsPerByte)
     EXPECT_LE(h.clock.NowMs(), 142u);
 }
 
-TEST(Monitor, RunsARealProgramToItsEnd)
-{
+TEST(Monitor, RunsARealProgramToItsEnd) {
     HostSide h;
     std::string error;
     const auto entry = LoadElf(std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf", h.board.GetBus(), error);
@@ -404,8 +385,7 @@ namespace {
 // The isr program installs TRAP handlers at 0x40 and 0x50. The reference
 // simulator has RAM there, so they run (result 2185); the board's vectors are
 // ROM, the writes are dropped, the program sees that and skips its TRAPs.
-TEST(Monitor, VectorsAreRomOnTheBoardUnlikeTheReferenceSimulator)
-{
+TEST(Monitor, VectorsAreRomOnTheBoardUnlikeTheReferenceSimulator) {
     const std::string elf = std::string(VELDRAN_TEST_DATA) + "/sim/build/isr-O0.elf";
     constexpr uint32_t kExitLoop = 0x03E00038, kResult = 0x03E00584;
     std::string error;
@@ -427,8 +407,7 @@ TEST(Monitor, VectorsAreRomOnTheBoardUnlikeTheReferenceSimulator)
     bus.SetRomWritable(true);
     Cpu cpu(bus);
     cpu.State().pc = *LoadElf(elf, bus, error);
-    for (int i = 0; i < 100000 && cpu.State().pc != kExitLoop; ++i)
-        cpu.Run(1);
+    for (int i = 0; i < 100000 && cpu.State().pc != kExitLoop; ++i) cpu.Run(1);
     EXPECT_EQ(bus.Read32(kResult), 2185u);
 }
 
@@ -439,8 +418,7 @@ namespace v850sim {
 namespace {
 
 // Files that once made the loader ask for gigabytes or loop: each is refused.
-TEST(ElfImage, BadHeadersAreRefusedWithoutAllocatingOrLooping)
-{
+TEST(ElfImage, BadHeadersAreRefusedWithoutAllocatingOrLooping) {
     // An ELF header and one program header, patched per case.
     const auto build = [](uint16_t phentsize, uint16_t phnum, uint32_t filesz, uint32_t memsz) {
         std::vector<uint8_t> f(84, 0);
@@ -471,8 +449,8 @@ TEST(ElfImage, BadHeadersAreRefusedWithoutAllocatingOrLooping)
     const std::string path = ::testing::TempDir() + "/bad_" + std::to_string(getpid()) + ".elf";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()),
-                                                    std::streamsize(c.file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
         Bus bus;
         std::string error;
         EXPECT_FALSE(LoadElf(path, bus, error));

@@ -24,8 +24,7 @@ namespace {
 
 class PtyBoard {
 public:
-    explicit PtyBoard(const std::string& faults_text = "", const std::vector<std::string>& extra = {})
-    {
+    explicit PtyBoard(const std::string& faults_text = "", const std::vector<std::string>& extra = {}) {
         dir_ = testing::TempDir() + "v850sim_pty_" + std::to_string(getpid()) + "_" + std::to_string(++serial_);
         mkdir(dir_.c_str(), 0700);
         path_ = dir_ + "/board";
@@ -39,8 +38,7 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
+            for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
@@ -48,8 +46,7 @@ public:
         for (int i = 0; i < 200 && access(path_.c_str(), F_OK) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ~PtyBoard()
-    {
+    ~PtyBoard() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -60,8 +57,7 @@ public:
     }
     const std::string& Path() const { return path_; }
     // Exit status once the process has ended within the time, else -1.
-    int WaitExit(int ms)
-    {
+    int WaitExit(int ms) {
         for (int i = 0; i < ms / 10; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -81,23 +77,21 @@ private:
 
 class Host {
 public:
-    explicit Host(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY))
-    {
+    explicit Host(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY)) {
         termios t{};
         if (fd_ >= 0 && tcgetattr(fd_, &t) == 0) {
             cfmakeraw(&t);
             tcsetattr(fd_, TCSANOW, &t);
         }
     }
-    ~Host()
-    {
-        if (fd_ >= 0)
-            close(fd_);
+    ~Host() {
+        if (fd_ >= 0) close(fd_);
     }
     bool Ok() const { return fd_ >= 0; }
-    void Send(const std::vector<uint8_t>& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    std::vector<uint8_t> Receive(size_t n, int timeout_ms = 2000)
-    {
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    std::vector<uint8_t> Receive(size_t n, int timeout_ms = 2000) {
         std::vector<uint8_t> out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (out.size() < n && std::chrono::steady_clock::now() < end) {
@@ -105,8 +99,7 @@ public:
             if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
                 uint8_t b[256];
                 const ssize_t got = read(fd_, b, std::min(sizeof b, n - out.size()));
-                if (got > 0)
-                    out.insert(out.end(), b, b + got);
+                if (got > 0) out.insert(out.end(), b, b + got);
             }
         }
         return out;
@@ -118,8 +111,7 @@ private:
 
 std::vector<uint8_t> Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
-std::vector<uint8_t> Command(uint8_t command, std::initializer_list<uint32_t> words)
-{
+std::vector<uint8_t> Command(uint8_t command, std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> bytes = {command};
     for (uint32_t w : words) {
         const auto le = Le32(w);
@@ -129,16 +121,13 @@ std::vector<uint8_t> Command(uint8_t command, std::initializer_list<uint32_t> wo
 }
 
 // The first word of a reply of n bytes, or nothing when fewer arrived.
-std::optional<uint32_t> FirstWord(Host& host, size_t n)
-{
+std::optional<uint32_t> FirstWord(Host& host, size_t n) {
     const auto reply = host.Receive(n);
-    if (reply.size() != n)
-        return std::nullopt;
+    if (reply.size() != n) return std::nullopt;
     return uint32_t(reply[0]) | uint32_t(reply[1]) << 8 | uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24;
 }
 
-TEST(Pty, HostOpensClosesAndOpensAgain)
-{
+TEST(Pty, HostOpensClosesAndOpensAgain) {
     PtyBoard board;
     {
         Host host(board.Path());
@@ -158,8 +147,7 @@ TEST(Pty, HostOpensClosesAndOpensAgain)
     EXPECT_EQ(FirstWord(again, 5), 0xCAFEF00Du);
 }
 
-TEST(Pty, FaultFileChangesTheBoardIdentifier)
-{
+TEST(Pty, FaultFileChangesTheBoardIdentifier) {
     PtyBoard board("# a board of another type\nboard-id 0x12345678\n");
     Host host(board.Path());
     ASSERT_TRUE(host.Ok());
@@ -167,8 +155,7 @@ TEST(Pty, FaultFileChangesTheBoardIdentifier)
     EXPECT_EQ(FirstWord(host, 8), 0x12345678u);
 }
 
-TEST(Pty, LoadPutsTheProgramInMemoryBeforeTheHostComes)
-{
+TEST(Pty, LoadPutsTheProgramInMemoryBeforeTheHostComes) {
     PtyBoard board("", {"--load", std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf"});
     Host host(board.Path());
     ASSERT_TRUE(host.Ok());
@@ -176,8 +163,7 @@ TEST(Pty, LoadPutsTheProgramInMemoryBeforeTheHostComes)
     EXPECT_EQ(FirstWord(host, 5), 0x7FF00623u);  // mov 0x3e77ff0, sp
 }
 
-TEST(Pty, DieAfterEndsTheProcessMidTransfer)
-{
+TEST(Pty, DieAfterEndsTheProcessMidTransfer) {
     PtyBoard board("die-after 3\n");
     Host host(board.Path());
     ASSERT_TRUE(host.Ok());

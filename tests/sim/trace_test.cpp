@@ -15,37 +15,31 @@ namespace {
 
 const std::string kData = std::string(VELDRAN_TEST_DATA) + "/sim/";
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string RunProgram(const std::string& command)
-{
+std::string RunProgram(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
+    if (!p) return out;
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
     return out;
 }
 
 // Reports the first differing line rather than two megabytes of text.
-void ExpectSameLines(const std::string& expected, const std::string& actual)
-{
+void ExpectSameLines(const std::string& expected, const std::string& actual) {
     std::istringstream e(expected), a(actual);
     std::string le, la;
     for (int line = 1;; ++line) {
         const bool ge = bool(std::getline(e, le)), ga = bool(std::getline(a, la));
-        if (!ge && !ga)
-            return;
+        if (!ge && !ga) return;
         ASSERT_EQ(ge, ga) << "length differs at line " << line;
         ASSERT_EQ(le, la) << "line " << line;
     }
@@ -53,8 +47,7 @@ void ExpectSameLines(const std::string& expected, const std::string& actual)
 
 class TraceTest : public testing::TestWithParam<const char*> {};
 
-TEST_P(TraceTest, ReproducesReferenceTrace)
-{
+TEST_P(TraceTest, ReproducesReferenceTrace) {
     const std::string name = GetParam();
     const bool snippet = name.find('-') == std::string::npos;
     const std::string elf = kData + (snippet ? "traces/build/" : "build/") + name + ".elf";
@@ -68,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(All, TraceTest,
                          [](const auto& param_info) {
                              std::string n = param_info.param;
                              for (char& c : n)
-                                 if (c == '-')
-                                     c = '_';
+                                 if (c == '-') c = '_';
                              return n;
                          });
 

@@ -119,8 +119,7 @@ TEST_F(StringPoolTest, PoolStopsAtTenBlocksPerChunk) {
     while (SymPoolAlloc(30'000, nullptr) != 0) ++stored;
     EXPECT_EQ(SymPoolBlockCount(), 40);
     EXPECT_EQ(stored, 39);  // block 0 starts with the two reservations of the reset
-    while (SymPoolAlloc(1, nullptr) != 0) {
-    }
+    while (SymPoolAlloc(1, nullptr) != 0) {}
     EXPECT_EQ(Store("late"), 0u);
     SymResetDatabase();
     EXPECT_NE(Store("again"), 0u);

@@ -61,10 +61,8 @@ TEST_F(SymbolHandleTest, NameTextIsCutToTheBuffer) {
 }
 
 TEST_F(SymbolHandleTest, FullPoolGivesNoName) {
-    while (SymPoolAlloc(1000, nullptr) != 0) {
-    }
-    while (SymPoolAlloc(1, nullptr) != 0) {
-    }
+    while (SymPoolAlloc(1000, nullptr) != 0) {}
+    while (SymPoolAlloc(1, nullptr) != 0) {}
     EXPECT_EQ(SymMakeName("longer_name"), 0u);
     EXPECT_EQ(SymMakeName("abc"), 0x61626300u);
     EXPECT_EQ(SymMakeName(std::string(40'000, 'x')), 0u);

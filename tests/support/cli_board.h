@@ -31,8 +31,7 @@ class PtyBoard {
 public:
     // `program`: an ELF file the board starts with in its memory; `faults`:
     // the text of a fault plan.
-    explicit PtyBoard(const std::filesystem::path& dir, const std::string& program = "",
-                      const std::string& faults = "")
+    explicit PtyBoard(const std::filesystem::path& dir, const std::string& program = "", const std::string& faults = "")
         : path_((dir / "board").string()) {
         const std::string plan = (dir / "faults").string();
         if (!faults.empty()) std::ofstream(plan) << faults;
@@ -84,9 +83,9 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
                             const std::string& configuration = "", const std::string& program = "",
                             const std::string& faults = "") {
     // Tests run in parallel: each gets a directory of its own.
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("cli_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) /
+        ("cli_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (configuration.empty()) {

@@ -29,9 +29,8 @@ protected:
         });
         g_engineError = 0;
         g_numberRadix = 16;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("veldran_exec_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("veldran_exec_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         kept_ = std::filesystem::current_path();

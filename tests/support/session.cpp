@@ -60,7 +60,6 @@ Session::Session(const ConfiguredDirectory& directory, const std::string& option
 }
 
 void Session::Start(const std::string& options) {
-
     ResetProgramWords();
     g_engineExitStatus = 0;
     SetHostClock(&clock_);

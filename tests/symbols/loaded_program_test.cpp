@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string Program(const char* name) {
-    return std::string(VELDRAN_TEST_DATA) + "/sim/build/" + name + ".elf";
-}
+std::string Program(const char* name) { return std::string(VELDRAN_TEST_DATA) + "/sim/build/" + name + ".elf"; }
 
 TEST(LoadedProgram, LinesAndScopesOfDemoMatchTheReference) {
     Session s;

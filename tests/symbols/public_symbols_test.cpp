@@ -67,13 +67,13 @@ TEST_F(PublicSymbols, ThreeComparisonKinds) {
              Case{"main", kSymModeDefault, 1},
              Case{"_main", kSymModeDefault, 0},  // a leading '_' in the text needs one stored
              Case{"_foo", kSymModeDefault, 2},
-             Case{"foo", kSymModeDefault, 2},    // the stored '_' is skipped
+             Case{"foo", kSymModeDefault, 2},  // the stored '_' is skipped
              Case{"bar", kSymModeDefault, 4},
              Case{"bar", kSymModeUnderscored, 4},
              Case{"main", kSymModeUnderscored, 0},
              Case{"_foo", kSymModeExact, 2},
              Case{"foo", kSymModeExact, 0},
-             Case{"MAIN", kSymModeDefault, 0},   // names compare exactly by default
+             Case{"MAIN", kSymModeDefault, 0},  // names compare exactly by default
              Case{"", kSymModeDefault, 0},
          }) {
         EXPECT_EQ(SymFindPublic(c.text, c.mode), c.record) << c.text << " mode " << c.mode;
@@ -109,8 +109,8 @@ TEST_F(PublicSymbols, AtOrBelowLookupKeepsToTheBounds) {
         std::uint32_t address;
         std::uint32_t position;
     };
-    for (const Case& c : {Case{0xFF, 0}, Case{0x100, 1}, Case{0x1FF, 1}, Case{0x200, 2}, Case{0x300, 3},
-                          Case{0x301, 0}, Case{0xFFFFFFFF, 0}}) {
+    for (const Case& c : {Case{0xFF, 0}, Case{0x100, 1}, Case{0x1FF, 1}, Case{0x200, 2}, Case{0x300, 3}, Case{0x301, 0},
+                          Case{0xFFFFFFFF, 0}}) {
         EXPECT_EQ(SymFindAtOrBelow(c.address), c.position) << std::hex << c.address;
     }
     EXPECT_EQ(SymRangeCheck(0xFF), 1);

@@ -220,10 +220,8 @@ TEST(CodeRanges, AFullPoolIsReportedApartFromTheGrowth) {
     SymInitDatabase(4);
     std::uint32_t start = 0x100;
     std::uint32_t size = 0x10;
-    while (SymPoolAlloc(30000, nullptr) != 0) {
-    }
-    while (SymPoolAlloc(1, nullptr) != 0) {
-    }
+    while (SymPoolAlloc(30000, nullptr) != 0) {}
+    while (SymPoolAlloc(1, nullptr) != 0) {}
     const CodeRangeResult full = SymAddCodeRange(start, size, 0x400, 0x500);
     EXPECT_EQ(full.status, kCodeRangePoolFull);
     EXPECT_EQ(start, 0x100u);  // the set is left as it was

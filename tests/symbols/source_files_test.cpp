@@ -23,8 +23,7 @@ namespace {
 
 class SourceFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir_ = fs::temp_directory_path() / ("veldran-source-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         SrcResetCache();
@@ -35,31 +34,26 @@ protected:
         g_srcOutputMode = kSrcFetch;
         unsetenv("VDSRC");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SrcResetCache();
         fs::remove_all(dir_);
     }
-    std::string Write(const std::string& name, const std::string& content)
-    {
+    std::string Write(const std::string& name, const std::string& content) {
         const fs::path p = dir_ / name;
         fs::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
         return p.string();
     }
     // Every line of the file as delivered, until the reader reports the end.
-    std::vector<std::string> AllLines(const std::string& file)
-    {
+    std::vector<std::string> AllLines(const std::string& file) {
         std::vector<std::string> lines;
-        for (uint32_t n = 1; n < 100000 && SrcShowLine(file.c_str(), n) == 1; ++n)
-            lines.push_back(g_srcLine);
+        for (uint32_t n = 1; n < 100000 && SrcShowLine(file.c_str(), n) == 1; ++n) lines.push_back(g_srcLine);
         return lines;
     }
     fs::path dir_;
 };
 
-TEST_F(SourceFiles, ReadsLargeFilesToTheirEndWithEitherLineEnd)
-{
+TEST_F(SourceFiles, ReadsLargeFilesToTheirEndWithEitherLineEnd) {
     std::string lf, crlf;
     for (int i = 0; i < 60; ++i) {
         const std::string line = std::to_string(i) + std::string(200, 'x');
@@ -75,11 +69,13 @@ TEST_F(SourceFiles, ReadsLargeFilesToTheirEndWithEitherLineEnd)
     }
     // A last line without a line end, and Ctrl-Z as the end of the file.
     EXPECT_EQ(AllLines(Write("tail.c", "a\nb")), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(AllLines(Write("ctrlz.c", "a\r\nb\r\n\x1A" "c\r\n")), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(AllLines(Write("ctrlz.c",
+                             "a\r\nb\r\n\x1A"
+                             "c\r\n")),
+              (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(SourceFiles, TabsExpandToTheTabWidthAndLongLinesAreCut)
-{
+TEST_F(SourceFiles, TabsExpandToTheTabWidthAndLongLinesAreCut) {
     const std::string file = Write("tab.c", "abcd\tx\n" + std::string(1500, 'y') + "\nnext\n");
     ASSERT_EQ(SrcShowLine(file.c_str(), 1), 1);
     EXPECT_STREQ(g_srcLine, "abcd    x");
@@ -94,8 +90,7 @@ TEST_F(SourceFiles, TabsExpandToTheTabWidthAndLongLinesAreCut)
     EXPECT_STREQ(g_srcLine, "next");
 }
 
-TEST_F(SourceFiles, CodePage932LinesComeThroughByteForByte)
-{
+TEST_F(SourceFiles, CodePage932LinesComeThroughByteForByte) {
     // A // comment whose last character (表) ends in the byte 0x5C, and half-width katakana.
     const std::string file = std::string(VELDRAN_TEST_DATA) + "/sim/src/sjis.c";
     ASSERT_EQ(SrcShowLine(file.c_str(), 11), 1);
@@ -104,8 +99,7 @@ TEST_F(SourceFiles, CodePage932LinesComeThroughByteForByte)
     EXPECT_NE(std::string(g_srcLine).find("\"\xc3\xbd\xc4\""), std::string::npos) << "the next line stands alone";
 }
 
-TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
-{
+TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses) {
     Write("one/a.c", "in one\n");
     Write("two/b.c", "in two\n");
     const std::string path = (dir_ / "one").string() + ";" + (dir_ / "two").string();
@@ -134,11 +128,9 @@ TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses)
     EXPECT_EQ(SrcShowLine("gone.c", 10), 0) << "no module: the end is 9 lines on";
 }
 
-TEST_F(SourceFiles, TheOffsetIndexLetsALineBeReachedWithoutReadingFromTheStart)
-{
+TEST_F(SourceFiles, TheOffsetIndexLetsALineBeReachedWithoutReadingFromTheStart) {
     std::string text;
-    for (int i = 1; i <= 100; ++i)
-        text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
     const std::string file = Write("index.c", text);
     static uint32_t offsets[5];
     std::fill(std::begin(offsets), std::end(offsets), 0);
@@ -154,36 +146,30 @@ TEST_F(SourceFiles, TheOffsetIndexLetsALineBeReachedWithoutReadingFromTheStart)
     EXPECT_STREQ(g_srcLine, "line 53");
 }
 
-TEST_F(SourceFiles, TheLineCacheKeepsOneContiguousRun)
-{
+TEST_F(SourceFiles, TheLineCacheKeepsOneContiguousRun) {
     std::string text;
-    for (int i = 1; i <= 300; ++i)
-        text += "l" + std::to_string(i) + "\n";
+    for (int i = 1; i <= 300; ++i) text += "l" + std::to_string(i) + "\n";
     const std::string file = Write("cache.c", text);
     char printed[256];
     g_consoleRouting.printBuffer = printed;
     g_consoleRouting.printCapacity = sizeof printed;
     g_srcOutputMode = kSrcPrintCached;
     uint16_t length = 0;
-    for (uint32_t n : {10u, 11u, 9u})
-        SrcShowLine(file.c_str(), n);
-    for (uint32_t n : {9u, 10u, 11u})
-        ASSERT_NE(SrcCachedLine(n, length), nullptr) << n;
+    for (uint32_t n : {10u, 11u, 9u}) SrcShowLine(file.c_str(), n);
+    for (uint32_t n : {9u, 10u, 11u}) ASSERT_NE(SrcCachedLine(n, length), nullptr) << n;
     EXPECT_STREQ(SrcCachedLine(9, length), "l9");
     EXPECT_EQ(SrcCachedLine(12, length), nullptr);
     SrcShowLine(file.c_str(), 50);
     EXPECT_EQ(SrcCachedLine(10, length), nullptr);
     EXPECT_STREQ(SrcCachedLine(50, length), "l50");
-    for (uint32_t n = 51; n <= 205; ++n)
-        SrcShowLine(file.c_str(), n);
+    for (uint32_t n = 51; n <= 205; ++n) SrcShowLine(file.c_str(), n);
     EXPECT_EQ(SrcCachedLine(50, length), nullptr) << "155 lines held: the first was dropped";
     EXPECT_STREQ(SrcCachedLine(51, length), "l51");
     EXPECT_STREQ(SrcCachedLine(205, length), "l205");
     g_consoleRouting.printBuffer = nullptr;
 }
 
-TEST_F(SourceFiles, HostileFilesEndWithoutHangingOrGrowing)
-{
+TEST_F(SourceFiles, HostileFilesEndWithoutHangingOrGrowing) {
     // 100 MB of one line (a sparse file of NUL bytes), and a binary file.
     const std::string huge = (dir_ / "huge.c").string();
     {
@@ -195,12 +181,10 @@ TEST_F(SourceFiles, HostileFilesEndWithoutHangingOrGrowing)
     ASSERT_EQ(SrcShowLine(huge.c_str(), 1), 1);
     EXPECT_EQ(SrcShowLine(huge.c_str(), 2), 0);
     std::string binary;
-    for (int i = 0; i < 70000; ++i)
-        binary += static_cast<char>((i * 7919) & 0xFF);
+    for (int i = 0; i < 70000; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
     const std::vector<std::string> lines = AllLines(Write("binary.c", binary));
     EXPECT_LT(lines.size(), 70000u);
-    for (const std::string& line : lines)
-        EXPECT_LE(line.size(), kSrcLineChars);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), kSrcLineChars);
 }
 
 }  // namespace
@@ -209,8 +193,7 @@ namespace {
 
 class SourcePositions : public SourceFiles {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SourceFiles::SetUp();
         SymInitDatabase(4);
         std::string text;
@@ -226,8 +209,7 @@ protected:
         SymEndModule();
         SymSortIndex();
     }
-    std::string Parse(const char* text, int& result)
-    {
+    std::string Parse(const char* text, int& result) {
         const char* cursor = text;
         uint32_t line = 0;
         result = SrcParsePosition(cursor, line);
@@ -235,8 +217,7 @@ protected:
     }
 };
 
-TEST_F(SourcePositions, FileLineNamesAndOffsets)
-{
+TEST_F(SourcePositions, FileLineNamesAndOffsets) {
     std::snprintf(g_srcCurrentFile, sizeof g_srcCurrentFile, "%s", "shown.c");
     struct Case {
         const char* text;

@@ -166,10 +166,8 @@ TEST_F(SourceModules, AModuleHoldsAtMost400LinePages) {
 TEST_F(SourceModules, AFullPoolAbandonsOnlyTheFinishingCommand) {
     Module("main.c", {{1, 0x100}});
     // Fill the pool so the offset index cannot be reserved.
-    while (SymPoolAlloc(30000, nullptr) != 0) {
-    }
-    while (SymPoolAlloc(1, nullptr) != 0) {
-    }
+    while (SymPoolAlloc(30000, nullptr) != 0) {}
+    while (SymPoolAlloc(1, nullptr) != 0) {}
     EXPECT_FALSE(EngCallBracketed([] { SymFinishModules(); }));
     EXPECT_EQ(g_engineKeyInput.errorWord, 45 + 1);
     g_engineKeyInput.errorWord = 0;

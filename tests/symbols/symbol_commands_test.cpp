@@ -34,18 +34,26 @@ TEST(SymbolCommands, UserSymbolsAreDefinedListedAndDeletedInLineMode) {
     EXPECT_EQ(FromPrompt(out),
               ">N 16\n"
               ">X %%CHAIN%%\n \u30c7\u30d0\u30c3\u30b0\u60c5\u5831\u304c\u3042\u308a\u307e\u305b\u3093\n"
-              ">. LOW=10" + registered + "\n"
-              ">FOO=3E00400" + registered + "\n"
-              ">X\n00000010 LOW\n03E00400 FOO\n"
-              ">X F*\n03E00400 FOO\n"
-              ">X %%GLOBAL%%\n00000010 LOW CHAIN=0(00000000)\n03E00400 FOO CHAIN=0(00000000)\n"
-              ">X %%CHAIN%%\n"  // no types: nothing, and no error
-              ">. LOW=CAN\n"
-              ">X\n03E00400 FOO\n"
-              ">. LOW=CAN" + dataError + "\n"  // no longer there
-              ">.\n \u30b3\u30de\u30f3\u30c9 \u30a8\u30e9\u30fc\n"
-              ">. =5" + dataError + "\n"
-              ">EXIT\n>\n");
+              ">. LOW=10" +
+                  registered +
+                  "\n"
+                  ">FOO=3E00400" +
+                  registered +
+                  "\n"
+                  ">X\n00000010 LOW\n03E00400 FOO\n"
+                  ">X F*\n03E00400 FOO\n"
+                  ">X %%GLOBAL%%\n00000010 LOW CHAIN=0(00000000)\n03E00400 FOO CHAIN=0(00000000)\n"
+                  ">X %%CHAIN%%\n"  // no types: nothing, and no error
+                  ">. LOW=CAN\n"
+                  ">X\n03E00400 FOO\n"
+                  ">. LOW=CAN" +
+                  dataError +
+                  "\n"  // no longer there
+                  ">.\n \u30b3\u30de\u30f3\u30c9 \u30a8\u30e9\u30fc\n"
+                  ">. =5" +
+                  dataError +
+                  "\n"
+                  ">EXIT\n>\n");
 }
 
 }  // namespace

@@ -29,12 +29,8 @@ void TakeBackKept() {
                                  reinterpret_cast<const std::uint8_t*>(g_kept.aside.data()));
     g_order.push_back("back");
 }
-void SetAsideSecond() {
-    g_order.push_back("aside2");
-}
-void TakeBackSecond() {
-    g_order.push_back("back2");
-}
+void SetAsideSecond() { g_order.push_back("aside2"); }
+void TakeBackSecond() { g_order.push_back("back2"); }
 
 TEST(SymbolDatabase, ResetKeepingHistoryKeepsWhatItsKeepersHold) {
     SymInitDatabase(4);

@@ -43,7 +43,8 @@ protected:
     }
     static TypeNumber Typedef(TypeNumber target) { return Define(TypeStringBuilder().Ref(target)); }
     // A struct in the separated layout: all references, then all entries.
-    static TypeNumber Struct(const char* tag, std::uint32_t size, std::vector<std::pair<TypeNumber, std::uint32_t>> members) {
+    static TypeNumber Struct(const char* tag, std::uint32_t size,
+                             std::vector<std::pair<TypeNumber, std::uint32_t>> members) {
         TypeStringBuilder b;
         b.Byte(kTypeKindStruct).Size(size).Count(static_cast<std::uint32_t>(members.size())).Name(tag);
         for (auto [type, offset] : members) b.Ref(type);
@@ -136,10 +137,10 @@ TEST_F(Types, SizesByKindAndDialect) {
         TypeNumber type;
         std::uint32_t size;
     };
-    for (const Case& c : {Case{0x46, 4}, Case{kBuiltinDouble, 8}, Case{kBuiltinVoid, 0}, Case{0x80 | kBuiltinShort, 2},
-                          Case{intArray, 12}, Case{Array(intArray, 2), 24}, Case{shortPointer, 2},
-                          Case{Function(kBuiltinInt), 0}, Case{Typedef(intArray), 12}, Case{kTypeNone, 0},
-                          Case{kTypeNoneAlt, 0}}) {
+    for (const Case& c :
+         {Case{0x46, 4}, Case{kBuiltinDouble, 8}, Case{kBuiltinVoid, 0}, Case{0x80 | kBuiltinShort, 2},
+          Case{intArray, 12}, Case{Array(intArray, 2), 24}, Case{shortPointer, 2}, Case{Function(kBuiltinInt), 0},
+          Case{Typedef(intArray), 12}, Case{kTypeNone, 0}, Case{kTypeNoneAlt, 0}}) {
         EXPECT_EQ(ValSizeOfType(c.type), c.size) << c.type;
     }
     // Other dialects keep the whole array's bits in the size field.
@@ -249,15 +250,35 @@ TEST_F(Types, CraftedTypesAreAnsweredWithoutHangingOrReadingPastTheirEnd) {
 
     // A struct that contains itself, and one that points at itself.
     const TypeNumber self = kTypeTableBase + SymTypeCounter();
-    auto loop = [&] { return TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(self).Name("m").Offset(0); };
+    auto loop = [&] {
+        return TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(self).Name("m").Offset(0);
+    };
     ASSERT_EQ(SymDefineType(self, loop().Bytes()), 0);
     EXPECT_EQ(ValSizeOfType(self), 8u);
     EXPECT_EQ(ValTypeTextOf(self), "(struct loop )");
     const TypeNumber other = Define(loop());
     EXPECT_EQ(ValSameType(self, other), 1);
     const TypeNumber twin = kTypeTableBase + SymTypeCounter();  // contains its twin, which contains it
-    ASSERT_EQ(SymDefineType(twin, TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(twin + 1).Name("m").Offset(0).Bytes()), 0);
-    ASSERT_EQ(SymDefineType(twin + 1, TypeStringBuilder().Byte(kTypeKindStruct).Size(8).Count(1).Name("loop").Ref(twin).Name("m").Offset(0).Bytes()), 0);
+    ASSERT_EQ(SymDefineType(twin, TypeStringBuilder()
+                                      .Byte(kTypeKindStruct)
+                                      .Size(8)
+                                      .Count(1)
+                                      .Name("loop")
+                                      .Ref(twin + 1)
+                                      .Name("m")
+                                      .Offset(0)
+                                      .Bytes()),
+              0);
+    ASSERT_EQ(SymDefineType(twin + 1, TypeStringBuilder()
+                                          .Byte(kTypeKindStruct)
+                                          .Size(8)
+                                          .Count(1)
+                                          .Name("loop")
+                                          .Ref(twin)
+                                          .Name("m")
+                                          .Offset(0)
+                                          .Bytes()),
+              0);
     EXPECT_EQ(ValSameType(twin, twin + 1), 1);  // beyond the depth bound they count as the same
     // Twins of eight members each, every member the other twin: the comparison
     // branches eightfold at each level and still ends at once.
@@ -271,8 +292,12 @@ TEST_F(Types, CraftedTypesAreAnsweredWithoutHangingOrReadingPastTheirEnd) {
     }
     EXPECT_EQ(ValSameType(wide, wide + 1), 1);
     const TypeNumber selfPointer = kTypeTableBase + SymTypeCounter();
-    ASSERT_EQ(SymDefineType(selfPointer, TypeStringBuilder().Byte(kTypeKindPointer).Byte('s').Ref(selfPointer + 1).Bytes()), 0);
-    ASSERT_EQ(SymDefineType(selfPointer + 1, TypeStringBuilder().Byte(kTypeKindPointer).Byte('u').Ref(selfPointer).Bytes()), 0);
+    ASSERT_EQ(
+        SymDefineType(selfPointer, TypeStringBuilder().Byte(kTypeKindPointer).Byte('s').Ref(selfPointer + 1).Bytes()),
+        0);
+    ASSERT_EQ(
+        SymDefineType(selfPointer + 1, TypeStringBuilder().Byte(kTypeKindPointer).Byte('u').Ref(selfPointer).Bytes()),
+        0);
     EXPECT_EQ(ValSizeOfType(selfPointer + 1), 4u);
     EXPECT_LT(ValTypeTextOf(selfPointer).size(), 200u);
     const TypeNumber selfArray = kTypeTableBase + SymTypeCounter();

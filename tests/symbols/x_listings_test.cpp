@@ -60,7 +60,8 @@ TEST_F(XListings, TypeStringsShowTheirFirst32Bytes) {
     SymDefineType(kTypeTableBase + 2, TypeStringBuilder().Ref(2).Bytes());
     const std::string listed = ListX("%%CHAIN%%");
     EXPECT_EQ(listed,
-              "\n00000200    40 79 20 01 82 19 63 75 74 5F 6F 66 66 5F 61 66 74 65 72 5F 33 32 5F 62 79 74 65 73 5F 78 78 83 02 .."
+              "\n00000200    40 79 20 01 82 19 63 75 74 5F 6F 66 66 5F 61 66 74 65 72 5F 33 32 5F 62 79 74 65 73 5F 78 "
+              "78 83 02 .."
               "\n00000201 NULL"
               "\n00000202     5 83 02 00 00 00");
 }

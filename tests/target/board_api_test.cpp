@@ -11,8 +11,7 @@ namespace {
 using BoardApi = LinkTest;
 
 // Engine text is code page 932; the expectations are written in UTF-8.
-std::string Utf8(const char* cp932)
-{
+std::string Utf8(const char* cp932) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     std::string in(cp932);
     std::string out(in.size() * 3 + 1, '\0');
@@ -26,22 +25,22 @@ std::string Utf8(const char* cp932)
     return out;
 }
 
-std::string ErrorString(int code)
-{
+std::string ErrorString(int code) {
     char text[128];
     NbxGetErrorString(1, code, text);
     return Utf8(text);
 }
 
-TEST_F(BoardApi, LinkErrorTableTextsInBothLanguages)
-{
+TEST_F(BoardApi, LinkErrorTableTextsInBothLanguages) {
     const char* texts[][2] = {
         {"通信異常が発生しました", "Communication error."},
         {"受信タイムアウトが起きました", "Receive timeout"},
         {"送信タイムアウトが起きました", "Transmit timeout"},
-        {"VELDRAN(NBXシリーズ)ドライバ(LvdDev)が\n開始していません", "VELDRAN(NBX series)driver (LvdDev) is not started."},
+        {"VELDRAN(NBXシリーズ)ドライバ(LvdDev)が\n開始していません",
+         "VELDRAN(NBX series)driver (LvdDev) is not started."},
         {"VELDRAN(NBXシリーズ)ドライバ(LvdDev)が\n見つかりません", "Cannot find VELDRAN(NBX series)driver (LvdDev)."},
-        {"VELDRAN(NBXシリーズ)ドライバ(LvdDev)に\n接続できません", "Cannot connect to VELDRAN(NBX series)driver (LvdDev)."},
+        {"VELDRAN(NBXシリーズ)ドライバ(LvdDev)に\n接続できません",
+         "Cannot connect to VELDRAN(NBX series)driver (LvdDev)."},
         {"PCIデバイスのポートが取得できません", "Cannot get port of PCI device."},
         {"PCIデバイスが見つかりません", "Cannot find PCI device."},
         {"PCIデバイスにｱｸｾｽできません", "Cannot access PCI device."},
@@ -66,8 +65,7 @@ TEST_F(BoardApi, LinkErrorTableTextsInBothLanguages)
     g_link.sysreg[kEcr].value = 0xABCD;
     for (int japanese = 1; japanese >= 0; --japanese) {
         g_link.japanese = static_cast<uint32_t>(japanese);
-        for (int code = 1; code <= 26; ++code)
-            EXPECT_EQ(ErrorString(code), texts[code - 1][japanese ? 0 : 1]) << code;
+        for (int code = 1; code <= 26; ++code) EXPECT_EQ(ErrorString(code), texts[code - 1][japanese ? 0 : 1]) << code;
     }
     EXPECT_EQ(ErrorString(99), "UnKnown error.(99)");
     EXPECT_EQ(ErrorString(174), "S/W Break");
@@ -80,15 +78,13 @@ TEST_F(BoardApi, LinkErrorTableTextsInBothLanguages)
     EXPECT_EQ(LvdLinkTableEntry(57), nullptr);
 }
 
-TEST_F(BoardApi, ErrorTextIsCutToTheCallersBuffer)
-{
+TEST_F(BoardApi, ErrorTextIsCutToTheCallersBuffer) {
     char small[8];
     NbxGetErrorString(1, 1, small);
     EXPECT_STREQ(small, "Communi");
 }
 
-TEST_F(BoardApi, OpenConnectsWithChecksAndLogsTheCall)
-{
+TEST_F(BoardApi, OpenConnectsWithChecksAndLogsTheCall) {
     g_link.protocolLog = 1;
     LvdSetLogProduct("VELDRAN", "1.00");
     ScriptConnect(mon);
@@ -115,8 +111,7 @@ TEST_F(BoardApi, OpenConnectsWithChecksAndLogsTheCall)
         << log;
 }
 
-TEST_F(BoardApi, OpenFailuresGoIntoTheRecord)
-{
+TEST_F(BoardApi, OpenFailuresGoIntoTheRecord) {
     mon.open_result = kDrvNotFound;
     NbxOpenRecord record{1};
     EXPECT_EQ(NbxOpen(record), 0u);
@@ -131,8 +126,7 @@ TEST_F(BoardApi, OpenFailuresGoIntoTheRecord)
     EXPECT_EQ(ErrorString(record.error_code), "NBXボードの種類が違います");
 }
 
-TEST_F(BoardApi, CallsWhileTheTargetRunsAreRefusedWithoutBecomingSticky)
-{
+TEST_F(BoardApi, CallsWhileTheTargetRunsAreRefusedWithoutBecomingSticky) {
     g_link.runStatus = kRunGo;
     uint8_t buffer[4] = {};
     uint32_t count = 4;
@@ -152,8 +146,7 @@ TEST_F(BoardApi, CallsWhileTheTargetRunsAreRefusedWithoutBecomingSticky)
     EXPECT_EQ(count, 0u);
 }
 
-TEST_F(BoardApi, DroppedByteStaysStickyUntilReset)
-{
+TEST_F(BoardApi, DroppedByteStaysStickyUntilReset) {
     mon.Host(Cmd('P') + W(0x1000) + W(0x1010)).Board(Fill(10, 0));  // six bytes never come
     uint8_t buffer[2];
     uint32_t count = 2;
@@ -168,8 +161,7 @@ TEST_F(BoardApi, DroppedByteStaysStickyUntilReset)
     EXPECT_EQ(mon.opens, 1);
 }
 
-TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
-{
+TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull) {
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), 0);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), kLinkCannotSetBreak);
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1001}), kLinkCannotSetBreak);
@@ -178,8 +170,7 @@ TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
     EXPECT_EQ(NbxSetBreakpoint(1, {kBreakSysCall, 0, 0x2000}), 0);
     EXPECT_EQ(g_link.hookAddress, 0x2000u);
     int used = 0;
-    for (const TrapEntry& e : g_link.breaks)
-        used += e.kind != kTrapFree;
+    for (const TrapEntry& e : g_link.breaks) used += e.kind != kTrapFree;
     EXPECT_EQ(used, 2);
     for (uint32_t a = 0x3000; used < kBreakTableSize; a += 2, ++used)
         EXPECT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, a}), 0);
@@ -191,8 +182,7 @@ TEST_F(BoardApi, BreakpointsAreRefusedTwiceAtOddAddressesAndWhenTheTableIsFull)
 }
 
 // A user break at 0x1000 = PC over a NOP: the step off it, ending with stop_byte at pc.
-void ScriptStepOffUserBreak(ScriptedMonitor& mon, uint8_t stop_byte, uint32_t pc)
-{
+void ScriptStepOffUserBreak(ScriptedMonitor& mon, uint8_t stop_byte, uint32_t pc) {
     g_link.gpr[kPcIndex].value = 0x1000;
     ASSERT_EQ(NbxSetBreakpoint(1, {kBreakNormal, 0, 0x1000}), 0);
     mon.Host(Cmd('B') + W(0x1000)).Board(W(0) + kAck);
@@ -202,8 +192,7 @@ void ScriptStepOffUserBreak(ScriptedMonitor& mon, uint8_t stop_byte, uint32_t pc
     ScriptDisarm(mon, 0x1002, 0x3333);
 }
 
-TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
-{
+TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst) {
     ScriptStepOffUserBreak(mon, 0xFF, 0x1002);
     // Then the free run, with the user trap back in place.
     ScriptArm(mon, 0x1000, 0x4444);
@@ -225,16 +214,14 @@ TEST_F(BoardApi, RunAtAUserBreakStepsOffItFirst)
     EXPECT_EQ(info, kInfoStopped);
 }
 
-TEST_F(BoardApi, RunDoesNotRunOnWhenTheStepOffTheBreakStoppedAbnormally)
-{
+TEST_F(BoardApi, RunDoesNotRunOnWhenTheStepOffTheBreakStoppedAbnormally) {
     ScriptStepOffUserBreak(mon, 0xFC, 0x1000);  // illegal instruction
     EXPECT_EQ(NbxRun(1), 0);
     EXPECT_EQ(g_link.runStatus, kStopIllegal);
     EXPECT_GE(LvdFindBreak(0x1000, kTrapUser, kFindKindAt), 0) << "the user break is back";
 }
 
-TEST_F(BoardApi, BreakSignalStopsARunAsAForcedBreak)
-{
+TEST_F(BoardApi, BreakSignalStopsARunAsAForcedBreak) {
     g_link.runStatus = kRunGo;
     mon.Break();
     EXPECT_EQ(NbxBreak(1), 0);
@@ -246,8 +233,7 @@ TEST_F(BoardApi, BreakSignalStopsARunAsAForcedBreak)
     EXPECT_EQ(NbxBreak(1), 0) << "stopped: nothing to do";
 }
 
-TEST_F(BoardApi, MemoryCallsChooseSingleAccessesOrBlocks)
-{
+TEST_F(BoardApi, MemoryCallsChooseSingleAccessesOrBlocks) {
     // Count equal to the width: one access of any alignment through the cache.
     mon.Host(Cmd('P') + W(0x1000) + W(0x1010)).Board(Fill(16, 0x5A) + kAck);
     uint8_t word[4] = {};
@@ -268,8 +254,7 @@ TEST_F(BoardApi, MemoryCallsChooseSingleAccessesOrBlocks)
     EXPECT_EQ(NbxFillMemory(1, {4, 0, 0x2000}, 0x100, 4, 0x01020304), 0);
 }
 
-TEST_F(BoardApi, IoOfEightBytesIsTwoWordAccesses)
-{
+TEST_F(BoardApi, IoOfEightBytesIsTwoWordAccesses) {
     mon.Host(Cmd('H') + W(0xFFFFF100)).Board(W(0x11223344) + kAck);
     mon.Host(Cmd('H') + W(0xFFFFF104)).Board(W(0x55667788) + kAck);
     uint8_t buffer[8] = {};
@@ -278,22 +263,19 @@ TEST_F(BoardApi, IoOfEightBytesIsTwoWordAccesses)
     EXPECT_EQ(Bytes(buffer, buffer + 8), W(0x11223344) + W(0x55667788));
 }
 
-TEST_F(BoardApi, RegistersOfTheImage)
-{
-    for (uint32_t i = 0; i < 33; ++i)
-        g_link.gpr[i].value = 0x100 + i;
-    for (uint32_t n = 0; n < 32; ++n)
-        g_link.sysreg[n].value = 0x200 + n;
+TEST_F(BoardApi, RegistersOfTheImage) {
+    for (uint32_t i = 0; i < 33; ++i) g_link.gpr[i].value = 0x100 + i;
+    for (uint32_t n = 0; n < 32; ++n) g_link.sysreg[n].value = 0x200 + n;
     uint32_t words[kBoardRegisterWords];
     std::fill(std::begin(words), std::end(words), 0xEEEEEEEE);
     EXPECT_EQ(NbxReadAllReg(1, words), 0);
     EXPECT_EQ(words[32], 0x120u);
-    EXPECT_EQ(words[33], 0x200u);   // EIPC
-    EXPECT_EQ(words[37], 0x204u);   // ECR
-    EXPECT_EQ(words[38], 0x205u);   // PSW
+    EXPECT_EQ(words[33], 0x200u);  // EIPC
+    EXPECT_EQ(words[37], 0x204u);  // ECR
+    EXPECT_EQ(words[38], 0x205u);  // PSW
     EXPECT_EQ(words[39], 0xEEEEEEEEu) << "left as it was";
-    EXPECT_EQ(words[42], 0x212u);   // DBPC
-    EXPECT_EQ(words[44], 0x214u);   // CTBP
+    EXPECT_EQ(words[42], 0x212u);  // DBPC
+    EXPECT_EQ(words[44], 0x214u);  // CTBP
 
     uint32_t value = 0;
     EXPECT_EQ(NbxSetReg(1, kSlotSystem + kPsw, 0x20), 0);
@@ -307,8 +289,7 @@ TEST_F(BoardApi, RegistersOfTheImage)
     EXPECT_EQ(wide, 0x77u);
 }
 
-TEST_F(BoardApi, TextCommandsSwitchTheLogs)
-{
+TEST_F(BoardApi, TextCommandsSwitchTheLogs) {
     char text[32];
     text[0] = static_cast<char>(0xFC);
     std::strcpy(text + 1, "logon");
@@ -331,8 +312,7 @@ TEST_F(BoardApi, TextCommandsSwitchTheLogs)
     EXPECT_EQ(ReadStamped(kProtocolLogName), closed) << "nothing written after LOGOFF";
 }
 
-TEST_F(BoardApi, InitStartsANewErrorLogThenReconnects)
-{
+TEST_F(BoardApi, InitStartsANewErrorLogThenReconnects) {
     { std::ofstream(kErrorLogName) << "old"; }
     EXPECT_EQ(NbxInit(1), 0);
     EXPECT_FALSE(std::filesystem::exists(kErrorLogName));
@@ -345,8 +325,7 @@ TEST_F(BoardApi, InitStartsANewErrorLogThenReconnects)
     EXPECT_EQ(g_link.gpr[kPcIndex].value, kResetPc);
 }
 
-TEST_F(BoardApi, EnvironmentAndTheMissingTrace)
-{
+TEST_F(BoardApi, EnvironmentAndTheMissingTrace) {
     NbxEnvRecord env{7, 7, 7};
     std::array<uint8_t, kBoardEnvDataSize> data;
     data.fill(0xCC);
@@ -368,8 +347,7 @@ struct OptionCase {
     uint32_t speed;
 };
 
-TEST_F(BoardApi, LinkOptions)
-{
+TEST_F(BoardApi, LinkOptions) {
     const OptionCase cases[] = {
         {"-COM2:38400", 0, 2, 384},
         {"-comD3 : 2", 0, 3, 384},
@@ -410,4 +388,4 @@ TEST_F(BoardApi, LinkOptions)
     EXPECT_EQ(g_link.protocolLog, 1u);
 }
 
-} // namespace
+}  // namespace

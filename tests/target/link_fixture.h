@@ -15,8 +15,7 @@
 class LinkTest : public ::testing::Test {
 public:
     // A file of the current directory with every time stamp replaced by "T".
-    static std::string ReadStamped(const char* name)
-    {
+    static std::string ReadStamped(const char* name) {
         std::ifstream in(name, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -24,19 +23,17 @@ public:
     }
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previous_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("veldran-link-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("veldran-link-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         LvdResetState(&mon, &clock);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         EXPECT_EQ(mon.mismatch(), "");
         EXPECT_TRUE(mon.Done()) << "the script was not played to its end";
         LvdResetState();

@@ -8,18 +8,15 @@ namespace {
 
 using LinkLog = LinkTest;
 
-std::string Header(const std::string& port_line)
-{
+std::string Header(const std::string& port_line) {
     return "# VELDRAN  Ver 1.00\n# Logging file\n#\n#   DATE: D  TIME: T\n" + port_line + "#\n";
 }
 
-std::string ReadLog(const char* name)
-{
+std::string ReadLog(const char* name) {
     return std::regex_replace(LinkTest::ReadStamped(name), std::regex(R"(\d{4}/\d\d/\d\d)"), "D");
 }
 
-TEST_F(LinkLog, HeaderIsWrittenEvenWithLoggingOff)
-{
+TEST_F(LinkLog, HeaderIsWrittenEvenWithLoggingOff) {
     LvdOpenLog(2, 384, "VELDRAN", "1.00");
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: COM2 - 38400\n") + "\n# Don't Logging\n");
     EXPECT_EQ(g_link.logFile, nullptr);
@@ -32,13 +29,11 @@ TEST_F(LinkLog, HeaderIsWrittenEvenWithLoggingOff)
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: BUS    \n") + "\n\n# End of Logging\n");
 }
 
-TEST_F(LinkLog, ByteLinesWrapAfterTwentyFiveAndSplitOnDirectionKindAndFailure)
-{
+TEST_F(LinkLog, ByteLinesWrapAfterTwentyFiveAndSplitOnDirectionKindAndFailure) {
     g_link.protocolLog = 1;
     LvdOpenLog(1, 96, "VELDRAN", "1.00");
     LvdLogByte(kLogSent, kLogCommand, 'P', 0);
-    for (int i = 0; i < 30; ++i)
-        LvdLogByte(kLogSent, kLogData, static_cast<uint8_t>(i), 0);
+    for (int i = 0; i < 30; ++i) LvdLogByte(kLogSent, kLogData, static_cast<uint8_t>(i), 0);
     LvdLogByte(kLogReceived, kLogAck, 0x00, 0);
     LvdLogByte(kLogSent, kLogCommand, 'C', 0);
     LvdLogByte(kLogSent, kLogCommand, 'D', 2);
@@ -48,14 +43,13 @@ TEST_F(LinkLog, ByteLinesWrapAfterTwentyFiveAndSplitOnDirectionKindAndFailure)
     LvdCloseLog();
 
     std::string first, second;
-    for (int i = 0; i < 25; ++i)
-        first += std::string(1, "0123456789ABCDEF"[i >> 4]) + "0123456789ABCDEF"[i & 15] + " ";
+    for (int i = 0; i < 25; ++i) first += std::string(1, "0123456789ABCDEF"[i >> 4]) + "0123456789ABCDEF"[i & 15] + " ";
     for (int i = 25; i < 30; ++i)
         second += std::string(1, "0123456789ABCDEF"[i >> 4]) + "0123456789ABCDEF"[i & 15] + " ";
     EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: COM1 - 9600\n") +
                                              "\nT: SND(T-C) 50 "
-                                             "\nT: SND(T-D) " + first +
-                                             "\nT:          " + second +
+                                             "\nT: SND(T-D) " +
+                                             first + "\nT:          " + second +
                                              "\nT: RCV(T-R) 00 "
                                              "\nT: SND(T-C) 43 "
                                              "\nT: SND(F-C) 44 "
@@ -65,8 +59,7 @@ TEST_F(LinkLog, ByteLinesWrapAfterTwentyFiveAndSplitOnDirectionKindAndFailure)
                                              "\n\n# End of Logging\n");
 }
 
-TEST_F(LinkLog, ApiLinesAndTheCurrentApiName)
-{
+TEST_F(LinkLog, ApiLinesAndTheCurrentApiName) {
     LvdLogApi(kLogBegin, "NbxStep()", "status", 0);
     EXPECT_STREQ(LvdCurrentApi(), "NbxStep():") << "kept while no log is open";
     g_link.protocolLog = 1;
@@ -83,8 +76,7 @@ TEST_F(LinkLog, ApiLinesAndTheCurrentApiName)
                                              "\n\n# End of Logging\n");
 }
 
-TEST_F(LinkLog, EachFailedDriverCallAppendsFiveErrorLines)
-{
+TEST_F(LinkLog, EachFailedDriverCallAppendsFiveErrorLines) {
     mon.Host(Cmd('C') + W(0x10) + B(1));
     EXPECT_EQ(LvdWriteAligned(0x10, 1, 1), 20);
     EXPECT_FALSE(std::filesystem::exists(kErrorLogName)) << "error logging is off";
@@ -94,18 +86,18 @@ TEST_F(LinkLog, EachFailedDriverCallAppendsFiveErrorLines)
     LvdLogApi(kLogBegin, "NbxWriteMemory()", "address", 0x10);
     mon.Host(Cmd('C') + W(0x10) + B(1));
     EXPECT_EQ(LvdWriteAligned(0x10, 1, 1), 20);
-    const std::string expected = "\nT: BEGIN { NbxWriteMemory(): LvdRcvAck() - 00000002"
-                                 "\nT:   INFO  NbxWriteMemory(): B_TIME   - 00001388"
-                                 "\nT:   INFO  NbxWriteMemory(): D_TIME   - 00001388"
-                                 "\nT:   INFO  NbxWriteMemory(): E_TIME   - 00002710"
-                                 "\nT: } END   LvdRcvAck() Ack.code - 000000FF";
+    const std::string expected =
+        "\nT: BEGIN { NbxWriteMemory(): LvdRcvAck() - 00000002"
+        "\nT:   INFO  NbxWriteMemory(): B_TIME   - 00001388"
+        "\nT:   INFO  NbxWriteMemory(): D_TIME   - 00001388"
+        "\nT:   INFO  NbxWriteMemory(): E_TIME   - 00002710"
+        "\nT: } END   LvdRcvAck() Ack.code - 000000FF";
     EXPECT_EQ(ReadStamped(kErrorLogName), expected);
     LvdDeleteErrorLog();
     EXPECT_FALSE(std::filesystem::exists(kErrorLogName));
 }
 
-TEST_F(LinkLog, LogFilesDoNotFollowSymbolicLinks)
-{
+TEST_F(LinkLog, LogFilesDoNotFollowSymbolicLinks) {
     { std::ofstream("victim") << "keep"; }
     ASSERT_EQ(::symlink("victim", kProtocolLogName), 0);
     ASSERT_EQ(::symlink("victim", kErrorLogName), 0);
@@ -117,4 +109,4 @@ TEST_F(LinkLog, LogFilesDoNotFollowSymbolicLinks)
     EXPECT_EQ(ReadStamped("victim"), "keep");
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@ namespace {
 
 using MonitorProtocol = LinkTest;
 
-TEST_F(MonitorProtocol, ConnectSynchronisesChecksTheBoardAndBuildsTheRomInformation)
-{
+TEST_F(MonitorProtocol, ConnectSynchronisesChecksTheBoardAndBuildsTheRomInformation) {
     ScriptConnect(mon);
     EXPECT_EQ(LvdConnect(true), 0);
     EXPECT_STREQ(g_link.romInfo.data(), "T1\nROM: T2 (T3)\n");
@@ -18,8 +17,7 @@ TEST_F(MonitorProtocol, ConnectSynchronisesChecksTheBoardAndBuildsTheRomInformat
     EXPECT_EQ(clock.NowMs(), 20u) << "a quiet line, then the echo at once";
 }
 
-TEST_F(MonitorProtocol, OverlongRomTextsAreCutToTheirField)
-{
+TEST_F(MonitorProtocol, OverlongRomTextsAreCutToTheirField) {
     Bytes raw(128, 'x');  // no NUL anywhere
     ScriptConnect(mon, kExpectedBoardIdentifier, 0x1234, raw);
     EXPECT_EQ(LvdConnect(true), 0);
@@ -28,34 +26,29 @@ TEST_F(MonitorProtocol, OverlongRomTextsAreCutToTheirField)
     EXPECT_EQ(info, std::string(127, 'x'));
 }
 
-TEST_F(MonitorProtocol, BoardChecksFailWithTheirCodes)
-{
+TEST_F(MonitorProtocol, BoardChecksFailWithTheirCodes) {
     ScriptConnect(mon, 0x12345678);
     EXPECT_EQ(LvdConnect(true), kLinkWrongBoard);
     EXPECT_EQ(LvdSndCommand('q'), kLinkWrongBoard) << "sticky, nothing sent";
 }
 
-TEST_F(MonitorProtocol, WrongChecksumGives16)
-{
+TEST_F(MonitorProtocol, WrongChecksumGives16) {
     ScriptConnect(mon, kExpectedBoardIdentifier, 0x9999);
     EXPECT_EQ(LvdConnect(true), kLinkBadChecksum);
 }
 
-TEST_F(MonitorProtocol, NoEchoGivesUpAfterTenTriesOnSerialAndFiveOnCards)
-{
+TEST_F(MonitorProtocol, NoEchoGivesUpAfterTenTriesOnSerialAndFiveOnCards) {
     for (const auto& [port, tries] : {std::pair{1u, 10}, std::pair{kPortPci, 5}}) {
         LvdResetState(&mon, &clock);
         g_link.portCode = port;
         mon.host_bytes_sent = 0;
-        for (int i = 0; i < tries; ++i)
-            mon.Host({0xAA});
+        for (int i = 0; i < tries; ++i) mon.Host({0xAA});
         EXPECT_EQ(LvdConnect(false), kLinkNoSync);
         EXPECT_EQ(mon.host_bytes_sent, tries);
     }
 }
 
-TEST_F(MonitorProtocol, ReconnectAfterAnErrorReopensTheDriver)
-{
+TEST_F(MonitorProtocol, ReconnectAfterAnErrorReopensTheDriver) {
     g_link.lastError = kDrvReceiveTimeout;
     mon.Host(Cmd('{')).Host({0xAA}).Board({0xAA}).Host({0x00, 0x00});
     EXPECT_EQ(LvdConnect(false), 0);
@@ -64,30 +57,24 @@ TEST_F(MonitorProtocol, ReconnectAfterAnErrorReopensTheDriver)
     EXPECT_EQ(g_link.lastError, 0);
 }
 
-TEST_F(MonitorProtocol, FailedReopenKeepsTheDriversCode)
-{
+TEST_F(MonitorProtocol, FailedReopenKeepsTheDriversCode) {
     g_link.lastError = kDrvReceiveTimeout;
     mon.open_result = kDrvCannotConnect;
     EXPECT_EQ(LvdConnect(false), kDrvCannotConnect);
 }
 
-TEST_F(MonitorProtocol, BlockWriteAtAnOddAddressSplitsHeadPiecesAndTail)
-{
+TEST_F(MonitorProtocol, BlockWriteAtAnOddAddressSplitsHeadPiecesAndTail) {
     Bytes data(265);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
     // Head 0x1001..0x1003 singly, 260 aligned bytes as 256 + 4, tail 0x1108, 0x1109.
-    for (uint32_t i = 0; i < 3; ++i)
-        mon.Host(Cmd('C') + W(0x1001 + i) + B(data[i])).Board(kAck);
+    for (uint32_t i = 0; i < 3; ++i) mon.Host(Cmd('C') + W(0x1001 + i) + B(data[i])).Board(kAck);
     mon.Host(Cmd('Q') + W(0x1004) + W(0x1104) + Bytes(data.begin() + 3, data.begin() + 259)).Board(kAck);
     mon.Host(Cmd('Q') + W(0x1104) + W(0x1108) + Bytes(data.begin() + 259, data.begin() + 263)).Board(kAck);
-    for (uint32_t i = 263; i < 265; ++i)
-        mon.Host(Cmd('C') + W(0x1001 + i) + B(data[i])).Board(kAck);
+    for (uint32_t i = 263; i < 265; ++i) mon.Host(Cmd('C') + W(0x1001 + i) + B(data[i])).Board(kAck);
     EXPECT_EQ(LvdSndBlock(0x1001, data, 4), 0);
 }
 
-TEST_F(MonitorProtocol, BlockReadAtAnOddAddressReadsHeadAndTailThroughTheCache)
-{
+TEST_F(MonitorProtocol, BlockReadAtAnOddAddressReadsHeadAndTailThroughTheCache) {
     Bytes line0 = Fill(16, 0x11);
     Bytes line1 = Fill(16, 0x22);
     mon.Host(Cmd('P') + W(0x1000) + W(0x1010)).Board(line0 + kAck);
@@ -98,11 +85,9 @@ TEST_F(MonitorProtocol, BlockReadAtAnOddAddressReadsHeadAndTailThroughTheCache)
     EXPECT_EQ(buffer, Fill(3, 0x11) + Fill(12, 0x33) + Fill(1, 0x22));
 }
 
-TEST_F(MonitorProtocol, CachedReadsCostOneExchangePerLine)
-{
+TEST_F(MonitorProtocol, CachedReadsCostOneExchangePerLine) {
     Bytes line(16);
-    for (int i = 0; i < 16; ++i)
-        line[i] = static_cast<uint8_t>(0xA0 + i);
+    for (int i = 0; i < 16; ++i) line[i] = static_cast<uint8_t>(0xA0 + i);
     mon.Host(Cmd('P') + W(0x2000) + W(0x2010)).Board(line + kAck);
     uint32_t v = 0;
     EXPECT_EQ(LvdReadAny(0x2004, v, 4), 0);
@@ -115,8 +100,7 @@ TEST_F(MonitorProtocol, CachedReadsCostOneExchangePerLine)
     EXPECT_EQ(v, 0xAFu);
 }
 
-TEST_F(MonitorProtocol, UnalignedWriteChangesOnlyItsBytesAndTheCacheKeepsThem)
-{
+TEST_F(MonitorProtocol, UnalignedWriteChangesOnlyItsBytesAndTheCacheKeepsThem) {
     Bytes line0 = Fill(16, 0x00);
     Bytes line1 = Fill(16, 0xFF);
     // Halfword 0xBBAA at 0x100F: the high byte of the halfword at 0x100E and
@@ -131,8 +115,7 @@ TEST_F(MonitorProtocol, UnalignedWriteChangesOnlyItsBytesAndTheCacheKeepsThem)
     EXPECT_EQ(v, 0xFFBBu);
 }
 
-TEST_F(MonitorProtocol, UnalignedWordWriteUpdatesBothUnits)
-{
+TEST_F(MonitorProtocol, UnalignedWordWriteUpdatesBothUnits) {
     mon.Host(Cmd('P') + W(0x1000) + W(0x1010)).Board(Fill(16, 0x55) + kAck);
     mon.Host(Cmd('E') + W(0x1004) + W(0x44332255)).Board(kAck);
     mon.Host(Cmd('E') + W(0x1008) + W(0x55555511)).Board(kAck);
@@ -142,28 +125,23 @@ TEST_F(MonitorProtocol, UnalignedWordWriteUpdatesBothUnits)
     EXPECT_EQ(v, 0x11443322u);
 }
 
-TEST_F(MonitorProtocol, FillReadsProgressAcknowledgementsUntilZero)
-{
+TEST_F(MonitorProtocol, FillReadsProgressAcknowledgementsUntilZero) {
     mon.Host(Cmd('S') + W(0x1000) + W(0x1100) + W(0xBEEF)).Board({0x01, 0x01, 0x00});
     EXPECT_EQ(LvdFill(0x1001, 0x1234BEEF, 0x100, 2), 0);
 }
 
-TEST_F(MonitorProtocol, FillAcknowledgementWaitsFifteenSeconds)
-{
+TEST_F(MonitorProtocol, FillAcknowledgementWaitsFifteenSeconds) {
     mon.Host(Cmd('R') + W(0x1000) + W(0x1010) + W(0x5A)).Board({0x01});
     EXPECT_EQ(LvdFill(0x1000, 0x5A, 0x10, 1), kLinkSequenceFailed);
     EXPECT_EQ(clock.NowMs(), kFillAckTimeoutMs);
 }
 
-TEST_F(MonitorProtocol, RegistersGoBothWays)
-{
+TEST_F(MonitorProtocol, RegistersGoBothWays) {
     Bytes regs;
-    for (uint32_t i = 0; i < 33; ++i)
-        regs = regs + W(0x100 + i);
+    for (uint32_t i = 0; i < 33; ++i) regs = regs + W(0x100 + i);
     mon.Host(Cmd('q')).Board(regs + kAck);
     Bytes sys;
-    for (uint32_t i = 0; i < 12; ++i)
-        sys = sys + W(0x200 + i);
+    for (uint32_t i = 0; i < 12; ++i) sys = sys + W(0x200 + i);
     mon.Host(Cmd('r')).Board(sys + kAck);
     EXPECT_EQ(LvdReadRegisters(), 0);
     EXPECT_EQ(LvdReadSysRegisters(), 0);
@@ -173,8 +151,7 @@ TEST_F(MonitorProtocol, RegistersGoBothWays)
     EXPECT_EQ(g_link.sysreg[kCtbp].value, 0x20Au);
 
     Bytes out = W(0);
-    for (uint32_t i = 1; i < 33; ++i)
-        out = out + W(0x100 + i);
+    for (uint32_t i = 1; i < 33; ++i) out = out + W(0x100 + i);
     mon.Host(B(0x60) + out).Board(kAck);
     // EIPC EIPSW FEPC FEPSW PSW CTPC CTPSW CTBP and 21: never ECR, DBPC, DBPSW.
     mon.Host(Cmd('a') + W(0x200) + W(0x201) + W(0x202) + W(0x203) + W(0x205) + W(0x206) + W(0x207) + W(0x20A) +
@@ -184,8 +161,7 @@ TEST_F(MonitorProtocol, RegistersGoBothWays)
     EXPECT_EQ(LvdWriteSysRegisters(), 0);
 }
 
-TEST_F(MonitorProtocol, IoAccessesAreNotCached)
-{
+TEST_F(MonitorProtocol, IoAccessesAreNotCached) {
     mon.Host(Cmd('G') + W(0xFFFFF000)).Board(H(0x1234) + kAck);
     mon.Host(Cmd('I') + W(0xFFFFF003) + B(0x7E)).Board(kAck);
     mon.Host(Cmd('K') + W(0xFFFFF004) + W(0xCAFEF00D)).Board(kAck);
@@ -196,8 +172,7 @@ TEST_F(MonitorProtocol, IoAccessesAreNotCached)
     EXPECT_EQ(LvdOutIo(0xFFFFF004, 0xCAFEF00D, 4), 0);
 }
 
-TEST_F(MonitorProtocol, ErrorsStaySticky)
-{
+TEST_F(MonitorProtocol, ErrorsStaySticky) {
     // The acknowledgement never comes: 20 after 5000 ms, then nothing is sent.
     mon.Host(Cmd('C') + W(0x10) + B(1));
     EXPECT_EQ(LvdWriteAligned(0x10, 1, 1), kLinkSequenceFailed);
@@ -212,8 +187,7 @@ TEST_F(MonitorProtocol, ErrorsStaySticky)
     EXPECT_EQ(LvdOutIo(0x30, 1, 1), kDrvReceiveTimeout);
 }
 
-TEST_F(MonitorProtocol, LargeBlockReadTimeOutGrowsWithLengthAndSpeed)
-{
+TEST_F(MonitorProtocol, LargeBlockReadTimeOutGrowsWithLengthAndSpeed) {
     g_link.portCode = 1;
     g_link.speed = 96;
     EXPECT_EQ(LvdBlockTimeout(16), kByteTimeoutMs + 2 * 16u);
@@ -223,8 +197,7 @@ TEST_F(MonitorProtocol, LargeBlockReadTimeOutGrowsWithLengthAndSpeed)
     EXPECT_EQ(LvdBlockTimeout(0x10000), kByteTimeoutMs);
 }
 
-TEST_F(MonitorProtocol, BreakSignalOncePerRunAndKeepsAnEarlierError)
-{
+TEST_F(MonitorProtocol, BreakSignalOncePerRunAndKeepsAnEarlierError) {
     g_link.runStatus = kRunGo;
     mon.Break();
     EXPECT_EQ(LvdSendBreak(), 0);
@@ -238,14 +211,11 @@ TEST_F(MonitorProtocol, BreakSignalOncePerRunAndKeepsAnEarlierError)
     EXPECT_EQ(g_link.lastError, kLinkSequenceFailed);
 }
 
-TEST_F(MonitorProtocol, ResetRegistersKeepsOnlyTheInterruptFlagAndSetsPcAndSp)
-{
+TEST_F(MonitorProtocol, ResetRegistersKeepsOnlyTheInterruptFlagAndSetsPcAndSp) {
     Bytes sys;
-    for (int i = 0; i < 12; ++i)
-        sys = sys + W(i == 5 ? 0xFF : 0x77);
+    for (int i = 0; i < 12; ++i) sys = sys + W(i == 5 ? 0xFF : 0x77);
     Bytes regs;
-    for (int i = 0; i < 33; ++i)
-        regs = regs + W(0x99);
+    for (int i = 0; i < 33; ++i) regs = regs + W(0x99);
     mon.Host(Cmd('r')).Board(sys + kAck).Host(Cmd('q')).Board(regs + kAck);
     EXPECT_EQ(LvdResetRegisters(), 0);
     EXPECT_EQ(g_link.sysreg[kPsw].value, 0x20u);
@@ -253,4 +223,4 @@ TEST_F(MonitorProtocol, ResetRegistersKeepsOnlyTheInterruptFlagAndSetsPcAndSp)
     EXPECT_EQ(g_link.gpr[3].value, kResetSp);
 }
 
-} // namespace
+}  // namespace

@@ -18,27 +18,23 @@ constexpr uint32_t kCode = 0x03E01000;
 
 class PtyBoard : public LinkTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         LinkTest::SetUp();
         path_ = std::filesystem::current_path() / "board";
         setenv("VELDRAN_COM1", path_.c_str(), 1);
         LvdResetState();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("VELDRAN_COM1");
         StopBoard();
         LvdResetState(&mon, &clock);
         LinkTest::TearDown();
     }
     // Starts the board program on the pty linked at path_, with a fault plan if given.
-    void StartBoard(const std::string& faults = "")
-    {
+    void StartBoard(const std::string& faults = "") {
         const std::string program = std::string(VELDRAN_BIN_DIR) + "/v850sim";
         const std::string plan = (std::filesystem::current_path() / "faults.txt").string();
-        if (!faults.empty())
-            std::ofstream(plan) << faults << "\n";
+        if (!faults.empty()) std::ofstream(plan) << faults << "\n";
         std::filesystem::remove(path_);
         pid_ = fork();
         if (pid_ == 0) {
@@ -54,8 +50,7 @@ protected:
         ASSERT_TRUE(std::filesystem::is_symlink(path_)) << "v850sim did not start";
     }
     // Exit code of the board program once it has ended (waiting at most 2 s), else -1.
-    int BoardExit()
-    {
+    int BoardExit() {
         for (int i = 0; i < 200 && pid_ > 0; ++i) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -66,8 +61,7 @@ protected:
         }
         return -1;
     }
-    void StopBoard()
-    {
+    void StopBoard() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -79,8 +73,7 @@ protected:
     pid_t pid_ = -1;
 };
 
-TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd)
-{
+TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd) {
     StartBoard();
     NbxOpenRecord record{0};
     ASSERT_EQ(NbxOpen(record), 1u) << record.error_code;
@@ -118,8 +111,7 @@ TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd)
     EXPECT_EQ(NbxClose(1), 0);
 }
 
-TEST_F(PtyBoard, BoardKilledMidTransferIsReachedAgainAfterItsRestart)
-{
+TEST_F(PtyBoard, BoardKilledMidTransferIsReachedAgainAfterItsRestart) {
     StartBoard("die-after 600");
     NbxOpenRecord record{0};
     ASSERT_EQ(NbxOpen(record), 1u) << record.error_code;
@@ -142,4 +134,4 @@ TEST_F(PtyBoard, BoardKilledMidTransferIsReachedAgainAfterItsRestart)
     EXPECT_EQ(NbxClose(1), 0);
 }
 
-} // namespace
+}  // namespace

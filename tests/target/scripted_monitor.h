@@ -14,8 +14,7 @@
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
+inline Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -41,14 +40,12 @@ public:
     int open_result = 0;
     int break_result = 0;
 
-    int Open(uint32_t, uint32_t) override
-    {
+    int Open(uint32_t, uint32_t) override {
         ++opens;
         return open_result;
     }
     void Close() override { ++closes; }
-    int PutChar(uint8_t byte) override
-    {
+    int PutChar(uint8_t byte) override {
         ++host_bytes_sent;
         if (steps_.empty() || steps_.front().kind != Step::kHost || steps_.front().bytes.front() != byte) {
             Mismatch("host sent " + Hex(byte));
@@ -57,8 +54,7 @@ public:
         Pop();
         return 0;
     }
-    int GetChar(uint8_t& byte, uint32_t timeout_ms) override
-    {
+    int GetChar(uint8_t& byte, uint32_t timeout_ms) override {
         if (Waiting() < 1) {
             clock_.Advance(timeout_ms);
             return kDrvReceiveTimeout;
@@ -67,27 +63,21 @@ public:
         Pop();
         return 0;
     }
-    int PutBlock(std::span<const uint8_t> bytes) override
-    {
+    int PutBlock(std::span<const uint8_t> bytes) override {
         for (uint8_t b : bytes)
-            if (int rc = PutChar(b))
-                return rc;
+            if (int rc = PutChar(b)) return rc;
         return 0;
     }
-    int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override
-    {
+    int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override {
         // A block that does not arrive whole takes what came and times out.
         const bool whole = Waiting() >= bytes.size();
-        for (size_t i = 0; i < bytes.size() && Waiting() > 0; ++i)
-            GetChar(bytes[i], 0);
-        if (whole)
-            return 0;
+        for (size_t i = 0; i < bytes.size() && Waiting() > 0; ++i) GetChar(bytes[i], 0);
+        if (whole) return 0;
         clock_.Advance(timeout_ms);
         return kDrvReceiveTimeout;
     }
     int GetCheck() override { return static_cast<int>(Waiting()); }
-    int SendBreak() override
-    {
+    int SendBreak() override {
         if (steps_.empty() || steps_.front().kind != Step::kBreak)
             Mismatch("host sent a break");
         else
@@ -101,30 +91,23 @@ private:
         std::deque<uint8_t> bytes;
     };
 
-    ScriptedMonitor& Add(Step::Kind kind, const Bytes& bytes)
-    {
-        if (kind != Step::kBreak && bytes.empty())
-            return *this;
+    ScriptedMonitor& Add(Step::Kind kind, const Bytes& bytes) {
+        if (kind != Step::kBreak && bytes.empty()) return *this;
         if (kind != Step::kBreak && !steps_.empty() && steps_.back().kind == kind)
             steps_.back().bytes.insert(steps_.back().bytes.end(), bytes.begin(), bytes.end());
         else
             steps_.push_back({kind, std::deque<uint8_t>(bytes.begin(), bytes.end())});
         return *this;
     }
-    size_t Waiting() const
-    {
+    size_t Waiting() const {
         return !steps_.empty() && steps_.front().kind == Step::kBoard ? steps_.front().bytes.size() : 0;
     }
-    void Pop()
-    {
+    void Pop() {
         steps_.front().bytes.pop_front();
-        if (steps_.front().bytes.empty())
-            steps_.pop_front();
+        if (steps_.front().bytes.empty()) steps_.pop_front();
     }
-    void Mismatch(const std::string& what)
-    {
-        if (!mismatch_.empty())
-            return;
+    void Mismatch(const std::string& what) {
+        if (!mismatch_.empty()) return;
         mismatch_ = what + " after " + std::to_string(host_bytes_sent - 1) + " host bytes; expected ";
         if (steps_.empty())
             mismatch_ += "nothing";
@@ -133,8 +116,7 @@ private:
         else
             mismatch_ += steps_.front().kind == Step::kBoard ? "a read of board bytes" : "a break";
     }
-    static std::string Hex(uint8_t b)
-    {
+    static std::string Hex(uint8_t b) {
         static const char* digits = "0123456789ABCDEF";
         return std::string{digits[b >> 4], digits[b & 15]};
     }

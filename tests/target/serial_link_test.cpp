@@ -14,8 +14,7 @@ namespace {
 // The master side of a pseudo-terminal whose slave VELDRAN_COM1 names.
 class PseudoTerminal : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
@@ -23,22 +22,18 @@ protected:
         slave_path_ = ptsname(master_);
         setenv("VELDRAN_COM1", slave_path_.c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("VELDRAN_COM1");
-        if (master_ >= 0)
-            close(master_);
+        if (master_ >= 0) close(master_);
     }
     // Bytes that reach the master within the time.
-    std::vector<uint8_t> MasterReads(int timeout_ms)
-    {
+    std::vector<uint8_t> MasterReads(int timeout_ms) {
         std::vector<uint8_t> got;
         pollfd p{master_, POLLIN, 0};
         while (poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN)) {
             uint8_t buffer[64];
             const ssize_t n = read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             got.insert(got.end(), buffer, buffer + n);
             timeout_ms = 20;
         }
@@ -49,8 +44,7 @@ protected:
     std::string slave_path_;
 };
 
-TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays)
-{
+TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays) {
     EXPECT_EQ(SerialDevicePath(1), slave_path_);
     EXPECT_EQ(SerialDevicePath(2), "/dev/ttyS1");
     SerialLink link;
@@ -65,16 +59,14 @@ TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays)
     uint8_t first = 0;
     ASSERT_EQ(link.GetChar(first, 1000), 0);
     EXPECT_EQ(first, 0xAA);
-    for (int i = 0; i < 50 && link.GetCheck() < 6; ++i)
-        usleep(1000);
+    for (int i = 0; i < 50 && link.GetCheck() < 6; ++i) usleep(1000);
     EXPECT_EQ(link.GetCheck(), 6);
     uint8_t rest[6] = {};
     ASSERT_EQ(link.GetBlock(rest, 1000), 0);
     EXPECT_EQ(std::vector<uint8_t>(rest, rest + 6), std::vector<uint8_t>(out + 1, out + 7));
 }
 
-TEST_F(PseudoTerminal, ReceiveTimesOutAgainstTheDeadline)
-{
+TEST_F(PseudoTerminal, ReceiveTimesOutAgainstTheDeadline) {
     SerialLink link;
     ASSERT_EQ(link.Open(1, 96), 0);
     const uint64_t start = HostClock().NowMs();
@@ -85,8 +77,7 @@ TEST_F(PseudoTerminal, ReceiveTimesOutAgainstTheDeadline)
     EXPECT_EQ(link.GetBlock(block, 30), kDrvReceiveTimeout);
 }
 
-TEST_F(PseudoTerminal, BreakIsInBandOnAPtyAndALineBreakOnAUart)
-{
+TEST_F(PseudoTerminal, BreakIsInBandOnAPtyAndALineBreakOnAUart) {
     SerialLink link;
     ASSERT_EQ(link.Open(1, 96), 0);
     EXPECT_EQ(link.SendBreak(), 0);
@@ -97,8 +88,7 @@ TEST_F(PseudoTerminal, BreakIsInBandOnAPtyAndALineBreakOnAUart)
     EXPECT_TRUE(MasterReads(100).empty());
 }
 
-TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError)
-{
+TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError) {
     SerialLink link;
     ASSERT_EQ(link.Open(1, 96), 0);
     if (geteuid() != 0) {  // the superuser passes an exclusive lock
@@ -111,8 +101,7 @@ TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError)
     EXPECT_EQ(link.GetChar(byte, 1000), kDrvCommunicationError);
 }
 
-TEST(PortDriver, CardsThatCannotExistAnswerTheirMissingCardErrors)
-{
+TEST(PortDriver, CardsThatCannotExistAnswerTheirMissingCardErrors) {
     ByteLink& driver = PortDriver();
     EXPECT_EQ(driver.Open(kPortIsa, 0x300), kDrvIsaBadPort);
     EXPECT_EQ(driver.Open(kPortPci, 0), kDrvPciNotFound);
@@ -123,4 +112,4 @@ TEST(PortDriver, CardsThatCannotExistAnswerTheirMissingCardErrors)
     EXPECT_EQ(link.OpenPath("/nonexistent/tty", 96), kDrvCannotConnect);
 }
 
-} // namespace
+}  // namespace

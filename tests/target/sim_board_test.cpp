@@ -17,54 +17,44 @@ constexpr uint32_t kStack = 0x03E70000;
 
 class SimBoard : public LinkTest {
 protected:
-    void Start(v850sim::FaultPlan plan = {})
-    {
+    void Start(v850sim::FaultPlan plan = {}) {
         link_.reset();
         board_ = std::make_unique<v850sim::Board>(std::move(plan));
         link_ = std::make_unique<v850sim::InProcessLink>(*board_, clock);
         LvdResetState(link_.get(), &clock);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         LinkTest::SetUp();
         Start();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         LvdResetState(&mon, &clock);
         link_.reset();
         LinkTest::TearDown();
     }
     // Opens the board as the program does at start: open, then the first initialisation.
-    int Open()
-    {
+    int Open() {
         NbxOpenRecord record{0};
-        if (NbxOpen(record) == 0)
-            return record.error_code;
+        if (NbxOpen(record) == 0) return record.error_code;
         return NbxInit(1);
     }
-    void Code(std::initializer_list<uint16_t> halfwords, uint32_t at = kCode)
-    {
+    void Code(std::initializer_list<uint16_t> halfwords, uint32_t at = kCode) {
         std::vector<uint8_t> bytes;
-        for (uint16_t h : halfwords)
-            bytes.insert(bytes.end(), {uint8_t(h), uint8_t(h >> 8)});
+        for (uint16_t h : halfwords) bytes.insert(bytes.end(), {uint8_t(h), uint8_t(h >> 8)});
         board_->GetBus().Load(at, bytes);
     }
-    void Word(uint32_t at, uint32_t value)
-    {
+    void Word(uint32_t at, uint32_t value) {
         const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
         board_->GetBus().Load(at, bytes);
     }
     static void Reg(uint32_t slot, uint32_t value) { ASSERT_EQ(NbxSetReg(1, slot, value), 0); }
-    static uint32_t Reg(uint32_t slot)
-    {
+    static uint32_t Reg(uint32_t slot) {
         uint32_t value = 0;
         EXPECT_EQ(NbxGetReg(1, slot, value), 0);
         return value;
     }
     // Lets the program run until its stop has been seen, for at most 100 ms.
-    void WaitForStop()
-    {
+    void WaitForStop() {
         uint16_t info = kInfoRunning;
         for (int i = 0; i < 100 && info == kInfoRunning; ++i) {
             clock.SleepMs(1);
@@ -72,8 +62,7 @@ protected:
         }
         EXPECT_EQ(info, kInfoStopped);
     }
-    static uint32_t Status()
-    {
+    static uint32_t Status() {
         uint32_t status = 0;
         EXPECT_EQ(NbxGetBreakStatus(1, status), 0);
         return status;
@@ -83,8 +72,7 @@ protected:
     std::unique_ptr<v850sim::InProcessLink> link_;
 };
 
-TEST_F(SimBoard, OpensChecksAndReadsTheRomInformation)
-{
+TEST_F(SimBoard, OpensChecksAndReadsTheRomInformation) {
     ASSERT_EQ(Open(), 0);
     char text[128] = "\r";
     NbxCommand(1, text);
@@ -98,14 +86,13 @@ TEST_F(SimBoard, OpensChecksAndReadsTheRomInformation)
 struct StepCase {
     const char* name;
     std::vector<uint16_t> code;
-    std::vector<std::pair<uint32_t, uint32_t>> regs;  // slot, value
+    std::vector<std::pair<uint32_t, uint32_t>> regs;   // slot, value
     std::vector<std::pair<uint32_t, uint32_t>> words;  // memory words
     uint32_t successor;
     uint32_t status;
 };
 
-TEST_F(SimBoard, StepPlannerAgreesWithTheBoardForEveryControlTransfer)
-{
+TEST_F(SimBoard, StepPlannerAgreesWithTheBoardForEveryControlTransfer) {
     constexpr uint32_t psw = kSlotSystem + kPsw;
     const uint32_t z = 0x1;
     const StepCase cases[] = {
@@ -117,20 +104,38 @@ TEST_F(SimBoard, StepPlannerAgreesWithTheBoardForEveryControlTransfer)
         {"JMP [r10]", {0x006A}, {{10, kCode + 0x301}}, {}, kCode + 0x300, kStopStepEnd},
         // SWITCH r5 with a table of halfword offsets right behind it.
         {"SWITCH r5", {0x0045, 0x0002, 0x0004, 0x0010}, {{5, 2}}, {}, kCode + 2 + 0x20, kStopStepEnd},
-        {"CALLT 3 through CTBP", {0x0203}, {{kSlotSystem + kCtbp, kData}}, {{kData + 4, 0x01240000}},
-         kData + 0x0124, kStopStepEnd},
+        {"CALLT 3 through CTBP",
+         {0x0203},
+         {{kSlotSystem + kCtbp, kData}},
+         {{kData + 4, 0x01240000}},
+         kData + 0x0124,
+         kStopStepEnd},
         {"CTRET", {0x07E0, 0x0144}, {{kSlotSystem + kCtpc, kCode + 0x400}}, {}, kCode + 0x400, kStopStepEnd},
-        {"RETI with EP set", {0x07E0, 0x0140},
-         {{psw, 0xC0}, {kSlotSystem + kEipc, kCode + 0x500}, {kSlotSystem + kFepc, kCode + 0x600}}, {},
-         kCode + 0x500, kStopStepEnd},
-        {"RETI with NP set", {0x07E0, 0x0140},
-         {{psw, 0x80}, {kSlotSystem + kEipc, kCode + 0x500}, {kSlotSystem + kFepc, kCode + 0x600}}, {},
-         kCode + 0x600, kStopStepEnd},
+        {"RETI with EP set",
+         {0x07E0, 0x0140},
+         {{psw, 0xC0}, {kSlotSystem + kEipc, kCode + 0x500}, {kSlotSystem + kFepc, kCode + 0x600}},
+         {},
+         kCode + 0x500,
+         kStopStepEnd},
+        {"RETI with NP set",
+         {0x07E0, 0x0140},
+         {{psw, 0x80}, {kSlotSystem + kEipc, kCode + 0x500}, {kSlotSystem + kFepc, kCode + 0x600}},
+         {},
+         kCode + 0x600,
+         kStopStepEnd},
         // DISPOSE 2, {r29, lp}, [lp]: lp comes off the stack first, above two words.
-        {"DISPOSE with [lp]", {0x0644, 0x007F}, {{3, kStack}}, {{kStack + 8, kCode + 0x700}, {kStack + 12, 0x29}},
-         kCode + 0x700, kStopStepEnd},
-        {"DISPOSE with [r29]", {0x0644, 0x007D}, {{3, kStack}}, {{kStack + 8, 0x31}, {kStack + 12, kCode + 0x800}},
-         kCode + 0x800, kStopStepEnd},
+        {"DISPOSE with [lp]",
+         {0x0644, 0x007F},
+         {{3, kStack}},
+         {{kStack + 8, kCode + 0x700}, {kStack + 12, 0x29}},
+         kCode + 0x700,
+         kStopStepEnd},
+        {"DISPOSE with [r29]",
+         {0x0644, 0x007D},
+         {{3, kStack}},
+         {{kStack + 8, 0x31}, {kStack + 12, kCode + 0x800}},
+         kCode + 0x800,
+         kStopStepEnd},
         {"PREPARE with imm16", {0x0780, 0x002B, 0x1234}, {{3, kStack}}, {}, kCode + 6, kStopStepEnd},
         {"PREPARE with imm32", {0x0780, 0x003B, 0x1234, 0x5678}, {{3, kStack}}, {}, kCode + 8, kStopStepEnd},
         {"MOV imm32", {0x0621, 0x1234, 0x5678}, {}, {}, kCode + 6, kStopStepEnd},
@@ -142,14 +147,11 @@ TEST_F(SimBoard, StepPlannerAgreesWithTheBoardForEveryControlTransfer)
         SCOPED_TRACE(c.name);
         Code({0xF840, 0xF840}, kCode - 4);  // anything that runs away stops
         std::vector<uint8_t> bytes;
-        for (uint16_t h : c.code)
-            bytes.insert(bytes.end(), {uint8_t(h), uint8_t(h >> 8)});
+        for (uint16_t h : c.code) bytes.insert(bytes.end(), {uint8_t(h), uint8_t(h >> 8)});
         board_->GetBus().Load(kCode, bytes);
-        for (auto [at, value] : c.words)
-            Word(at, value);
+        for (auto [at, value] : c.words) Word(at, value);
         Reg(kSlotPc, kCode);
-        for (auto [slot, value] : c.regs)
-            Reg(slot, value);
+        for (auto [slot, value] : c.regs) Reg(slot, value);
         EXPECT_EQ(NbxStep(1), 0);
         EXPECT_EQ(Reg(kSlotPc), c.successor);
         EXPECT_EQ(Status(), c.status);
@@ -161,8 +163,7 @@ TEST_F(SimBoard, StepPlannerAgreesWithTheBoardForEveryControlTransfer)
     }
 }
 
-TEST_F(SimBoard, JarlLeavesItsReturnAddress)
-{
+TEST_F(SimBoard, JarlLeavesItsReturnAddress) {
     ASSERT_EQ(Open(), 0);
     Code({0xFFBF, 0xFF00});
     Reg(kSlotPc, kCode);
@@ -170,8 +171,7 @@ TEST_F(SimBoard, JarlLeavesItsReturnAddress)
     EXPECT_EQ(Reg(31), kCode + 4);
 }
 
-TEST_F(SimBoard, UserBreakOnTheSuccessorIsReportedAsAUserBreak)
-{
+TEST_F(SimBoard, UserBreakOnTheSuccessorIsReportedAsAUserBreak) {
     ASSERT_EQ(Open(), 0);
     Code({0x0000, 0x0000});
     Reg(kSlotPc, kCode);
@@ -182,8 +182,7 @@ TEST_F(SimBoard, UserBreakOnTheSuccessorIsReportedAsAUserBreak)
     EXPECT_EQ(board_->GetBus().Read16(kCode + 2), 0x0000) << "no trap left behind";
 }
 
-TEST_F(SimBoard, RunStopsAtUserBreaksAndSteppingOffOneRunsOn)
-{
+TEST_F(SimBoard, RunStopsAtUserBreaksAndSteppingOffOneRunsOn) {
     ASSERT_EQ(Open(), 0);
     // A loop of NOPs: 0x00, 0x02 and a BR back to 0x00.
     Code({0x0000, 0x0000, 0xFDE5});
@@ -200,8 +199,7 @@ TEST_F(SimBoard, RunStopsAtUserBreaksAndSteppingOffOneRunsOn)
     EXPECT_EQ(Reg(kSlotPc), kCode + 2);
 }
 
-TEST_F(SimBoard, BreakSignalStopsARunningProgram)
-{
+TEST_F(SimBoard, BreakSignalStopsARunningProgram) {
     ASSERT_EQ(Open(), 0);
     Code({0x0585});  // BR to itself
     Reg(kSlotPc, kCode);
@@ -220,8 +218,7 @@ TEST_F(SimBoard, BreakSignalStopsARunningProgram)
     EXPECT_EQ(Reg(kSlotPc), kCode);
 }
 
-TEST_F(SimBoard, FillAndLargeBlocksAtNineThousandSixHundredBits)
-{
+TEST_F(SimBoard, FillAndLargeBlocksAtNineThousandSixHundredBits) {
     ASSERT_EQ(Open(), 0);
     link_->SetBaud(9600);
     EXPECT_EQ(NbxFillMemory(1, {2, 0, kData}, 0x20000, 2, 0xA55A), 0) << "progress acknowledgements";
@@ -235,8 +232,7 @@ TEST_F(SimBoard, FillAndLargeBlocksAtNineThousandSixHundredBits)
     EXPECT_EQ(block[0xFFFF], 0xA5);
 }
 
-TEST_F(SimBoard, UnalignedAccessesAndTheirCache)
-{
+TEST_F(SimBoard, UnalignedAccessesAndTheirCache) {
     ASSERT_EQ(Open(), 0);
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     uint32_t count = 10;
@@ -257,8 +253,7 @@ struct FaultCase {
     int open_result;
 };
 
-TEST_F(SimBoard, OpeningFaults)
-{
+TEST_F(SimBoard, OpeningFaults) {
     v850sim::FaultPlan wrong_id;
     wrong_id.board_id = 0x12345678;
     v850sim::FaultPlan wrong_sum;
@@ -295,8 +290,7 @@ TEST_F(SimBoard, OpeningFaults)
     EXPECT_STREQ(text, "NBX\x83{\x81[\x83h\x82\xCC\x8E\xED\x97\xDE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7");
 }
 
-TEST_F(SimBoard, LostOrLateBytesAreStickyUntilTheLinkIsReset)
-{
+TEST_F(SimBoard, LostOrLateBytesAreStickyUntilTheLinkIsReset) {
     for (const auto kind : {v850sim::ByteFault::Kind::kDrop, v850sim::ByteFault::Kind::kDelay}) {
         SCOPED_TRACE(kind == v850sim::ByteFault::Kind::kDrop ? "dropped" : "delayed");
         v850sim::FaultPlan plan;
@@ -320,8 +314,7 @@ TEST_F(SimBoard, LostOrLateBytesAreStickyUntilTheLinkIsReset)
     }
 }
 
-TEST_F(SimBoard, ABoardThatDiesMidTransferIsReachedAgainAfterItsRestart)
-{
+TEST_F(SimBoard, ABoardThatDiesMidTransferIsReachedAgainAfterItsRestart) {
     v850sim::FaultPlan plan;
     plan.die_after = 300;
     Start(plan);
@@ -341,8 +334,7 @@ TEST_F(SimBoard, ABoardThatDiesMidTransferIsReachedAgainAfterItsRestart)
     EXPECT_EQ(NbxReadMemory(1, {4, 0, kData}, count, block), 0);
 }
 
-TEST_F(SimBoard, StepThatNeverStopsHangsTheCpu)
-{
+TEST_F(SimBoard, StepThatNeverStopsHangsTheCpu) {
     v850sim::FaultPlan plan;
     plan.hang_on_go = true;
     Start(plan);
@@ -357,8 +349,7 @@ TEST_F(SimBoard, StepThatNeverStopsHangsTheCpu)
     EXPECT_EQ(board_->GetBus().Read16(kCode + 2), 0x0000) << "the hung step's trap is taken out";
 }
 
-TEST_F(SimBoard, StopWhereNoTrapWasIsAnException)
-{
+TEST_F(SimBoard, StopWhereNoTrapWasIsAnException) {
     v850sim::FaultPlan plan;
     plan.spurious_stop_byte = 0xFF;
     plan.spurious_stop_after = 10;
@@ -371,4 +362,4 @@ TEST_F(SimBoard, StopWhereNoTrapWasIsAnException)
     EXPECT_EQ(Status(), kStopException);
 }
 
-} // namespace
+}  // namespace

@@ -17,20 +17,17 @@ struct TraceLine {
     uint32_t psw;
 };
 
-std::vector<TraceLine> ReadTrace(const std::string& path)
-{
+std::vector<TraceLine> ReadTrace(const std::string& path) {
     std::vector<TraceLine> lines;
     std::ifstream in(path);
     std::string text;
     while (std::getline(in, text)) {
-        if (text.empty() || text[0] == '#')
-            continue;
+        if (text.empty() || text[0] == '#') continue;
         std::istringstream fields(text);
         TraceLine line{};
         unsigned step = 0;
         fields >> std::dec >> step >> std::hex >> line.pc;
-        for (int i = 1; i < 32; ++i)
-            fields >> line.r[i];
+        for (int i = 1; i < 32; ++i) fields >> line.r[i];
         fields >> line.psw;
         lines.push_back(line);
     }
@@ -39,8 +36,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path)
 
 using TraceStep = LinkTest;
 
-TEST_F(TraceStep, EveryStepEndsWhereTheReferenceSimulatorWent)
-{
+TEST_F(TraceStep, EveryStepEndsWhereTheReferenceSimulatorWent) {
     // The simulated board's reference traces, with the programs they were taken of.
     struct Program {
         const char* name;
@@ -67,12 +63,11 @@ TEST_F(TraceStep, EveryStepEndsWhereTheReferenceSimulatorWent)
             ASSERT_EQ(NbxReadAllReg(1, regs), 0);
             const TraceLine& want = trace[i];
             ASSERT_EQ(regs[32], want.pc) << "PC after step " << i << " from " << std::hex << trace[i - 1].pc;
-            for (int r = 1; r < 32; ++r)
-                ASSERT_EQ(regs[r], want.r[r]) << "r" << r << " after step " << i;
+            for (int r = 1; r < 32; ++r) ASSERT_EQ(regs[r], want.r[r]) << "r" << r << " after step " << i;
             ASSERT_EQ(regs[38] & 0xFF, want.psw & 0xFF) << "PSW after step " << i;
         }
         LvdResetState(&mon, &clock);
     }
 }
 
-} // namespace
+}  // namespace

@@ -72,9 +72,7 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
     EXPECT_EQ(run.out.find("[status]"), std::string::npos);
 }
 
-TEST(Cli, OptionTextKeepsTheCaseOfFileNames) {
-    EXPECT_EQ(CliOptionText({"-XC", "prog.elf"}), "-XC prog.elf");
-}
+TEST(Cli, OptionTextKeepsTheCaseOfFileNames) { EXPECT_EQ(CliOptionText({"-XC", "prog.elf"}), "-XC prog.elf"); }
 
 }  // namespace
 
@@ -97,24 +95,55 @@ void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 std::vector<FaceCase> FaceCases() {
     const std::string hook = "SYSC 3E0003C\n";
     return {
-        {"a refused break point says why", "BP 3E00401\nEXIT\n", false, "", {">BP 3E00401"},
+        {"a refused break point says why",
+         "BP 3E00401\nEXIT\n",
+         false,
+         "",
+         {">BP 3E00401"},
          {"[status] ブレークポイントが設定できません"}},
-        {"a break point in ROM says why at every run", "BP 0\nG\nT\nEXIT\n", false, "", {">G", ">T"},
+        {"a break point in ROM says why at every run",
+         "BP 0\nG\nT\nEXIT\n",
+         false,
+         "",
+         {">G", ">T"},
          {"[status] ブレークポイントが設定できません\n[status] ブレークポイントが設定できません"}},
-        {"keys typed during a free run are kept", "G\nSTAT\nSTAT\nESC\nEXIT\n", false, "",
-         {">G", ">STAT\nEIPC(0)", ">STAT\nEIPC(0)", ">ESC", ">EXIT"}, {}},
+        {"keys typed during a free run are kept",
+         "G\nSTAT\nSTAT\nESC\nEXIT\n",
+         false,
+         "",
+         {">G", ">STAT\nEIPC(0)", ">STAT\nEIPC(0)", ">ESC", ">EXIT"},
+         {}},
         {"end of input ends the monitor prompt", "&\n", false, "", {">&\n#"}, {}},
-        {"end of input ends a run in the foreground", hook + "G\n", true, "", {"Hello from V850", "drained="},
+        {"end of input ends a run in the foreground",
+         hook + "G\n",
+         true,
+         "",
+         {"Hello from V850", "drained="},
          {"[status] 強制ブレーク"}},
-        {"an ESC line stops a run in the foreground", hook + "G\nESC\nT\nEXIT\n", true, "",
-         {"drained=", ">T\n03E00038", ">EXIT"}, {"[status] 強制ブレーク"}},
+        {"an ESC line stops a run in the foreground",
+         hook + "G\nESC\nT\nEXIT\n",
+         true,
+         "",
+         {"drained=", ">T\n03E00038", ">EXIT"},
+         {"[status] 強制ブレーク"}},
         {"PRINTF reads strings from the board, takes C values, and no control byte gets out",
-         "PRINTF '&s|',0x3E005B0\nPF '&d',10\nPRINTF 'A&cB',7\nEXIT\n", true, "",
-         {"Hello from V850", ">PF '&d',10\n10\n", "A?B"}, {}},
-        {"one input line is one command", std::string(300, 'Z') + "\nVER\n", false, "",
-         {" コマンド エラー\n>VER\n"}, {"[input] line cut after 255 characters"}},
-        {"a board that ignores the break is reset, and says so (foreground run)", hook + "G\nESC\n", true,
-         "ignore-break\n", {"drained="}, {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
+         "PRINTF '&s|',0x3E005B0\nPF '&d',10\nPRINTF 'A&cB',7\nEXIT\n",
+         true,
+         "",
+         {"Hello from V850", ">PF '&d',10\n10\n", "A?B"},
+         {}},
+        {"one input line is one command",
+         std::string(300, 'Z') + "\nVER\n",
+         false,
+         "",
+         {" コマンド エラー\n>VER\n"},
+         {"[input] line cut after 255 characters"}},
+        {"a board that ignores the break is reset, and says so (foreground run)",
+         hook + "G\nESC\n",
+         true,
+         "ignore-break\n",
+         {"drained="},
+         {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };
 }
 

@@ -109,7 +109,7 @@ struct Recovery {
     const char* name;
     std::string faults;  // the board's fault plan
     std::vector<Step> steps;
-    std::string shown;   // the failure's text on standard error
+    std::string shown;  // the failure's text on standard error
 };
 
 // Test names and failure reports show a case by its name.
@@ -123,12 +123,16 @@ std::vector<Recovery> Cases() {
         {"a dropped byte", "drop in 60\n", {{Act::kType, "T"}}, "[status] "},
         {"a lost stop byte", "drop out 420\n", {{Act::kType, "T"}}, "[status] "},
         {"a board reboot", "reboot-after 60\n", {{Act::kType, "T"}}, "[status] "},
-        {"a killed and restarted simulator", "",
+        {"a killed and restarted simulator",
+         "",
          {{Act::kKillBoard, ""}, {Act::kType, "T"}, {Act::kWaitErr, "[status] "}, {Act::kStartBoard, ""}},
          "[status] 通信異常が発生しました"},
-        {"a board that ignores the break", "ignore-break\n", {{Act::kType, "G"}, {Act::kType, "ESC"}},
+        {"a board that ignores the break",
+         "ignore-break\n",
+         {{Act::kType, "G"}, {Act::kType, "ESC"}},
          "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
-        {"a debugger killed mid-run", "",
+        {"a debugger killed mid-run",
+         "",
          {{Act::kType, "G"}, {Act::kWaitErr, "ターゲット実行中"}, {Act::kKillCli, ""}, {Act::kStartCli, ""}},
          "ターゲット実行中"},
     };
@@ -149,18 +153,18 @@ TEST_P(RecoveryTest, AfterTheFailureResetInitAndStepWork) {
     ASSERT_TRUE(WaitFor(dir / "out", "ROM: v850sim")) << ReadAll(dir / "err");
     for (const Step& s : c.steps) {
         switch (s.act) {
-        case Act::kType: cli->Type(s.text); break;
-        case Act::kWaitErr: EXPECT_TRUE(WaitFor(dir / "err", s.text)) << ReadAll(dir / "err"); break;
-        case Act::kWaitOut: EXPECT_TRUE(WaitFor(dir / "out", s.text)); break;
-        case Act::kKillBoard: board->Kill(); break;
-        case Act::kStartBoard: board = std::make_unique<PtyBoard>(dir, DemoProgram()); break;
-        case Act::kKillCli: cli->Kill(); break;
-        case Act::kStartCli: {
-            const std::size_t before = ReadAll(dir / "out").size();
-            cli = std::make_unique<LiveCli>(dir, board->Path());
-            EXPECT_TRUE(WaitFor(dir / "out", "ROM: v850sim", before)) << ReadAll(dir / "err");
-            break;
-        }
+            case Act::kType: cli->Type(s.text); break;
+            case Act::kWaitErr: EXPECT_TRUE(WaitFor(dir / "err", s.text)) << ReadAll(dir / "err"); break;
+            case Act::kWaitOut: EXPECT_TRUE(WaitFor(dir / "out", s.text)); break;
+            case Act::kKillBoard: board->Kill(); break;
+            case Act::kStartBoard: board = std::make_unique<PtyBoard>(dir, DemoProgram()); break;
+            case Act::kKillCli: cli->Kill(); break;
+            case Act::kStartCli: {
+                const std::size_t before = ReadAll(dir / "out").size();
+                cli = std::make_unique<LiveCli>(dir, board->Path());
+                EXPECT_TRUE(WaitFor(dir / "out", "ROM: v850sim", before)) << ReadAll(dir / "err");
+                break;
+            }
         }
     }
     ASSERT_TRUE(WaitFor(dir / "err", c.shown)) << ReadAll(dir / "err");

@@ -31,7 +31,9 @@ protected:
 };
 
 TEST_F(StatusLineTest, WordsDecodeAsTheStatusBarShowsThem) {
-    SetMessageBuffer("   \x83^\x81[\x83Q\x83""b\x83g\x8E\xC0\x8Ds\x92\x86   ");  // "   ターゲット実行中   "
+    SetMessageBuffer(
+        "   \x83^\x81[\x83Q\x83"
+        "b\x83g\x8E\xC0\x8Ds\x92\x86   ");  // "   ターゲット実行中   "
     struct Case {
         uint16_t word;
         const char* text;
@@ -41,14 +43,14 @@ TEST_F(StatusLineTest, WordsDecodeAsTheStatusBarShowsThem) {
     const Case cases[] = {
         {0x8000 | 22, "検索文字列が見つかりませんでした", 0x8000 | 22, 1},  // string 722
         {0x8000 | 28, "現在使用できないコマンドです", 0x8000 | 28, 1},
-        {0x4000, "   ターゲット実行中   ", 0x2000, 2},         // blanks kept, shown as highlighted
-        {0x4000 | 33, "   ターゲット実行中   ", 0x2000, 2},    // bit 14 wins over the low bits
-        {0x1000, "強制ブレーク", 0x1000, 1},                  // leading line end and blanks skipped
+        {0x4000, "   ターゲット実行中   ", 0x2000, 2},       // blanks kept, shown as highlighted
+        {0x4000 | 33, "   ターゲット実行中   ", 0x2000, 2},  // bit 14 wins over the low bits
+        {0x1000, "強制ブレーク", 0x1000, 1},                 // leading line end and blanks skipped
         {111, "ﾌﾞﾚｰｸ No.= ", 111, 1},
         {0x2000 | 111, "ﾌﾞﾚｰｸ No.= ", 0x2000 | 111, 2},
-        {115, "ＶＥＬＤＲＡＮの内部エラー", 115, 1},           // "\n..." loses its line end
-        {114, " オーバーラップ領域サイズ　 ＝", 114, 1},       // a tab is no blank: it becomes one
-        {0x0FFF, "", 0x0FFF, 1},                              // no such string
+        {115, "ＶＥＬＤＲＡＮの内部エラー", 115, 1},      // "\n..." loses its line end
+        {114, " オーバーラップ領域サイズ　 ＝", 114, 1},  // a tab is no blank: it becomes one
+        {0x0FFF, "", 0x0FFF, 1},                          // no such string
     };
     for (const Case& c : cases) {
         const DecodedStatus status = DecodeStatusWord(c.word);
@@ -59,7 +61,9 @@ TEST_F(StatusLineTest, WordsDecodeAsTheStatusBarShowsThem) {
 }
 
 TEST_F(StatusLineTest, ControlBytesNeverReachTheLine) {
-    SetMessageBuffer("a\tb\x1b[2J\nc\x7f" "\x83g");
+    SetMessageBuffer(
+        "a\tb\x1b[2J\nc\x7f"
+        "\x83g");
     EXPECT_EQ(Cp932ToUtf8(DecodeStatusWord(0x4000).text), "a b [2J c ト");
 }
 
@@ -106,8 +110,8 @@ TEST(StatusRow, TheMessageIsCutAtACharacterAndThePcKeepsTheRightEdge) {
         {"abc", "03E00108", 16, " abc   03E00108"},  // the last cell stays unwritten
         {"abcdefgh", "03E00108", 16, " abcde 03E00108"},
         {kanji, "03E00108", 14, " \x8B\xAD  03E00108"},  // 制 would take the gap
-        {"abc", "03E00108", 10, " abc     "},          // no room for the PC
-        {"\xC3\xDE", "", 5, " \xC3\xDE "},            // half-width kana: one cell
+        {"abc", "03E00108", 10, " abc     "},            // no room for the PC
+        {"\xC3\xDE", "", 5, " \xC3\xDE "},               // half-width kana: one cell
         {"abc", "1", 1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(StatusRowText(c.message, c.pc, c.columns), c.row) << c.columns;
