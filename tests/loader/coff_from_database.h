@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loader/unpacked_scope.h"
 #include "loader/elf_file.h"
 #include "store/symbol_handle.h"
 #include "symbols/public_symbols.h"
@@ -190,7 +191,7 @@ private:
         std::map<std::uint32_t, std::string> staticFunctions;
         std::uint32_t arguments = 0;
         for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
-            const ScopeRecord r = *SymScopeRecord(i);
+            const UnpackedScope r = Unpacked(*SymScopeRecord(i));
             const Coff c = Convert(r.type);
             switch (r.kind) {
                 case kScopeFile: w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(HandleText(r.name))}); break;

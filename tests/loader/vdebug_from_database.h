@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/loader/unpacked_scope.h"
 #include "store/symbol_handle.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
@@ -123,7 +124,7 @@ private:
         std::map<std::uint32_t, std::string> staticFunctions;
         std::uint32_t arguments = 0;
         for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
-            const ScopeRecord r = *SymScopeRecord(i);
+            const UnpackedScope r = Unpacked(*SymScopeRecord(i));
             switch (r.kind) {
                 case kScopeFile:
                     w_.Record(22, {{15, w_.Name(HandleText(r.name))}});
