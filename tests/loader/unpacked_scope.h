@@ -17,4 +17,6 @@ struct UnpackedScope {
     std::uint32_t base;
 };
 
-inline UnpackedScope Unpacked(const ScopeRecord& r) { return {r.kind, r.address, r.type, r.size, r.link, r.name, r.base}; }
+inline UnpackedScope Unpacked(const ScopeRecord& r) {
+    return {r.kind, r.address, r.type, r.size, r.link, r.name, r.base};
+}
