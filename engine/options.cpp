@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/scanners.h"
 #include "platform/host.h"
+#include "platform/serial_speed.h"
 
 std::array<char, kOptionTextSize> g_engineOptionText{};
 EngineOptions g_engineOptions;
@@ -22,29 +23,6 @@ constexpr uint32_t kMaxUnits = 0xFFFFFFFFu;
 
 char Peek() { return *g_commandCursor; }
 unsigned char PeekByte() { return static_cast<unsigned char>(*g_commandCursor); }
-
-// A serial speed in units of 100 bit/s, or 0 when the value is not one.
-uint32_t SpeedWord(uint32_t value) {
-    switch (value) {
-        case 0: return 96;
-        case 1: return 192;
-        case 2: return 384;
-        case 3: return 1152;
-        case 96:
-        case 192:
-        case 384:
-        case 576:
-        case 768:
-        case 1152: return value;
-        case 9600:
-        case 19200:
-        case 38400:
-        case 57600:
-        case 76800:
-        case 115200: return value / 100;
-        default: return 0;
-    }
-}
 
 // A number at the cursor when one starts there (not at ',', ';' or the end).
 bool NumberFollows() {
@@ -121,7 +99,7 @@ private:
     }
 
     bool Speed() {
-        const uint32_t word = SpeedWord(ConScanDecimal());
+        const uint32_t word = SerialSpeedWord(ConScanDecimal());
         if (word == 0 || g_engineError) return false;
         o_.linkSpeedSet = true;
         o_.linkSpeed = word;

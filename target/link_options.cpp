@@ -4,6 +4,7 @@
 #include "target/board_api.h"
 
 #include "platform/driver_errors.h"
+#include "platform/serial_speed.h"
 #include "target/link_state.h"
 
 #include <cctype>
@@ -61,25 +62,7 @@ uint32_t Rate(Scanner& s) {
     while (std::isdigit(static_cast<unsigned char>(*s.p)) && n < 1000000)
         n = n * 10 + static_cast<uint64_t>(*s.p++ - '0');
     if (!s.AtWordEnd()) return 0;
-    switch (n) {
-        case 0: return 96;
-        case 1: return 192;
-        case 2: return 384;
-        case 3: return 1152;
-        case 96:
-        case 192:
-        case 384:
-        case 576:
-        case 768:
-        case 1152: return static_cast<uint32_t>(n);
-        case 9600:
-        case 19200:
-        case 38400:
-        case 57600:
-        case 76800:
-        case 115200: return static_cast<uint32_t>(n / 100);
-        default: return 0;
-    }
+    return SerialSpeedWord(n);
 }
 
 bool SetRate(Scanner& s) {
