@@ -89,9 +89,9 @@ DwarfStep DwarfEntryReader::Next() {
     children = abbrev->children;
     depth = open_;
     attributes.clear();
-    for (const auto& spec : abbrevs_.Specs(*abbrev)) {
-        DwarfAttribute a{spec.attribute, {}};
-        if (!ReadValue(spec.form, a.value, 0)) return failed_ = true, DwarfStep::error;
+    for (const auto& field : abbrevs_.Specs(*abbrev)) {
+        DwarfAttribute a{field.attribute, {}};
+        if (!ReadValue(field.form, a.value, 0)) return failed_ = true, DwarfStep::error;
         attributes.push_back(a);
     }
     if (children) {

@@ -46,11 +46,11 @@ std::pair<uint32_t, uint32_t> FirstEntryWithType(const Bytes& file, uint32_t tag
         ByteCursor c(s.info, r.offset);
         a = abbrevs.Find(c.Uleb());
         std::size_t at = c.Position();
-        for (const auto& spec : abbrevs.Specs(*a)) {
-            if (spec.attribute == 0x49 && spec.form == 0x13) return {r.offset, static_cast<uint32_t>(at)};
+        for (const auto& field : abbrevs.Specs(*a)) {
+            if (field.attribute == 0x49 && field.form == 0x13) return {r.offset, static_cast<uint32_t>(at)};
             // Only the forms GCC gives a typedef come before its type here.
-            at += spec.form == 0x0E || spec.form == 0x13 || spec.form == 0x06 ? 4 : spec.form == 0x05 ? 2 : 1;
-            if (spec.form == 0x08) {
+            at += field.form == 0x0E || field.form == 0x13 || field.form == 0x06 ? 4 : field.form == 0x05 ? 2 : 1;
+            if (field.form == 0x08) {
                 while (s.info[at - 1] != 0) ++at;
             }
         }
