@@ -127,6 +127,27 @@ TEST_F(Dwarf1Reader, ReadsUnitsFunctionsBlocksVariablesTypesAndLines) {
     EXPECT_TRUE(pointerSeen) << "the typedef's pointer modifier";
 }
 
+// Type-map keys are whole entry offsets: entries ten bytes apart never share
+// a slot; a typedef naming itself is stored, and printing it ends.
+TEST_F(Dwarf1Reader, TypedefsOfThemselvesAndNearbyEntriesKeepTheirOwnTypes) {
+    D w;
+    w.Entry(0x11, {D::Str(0x38, "t.c"), D::U32(0x111, 0x1000), D::U32(0x121, 0x1040)}, true);
+    const uint32_t self = static_cast<uint32_t>(w.debug.size());
+    w.Entry(0x16, {D::U32(0x72, self)});
+    const uint32_t shortOne = w.Entry(0x16, {D::U16(0x55, 7)});
+    const uint32_t next = w.Entry(0x16, {D::U16(0x55, 14)});
+    ASSERT_EQ(next - shortOne, 10u) << "a key of offset / 10 would collide here";
+    w.Entry(0x0C, {D::Str(0x38, "a"), D::U32(0x72, self), D::Block(0x23, Op(3, 0x2000))});
+    w.Entry(0x0C, {D::Str(0x38, "b"), D::U32(0x72, shortOne), D::Block(0x23, Op(3, 0x2004))});
+    w.Entry(0x0C, {D::Str(0x38, "c"), D::U32(0x72, next), D::Block(0x23, Op(3, 0x2008))});
+    w.End();
+    ASSERT_EQ(Read(w), kLdOk);
+    const std::vector<std::string> scopes = Take().scopes;
+    ASSERT_EQ(scopes.size(), 3u);
+    EXPECT_EQ(scopes[1], "3 b 8196 (int ) 4");
+    EXPECT_EQ(scopes[2], "3 c 8200 (float ) 4");
+}
+
 TEST_F(Dwarf1Reader, BrokenEntriesAreRefused) {
     const auto tail = [](D& w, uint16_t tag, const std::vector<D::Attr>& attrs) {
         // Inside the unit: its null entry and sibling are rewritten behind the new entry.
