@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         // factorial(10) calling factorial(9): nine inner calls reach the return point first.
         StepCase{"calls-O0", ".calls.c:20", "", "P", "calls.c", 21, 0, "factorial(n=A)"},
         StepCase{"calls-O0", ".calls.c:20", "", "T", "calls.c", 17, 0, "factorial(n=9)"},
+        // The user's break points stop P: at the return point the innermost
+        // return already, in the callee its first pass.
+        StepCase{"calls-O0", ".calls.c:20", "BP 3E00074", "P", nullptr, 0, 0x03E00074, "factorial(n=2)"},
+        StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18", "P", "calls.c", 18, 0, "factorial(n=A)"},
         // A call through a function pointer: GDB's step in apply enters twice.
         StepCase{"calls-O0", ".calls.c:105", "", "P", "calls.c", 106, 0, "apply(f=*03E00400,x=5)"},
         StepCase{"calls-O0", ".calls.c:105", "", "T", "calls.c", 97, 0, "twice(x=5)"},
