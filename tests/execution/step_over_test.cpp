@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"demo-O0", ".demo.c:77", "", "P", "demo.c", 78, 0, "sample_sensor(s=*03E005DC,t=0)"},
         StepCase{"demo-O0", ".demo.c:77", "", "P 2", "demo.c", 80, 0, "sample_sensor(s=*03E005DC,t=0)"},
         StepCase{"demo-O0", ".demo.c:77", "", "T", "demo.c", 47, 0, "read_adc(channel=1,t=0)"},
+        // A callee that makes system calls, served while P runs over it.
+        StepCase{"demo-O0", ".demo.c:115", "", "P", "demo.c", 117, 0, "main()"},
         // By instruction (U shows the disassembly): "jarl .+4, lp" falls
         // through, "jmp [r10]" is the call and P stops behind it.
         StepCase{"calls-O0", "3E0006C", "U", "P", nullptr, 0, 0x03E00070, "factorial(n=A)"},
