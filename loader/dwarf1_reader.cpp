@@ -497,7 +497,7 @@ bool Reader::Unit(const Work& w) {
     unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
     if (sourceTables_) {
         if (g_engineOptions.shortModuleNames != 0 && !w.compDir.empty() && w.stmtList <= kNoValue - 8)
-            g_ldDwarf1Directories.push_back({w.stmtList + 8, w.compDir});
+            g_ldDwarf1Directories.push_back({w.stmtList + 8, std::string(w.compDir)});
         return true;
     }
     return Lines(w.stmtList, true, name);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,11 +34,10 @@ extern std::uint32_t g_ldDwarf1ProducerVersion;
 std::uint32_t LdDwarf1ParseProducer(std::string_view producer);
 
 // With -XGX, each unit's AT_comp_dir by the .line offset of its first line
-// entry: the source tables' relative file names lie in it. The texts lie in
-// the load's file and live as long as the load.
+// entry: the source tables' relative file names lie in it.
 struct Dwarf1UnitDirectory {
     std::uint32_t firstLine;
-    std::string_view directory;
+    std::string directory;
 };
 extern std::vector<Dwarf1UnitDirectory> g_ldDwarf1Directories;
 
