@@ -340,6 +340,15 @@ TEST_F(Dwarf1Reader, SourceTablesGiveTheModulesOfLoadMapsFormat) {
     EXPECT_EQ(ModuleName(1), "\\WORK\\SRC\\INC/A.H");
     EXPECT_EQ(ModuleName(SymModuleCount() - 1u), "B.C") << "a unit without AT_comp_dir";
 
+    // A unit whose fifth header word is 0xFFFFFFFF is the table's only one.
+    SymResetDatabase();
+    g_engineOptions.shortModuleNames = 0;
+    w = TwoUnitsWithSourceTables(false);
+    std::fill_n(w.srcinfo.begin() + 16, 4, 0xFF);
+    ASSERT_EQ(Read(w), kLdOk);
+    ASSERT_EQ(LdDwarf1SourceInfo(w.Sections()), kLdOk);
+    EXPECT_EQ(SymModuleCount(), 2) << "b.c's unit is not read";
+
     // Without both tables, or in another format, the units read their own lines.
     for (const auto& [format, dropNames] : {std::pair{kFormatLoadMaps, true}, std::pair{kFormatDefault, false}}) {
         SymResetDatabase();
