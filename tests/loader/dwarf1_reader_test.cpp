@@ -367,8 +367,8 @@ TEST_F(Dwarf1Reader, BrokenSourceTablesAreRefusedWithNothingOfTheirUnitStored) {
         std::function<void(D&)> spoil;
         uint16_t modulesLeft;
     } cases[] = {
-        {"a truncated header", [](D& w) { w.srcinfo.resize(w.srcinfo.size() - 30); }, 2},
-        {"entries without their end", [](D& w) { w.srcinfo.resize(w.srcinfo.size() - 4); }, 2},
+        {"a truncated header", [](D& w) { w.srcinfo.erase(w.srcinfo.end() - 30, w.srcinfo.end()); }, 2},
+        {"entries without their end", [](D& w) { w.srcinfo.erase(w.srcinfo.end() - 4, w.srcinfo.end()); }, 2},
         {"a unit's line table beyond .line", [](D& w) { std::fill_n(w.srcinfo.begin() + 48, 4, 0x7F); }, 2},
         {"a line table header cut by .line's end",
          [](D& w) {
