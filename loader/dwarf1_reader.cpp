@@ -453,8 +453,10 @@ bool Reader::Variable(std::uint16_t tag, Work& w) {
 }
 
 bool Reader::Public(TypeNumber type, std::uint32_t address, std::string_view name) {
-    // -XCW: a name the symbol table lacks becomes a public symbol.
-    if (format_ == kFormatSegments && !name.empty() && SymFindPublic(name, kSymModeDefault) == 0) {
+    // -XCW: a name the symbol table lacks becomes a public symbol (not a
+    // declaration without address: that address marks a deleted symbol).
+    if (format_ == kFormatSegments && !name.empty() && address != kNoValue &&
+        SymFindPublic(name, kSymModeDefault) == 0) {
         if (SymAddPublic(name, address, type) != 0) return Error(kLdDebugAreaFull);
         publicsAdded_ = true;
         return true;

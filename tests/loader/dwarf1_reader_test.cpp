@@ -412,6 +412,7 @@ TEST_F(Dwarf1Reader, SegmentsFormatPublicsContinuedUnitsAndFunctionLines) {
     w.Entry(0x14, {D::Str(0x38, "_helper"), D::U32(0x111, 0x1010), D::U32(0x121, 0x1018), D::U32(0x106, own)});
     w.Entry(0x06, {D::Str(0x38, "_again"), D::U32(0x111, 0x1018), D::U32(0x121, 0x1020), D::U32(0x106, own)});
     w.Entry(0x06, {D::Str(0x38, "_zero"), D::U32(0x111, 0x1000), D::U32(0x121, 0x1004), D::U32(0x106, noBase)});
+    w.Entry(0x07, {D::Str(0x38, "_declared"), D::U16(0x55, 7)});
     w.End();
     // The next unit has neither lines nor code: its functions belong to s.c.
     w.Entry(0x11, {D::Str(0x38, "s2.c")}, true);
@@ -419,6 +420,7 @@ TEST_F(Dwarf1Reader, SegmentsFormatPublicsContinuedUnitsAndFunctionLines) {
     w.End();
     ASSERT_EQ(Read(w), kLdOk);
     EXPECT_NE(SymFindPublic("_helper", 0), 0u) << "a static function of -XCW is a public symbol";
+    EXPECT_EQ(SymFindPublic("_declared", 0), 0u) << "a declaration has no address to stand at";
     EXPECT_EQ(ValTypeTextOf(PublicType("_far")), ValTypeTextOf(PublicType("_again")));
     const Snapshot s = Take();
     EXPECT_EQ(s.lines, (std::set<std::pair<uint32_t, uint32_t>>{{1, 0x1000}, {2, 0x1004}, {5, 0x1010}, {6, 0x1014}}))
