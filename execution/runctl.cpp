@@ -367,14 +367,10 @@ int RunPollStop() { return RunHandleStop(); }
 int RunHandleStop() {
     if (!BrdPollStopped()) return 0;
     // A failed link ends the wait with its text, shown by the poll: no stop
-    // is known, no system call to serve, and a resume would fail again at
-    // every later poll.
-    if (BrdConnectionLost()) {
-        g_boardRunState = kBoardIdle;
-        return 1;
-    }
-    const bool serving =
-        g_boardRunState == kBoardGo || g_boardRunState == kBoardStep || g_boardRunState == kBoardSyscallResume;
+    // is known and no system call is served (its resume would fail again at
+    // every later poll).
+    const bool serving = !BrdConnectionLost() && (g_boardRunState == kBoardGo || g_boardRunState == kBoardStep ||
+                                                  g_boardRunState == kBoardSyscallResume);
     // The program stands while its system call is served: target memory is
     // then read and written directly, not through a pause of a running program.
     const uint16_t runState = std::exchange(g_targetRunState, kRunStopped);
