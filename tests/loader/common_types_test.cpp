@@ -73,14 +73,10 @@ TEST_F(CommonTypes, TheFileIsLookedForInGccElfTblElseBesideTheModule) {
         const char* loadPath;
         const char* expected;
     } cases[] = {
-        {nullptr, "a/b/prog.elf", "a/b/__elfcom.elf"},
-        {nullptr, "C:\\work\\prog.elf", "C:\\work\\__elfcom.elf"},
-        {nullptr, "D:prog.elf", "D:__elfcom.elf"},
-        {nullptr, "prog.elf", "__elfcom.elf"},
-        {"tbl", "a/prog.elf", "tbl\\__elfcom.elf"},
-        {"tbl/", "a/prog.elf", "tbl/__elfcom.elf"},
-        {"tbl\\", "a/prog.elf", "tbl\\__elfcom.elf"},
-        {"E:", "a/prog.elf", "E:__elfcom.elf"},
+        {nullptr, "a/b/prog.elf", "a/b/__elfcom.elf"}, {nullptr, "C:\\work\\prog.elf", "C:\\work\\__elfcom.elf"},
+        {nullptr, "D:prog.elf", "D:__elfcom.elf"},     {nullptr, "prog.elf", "__elfcom.elf"},
+        {"tbl", "a/prog.elf", "tbl\\__elfcom.elf"},    {"tbl/", "a/prog.elf", "tbl/__elfcom.elf"},
+        {"tbl\\", "a/prog.elf", "tbl\\__elfcom.elf"},  {"E:", "a/prog.elf", "E:__elfcom.elf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loadPath);
@@ -155,7 +151,7 @@ TEST_F(CommonTypes, AnAppendingLoadDoesNotReadTheTableAgain) {
 
 TEST_F(CommonTypes, FilesThatDoNotFitTheStoreAreRefusedWithoutATrace) {
     const SymTableCapacities capacity = SymCapacitiesFor(SymChunkLimit());
-    const auto header = [](Bytes& f, std::size_t at, std::uint32_t value, int bytes) { ct::PutLe(f, at, value, bytes); };
+    const auto header = ct::PutLe;
     // One type page and block 2, which holds the sample's names and strings.
     ASSERT_EQ(sample_.size(), kLdCommonHeaderBytes + 2 * kSymPageBytes);
     const std::size_t slot0 = kLdCommonHeaderBytes;

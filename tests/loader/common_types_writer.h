@@ -42,10 +42,10 @@ struct TypeText {
 };
 
 // The numbers of the sample types.
-inline constexpr TypeNumber kDivPair = 512;    // struct div_pair { int quot; int rem; }
-inline constexpr TypeNumber kDivPairT = 513;   // the tagged name "div_pair_t" of it
-inline constexpr TypeNumber kCharPtr = 514;    // char *
-inline constexpr TypeNumber kSizeT = 515;      // a bare typedef of uint
+inline constexpr TypeNumber kDivPair = 512;   // struct div_pair { int quot; int rem; }
+inline constexpr TypeNumber kDivPairT = 513;  // the tagged name "div_pair_t" of it
+inline constexpr TypeNumber kCharPtr = 514;   // char *
+inline constexpr TypeNumber kSizeT = 515;     // a bare typedef of uint
 inline constexpr std::uint32_t kSampleTypes = 4;
 
 // Resets the database, fills pool blocks 0 and 1 so that everything after
@@ -97,8 +97,8 @@ inline std::vector<std::uint8_t> ImageOfStore() {
 }
 
 inline void WriteImage(const std::string& path, const std::vector<std::uint8_t>& image) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                static_cast<std::streamsize>(image.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 }
 
 }  // namespace common_types
