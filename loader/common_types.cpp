@@ -6,6 +6,7 @@
 #include "loader/byte_cursor.h"
 #include "loader/load_file.h"
 #include "loader/load_state.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 #include "store/paged_store.h"
 #include "store/string_pool.h"
@@ -71,15 +72,29 @@ bool SlotsFit(std::span<const std::uint8_t> file, const CommonTypesHeader& h) {
     return true;
 }
 
+// The length of the path's directory part: up to and with its last '/', ':'
+// or '\\' character (the second byte of a double-byte character is none).
+std::size_t DirectoryLength(const std::string& path) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(path[i]);
+        if (Cp932IsLeadByte(c)) {
+            ++i;
+        } else if (c == '/' || c == ':' || c == '\\') {
+            length = i + 1;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
 std::string LdCommonTypesPath(const std::string& loadPath) {
     std::string dir = HostGetEnvironment("GCC_ELF_TBL");
     if (!dir.empty()) {
-        if (dir.back() != '/' && dir.back() != ':' && dir.back() != '\\') dir += '\\';
+        if (DirectoryLength(dir) != dir.size()) dir += '\\';
     } else {
-        const std::size_t cut = loadPath.find_last_of("/\\:");
-        dir = cut == std::string::npos ? std::string() : loadPath.substr(0, cut + 1);
+        dir = loadPath.substr(0, DirectoryLength(loadPath));
     }
     return dir + "__elfcom.elf";
 }

@@ -69,14 +69,22 @@ protected:
 
 TEST_F(CommonTypes, TheFileIsLookedForInGccElfTblElseBesideTheModule) {
     const struct {
-        const char* env;  // null: unset
+        const char* env;  // null: unset; else as the host holds it (UTF-8)
         const char* loadPath;
         const char* expected;
     } cases[] = {
-        {nullptr, "a/b/prog.elf", "a/b/__elfcom.elf"}, {nullptr, "C:\\work\\prog.elf", "C:\\work\\__elfcom.elf"},
-        {nullptr, "D:prog.elf", "D:__elfcom.elf"},     {nullptr, "prog.elf", "__elfcom.elf"},
-        {"tbl", "a/prog.elf", "tbl\\__elfcom.elf"},    {"tbl/", "a/prog.elf", "tbl/__elfcom.elf"},
-        {"tbl\\", "a/prog.elf", "tbl\\__elfcom.elf"},  {"E:", "a/prog.elf", "E:__elfcom.elf"},
+        {nullptr, "a/b/prog.elf", "a/b/__elfcom.elf"},
+        {nullptr, "C:\\work\\prog.elf", "C:\\work\\__elfcom.elf"},
+        {nullptr, "D:prog.elf", "D:__elfcom.elf"},
+        {nullptr, "prog.elf", "__elfcom.elf"},
+        {"tbl", "a/prog.elf", "tbl\\__elfcom.elf"},
+        {"tbl/", "a/prog.elf", "tbl/__elfcom.elf"},
+        {"tbl\\", "a/prog.elf", "tbl\\__elfcom.elf"},
+        {"E:", "a/prog.elf", "E:__elfcom.elf"},
+        // Code page 932: the second byte of ソ (0x83 0x5C) is no separator.
+        {nullptr, "d\\\x83\x5C.elf", "d\\__elfcom.elf"},
+        {nullptr, "\x83\x5C.elf", "__elfcom.elf"},
+        {"\xE3\x82\xBD", "a/prog.elf", "\x83\x5C\\__elfcom.elf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loadPath);
@@ -132,6 +140,25 @@ TEST_F(CommonTypes, ProgramTypesAreNumberedBehindTheTableAndStayTheSame) {
         EXPECT_EQ(LowestProgramType(), lowestWithout);
         EXPECT_EQ(Take().publics, without.publics);
     }
+}
+
+// Names are engine text: a directory named in kana (one whose code page 932
+// form has a '\\' as a second byte) is reached under its UTF-8 name, both as
+// the module's directory and through GCC_ELF_TBL (set, as the host sets it, in UTF-8).
+TEST_F(CommonTypes, KanaDirectoriesAreReachedUnderTheirHostNames) {
+    const std::string utf8 = "\xE3\x82\xBD\xE8\xA1\xA8";  // "ソ表"
+    const std::string cp932 = "\x83\x5C\x95\x5C";
+    CopyProgram("types-O0", utf8);
+    ct::WriteImage(utf8 + "/__elfcom.elf", sample_);
+    LoadPath(cp932 + "/types-O0.elf");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(g_ldFirstProgramType, kTypeTableBase + ct::kSampleTypes);
+    ExpectSampleTypesByName();
+
+    setenv("GCC_ELF_TBL", utf8.c_str(), 1);
+    LoadPath(CopyProgram("types-O0", "plain"));
+    ASSERT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(g_ldFirstProgramType, kTypeTableBase + ct::kSampleTypes);
 }
 
 // An appending load keeps the table and the types the first load gave.
