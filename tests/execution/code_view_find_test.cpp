@@ -302,6 +302,37 @@ TEST_F(CodeViewFind, TheCommandPaneSearchGoesUpAndContinuesOnlyOnTheSameView) {
     EXPECT_EQ(asked_[2].param4, 0u);
 }
 
+TEST_F(CodeViewFind, DisassemblySearchFollowsTheRowsPastThePane) {
+    Poke16(kRam + 0x200, {kAdd1R10});
+    ServeSearch("ADD");
+    g_codeView.request = 0;
+    Engine([] { ConSwitchCodeMode(kCodeDisassembly, false); });
+    Engine(ConToggleCodeCursor);
+    const uint16_t first = ConCodeFirstRow();
+    g_codeView.cursorRow = first;
+    Find(kFindNew);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].param1, kFindDisassemblyPane);
+    EXPECT_EQ(asked_[0].param2, static_cast<uint32_t>(kFindDisassemblyRows));
+    EXPECT_EQ(asked_[0].param3, 0u);
+    EXPECT_EQ(asked_[0].param5, 0u);
+    ASSERT_GE(hits_[0], ConCodeEndRow() - first) << "the hit lies past the pane";
+    const uint16_t row = g_codeView.cursorRow;
+    EXPECT_EQ(Row(row).substr(0, 8), "03E00200") << Row(row);
+    EXPECT_EQ(Marked(row), "ADD");
+    // The repeat goes on behind the hit while the pane shows it...
+    Find(kFindRepeat);
+    ASSERT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(asked_[1].param5, row - first + 1u);
+    EXPECT_EQ(asked_[1].param4, 21u);
+    // ...and from the cursor row once the cursor moved.
+    Engine([] { ConLineUp(); });
+    Find(kFindRepeat);
+    ASSERT_EQ(asked_.size(), 3u);
+    EXPECT_EQ(asked_[2].param5, 0u);
+    EXPECT_EQ(asked_[2].param4, 0u);
+}
+
 TEST_F(CodeViewFind, TheInstructionFieldUnderTheDisassemblyCursor) {
     struct Case {
         const char* line;
