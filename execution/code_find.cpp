@@ -109,6 +109,7 @@ void FillDisassemblyRequest(FindMemory& m, uint32_t options, EngineRequest& q) {
 }
 
 void ShowSourceHit(uint32_t line, uint32_t start, uint32_t end, const char* text) {
+    if (line == 0) return;  // source lines count from 1
     const uint16_t first = ConCodeFirstRow(), rows = static_cast<uint16_t>(ConCodeEndRow() - first);
     const uint32_t top = line > rows / 2u ? line - rows / 2u : 1;
     ConSetCursorMark(false);

@@ -173,7 +173,8 @@ TEST_F(CodeViewFind, TheChooserOffersTheModulesByNameAndShowsTheOneChosen) {
     answer = 2;
     host_.ClearServed();
     Engine(ConChooseModule);
-    EXPECT_TRUE(std::count(host_.ServedCodes().begin(), host_.ServedCodes().end(), kRequestScrollPos) == 0);
+    const std::vector<uint16_t> served = host_.ServedCodes();
+    EXPECT_EQ(std::count(served.begin(), served.end(), kRequestScrollPos), 0) << "nothing redrawn";
     EXPECT_STREQ(g_codeView.file, "ZETA.C");
 
     answer = 0;
