@@ -104,9 +104,7 @@ void ConShowNextModule() {
     if (g_codeView.mode != kCodeSource) return;
     const int count = SymModuleCount();
     if (count == 0) return;
-    const int next = (CvModuleIndex(g_codeView.file) + 1) % count;
-    const char* file = CvModuleFile(next);
-    if (file != nullptr) ConShowSource(file, 1);
+    ConShowModule((CvModuleIndex(g_codeView.file) + 1) % count);
 }
 
 void ConShowModule(int module) {

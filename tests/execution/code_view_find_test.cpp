@@ -75,7 +75,9 @@ protected:
         for (int i = 1; i <= 60; ++i)
             source += "int v" + std::to_string(i) + (i % 10 == 0 ? " = total;" : ";") + "\r\n";
         WriteFile("zeta.c", source);
-        WriteFile("alpha.c", "/* alpha 1 */\n/* alpha 2 */\n");
+        std::string alpha;
+        for (int i = 1; i <= 12; ++i) alpha += "/* alpha " + std::to_string(i) + " */\n";
+        WriteFile("alpha.c", alpha);
         WriteFile("mid.c", "/* mid 1 */\n");
         SrcSetModuleDirectory((std::filesystem::current_path().string() + "/").c_str());
         for (uint32_t a = kRam; a < kRam + 0x400; a += 2) Poke16(a, {kNop});
@@ -196,6 +198,23 @@ TEST_F(CodeViewFind, TheChooserOffersTheModulesByNameAndShowsTheOneChosen) {
     answer = 7;
     Engine(ConChooseModule);
     EXPECT_STREQ(g_codeView.file, "ALPHA.C");
+}
+
+TEST_F(CodeViewFind, TheNextModuleMarksThePcOnlyInThePcsFile) {
+    const uint16_t first = ConCodeFirstRow();
+    auto pcRows = [first] {
+        int n = 0;
+        for (uint16_t r = first; r < ConCodeEndRow(); ++r) n += g_textScreen.Cell(6, r)[1] == kAttrPcRow;
+        return n;
+    };
+    ASSERT_EQ(pcRows(), 1);
+    Engine(ConShowNextModule);
+    EXPECT_STREQ(g_codeView.file, "ALPHA.C");
+    EXPECT_EQ(pcRows(), 0) << Row(first);
+    Engine(ConShowNextModule);
+    Engine(ConShowNextModule);
+    EXPECT_STREQ(g_codeView.file, "ZETA.C");
+    EXPECT_EQ(pcRows(), 1) << "back at the PC's file, at the place it was left";
 }
 
 TEST_F(CodeViewFind, SourceSearchMovesTheCursorToTheHitAndRepeatsFromThere) {
