@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "codec/codec.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -20,6 +19,7 @@
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
 #include "execution/stack_commands.h"
+#include "execution/step_over.h"
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
@@ -285,28 +285,26 @@ void RunGo(int mode) {
 }
 
 int RunStepInstruction(bool over) {
-    const uint32_t pc = Pc();
-    // A call is a JARL that links (a link register other than r0); the
-    // opcode table tells it from LD.BU and PREPARE, which share its first halfword.
-    const uint32_t word = over ? TgtReadWord(pc) : 0;
-    const uint16_t half[4] = {static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16), 0, 0};
-    DisInstruction in;
-    const bool call = over && DisDecode(half, pc, in) && in.flow == FlowKind::kJumpAndLink && in.value[1] != 0;
-    if (call) {
-        const uint32_t back = pc + 2u * in.halfwords();
-        const bool ownBreak = !BrkEnabledAt(back);
+    CallReturn back;
+    if (over && RunFindCall(Pc(), back)) {
+        const bool ownBreak = !BrkEnabledAt(back.address);
         if (ownBreak) {
-            BrkSetOnBoard(back);
+            BrkSetOnBoard(back.address);
             if (g_engineError) {
                 g_engineError = 0;
                 PostStatusText(kTextCannotStep);
                 return 1;
             }
         }
-        RunGo(0);
+        // A recursing callee comes to the return point in its own deeper
+        // activations first: those stops run on.
+        do {
+            RunGo(0);
+        } while (ownBreak && !g_engineError && !g_stopTextFlag && Pc() == back.address && g_stopWord != kStopByWindow &&
+                 g_stopWord != kStopByEsc && !RunBackInCaller(back));
         if (ownBreak) {
             const int16_t kept = g_engineError;
-            BrkRemoveFromBoard(back);
+            BrkRemoveFromBoard(back.address);
             g_engineError = kept;
         }
     } else {

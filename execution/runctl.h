@@ -28,8 +28,8 @@ void RunCmdESC();
 // The run primitive: mode low byte 0 go, 1 step; 256 resume a paused run.
 // Returns when the program stopped, or at once for a run in the background.
 void RunGo(int mode);
-// One instruction step (over a JARL when asked); 1 when the step ended on a
-// break point that stops or on a stop request.
+// One instruction step (over a call when asked, execution/step_over.h); 1
+// when the step ended on a break point that stops or on a stop request.
 int RunStepInstruction(bool over);
 // count steps of the unit; quiet shows nothing but the final reason.
 void RunStepLoop(uint32_t count, uint16_t unit, bool quiet);

@@ -1,0 +1,84 @@
+// P steps over calls, T goes into them, on the fixture programs: GCC's -O0
+// call through a register (jarl .+4, lp; add 4, lp; jmp [r10]) as well as
+// the -O2 JARL, by source line as GDB's next and step go, and by instruction.
+// The recursive factorial comes back to its return point in the inner calls
+// first; P still ends in the frame it started in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+#include "tests/loader/fixture_files.h"
+
+namespace {
+
+struct StepCase {
+    const char* program;
+    const char* stopAt;  // G's temporary break
+    const char* setUp;   // a command before the step, or ""
+    const char* step;
+    const char* file;  // where the step ends: the first address of file:line,
+    uint32_t line;
+    uint32_t address;   // or this address when file is null
+    const char* frame;  // the frame the stop line shows
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.program << " at " << c.stopAt << ": " << c.step; }
+
+std::string Hex(uint32_t address) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", address);
+    return text;
+}
+
+class StepOver : public testing::TestWithParam<StepCase> {};
+
+TEST_P(StepOver, EndsWhereGdbWould) {
+    const StepCase& c = GetParam();
+    // The code view shows source (and T and P go by line) once the sources are found.
+    Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+    s.Type(std::string("L ") + FixturePath(c.program));
+    s.Type(std::string("G ") + c.stopAt);
+    if (*c.setUp) s.Type(c.setUp);
+    const std::vector<std::string> out = s.Type(c.step);
+    const uint32_t want = c.file ? ListingLines(c.program).at({c.file, c.line}) : c.address;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), Hex(want) + " " + c.frame) << Session::Text(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, StepOver,
+    testing::Values(
+        // main's call of factorial: P to the next line, T to factorial's first.
+        StepCase{"calls-O0", ".calls.c:191", "", "P", "calls.c", 192, 0, "main()"},
+        StepCase{"calls-O0", ".calls.c:191", "", "T", "calls.c", 17, 0, "factorial(n=A)"},
+        // factorial(10) calling factorial(9): nine inner calls reach the return point first.
+        StepCase{"calls-O0", ".calls.c:20", "", "P", "calls.c", 21, 0, "factorial(n=A)"},
+        StepCase{"calls-O0", ".calls.c:20", "", "T", "calls.c", 17, 0, "factorial(n=9)"},
+        // The user's break points stop P: at the return point the innermost
+        // return already, in the callee its first pass.
+        StepCase{"calls-O0", ".calls.c:20", "BP 3E00074", "P", nullptr, 0, 0x03E00074, "factorial(n=2)"},
+        StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18", "P", "calls.c", 18, 0, "factorial(n=A)"},
+        // A call through a function pointer: GDB's step in apply enters twice.
+        StepCase{"calls-O0", ".calls.c:105", "", "P", "calls.c", 106, 0, "apply(f=*03E00400,x=5)"},
+        StepCase{"calls-O0", ".calls.c:105", "", "T", "calls.c", 97, 0, "twice(x=5)"},
+        // GDB's two nexts in sample_sensor: line 77 to 78 to 80.
+        StepCase{"demo-O0", ".demo.c:77", "", "P", "demo.c", 78, 0, "sample_sensor(s=*03E005DC,t=0)"},
+        StepCase{"demo-O0", ".demo.c:77", "", "P 2", "demo.c", 80, 0, "sample_sensor(s=*03E005DC,t=0)"},
+        StepCase{"demo-O0", ".demo.c:77", "", "T", "demo.c", 47, 0, "read_adc(channel=1,t=0)"},
+        // A callee that makes system calls, served while P runs over it.
+        StepCase{"demo-O0", ".demo.c:115", "", "P", "demo.c", 117, 0, "main()"},
+        // By instruction (U shows the disassembly): "jarl .+4, lp" falls
+        // through, "jmp [r10]" is the call and P stops behind it.
+        StepCase{"calls-O0", "3E0006C", "U", "P", nullptr, 0, 0x03E00070, "factorial(n=A)"},
+        StepCase{"calls-O0", "3E00072", "U", "P", nullptr, 0, 0x03E00074, "factorial(n=A)"},
+        StepCase{"calls-O0", "3E00072", "U", "T", nullptr, 0, 0x03E00040, "factorial(n=9)"},
+        // -O2 calls with JARL itself: main's fibonacci(12), its line 192 then level1's inlined 88.
+        StepCase{"calls-O2", "3E0077C", "", "P", nullptr, 0, 0x03E00782, "main()"},
+        StepCase{"calls-O2", "3E0077C", "", "T", nullptr, 0, 0x03E0006C, "fibonacci(n=C)"}));
+
+}  // namespace
