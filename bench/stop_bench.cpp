@@ -32,6 +32,12 @@ constexpr uint32_t kBaud = 115200;
 struct Wire {
     uint64_t bytes = 0;
     uint64_t roundTrips = 0;
+    uint64_t virtualMs = 0;  // the time on the line
+    void Add(const Wire& more) {
+        bytes += more.bytes;
+        roundTrips += more.roundTrips;
+        virtualMs += more.virtualMs;
+    }
 };
 
 class Bench {
@@ -67,14 +73,15 @@ public:
     // drops what it holds of target memory after it, as after every command.
     template <class Routine>
     Wire Measure(Routine routine) {
-        const Wire before{counting_.bytes, counting_.roundTrips};
+        const Wire before{counting_.bytes, counting_.roundTrips, clock_.NowMs()};
         host_.RunEngine([&] {
             try {
                 routine();
             } catch (const RetmainJump&) {}
             TgtDropReadCache();
         });
-        return {counting_.bytes - before.bytes, counting_.roundTrips - before.roundTrips};
+        return {counting_.bytes - before.bytes, counting_.roundTrips - before.roundTrips,
+                clock_.NowMs() - before.virtualMs};
     }
     Wire Line(const std::string& line) {
         return Measure([&] {
@@ -82,20 +89,21 @@ public:
             EngExecuteLine();
         });
     }
-    // G, then the command loop's polls until the program stopped, and its
+    // G, then the command loop's polls until the program stopped, then its
     // report of the stop (the command loop's first step after a jump to it).
-    Wire Go() {
-        Wire wire = Line("G");
-        const auto add = [&wire](const Wire& more) {
-            wire.bytes += more.bytes;
-            wire.roundTrips += more.roundTrips;
-        };
+    struct Stop {
+        Wire run;     // G and the polls: the start, the stop, the registers read back
+        Wire report;  // the code pane and the stop line
+    };
+    Stop Go() {
+        Stop stop;
+        stop.run = Line("G");
         for (int slices = 0; RunTargetRunning() && slices < 1000; ++slices) {
             clock_.Advance(10);
-            add(Measure([] { RunPollWhileRunning(true); }));
+            stop.run.Add(Measure([] { RunPollWhileRunning(true); }));
         }
-        add(Measure(RunCompleteStop));
-        return wire;
+        stop.report = Measure(RunCompleteStop);
+        return stop;
     }
 
 private:
@@ -108,8 +116,8 @@ private:
 };
 
 void Report(const char* what, const Wire& wire) {
-    std::printf("%-44s %6llu bytes  %4llu round trips\n", what, static_cast<unsigned long long>(wire.bytes),
-                static_cast<unsigned long long>(wire.roundTrips));
+    std::printf("%-44s %6llu bytes  %4llu round trips  %5llu ms\n", what, static_cast<unsigned long long>(wire.bytes),
+                static_cast<unsigned long long>(wire.roundTrips), static_cast<unsigned long long>(wire.virtualMs));
 }
 
 }  // namespace
@@ -134,10 +142,13 @@ int main() {
         bench.Line("BC *");
         bench.Line("BP .calls.c:18");
         std::printf("calls-O0 at %u bit/s, stopped in factorial(n=1) under ten calls of it\n", kBaud);
-        Report("G to the reported stop", bench.Go());
-        bench.Show(2);
-        Report("the code pane alone", bench.Measure(RunShowCodeAtPc));
-        Report("the stop line alone", bench.Measure([] { RunPrintStopLine(g_registers.display[kRegPcCell] & ~1u); }));
+        const Bench::Stop stop = bench.Go();
+        Report("G up to the stop, registers read back", stop.run);
+        Report("the stop's report (code pane, stop line)", stop.report);
+        Report("  of it the code pane alone", bench.Measure(RunShowCodeAtPc));
+        Report("  of it the stop line alone",
+               bench.Measure([] { RunPrintStopLine(g_registers.display[kRegPcCell] & ~1u); }));
+        bench.Show(1);
         Report("K (the whole chain)", bench.Line("K"));
         bench.Show(12);
     }
