@@ -181,9 +181,10 @@ void RunCmdG() {
         ConSkipBlanks();
     }
     TemporaryBreak temp;
-    if (*g_commandCursor == '@') {
+    const bool toCaller = *g_commandCursor == '@';
+    uint32_t caller = 0;
+    if (toCaller) {
         // To the caller's next instruction, as the call-stack walk finds it.
-        uint32_t caller = 0;
         if (!StkReturnAddress(caller)) EngAbort(kMsgAddressError);
         temp = SetTemporaryBreak(caller);
     } else if (*g_commandCursor != 0) {
@@ -194,12 +195,20 @@ void RunCmdG() {
         temp = SetTemporaryBreak(address);
     }
     if (temp.set || wait) {
-        struct Cleanup {
-            const TemporaryBreak& temp;
-            ~Cleanup() { RemoveTemporaryBreak(temp); }
-        } cleanup{temp};
-        RunUntilStop();
-        if (g_engineError) EngJumpRetmain();
+        {
+            struct Cleanup {
+                const TemporaryBreak& temp;
+                ~Cleanup() { RemoveTemporaryBreak(temp); }
+            } cleanup{temp};
+            RunUntilStop();
+            if (g_engineError) EngJumpRetmain();
+        }
+        // Back in the caller in the middle of its line: stepping by lines, the
+        // rest of that line runs too, so the stop is at a line start.
+        if (toCaller && Pc() == caller && (g_stepUnit & 2) && RunLineStepsApply() && !RunAtLineStart(caller)) {
+            RunStepLine(true);
+            if (g_engineError) EngJumpRetmain();
+        }
     } else {
         g_targetRunState |= kRunFreeGo;
         g_stopWord = kStopFreeGo;

@@ -17,13 +17,13 @@ namespace {
 
 uint32_t Pc() { return g_registers.display[kRegPcCell] & ~1u; }
 
-bool AtLineStart(uint32_t pc) {
+}  // namespace
+
+bool RunAtLineStart(uint32_t pc) {
     char file[kCvNameBytes];
     uint32_t line = 0;
     return CvLineAt(pc, true, file, line);
 }
-
-}  // namespace
 
 void RunShowCodeAtPc() {
     const uint32_t pc = Pc();
@@ -67,7 +67,7 @@ int RunStepLine(bool over) {
         stopped = RunStepInstruction(over && known);
         if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal) break;
         g_lineStepState = kLineStepMore;
-        if (AtLineStart(Pc()) || ConPollKey() != 0) break;
+        if (RunAtLineStart(Pc()) || ConPollKey() != 0) break;
     }
     g_lineStepState = kLineStepNone;
     RegRefreshAfterStop();

@@ -32,17 +32,28 @@ void StopAt(Session& s, const std::string& program, const std::string& breakPoin
 }
 
 TEST(StackWalk, RecursionShowsEveryFrameWithItsArgument) {
-    Session s;
+    // With the sources found the code view shows source and steps go by line.
+    Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
     // The tenth entry of factorial, past its prologue: factorial(1), as GDB's "break factorial if n == 1".
     StopAt(s, "calls-O0", ".calls.c:18,10");
     std::vector<std::string> want = {"main()"};
     for (int n = 10; n >= 1; --n) want.push_back("factorial(n=" + std::to_string(n) + ")");
     EXPECT_EQ(Backtrace(s), want);
-    // G @ stops at the return address GDB shows for frame 1.
+    // G @ returns to the address GDB shows for frame 1, in the middle of line
+    // 20; stepping by lines, the rest of that line runs and the stop is at the
+    // start of line 21, in the caller.
     const std::string back = Session::Text(s.Type("G @"));
-    EXPECT_NE(back.find("03E00074"), std::string::npos) << back;
+    EXPECT_NE(back.find("03E0007E"), std::string::npos) << back;
     want.pop_back();
     EXPECT_EQ(Backtrace(s), want);
+}
+
+TEST(StackWalk, GoToTheCallerStopsAtTheReturnAddressWhenSteppingInstructions) {
+    Session s;
+    StopAt(s, "calls-O0", ".calls.c:18,10");
+    s.Type("U");
+    const std::string back = Session::Text(s.Type("G @"));
+    EXPECT_NE(back.find("03E00074"), std::string::npos) << back;
 }
 
 TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
