@@ -1,5 +1,6 @@
-// A byte link that counts every byte crossing it in either direction, for the
-// benchmarks that measure bytes on the wire.
+// A byte link that counts every byte crossing it in either direction, and the
+// round trips (each first byte received after bytes were sent), for the
+// benchmarks that measure the wire.
 #pragma once
 
 #include <cstdint>
@@ -14,26 +15,36 @@ public:
     void Close() override { inner_.Close(); }
     int PutChar(uint8_t b) override {
         ++bytes;
+        sent_ = true;
         return inner_.PutChar(b);
     }
     int GetChar(uint8_t& b, uint32_t t) override {
         const int r = inner_.GetChar(b, t);
-        bytes += r == 0;
+        if (r == 0) Received(1);
         return r;
     }
     int PutBlock(std::span<const uint8_t> b) override {
         bytes += b.size();
+        sent_ = sent_ || !b.empty();
         return inner_.PutBlock(b);
     }
     int GetBlock(std::span<uint8_t> b, uint32_t t) override {
         const int r = inner_.GetBlock(b, t);
-        if (r == 0) bytes += b.size();
+        if (r == 0) Received(b.size());
         return r;
     }
     int GetCheck() override { return inner_.GetCheck(); }
     int SendBreak() override { return inner_.SendBreak(); }
     uint64_t bytes = 0;
+    uint64_t roundTrips = 0;
 
 private:
+    void Received(std::size_t n) {
+        if (n == 0) return;
+        bytes += n;
+        if (sent_) ++roundTrips;
+        sent_ = false;
+    }
     ByteLink& inner_;
+    bool sent_ = false;
 };

@@ -242,6 +242,8 @@ bool SourceCursor() { return V.mode == kCodeSource && g_codeCursorMode; }
 
 }  // namespace
 
+void ConKeepCursorVisible() { FollowTextColumn(); }
+
 void ConCursorLeft(bool toLineStart) {
     if (!SourceCursor()) return;
     V.textColumn = toLineStart || V.textColumn <= 5 ? 5 : static_cast<uint16_t>(V.textColumn - 1);

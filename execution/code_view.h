@@ -90,6 +90,9 @@ void ConCursorRight(bool toLineEnd);
 // To the start of the previous or next identifier on the cursor row's line.
 void ConWordLeft();
 void ConWordRight();
+// The horizontal scroll follows the text column (in steps of 5), the pane
+// redrawn when it moved.
+void ConKeepCursorVisible();
 uint8_t ConRowsBack(int n, uint32_t& address);
 void ConClearJumpHistory();
 void ConPushJumpHistory();

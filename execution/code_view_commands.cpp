@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "codec/codec.h"
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/status_word.h"
+#include "engine/text_blocks.h"
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
 #include "execution/cursor_word.h"
+#include "execution/registers.h"
 #include "execution/runctl.h"
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
@@ -29,6 +32,8 @@ bool CursorAddressOrNotice(uint32_t& address) {
 }
 
 }  // namespace
+
+int16_t g_disCursorColumn = 0;
 
 bool ConCursorLineAddress(uint32_t& address) {
     const CodeViewState& v = g_codeView;
@@ -99,7 +104,51 @@ void ConShowNextModule() {
     if (g_codeView.mode != kCodeSource) return;
     const int count = SymModuleCount();
     if (count == 0) return;
-    const int next = (CvModuleIndex(g_codeView.file) + 1) % count;
-    const char* file = CvModuleFile(next);
-    if (file != nullptr) ConShowSource(file, 1);
+    ConShowModule((CvModuleIndex(g_codeView.file) + 1) % count);
 }
+
+void ConShowModule(int module) {
+    CodeViewState& v = g_codeView;
+    const char* name = CvModuleFile(module);
+    if (name == nullptr) return;
+    char file[kCvNameBytes];
+    std::snprintf(file, sizeof file, "%s", name);
+    const bool shown = std::strcmp(file, v.file) == 0;
+    if (shown && v.mode == kCodeSource) return;
+    // The PC row is marked when the PC lies in this file.
+    char pcFile[kCvNameBytes];
+    uint32_t pcLine = 0;
+    const bool pcHere =
+        CvLineAt(g_registers.display[kRegPcCell], false, pcFile, pcLine) && ConStrCompareNoCase(pcFile, file) == 0;
+    const int16_t mode = v.mode, request = v.request;
+    const uint16_t unit = g_stepUnit, kept = v.pcLine;
+    ConSetCodeMode(kCodeSource);
+    v.pcLine = pcHere ? static_cast<uint16_t>(pcLine) : kNoPcLine;
+    // The same file left for disassembly comes back at the line it was left at.
+    const uint32_t line = shown ? v.keptLine : 0;
+    int failed = 0;
+    ConInCodeViewport([&] { failed = ConDrawSource(file, line, false); });
+    if (failed) {
+        v.mode = mode;
+        v.request = request;
+        g_stepUnit = unit;
+        v.pcLine = kept;
+    }
+}
+
+bool ConInstructionAtCursor(char* out, std::size_t capacity) {
+    const CodeViewState& v = g_codeView;
+    bool found = false;
+    if (v.mode == kCodeDisassembly && v.cursorRow < kCodeRowEntries && v.rowStage[v.cursorRow] == kStageInstruction) {
+        char line[kDisTextBytes];
+        const uint32_t kept = g_listAddress;
+        g_listAddress = v.rowPosition[v.cursorRow];
+        DisFormatLine(true, line);
+        g_listAddress = kept;
+        found = CvInstructionField(line, static_cast<std::size_t>(g_disCursorColumn), out, capacity);
+    }
+    if (!found) ConBeep();
+    return found;
+}
+
+void ConCycleDisCursorColumn() { g_disCursorColumn = g_disCursorColumn == 0 ? 9 : g_disCursorColumn == 9 ? 21 : 0; }

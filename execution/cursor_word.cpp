@@ -1,5 +1,7 @@
 #include "execution/cursor_word.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -95,4 +97,42 @@ bool CvExpressionAt(const char* line, std::size_t length, std::size_t column, in
         }
     }
     return Copy(line + start, end - start + 1, out, capacity);
+}
+
+bool CvInstructionField(const char* line, std::size_t column, char* out, std::size_t capacity) {
+    const std::size_t length = std::strlen(line);
+    if (column >= length || line[column] == '?') return false;
+    std::size_t n = 0;
+    bool fits = true;
+    auto put = [&](char c) {
+        if (n + 1 < capacity)
+            out[n++] = c;
+        else
+            fits = false;
+    };
+    std::size_t i = column;
+    for (; i < length && line[i] != ' ' && line[i] != '\t'; ++i) put(line[i]);
+    if (column >= 20) {
+        while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < length && line[i] != ';') put(' ');
+        while (i < length && line[i] != ';') {
+            const uint8_t c = static_cast<uint8_t>(line[i]);
+            if (c == 0xFF) {
+                while (i < length && static_cast<uint8_t>(line[i]) != 0xFE) ++i;
+                ++i;
+            } else if (c == ' ' || c == '\t') {
+                // A blank behind an operand starts a symbol name the
+                // disassembler added (" name "); elsewhere it is only left out.
+                while (i < length && (line[i] == ' ' || line[i] == '\t')) ++i;
+                const bool behindOperand = n > 0 && out[n - 1] != ',' && out[n - 1] != ' ';
+                if (behindOperand && i < length && line[i] != ';' && line[i] != ',')
+                    while (i < length && line[i] != ' ' && line[i] != '\t' && line[i] != ',') ++i;
+            } else {
+                put(line[i++]);
+            }
+        }
+    }
+    while (n > 0 && out[n - 1] == ' ') --n;
+    out[n] = 0;
+    return fits && n > 0;
 }

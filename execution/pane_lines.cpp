@@ -138,3 +138,5 @@ uint16_t ConGetPaneLine(char* buffer, uint32_t n) {
     buffer[0] = 0;
     return g_engineKeyInput.eventWindow >= kWindowKindCode ? CodePaneLine(buffer, n) : CommandPaneLine(buffer, n);
 }
+
+PaneSearchRows ConPaneSearchRows() { return {g_rowPosition, g_rowStage, g_stageBefore, g_rowsShifted}; }

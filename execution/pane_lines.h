@@ -16,3 +16,15 @@ inline constexpr uint16_t kPaneLineNone = 0xFFFF;
 void ConStartPaneSearch();
 // 0, or 0xFFFF when the line does not exist; buffer holds kPaneLineBytes.
 uint16_t ConGetPaneLine(char* buffer, uint32_t n);
+
+// The search's copy of the disassembly rows as the last search left it: the
+// positions and stages of the rows from the pane's first row on (as many as
+// the pane has), the stage of the row before them, and how many rows they
+// have moved on past the pane (line n is copied row n - shifted).
+struct PaneSearchRows {
+    const uint32_t* position;
+    const uint8_t* stage;
+    uint8_t stageBefore;
+    uint32_t shifted;
+};
+PaneSearchRows ConPaneSearchRows();

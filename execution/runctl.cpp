@@ -89,6 +89,16 @@ void RefuseWhileRunning() {
     EngJumpRetmain();
 }
 
+// Starts a run or step on the board; false when it did not start (its error
+// is shown): no stop is then to be waited for.
+bool StartOnBoard(bool step) {
+    BrdRunOrStep(step ? 1 : 0);
+    if (!g_engineError) return true;
+    g_runActive = 0;
+    g_boardRunState = kBoardIdle;
+    return false;
+}
+
 // The temporary break of G: a board break at the address unless an enabled
 // user break point already holds it there, and a record in the sixteenth slot.
 struct TemporaryBreak {
@@ -263,12 +273,7 @@ void RunGo(int mode) {
     const bool step = (mode & 0xFF) == kModeStep;
     g_boardRunState = step ? kBoardStep : kBoardGo;
     g_poll.stopAsked = false;
-    BrdRunOrStep(step ? 1 : 0);
-    if (g_engineError) {
-        // The run did not start: no stop is to be waited for, and the
-        // program stands.
-        g_runActive = 0;
-        g_boardRunState = kBoardIdle;
+    if (!StartOnBoard(step)) {
         g_targetRunState = kRunStopped;
         return;
     }
@@ -319,6 +324,8 @@ int RunStepInstruction(bool over) {
     } else {
         RunGo(kModeStep);
     }
+    // A run or step that failed stopped nowhere: no pass is counted.
+    if (g_engineError) return 1;
     return RunCheckStop();
 }
 
@@ -337,12 +344,14 @@ void RunStepLoop(uint32_t count, uint16_t unit, bool quiet) {
     const bool lines = (unit & 2) && RunLineStepsApply();
     for (uint32_t i = 0; i < count; ++i) {
         const int stopped = lines ? RunStepLine((unit & 1) != 0) : RunStepInstruction((unit & 1) != 0);
+        // A failed step shows its error alone, not the stop before it again.
+        if (g_engineError) break;
         if (!quiet) RunShowStop(0);
-        if (stopped || g_engineError || g_stopTextFlag || ConPollKey()) break;
+        if (stopped || g_stopTextFlag || ConPollKey()) break;
         if (lines && !RunLineStepsApply()) break;  // the PC left the program's lines
     }
     g_stopWord = kStopNone;
-    RunShowStopReason(true);
+    if (!g_engineError) RunShowStopReason(true);
 }
 
 void RunUntilStop() {
@@ -357,8 +366,11 @@ int RunPollStop() { return RunHandleStop(); }
 
 int RunHandleStop() {
     if (!BrdPollStopped()) return 0;
-    const bool serving =
-        g_boardRunState == kBoardGo || g_boardRunState == kBoardStep || g_boardRunState == kBoardSyscallResume;
+    // A failed link ends the wait with its text, shown by the poll: no stop
+    // is known and no system call is served (its resume would fail again at
+    // every later poll).
+    const bool serving = !BrdConnectionLost() && (g_boardRunState == kBoardGo || g_boardRunState == kBoardStep ||
+                                                  g_boardRunState == kBoardSyscallResume);
     // The program stands while its system call is served: target memory is
     // then read and written directly, not through a pause of a running program.
     const uint16_t runState = std::exchange(g_targetRunState, kRunStopped);
@@ -366,8 +378,7 @@ int RunHandleStop() {
     g_targetRunState = runState;
     if (served) {
         g_boardRunState = kBoardSyscallResume;
-        BrdRunOrStep(0);
-        return g_engineError ? 1 : 0;
+        return StartOnBoard(false) ? 0 : 1;
     }
     g_boardRunState = kBoardIdle;
     RunStopHook();
@@ -390,7 +401,7 @@ int RunPollWhileRunning(bool force) {
     for (;;) {
         if (RunPollStep()) {
             g_poll.hitTested = true;
-            if (!RunCheckBreakHit(Pc(), g_poll.escPending || g_stopWord == kStopByEsc)) {
+            if (BrdConnectionLost() || !RunCheckBreakHit(Pc(), g_poll.escPending || g_stopWord == kStopByEsc)) {
                 g_stopWord = kStopNone;
                 return 1;
             }
@@ -441,9 +452,15 @@ int RunPollStep() {
 
 void RunCompleteStop() {
     if (g_targetRunState != kRunStopPending) return;
-    if (!g_poll.hitTested) RunCheckBreakHit(Pc(), false);
+    // A run the link failed under has shown the link's text; the registers
+    // still hold the stop before it, which is not reported again.
+    if (BrdConnectionLost()) {
+        g_stopWord = kStopNone;
+    } else {
+        if (!g_poll.hitTested) RunCheckBreakHit(Pc(), false);
+        ReportStop();
+    }
     g_poll.hitTested = false;
-    ReportStop();
     g_targetRunState = kRunStopped;
 }
 
@@ -459,7 +476,7 @@ void RunSuspend() {
     g_poll.stopAsked = false;
     // A system call the program was making when it was paused is served now:
     // the resume starts behind the entry and would skip it.
-    if (Pc() == g_syscEntry) SyscService();
+    if (Pc() == g_syscEntry && !BrdConnectionLost()) SyscService();
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunPaused);
     PostStatusText(kTextCpuStop);
 }

@@ -4,6 +4,7 @@
 // return), and what the code pane forgets when a new program comes.
 #include <cstring>
 
+#include "codec/codec.h"
 #include "engine/command_pane.h"
 #include "engine/engine.h"
 #include "engine/key_translate.h"
@@ -14,9 +15,11 @@
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 #include "engine/status_word.h"
+#include "execution/code_find.h"
 #include "execution/code_view.h"
 #include "execution/code_view_commands.h"
 #include "execution/disasm_access.h"
+#include "execution/module_choice.h"
 #include "execution/runctl.h"
 #include "store/reset_keepers.h"
 #include "symbols/value_command.h"
@@ -84,7 +87,9 @@ int CursorRight() {
     return 0;
 }
 
-// Ctrl-A and Ctrl-F: words in code-cursor source mode, the line editor's otherwise.
+// Ctrl-A and Ctrl-F: words in code-cursor source mode, the line editor's
+// otherwise; Ctrl-Q Ctrl-F finds, Ctrl-F in disassembly moves the cursor
+// column to the next field.
 int WordLeft() {
     if (!CodeCursor()) return ConEditorPair('a');
     if (!SourceCursor()) return Beep();
@@ -93,8 +98,39 @@ int WordLeft() {
 }
 
 int WordRight() {
+    if (ConKeyPrefixed()) {
+        ConFindText(kFindNew);
+        return 0;
+    }
     if (!CodeCursor()) return ConEditorPair('f');
-    if (SourceCursor()) ConWordRight();
+    if (SourceCursor())
+        ConWordRight();
+    else if (g_codeView.mode == kCodeDisassembly)
+        ConCycleDisCursorColumn();
+    return 0;
+}
+
+// Ctrl-L: find again; with Ctrl-Q in code-cursor mode the line dialog.
+int FindAgainOrLineDialog() {
+    if (CodeCursor() && g_codeView.mode == kCodeDisassembly && RunTargetRunning()) {
+        EngPostMessage(NoticeId(kStringCommandUnavailable), kPostNotice);
+        return 0;
+    }
+    if (!ConKeyPrefixed())
+        ConFindText(kFindRepeatAgain);
+    else if (CodeCursor())
+        EngPostRequest(kRequestLineDialog);
+    return 0;
+}
+
+template <uint16_t Flags>
+int Find() {
+    ConFindText(Flags);
+    return 0;
+}
+
+int ChooseModule() {
+    ConChooseModule();
     return 0;
 }
 
@@ -181,9 +217,15 @@ int Watch() {
     return 0;
 }
 
-// Ctrl+F9: the word is typed into the command line; Ctrl-G deletes otherwise.
+// Ctrl+F9: the word (or in disassembly the field under the cursor) is typed
+// into the command line; Ctrl-G deletes otherwise.
 int WordToCommandLine() {
     if (!CodeCursor()) return g_keyAsCharacter ? ConEditorPair('d') : Beep();
+    if (g_codeView.mode == kCodeDisassembly) {
+        char field[kDisTextBytes];
+        if (ConInstructionAtCursor(field, sizeof field)) ConFeedKeys(field, 1);
+        return 0;
+    }
     const CursorWord word(0);
     if (!word.found) return Beep();
     ConFeedKeys(word.text, 1);
@@ -213,6 +255,7 @@ int NextModule() {
 // what the source reader knew of the old program's files.
 void ForgetProgram() {
     ConClearJumpHistory();
+    ConForgetFinds();
     SrcResetCache();
 }
 
@@ -248,4 +291,8 @@ void ConInstallCodeKeys() {
     ConSetKeyAction(27, Watch);
     ConSetKeyAction(22, WordToCommandLine);
     ConSetKeyAction(33, WordToClipboard);
+    ConSetKeyAction(20, FindAgainOrLineDialog);
+    ConSetKeyAction(32, Find<kFindRepeat>);
+    ConSetKeyAction(41, Find<kFindNew>);
+    ConSetKeyAction(38, ChooseModule);
 }

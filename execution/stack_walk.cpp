@@ -1,5 +1,6 @@
 #include "execution/stack_walk.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -61,6 +62,98 @@ uint32_t PrepareList(uint16_t first, uint16_t second) {
     return mask;
 }
 
+// One function's prologue read up to one PC: what it took from the stack and
+// where it stored registers, as offsets from the stack pointer at its entry.
+struct PrologueShape {
+    uint32_t function = 0;
+    uint32_t pc = 0;
+    int64_t taken = 0;
+    std::array<int64_t, 32> savedOffset{};
+    std::array<bool, 32> saved{};
+};
+
+// The shapes read during one walk: the frames of a recursion share theirs, so
+// a walk reads each prologue once instead of once a frame. Only a walk keeps
+// them (between walks the program or its memory may change).
+struct WalkShapes {
+    std::array<PrologueShape, 8> shapes;
+    std::size_t added = 0;  // the oldest is replaced once all are in use
+};
+WalkShapes* g_walkShapes = nullptr;
+
+class WalkScope {
+public:
+    WalkScope() : outer_(g_walkShapes) { g_walkShapes = &shapes_; }
+    ~WalkScope() { g_walkShapes = outer_; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+private:
+    WalkShapes shapes_;
+    WalkShapes* outer_;
+};
+
+PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uint32_t)) {
+    PrologueShape shape{.function = function, .pc = pc};
+    int64_t& taken = shape.taken;
+    uint32_t at = function;
+    for (int n = 0; function != 0 && at < pc && n < kPrologueInstructions; ++n) {
+        const uint16_t h = readHalf(at);
+        const uint16_t next = readHalf(at + 2);
+        if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
+            taken -= SignExtend(h, 5);
+            at += 2;
+        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
+            taken -= SignExtend(next, 16);
+            at += 4;
+        } else if ((h & 0x07FF) == 0x0763) {  // ST.W reg, disp16[sp]
+            const int reg = h >> 11;
+            if (!shape.saved[reg]) {
+                shape.saved[reg] = true;
+                shape.savedOffset[reg] = -taken + (SignExtend(next, 16) & ~3);
+            }
+            at += 4;
+        } else if ((h & 0x07FF) == (0x0760 | kFrameRegister)) {  // ST.W reg, disp16[r29]: a parameter stored
+            at += 4;
+        } else if (h == (kFrameRegister << 11 | 0x0003) ||
+                   h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
+            at += h & 0x0600 ? 4 : 2;
+        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 &&
+                   ((next & 0x1F) == 1 || (next & 0x1F) == 3 || (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
+                    (next & 0x1F) == 0x1B)) {
+            const uint32_t list = PrepareList(h, next);
+            for (int reg = 20; reg < 32; ++reg) {
+                if (!(list & (1u << reg))) continue;
+                taken += 4;
+                if (!shape.saved[reg]) {
+                    shape.saved[reg] = true;
+                    shape.savedOffset[reg] = -taken;
+                }
+            }
+            taken += 4 * ((h >> 1) & 0x1F);
+            const uint16_t form = next & 0x1F;
+            at += form == 0x0B || form == 0x13 ? 6 : form == 0x1B ? 8 : 4;
+        } else {
+            break;
+        }
+    }
+    return shape;
+}
+
+// The shape from target memory, read once a walk.
+const PrologueShape& TargetShape(uint32_t function, uint32_t pc, PrologueShape& scanned) {
+    WalkShapes* w = g_walkShapes;
+    const std::size_t inUse = w != nullptr ? std::min(w->added, w->shapes.size()) : 0;
+    for (std::size_t i = 0; i < inUse; ++i) {
+        if (w->shapes[i].function == function && w->shapes[i].pc == pc) return w->shapes[i];
+    }
+    scanned = ScanShape(function, pc, ReadHalf);
+    if (w == nullptr) return scanned;
+    PrologueShape& kept = w->shapes[w->added++ % w->shapes.size()];
+    kept = scanned;
+    return kept;
+}
+
 // The name of a public symbol without its leading '_'.
 std::string_view BareName(uint32_t function) {
     const uint32_t rank = SymFindAtOrBelow(function);
@@ -102,58 +195,18 @@ StackFrame StkInnermostFrame() {
 }
 
 void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
-    if (readHalf == nullptr) readHalf = ReadHalf;
     frame.savedAt.fill(0);
     frame.atEntry = frame.function == frame.pc;
-    // Offsets from the entry stack pointer: how much the prologue has taken so
-    // far, and where each register went.
-    int64_t taken = 0;
-    std::array<int64_t, 32> savedOffset{};
-    std::array<bool, 32> saved{};
-    uint32_t at = frame.function;
-    for (int n = 0; frame.function != 0 && at < frame.pc && n < kPrologueInstructions; ++n) {
-        const uint16_t h = readHalf(at);
-        const uint16_t next = readHalf(at + 2);
-        if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
-            taken -= SignExtend(h, 5);
-            at += 2;
-        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
-            taken -= SignExtend(next, 16);
-            at += 4;
-        } else if ((h & 0x07FF) == 0x0763) {  // ST.W reg, disp16[sp]
-            const int reg = h >> 11;
-            if (!saved[reg]) {
-                saved[reg] = true;
-                savedOffset[reg] = -taken + (SignExtend(next, 16) & ~3);
-            }
-            at += 4;
-        } else if ((h & 0x07FF) == (0x0760 | kFrameRegister)) {  // ST.W reg, disp16[r29]: a parameter stored
-            at += 4;
-        } else if (h == (kFrameRegister << 11 | 0x0003) ||
-                   h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
-            at += h & 0x0600 ? 4 : 2;
-        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 &&
-                   ((next & 0x1F) == 1 || (next & 0x1F) == 3 || (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
-                    (next & 0x1F) == 0x1B)) {
-            const uint32_t list = PrepareList(h, next);
-            for (int reg = 20; reg < 32; ++reg) {
-                if (!(list & (1u << reg))) continue;
-                taken += 4;
-                if (!saved[reg]) {
-                    saved[reg] = true;
-                    savedOffset[reg] = -taken;
-                }
-            }
-            taken += 4 * ((h >> 1) & 0x1F);
-            const uint16_t form = next & 0x1F;
-            at += form == 0x0B || form == 0x13 ? 6 : form == 0x1B ? 8 : 4;
-        } else {
-            break;
-        }
+    PrologueShape scanned;
+    const PrologueShape* shape = &scanned;
+    if (readHalf == nullptr) {
+        shape = &TargetShape(frame.function, frame.pc, scanned);
+    } else {
+        scanned = ScanShape(frame.function, frame.pc, readHalf);
     }
-    frame.entrySp = frame.sp + static_cast<uint32_t>(taken);
+    frame.entrySp = frame.sp + static_cast<uint32_t>(shape->taken);
     for (int reg = 0; reg < 32; ++reg)
-        if (saved[reg]) frame.savedAt[reg] = frame.entrySp + static_cast<uint32_t>(savedOffset[reg]);
+        if (shape->saved[reg]) frame.savedAt[reg] = frame.entrySp + static_cast<uint32_t>(shape->savedOffset[reg]);
 }
 
 bool StkIsMain(uint32_t function) {
@@ -197,6 +250,7 @@ bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
 
 int StkWalk(std::array<StackFrame, 99>& frames) {
     if (RunTargetRunning()) return 0;
+    const WalkScope walk;
     frames[0] = StkInnermostFrame();
     int count = 1;
     while (count < kMaxFrames) {
@@ -213,6 +267,7 @@ int StkWalk(std::array<StackFrame, 99>& frames) {
 bool StkFindFrame(uint32_t address, StackFrame& found) {
     if (RunTargetRunning()) return false;
     const uint32_t function = StkFunctionInfo(address);
+    const WalkScope walk;
     StackFrame frame = StkInnermostFrame();
     std::array<std::pair<uint32_t, uint32_t>, kMaxFrames> seen{};
     for (int n = 0; n < kMaxFrames; ++n) {

@@ -10,10 +10,8 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/retmain.h"
+#include "fuzz/type_walk.h"
 #include "symbols/symbol_database.h"
-#include "store/symbol_handle.h"
-#include "symbols/type_ops.h"
 #include "symbols/type_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,21 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (take == 0 || SymAppendType(std::span(data + at, take)) == kTypeNone) break;
         at += take;
     }
-    const TypeNumber last = kTypeTableBase + SymTypeCounter() + 2;  // two beyond the table too
-    for (TypeNumber t = kTypeTableBase; t < last; ++t) {
-        EngCallBracketed([t] {
-            ValResolveTypedef(t);
-            ValSizeOfType(t);
-            ValTypeTextOf(t);
-            ValArgumentCount(t);
-            ValSameType(t, kTypeTableBase);
-            MemberCursor cursor;
-            const std::uint32_t count = ValMemberCount(SymTypeString(t), cursor);
-            MemberInfo member;
-            for (std::uint32_t i = 0; i <= count && ValNextMember(cursor, member); ++i) ValSizeOfType(member.type);
-            char name[kSymNameBufferMin] = "%%S";
-            SymTypeTagName(name, sizeof name, t);
-        });
-    }
+    FuzzWalkTypes(kTypeTableBase, kTypeTableBase + SymTypeCounter() + 2);  // two beyond the table too
     return 0;
 }

@@ -1,23 +1,31 @@
 #include "loader/common_types.h"
 
+#include <cstring>
 #include <vector>
 
 #include "loader/byte_cursor.h"
 #include "loader/load_file.h"
 #include "loader/load_state.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 #include "store/paged_store.h"
+#include "store/string_pool.h"
+#include "store/symbol_handle.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
 
 namespace {
 
-inline constexpr std::uint32_t kHeaderBytes = 256;
+std::uint16_t ImageBlocks(const CommonTypesHeader& h) {
+    return h.poolBlocks > kLdCommonFirstBlock ? static_cast<std::uint16_t>(h.poolBlocks - kLdCommonFirstBlock) : 0;
+}
 
-}  // namespace
+// The file's page i behind the header (type pages first, then pool blocks).
+const std::uint8_t* ImagePage(std::span<const std::uint8_t> file, std::uint32_t i) {
+    return file.data() + kLdCommonHeaderBytes + std::size_t{i} * kSymPageBytes;
+}
 
-std::int16_t LdCheckCommonTypes(std::span<const std::uint8_t> file, std::uint32_t typePageLimit,
-                                std::uint32_t poolBlockLimit, CommonTypesHeader& h) {
+bool ReadHeader(std::span<const std::uint8_t> file, CommonTypesHeader& h) {
     ByteCursor c(file);
     h.lastPageFill = c.U16();
     h.typePages = c.U16();
@@ -25,43 +33,104 @@ std::int16_t LdCheckCommonTypes(std::span<const std::uint8_t> file, std::uint32_
     h.typeCounter = c.U32();
     h.poolFill = c.U16();
     h.poolBlocks = c.U16();
-    if (c.Failed() || file.size() < kHeaderBytes) return kLdBadFormat;
-    const std::uint64_t slots = std::uint64_t{h.typePages} * kSymTypeSlotsPerPage;
-    const std::uint64_t expected =
-        kHeaderBytes + (std::uint64_t{h.typePages} + (h.poolBlocks >= 2 ? h.poolBlocks - 2u : 0u)) * kSymPageBytes;
-    if (h.slotsPerPage != kSymTypeSlotsPerPage || h.typePages > typePageLimit || h.typeCounter > slots ||
-        h.lastPageFill > kSymPageBytes || h.poolFill > kSymPageBytes || h.poolBlocks < 2 ||
-        h.poolBlocks > poolBlockLimit || file.size() < expected) {
-        return kLdBadFormat;
-    }
-    return kLdOk;
+    return !c.Failed() && file.size() >= kLdCommonHeaderBytes;
 }
+
+// The header describes pages of this store and the file holds all of them.
+bool HeaderFits(std::span<const std::uint8_t> file, const CommonTypesHeader& h) {
+    const std::uint64_t pages = std::uint64_t{h.typePages} + ImageBlocks(h);
+    return h.slotsPerPage == kSymTypeSlotsPerPage && h.typeCounter <= std::uint64_t{h.typePages} * h.slotsPerPage &&
+           h.lastPageFill <= kSymPageBytes && h.poolFill <= kSymPageBytes &&
+           file.size() - kLdCommonHeaderBytes >= pages * kSymPageBytes;
+}
+
+// Every slot in use names an entry that lies whole inside a block the file
+// brings (below the newest block's fill offset there): the type strings can
+// then be read without leaving their block, and no later entry overwrites one.
+bool SlotsFit(std::span<const std::uint8_t> file, const CommonTypesHeader& h) {
+    const std::uint16_t blocks = ImageBlocks(h);
+    for (std::uint32_t i = 0; i < h.typeCounter; ++i) {
+        std::uint32_t handle;
+        std::memcpy(&handle, ImagePage(file, i / kSymTypeSlotsPerPage) + (i % kSymTypeSlotsPerPage) * 4, 4);
+        if (handle == 0) continue;
+        if (handle >= kSymPackedNameFloor) return false;
+        const std::uint32_t block = handle >> 16;
+        const std::uint32_t offset = handle & 0xFFFF;
+        if (block < kLdCommonFirstBlock || block - kLdCommonFirstBlock >= blocks) return false;
+        const std::uint32_t end = block - kLdCommonFirstBlock + 1 == blocks ? h.poolFill : kSymPageBytes;
+        const std::uint8_t* data = ImagePage(file, h.typePages + block - kLdCommonFirstBlock);
+        if (offset >= end) return false;
+        std::uint32_t length = data[offset];
+        std::uint32_t prefix = 1;
+        if (length & 0x80) {
+            if (offset + 1 >= end) return false;
+            length = ((length & 0x7F) << 8) | data[offset + 1];
+            prefix = 2;
+        }
+        if (offset + prefix + length > end) return false;
+    }
+    return true;
+}
+
+// The length of the path's directory part: up to and with its last '/', ':'
+// or '\\' character (the second byte of a double-byte character is none).
+std::size_t DirectoryLength(const std::string& path) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<std::uint8_t>(path[i]);
+        if (Cp932IsLeadByte(c)) {
+            ++i;
+        } else if (c == '/' || c == ':' || c == '\\') {
+            length = i + 1;
+        }
+    }
+    return length;
+}
+
+}  // namespace
 
 std::string LdCommonTypesPath(const std::string& loadPath) {
     std::string dir = HostGetEnvironment("GCC_ELF_TBL");
     if (!dir.empty()) {
-        if (dir.back() != '/' && dir.back() != ':' && dir.back() != '\\') dir += '/';
+        if (DirectoryLength(dir) != dir.size()) dir += '\\';
     } else {
-        const std::size_t cut = loadPath.find_last_of("/\\:");
-        dir = cut == std::string::npos ? std::string() : loadPath.substr(0, cut + 1);
+        dir = loadPath.substr(0, DirectoryLength(loadPath));
     }
     return dir + "__elfcom.elf";
 }
 
+std::int16_t LdTakeCommonTypes(std::span<const std::uint8_t> file) {
+    CommonTypesHeader h;
+    if (!ReadHeader(file, h) || !HeaderFits(file, h) || !SlotsFit(file, h)) return kLdBadFormat;
+    const std::uint16_t blocks = ImageBlocks(h);
+    if (!SymTypeTableEmpty() || h.typePages > SymCapacitiesFor(SymChunkLimit()).typePages ||
+        SymPoolBlockCount() > kLdCommonFirstBlock || kLdCommonFirstBlock + blocks > SymPoolBlockCapacity()) {
+        return kLdDebugAreaFull;
+    }
+    // Every page is taken and filled before any table sees one, so that a
+    // store that runs out leaves the tables as they were.
+    std::vector<SymPageRef> pages(std::size_t{h.typePages} + blocks);
+    for (std::uint32_t i = 0; i < pages.size(); ++i) {
+        pages[i] = SymAllocPage();
+        if (pages[i] == nullptr) return kLdDebugAreaFull;
+        std::memcpy(SymPagePointer(pages[i]), ImagePage(file, i), kSymPageBytes);
+    }
+    const std::span<const SymPageRef> all(pages);
+    if (!SymPoolPlaceBlocks(kLdCommonFirstBlock, all.subspan(h.typePages), h.poolFill)) return kLdDebugAreaFull;
+    if (!SymPlaceTypePages(all.first(h.typePages), h.typeCounter)) return kLdDebugAreaFull;
+    return kLdOk;
+}
+
 std::int16_t LdLoadCommonTypes(const std::string& loadPath) {
-    // An appending load keeps the types already there: a second table would
-    // no longer fit the symbols loaded before.
-    if ((g_ldLoadFlags & kLdAppend) && SymTypeCounter() != 0) return kLdNoCommonTypes;
+    // An appending load keeps the table of the load before it: the blocks the
+    // file would take are the earlier program's by now.
+    if (g_ldLoadFlags & kLdAppend) return kLdNoCommonTypes;
+    g_ldFirstProgramType = kTypeTableBase;
     std::vector<std::uint8_t> file;
     const std::int16_t read = LdReadLoadFile(LdCommonTypesPath(loadPath), file);
     if (read == kLdNoFile) return kLdNoCommonTypes;
     if (read != kLdOk) return kLdBadFormat;
-    const SymTableCapacities capacities = SymCapacitiesFor(SymChunkLimit());
-    CommonTypesHeader header;
-    if (const std::int16_t r = LdCheckCommonTypes(file, capacities.typePages, capacities.poolBlocks, header)) return r;
-    // The table's pool handles name blocks of a pool laid out as the
-    // compiler's was; this store cannot take such blocks in, so the program's
-    // own types are numbered after the common ones and these stay unknown.
-    g_ldFirstProgramType = kTypeTableBase + header.typeCounter;
-    return kLdNoCommonTypes;
+    const std::int16_t result = LdTakeCommonTypes(file);
+    if (result == kLdOk) g_ldFirstProgramType = kTypeTableBase + SymTypeCounter();
+    return result;
 }

@@ -18,6 +18,7 @@
 #include "loader/image_commands.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
+#include "platform/host.h"
 #include "symbols/source_files.h"
 
 namespace {
@@ -107,6 +108,16 @@ ReadOutcome ReadBinary(std::FILE* f, uint32_t address, uint32_t& high) {
     return ReadOutcome::kComplete;
 }
 
+// The name is engine text: the host routine gives the file its UTF-8 name,
+// as for every file the debugger writes.
+std::FILE* OpenForReading(const char* name) {
+    const int fd = HostOpenFile(name, kOpenRead);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) HostCloseFile(fd);
+    return f;
+}
+
 // ",value" behind the name, when there is one.
 bool ScanOptionalValue(uint32_t& value) {
     ConSkipBlanks();
@@ -125,7 +136,7 @@ void ImgCmdRD() {
     std::array<char, kImgNameSize> name{};
     if (!ImgParseFileName(name)) EngAbort(kMsgCommandFormat);
     SrcApplyWorkDir(name.data(), name.size());
-    File f(std::fopen(name.data(), "rb"), std::fclose);
+    File f(OpenForReading(name.data()), std::fclose);
     if (!f) EngAbort(kMsgFileNotFound);
     bool srecords = ImgIsSrecordName(name.data());
     if (!srecords) {

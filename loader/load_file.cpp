@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/cp932.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -36,7 +38,8 @@ std::string FindEntry(const std::string& dir, const std::string& part) {
 }  // namespace
 
 std::string LdHostPath(const std::string& name) {
-    std::string path = name;
+    // In the UTF-8 form a '\' is never the second byte of a character.
+    std::string path = Cp932ToUtf8(name);
     for (char& c : path) {
         if (c == '\\') c = '/';
     }

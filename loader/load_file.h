@@ -11,9 +11,10 @@
 // Files larger than this are refused as if no buffer could be had.
 inline constexpr std::uint64_t kLdMaxLoadFileBytes = 256u << 20;
 
-// '\' becomes '/', a drive letter is dropped, and a name that does not exist
-// as given is looked for component by component without regard to case. The
-// name comes back unchanged (apart from the first two rules) when nothing matches.
+// The name (engine text, code page 932) becomes the host's UTF-8 name, in
+// which '\' becomes '/', a drive letter is dropped, and a name that does not
+// exist as given is looked for component by component without regard to
+// case. The name comes back as converted by the first rules when nothing matches.
 std::string LdHostPath(const std::string& name);
 
 // True when the file opens for reading.

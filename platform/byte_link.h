@@ -17,7 +17,8 @@ public:
     virtual int PutBlock(std::span<const uint8_t> bytes) = 0;
     // Receives exactly bytes.size() bytes within the time-out.
     virtual int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) = 0;
-    // Number of received bytes waiting; greater than 0 means a byte can be read at once.
+    // Number of received bytes waiting; greater than 0 means a read answers at
+    // once: with a byte, or with the error of a line that failed (a hang-up).
     virtual int GetCheck() = 0;
     // The signal that makes the monitor stop the running program.
     virtual int SendBreak() = 0;

@@ -92,7 +92,7 @@ int SerialLink::WaitReady(short events, uint64_t deadline_ms) {
         };
         const int n = ::poll(&p, 1, static_cast<int>(deadline_ms - now));
         if (n < 0 && errno != EINTR) return kDrvCommunicationError;
-        if (n > 0) return (p.revents & (POLLERR | POLLNVAL)) ? kDrvCommunicationError : 0;
+        if (n > 0) return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? kDrvCommunicationError : 0;
     }
 }
 
@@ -137,9 +137,18 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) {
 }
 
 int SerialLink::GetCheck() {
+    if (fd_ < 0) return 0;
     int waiting = 0;
-    if (fd_ < 0 || ioctl(fd_, FIONREAD, &waiting) != 0) return 0;
-    return waiting;
+    if (ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) return waiting;
+    // A line that hung up (the board program on a pseudo-terminal ended, an
+    // adapter was pulled) has no bytes waiting and never will; the count alone
+    // would keep a run's poll waiting for ever. A read answers it at once
+    // with the line's failure, so it counts as readable.
+    struct pollfd p {
+        fd_, POLLIN, 0
+    };
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return 1;
+    return 0;
 }
 
 int SerialLink::SendBreak() {

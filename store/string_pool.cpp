@@ -57,6 +57,23 @@ void SymPoolClear() {
 }
 
 std::uint16_t SymPoolBlockCount() { return g_pool.count; }
+std::uint16_t SymPoolBlockCapacity() { return static_cast<std::uint16_t>(g_pool.blocks.size()); }
+std::uint16_t SymPoolFill() { return g_pool.fill; }
+
+bool SymPoolPlaceBlocks(std::uint16_t first, std::span<const SymPageRef> pages, std::uint16_t fill) {
+    if (g_pool.count > first || first + pages.size() > g_pool.blocks.size() || fill > kSymPageBytes) return false;
+    if (pages.empty()) return true;
+    std::vector<SymPageRef> empty(first - g_pool.count);
+    for (SymPageRef& page : empty) {
+        page = SymAllocPage();
+        if (page == nullptr) return false;
+    }
+    std::copy(empty.begin(), empty.end(), g_pool.blocks.begin() + g_pool.count);
+    std::copy(pages.begin(), pages.end(), g_pool.blocks.begin() + first);
+    g_pool.count = static_cast<std::uint16_t>(first + pages.size());
+    g_pool.fill = fill;
+    return true;
+}
 
 std::uint32_t SymPoolAlloc(std::uint32_t n, const std::uint8_t* data) {
     // Nothing larger than a block's usable room can be stored, whatever the fill.
@@ -134,9 +151,13 @@ const std::uint8_t* SymPoolEntry(const std::uint8_t* entry, std::uint16_t& lengt
 std::uint16_t SymPoolCopy(std::uint32_t handle, std::span<std::uint8_t> buffer) {
     const std::uint8_t* entry = SymPoolPointer(handle);
     if (entry == nullptr) return 0;
+    // Handles inside blocks taken in from a file may name any offset.
+    const std::uint32_t room = kSymPageBytes - (handle & 0xFFFF);
+    if (room < 2 && (entry[0] & 0x80) != 0) return 0;
     std::uint16_t length = 0;
     const std::uint8_t* data = SymPoolEntry(entry, length);
-    const auto copied = static_cast<std::uint16_t>(std::min<std::size_t>(length, buffer.size()));
+    const std::size_t inBlock = room - static_cast<std::uint32_t>(data - entry);
+    const auto copied = static_cast<std::uint16_t>(std::min<std::size_t>({length, buffer.size(), inBlock}));
     std::memcpy(buffer.data(), data, copied);
     return copied;
 }

@@ -20,6 +20,10 @@ struct ExprState {
     // by every local and static it finds (everywhere for publics).
     std::uint32_t pcLow = 0;
     std::uint32_t pcHigh = 0xFFFFFFFF;
+    // Set when a read of target memory touched an address outside the map (its
+    // bytes hold the map's fill value). `?` prints such a value as it reads;
+    // the row models show it as one that could not be read.
+    bool unmappedRead = false;
 };
 
 // Narrows the expression's PC range to [low, high] (a high of 0 takes the
@@ -39,6 +43,20 @@ public:
     ~ExprNoEffect() { g_expr.noEffect = saved_; }
     ExprNoEffect(const ExprNoEffect&) = delete;
     ExprNoEffect& operator=(const ExprNoEffect&) = delete;
+
+private:
+    bool saved_;
+};
+
+// Tells whether the reads made while it lives touched memory outside the map;
+// the note of an enclosing check is kept as it was across it.
+class ExprMapCheck {
+public:
+    ExprMapCheck() : saved_(g_expr.unmappedRead) { g_expr.unmappedRead = false; }
+    ~ExprMapCheck() { g_expr.unmappedRead = saved_; }
+    ExprMapCheck(const ExprMapCheck&) = delete;
+    ExprMapCheck& operator=(const ExprMapCheck&) = delete;
+    bool Unmapped() const { return g_expr.unmappedRead; }
 
 private:
     bool saved_;

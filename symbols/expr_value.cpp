@@ -14,7 +14,9 @@ bool ReadMemory(std::uint32_t address, std::uint8_t* bytes, std::uint32_t count)
         std::memset(bytes, 0, count);
         return true;
     }
-    return g_exprTarget.readBytes(address, bytes, count);
+    if (g_exprTarget.readBytes(address, bytes, count)) return true;
+    g_expr.unmappedRead = true;
+    return false;
 }
 
 bool WriteMemory(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {

@@ -6,6 +6,7 @@
 
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/retmain.h"
 #include "engine/run_state.h"
 #include "store/reset_keepers.h"
@@ -19,6 +20,7 @@
 
 LocalRowCache g_localCache;
 WatchRowModel g_localRows;
+std::uint16_t g_localViewBits = 0;
 
 namespace {
 
@@ -72,8 +74,24 @@ void SwitchFunction(std::uint32_t scope, std::uint16_t& topRow, std::uint16_t& c
     c.lastScope = scope;
 }
 
-// One variable as a top row: two blanks, the name, " = " and the value.
-bool AddLocal(TypedValue value, std::string_view name) {
+// Where a variable lives: its offset from the frame pointer, its register, or
+// its address.
+void PrintLocation(const TypedValue& value, const ScopeRecord& record) {
+    if (record.kind == kScopeFrame) {
+        const auto offset = static_cast<std::int32_t>(record.address);
+        const std::uint32_t magnitude = offset < 0 ? 0u - record.address : record.address;
+        ConPrintf(offset < 0 ? "[FP-%04lx] " : "[FP+%04lx] ", magnitude);
+    } else if (record.kind == kScopeRegister) {
+        const std::string name = "R" + std::to_string(record.address);
+        ConPrintf("[%7s] ", name.c_str());
+    } else {
+        ConPrintf("[%04x   ] ", value.location);
+    }
+}
+
+// One variable as a top row: two blanks, the location column when the window
+// shows it, the name, " = " and the value.
+bool AddLocal(TypedValue value, std::string_view name, const ScopeRecord& record) {
     WatchRowModel& m = g_localRows;
     if (m.count >= kWatchRowLimit) return false;
     const std::size_t row = m.count;
@@ -84,6 +102,7 @@ bool AddLocal(TypedValue value, std::string_view name) {
     {
         const ValRowCapture capture(m.lines[row].data(), kWatchLineBytes);
         ConPuts("  ");
+        if ((g_localViewBits & kLocalViewLocation) != 0) PrintLocation(value, record);
         ConPuts(text.c_str());
         ConPuts(" = ");
         ValPrintTyped(value, kValLongForm);

@@ -29,6 +29,11 @@ struct LocalRowCache {
 extern LocalRowCache g_localCache;
 extern WatchRowModel g_localRows;
 
+// The Local window's display word, which the window flips and keeps with its
+// layout; the rows show a location column while kLocalViewLocation is set.
+inline constexpr std::uint16_t kLocalViewLocation = 0x0001;
+extern std::uint16_t g_localViewBits;
+
 // Rebuilds the Local rows: the row count, 0 without building while the target
 // runs. The window's top and cursor rows are read, and set anew when the
 // function changed.

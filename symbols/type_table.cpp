@@ -1,5 +1,7 @@
 #include "symbols/type_table.h"
 
+#include <algorithm>
+
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
@@ -41,6 +43,21 @@ int SymGrowTypeTable() {
 }
 
 TypeNumber SymTypeCounter() { return g_types.counter; }
+
+bool SymTypeTableEmpty() { return g_types.pages == 0 && g_types.counter == 0; }
+
+bool SymPlaceTypePages(std::span<const SymPageRef> pages, std::uint32_t counter) {
+    if (!SymTypeTableEmpty() || pages.size() > g_symPages.types.size() ||
+        counter > pages.size() * kSymTypeSlotsPerPage) {
+        return false;
+    }
+    std::copy(pages.begin(), pages.end(), g_symPages.types.begin());
+    g_types.pages = static_cast<std::uint32_t>(pages.size());
+    g_types.counter = counter;
+    // A later definition beyond the counter must find empty slots in between.
+    for (std::uint32_t i = counter; i < g_types.pages * kSymTypeSlotsPerPage; ++i) Slot(i) = 0;
+    return true;
+}
 
 int SymDefineType(TypeNumber n, std::span<const std::uint8_t> bytes) {
     if (n < kTypeTableBase || n == kTypeNoneAlt || bytes.empty()) return 1;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "store/paged_store.h"
 #include "symbols/type_string.h"
 
 // Debug dialects: they select the array size meaning and the member layout.
@@ -36,6 +37,12 @@ std::uint32_t* SymTypeSlot(TypeNumber n);
 // 0, or 1 when 2·L pages are in use or no page is left.
 int SymGrowTypeTable();
 TypeNumber SymTypeCounter();
+bool SymTypeTableEmpty();
+// Takes in pages made elsewhere (the common type table) as the table's pages
+// 0, 1, ...: their slots hold pool handles, `counter` of them in use; the
+// slots behind the counter are cleared. Only into an empty table; false, with
+// the table unchanged, when the pages exceed 2·L or the counter lies beyond them.
+bool SymPlaceTypePages(std::span<const SymPageRef> pages, std::uint32_t counter);
 // 0, or 1 when the table or the pool is full (or n is no table number).
 int SymDefineType(TypeNumber n, std::span<const std::uint8_t> bytes);
 // The new type's number, or 0 when full.

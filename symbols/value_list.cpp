@@ -53,22 +53,20 @@ std::string RecordName(const ScopeRecord& record) {
     return name;
 }
 
-using LocalVisitor = std::function<bool(TypedValue value, std::string_view name)>;
-
 // The variables that follow record first (0-based) up to the next
 // non-variable; false when visit stopped.
-bool VisitRecordsFrom(std::uint32_t first, const LocalVisitor& visit) {
+bool VisitRecordsFrom(std::uint32_t first, const ValLocalVisitor& visit) {
     for (std::uint32_t i = first; i < SymScopeCount(); ++i) {
         const ScopeRecord* r = SymScopeRecord(i);
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
-        if (!visit(ExprVariableValue(*r), RecordName(*r))) return false;
+        if (!visit(ExprVariableValue(*r), RecordName(*r), *r)) return false;
     }
     return true;
 }
 
 // At a function's entry only its arguments are taken, placed where the
 // calling convention put them.
-bool VisitArguments(std::uint32_t scope, const LocalVisitor& visit) {
+bool VisitArguments(std::uint32_t scope, const ValLocalVisitor& visit) {
     const std::uint32_t function = ExprFunctionBlock(scope);
     const ScopeRecord* record = function != 0 ? SymScopeRecord(function - 1) : nullptr;
     const std::uint32_t count = record != nullptr ? ValArgumentCount(record->type) : 0;
@@ -78,7 +76,7 @@ bool VisitArguments(std::uint32_t scope, const LocalVisitor& visit) {
         const std::string name = RecordName(*r);
         ScopeRecord placed = *r;
         SymFindLocal(name, scope, &placed);
-        if (!visit(ExprVariableValue(placed), name)) return false;
+        if (!visit(ExprVariableValue(placed), name, placed)) return false;
     }
     return true;
 }
@@ -116,7 +114,7 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name) {
     return wildcard ? 2 : 1;
 }
 
-bool ValForEachLocal(std::uint32_t scope, const LocalVisitor& visit) {
+bool ValForEachLocal(std::uint32_t scope, const ValLocalVisitor& visit) {
     if (AtFunctionEntry(scope)) return VisitArguments(scope, visit);
     for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
         if (!VisitRecordsFrom(block, visit)) return false;
@@ -127,7 +125,7 @@ bool ValForEachLocal(std::uint32_t scope, const LocalVisitor& visit) {
 int ValListScopeChain(std::uint32_t scope, const char* pattern) {
     ConClearPagedLines();
     int listed = 0;
-    const LocalVisitor list = [&listed, pattern](TypedValue value, std::string_view name) {
+    const ValLocalVisitor list = [&listed, pattern](TypedValue value, std::string_view name, const ScopeRecord&) {
         const Listed result = ListVariable(value, name, pattern);
         if (result == Listed::kYes) ++listed;
         return result != Listed::kStop;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "symbols/scope_records.h"
 #include "symbols/typed_value.h"
 
 // 0 no match, 1 a match without wildcards, 2 a match through a wildcard. '?'
@@ -17,5 +18,8 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name);
 int ValListScopeChain(std::uint32_t scope, const char* pattern);
 // Each local visible at the scope, from the innermost block outwards (at a
 // function's entry only its arguments, placed as the call left them), as the
-// listing takes them; false when visit returned false and stopped it.
-bool ValForEachLocal(std::uint32_t scope, const std::function<bool(TypedValue value, std::string_view name)>& visit);
+// listing takes them, with its variable record (its frame offset or register
+// as the debug information gives it); false when visit returned false and
+// stopped it.
+using ValLocalVisitor = std::function<bool(TypedValue value, std::string_view name, const ScopeRecord& record)>;
+bool ValForEachLocal(std::uint32_t scope, const ValLocalVisitor& visit);

@@ -10,6 +10,7 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/textscreen.h"
+#include "symbols/expr_state.h"
 #include "symbols/expr_value.h"
 #include "symbols/value_types.h"
 
@@ -304,6 +305,9 @@ void PrintPointer(const TypedValue& v) {
     }
     ConPrintf("*%08lX", value);
     if (value != 0 && IsCharBase(ValTargetType(v.type))) {
+        // The text pointed to is not the pointer's value: reads beyond the map
+        // (or past the text's end into unmapped space) leave the value readable.
+        const ExprMapCheck notTheValue;
         ConPutc(' ');
         PrintQuotedString(value, kStringLimit, true);
     }
@@ -339,6 +343,7 @@ void RecordExpansion(const TypedValue& v) {
     if (t.kind == ValKind::kPointer) {
         g_valExpansion.kind = ValueExpansion::kPointer;
         if (IsCharBase(ValTargetType(v.type)) && v.value != 0) {
+            const ExprMapCheck notTheValue;
             std::uint8_t buffer[kStringLimit];
             g_valExpansion.stringLength = ReadString(v.value, buffer, kStringLimit, true);
         }

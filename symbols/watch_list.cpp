@@ -208,7 +208,9 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
         ConPuts("----------");
         current = 0;
     } else {
+        const std::size_t numberColumn = g_consoleRouting.printColumn;
         const std::string text = WatchText(entry);
+        const ExprMapCheck reads;
         TypedValue value;
         g_engineError = 0;
         const std::int16_t error = ExprEvaluate(value, ExprCurrentPc(), text.c_str(), false);
@@ -222,6 +224,14 @@ int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n) {
         if (value.type == kTypeUntyped) value.type = kTypeInt;
         g_valExpansion = ValueExpansion{};
         ValPrintWatchValue(value, text.c_str(), ok);
+        if (ok && reads.Unmapped()) {
+            // Memory outside the map holds no value: the watch is stale.
+            g_consoleRouting.printColumn = numberColumn;
+            buffer[numberColumn] = '\0';
+            g_valExpansion = ValueExpansion{};
+            ValPrintWatchValue(value, text.c_str(), false);
+            current = 0;
+        }
     }
     g_engineError = savedError;
     g_consoleRouting = saved;

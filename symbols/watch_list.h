@@ -51,7 +51,8 @@ int EngAddWatch(int source, const char* text);
 // Y [n,n,...]: deletes watches ("*" or nothing: all).
 void EngCmdY();
 // Watch n (0-based) into the buffer: 1 when it shows a current value, 0 when n
-// is out of range or the value is stale.
+// is out of range or the value is stale (also when it lies outside the memory
+// map, which holds no value).
 int EngFormatWatch(char* buffer, std::size_t capacity, std::size_t n);
 // The stored text of expression watch n (empty for others).
 std::string WatchEntryText(std::size_t n);

@@ -10,6 +10,7 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/run_state.h"
+#include "symbols/expr_state.h"
 #include "symbols/value_rows.h"
 #include "symbols/value_types.h"
 #include "symbols/watch_list.h"
@@ -65,17 +66,49 @@ private:
     ConsoleRouting saved_;
 };
 
+// A row whose value could not be read: a pending collapse is applied (its
+// children go, its marker becomes a blank), an open row keeps its '-', other
+// pending toggles are dropped, and the row is marked stale.
+void MarkUnread(std::size_t row, std::size_t markerColumn) {
+    WatchItem& item = Model().rows[row];
+    const bool open = (item.flags & (kRowExpandable | kRowExpanded)) == (kRowExpandable | kRowExpanded);
+    if (open && (item.flags & kRowToggle) != 0) {
+        item.flags = static_cast<std::uint8_t>(item.flags & ~(kRowToggle | kRowExpanded));
+        DropChildren(row);
+        PutMarker(row, markerColumn, ' ');
+    } else if (open) {
+        PutMarker(row, markerColumn, '-');
+    }
+    item.flags = static_cast<std::uint8_t>((item.flags & ~kRowToggle) | kRowStale);
+}
+
+// A child row that could not be read: stale, no '+' (it cannot be opened) and
+// "???" for its value.
+void ShowUnread(std::size_t row, std::size_t markerColumn) {
+    MarkUnread(row, markerColumn);
+    char* line = Model().lines[row].data();
+    char* first = line + std::strspn(line, " ");
+    if (*first == '+') *first = ' ';
+    if (char* equals = std::strstr(line, " = "); equals != nullptr) {
+        const std::size_t at = static_cast<std::size_t>(equals - line) + 3;
+        if (at + 4 <= kWatchLineBytes) std::memcpy(line + at, "???", 4);
+    }
+}
+
+std::size_t MarkerColumn(unsigned level) { return kWatchTopMarkerColumn + 2 * level; }
+
 bool IsExpandable(const ValueExpansion& e) {
     return e.kind == ValueExpansion::kPointer || e.kind == ValueExpansion::kStruct || e.kind == ValueExpansion::kArray;
 }
 
 // One child row: its text after the marker column, its expression and level;
-// expanded children are expanded in turn. 1 when the row limit stopped it.
-int AddChild(const char* text, const std::string& expression, unsigned level) {
+// expanded children are expanded in turn, or, when its value could not be
+// read, keep their rows with "???". 1 when the row limit stopped it.
+int AddChild(const char* text, const std::string& expression, unsigned level, bool unread) {
     WatchRowModel& m = Model();
     const std::size_t row = m.count;
     const ValueExpansion child = g_valExpansion;
-    const std::size_t markerColumn = kWatchTopMarkerColumn + 2 * level;
+    const std::size_t markerColumn = MarkerColumn(level);
     std::string line(markerColumn + 1, ' ');
     line += text;
     line.resize(std::min(line.size(), kWatchLineBytes - 1));
@@ -85,6 +118,12 @@ int AddChild(const char* text, const std::string& expression, unsigned level) {
     // A child's expression longer than the field is not kept (nor expanded).
     const bool fits = expression.size() < kWatchExpressionBytes;
     StoreExpression(item, fits ? expression : std::string());
+    if (unread) {
+        ShowUnread(row, markerColumn);
+        ++m.count;
+        if ((item.flags & kRowExpanded) != 0) WatchMarkStale(level);
+        return 0;
+    }
     WatchSavedFlags saved;
     if (IsExpandable(child) && fits) {
         saved = WatchRowExpandState(row, false, markerColumn);
@@ -154,8 +193,10 @@ int WatchExpandRows(const char* parentExpression, const ValueExpansion& parent, 
         for (std::uint32_t i = 0; i < count && ValNextMember(cursor, member); ++i) {
             if (member.location == MemberInfo::Location::kStatic) continue;
             if (Model().count >= kWatchRowLimit) return 1;
+            const ExprMapCheck reads;
             ValFormatMemberRow(parent, member, text, sizeof text);
-            if (AddChild(text, ValMemberExpression(parentExpression, member.name), level) != 0) return 1;
+            const std::string expression = ValMemberExpression(parentExpression, member.name);
+            if (AddChild(text, expression, level, reads.Unmapped()) != 0) return 1;
         }
         return 0;
     }
@@ -163,31 +204,17 @@ int WatchExpandRows(const char* parentExpression, const ValueExpansion& parent, 
     const std::uint32_t count = pointer ? 1 : std::min<std::uint32_t>(parent.count, kWatchRowLimit);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (Model().count >= kWatchRowLimit) return 1;
+        const ExprMapCheck reads;
         ValFormatElementRow(parent, i, text, sizeof text);
-        if (AddChild(text, ValElementExpression(parentExpression, pointer, i), level) != 0) return 1;
+        if (AddChild(text, ValElementExpression(parentExpression, pointer, i), level, reads.Unmapped()) != 0) return 1;
     }
     return 0;
 }
 
-void WatchMarkStale() {
+void WatchMarkStale(unsigned parentLevel) {
     WatchRowModel& m = Model();
-    while (m.count < kWatchRowLimit && m.rows[m.count].level >= 2) {
-        const std::size_t row = m.count;
-        WatchItem& item = m.rows[row];
-        const std::size_t markerColumn = kWatchTopMarkerColumn + 2 * item.level;
-        if ((item.flags & (kRowToggle | kRowExpanded)) == (kRowToggle | kRowExpanded)) {
-            item.flags = static_cast<std::uint8_t>(item.flags & ~(kRowToggle | kRowExpanded));
-            DropChildren(row);
-            PutMarker(row, markerColumn, ' ');
-        }
-        item.flags = static_cast<std::uint8_t>((item.flags & ~kRowToggle) | kRowStale);
-        char* line = m.lines[row].data();
-        char* first = line + std::strspn(line, " ");
-        if (*first == '+') *first = ' ';
-        if (char* equals = std::strstr(line, " = "); equals != nullptr) {
-            const std::size_t at = static_cast<std::size_t>(equals - line) + 3;
-            if (at + 4 <= kWatchLineBytes) std::memcpy(line + at, "???", 4);
-        }
+    while (m.count < kWatchRowLimit && m.rows[m.count].level > parentLevel) {
+        ShowUnread(m.count, MarkerColumn(m.rows[m.count].level));
         ++m.count;
     }
 }
@@ -224,15 +251,7 @@ std::uint16_t WatchBuildListRows() {
             } else if (ok) {
                 item.flags = 0;
             } else {
-                const bool open = (item.flags & (kRowExpandable | kRowExpanded)) == (kRowExpandable | kRowExpanded);
-                if (open && (item.flags & kRowToggle) != 0) {
-                    item.flags = static_cast<std::uint8_t>(item.flags & ~(kRowToggle | kRowExpanded));
-                    DropChildren(row);
-                    PutMarker(row, kWatchTopMarkerColumn, ' ');
-                } else if (open) {
-                    PutMarker(row, kWatchTopMarkerColumn, '-');
-                }
-                item.flags = static_cast<std::uint8_t>((item.flags & ~kRowToggle) | kRowStale);
+                MarkUnread(row, kWatchTopMarkerColumn);
             }
             ++m.count;
             if ((item.flags & kRowExpanded) == 0) continue;
@@ -241,7 +260,7 @@ std::uint16_t WatchBuildListRows() {
                 WatchRestoreRowFlags(std::move(saved));
                 if (stopped != 0) break;
             } else {
-                WatchMarkStale();
+                WatchMarkStale(1);
             }
         }
     });

@@ -77,7 +77,8 @@ void WatchRestoreRowFlags(WatchSavedFlags saved);
 // Appends the child rows of the value (level = parent's level + 1); 1 when the
 // row limit stopped it.
 int WatchExpandRows(const char* parentExpression, const ValueExpansion& parent, unsigned parentLevel);
-// Marks the rows from the count on that were the children of a stale row.
-void WatchMarkStale();
+// Marks the rows from the count on that were the children of a stale row (the
+// rows deeper than its level) with "???".
+void WatchMarkStale(unsigned parentLevel);
 // Clears a model's rows from first on.
 void WatchClearRows(WatchRowModel& model, std::size_t first);

@@ -20,9 +20,16 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/textscreen.h"
+#include "engine/status_word.h"
 #include "engine/window_side.h"
+#include "execution/code_find.h"
+#include "execution/code_symbols.h"
+#include "execution/module_choice.h"
+#include "execution/pane_lines.h"
 #include "platform/host.h"
+#include "term/fullscreen/face_dialogs.h"
 #include "term/fullscreen/key_decoder.h"
+#include "term/fullscreen/pane_search.h"
 #include "term/fullscreen/painter.h"
 #include "term/fullscreen/raw_terminal.h"
 #include "term/fullscreen/terminal_layout.h"
@@ -40,6 +47,9 @@ constexpr int kEscapeWaitMs = 30;
 constexpr int kTerminateTicks = 10;
 
 constexpr char kTitle[] = " VELDRAN";
+// Disassembly rows a search reads at most past the cursor (each row is read
+// from the board).
+constexpr uint32_t kDisassemblySearchRows = 4096;
 
 class FullScreenFace {
 public:
@@ -190,8 +200,114 @@ private:
             closed_ = true;
             return;
         }
+        if (q.code == kRequestFind) {
+            ServeFind(q);
+            q.code = kRequestNone;
+            return;
+        }
+        if (q.code == kRequestChooseModule) {
+            ServeModuleChoice(q);
+            q.code = kRequestNone;
+            return;
+        }
         // The other windows do not exist here; what is shown was repainted.
         EngServeDefaultRequest(q);
+    }
+
+    DialogIo Io() {
+        return {painter_,
+                [this]() -> std::optional<DecodedKey> {
+                    while (keys_.empty())
+                        if (!ReadKeys(-1)) return std::nullopt;
+                    const DecodedKey key = keys_.front();
+                    keys_.pop_front();
+                    return key;
+                },
+                [this] { Flush(); }};
+    }
+
+    // Esc typed while a search runs ends it; other keys wait for the engine.
+    bool EscapeTyped() {
+        if (!ReadKeys(0)) return true;
+        const auto esc = std::find_if(keys_.begin(), keys_.end(),
+                                      [](const DecodedKey& k) { return k.keyCode == 0 && k.ascii == 27; });
+        if (esc == keys_.end()) return false;
+        keys_.erase(esc);
+        return true;
+    }
+
+    // Request 4: the text asked for on the status row (unless the last one is
+    // to be used again), then searched line by line in the pane the engine
+    // names, through the engine's pane line reader.
+    void ServeFind(EngineRequest& q) {
+        uint32_t options = q.param2 & 0xFFFF;
+        if (q.param1 & kFindAgainBit) options |= kFindNextNoText;
+        bool backward = (options & kFindBackward) != 0;
+        q.param13 = 0;
+        std::string text = findText_;
+        if (!(options & kFindNextNoText) || text.empty()) {
+            DialogIo io = Io();
+            const std::optional<std::string> typed = DialogTypeLine(
+                io, statusRow_, [](bool back) { return std::string(back ? " Find backward: " : " Find: "); }, backward);
+            // The status row may be a pane's last row.
+            if (statusRow_ < g_textScreen.rowsInUse)
+                RepaintAll();
+            else
+                PaintStatusLine();
+            if (!typed || typed->empty()) return;
+            text = findText_ = *typed;
+        }
+        PaneSearch search;
+        search.text = text;
+        search.backward = backward;
+        search.firstLine = q.param3;
+        search.lastMatchLine = q.param5 ? static_cast<int64_t>(q.param5) - 1 : -1;
+        search.matchColumn = q.param4;
+        if (options & kFindDisassemblyRows) search.lineLimit = kDisassemblySearchRows;
+        const uint16_t window = g_engineKeyInput.eventWindow;
+        g_engineKeyInput.eventWindow = (q.param1 & kFindCommandPane) ? kWindowKindCommand : kWindowKindCode;
+        PaneHit hit;
+        EngCallBracketed([&] {
+            hit = SearchPaneLines(
+                search,
+                [](int64_t n, std::string& out) {
+                    char buffer[kPaneLineBytes];
+                    if (n > 0xFFFFFFFF || ConGetPaneLine(buffer, static_cast<uint32_t>(n)) == kPaneLineNone)
+                        return false;
+                    out = buffer;
+                    return true;
+                },
+                [this] { return EscapeTyped(); });
+        });
+        g_engineKeyInput.eventWindow = window;
+        q.param2 = backward ? static_cast<uint32_t>(kFindBackward) : 0u;
+        if (!hit.found) {
+            if (!hit.cancelled) EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
+            return;
+        }
+        q.param13 = 1;
+        q.param14 = static_cast<uint32_t>(hit.line);
+        q.param15 = hit.column;
+        q.param16 = hit.column + static_cast<uint32_t>(text.size());
+    }
+
+    // Request 2: the modules in the engine's sorted order, listed over the
+    // code pane; the entry chosen, or 0xFFFF.
+    void ServeModuleChoice(EngineRequest& q) {
+        const ModuleChoice& c = g_moduleChoice;
+        const uint32_t count = std::min<uint32_t>(q.param1 & 0xFFFF, c.count);
+        std::vector<std::string> names;
+        for (uint32_t k = 0; k < count; ++k) {
+            const char* name = CvModuleFile(c.modules[c.order[k]]);
+            names.emplace_back(name ? name : "");
+        }
+        const uint16_t codeRows = g_textScreen.viewports[kViewportCode].lastRow;
+        DialogIo io = Io();
+        const std::optional<uint32_t> chosen =
+            DialogChooseEntry(io, 1, static_cast<uint16_t>(std::max(codeRows - 1, 0)),
+                              " Source module (Enter: show, Esc: cancel)", names, q.param1 >> 16);
+        q.param1 = (q.param1 & 0xFFFF) | (chosen ? *chosen : kChoiceCancelled) << 16;
+        RepaintAll();
     }
 
     void Repaint(const EngineRequest& q) {
@@ -323,6 +439,7 @@ private:
     std::deque<DecodedKey> keys_;
     std::string out_;
     std::string title_ = kTitle;
+    std::string findText_;  // the last text searched for
     StatusLine status_;
     std::string pcText_;
     TimerClock::time_point timerStart_ = TimerClock::now();

@@ -179,10 +179,10 @@ void Painter::PaintRows(uint16_t top, uint16_t bottom) {
     }
 }
 
-void Painter::PaintBar(uint16_t row, std::string_view text) {
+void Painter::PaintBar(uint16_t row, std::string_view text, uint8_t attribute) {
     if (row >= rows_) return;
     MoveTo(0, row);
-    SetColours(112, false);
+    SetColours(attribute, false);
     out_ += "\x1b[2K";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const uint8_t ch = static_cast<uint8_t>(text[i]);

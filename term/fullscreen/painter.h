@@ -45,9 +45,9 @@ public:
     // Sends the cells of screen rows [top, bottom) that differ from what the
     // terminal shows; screen row r is terminal row r.
     void PaintRows(uint16_t top, uint16_t bottom);
-    // A line of the face's own (title, separator, box), code page 932 text in
-    // inverse colours.
-    void PaintBar(uint16_t row, std::string_view text);
+    // A line of the face's own (title, separator, box, list), code page 932
+    // text in inverse colours or in those of another attribute.
+    void PaintBar(uint16_t row, std::string_view text, uint8_t attribute = 112);
     // Moves the shown rows [top, top + count) by one row up (up) or down, as the
     // terminal's own scroll in that region does, and blanks the uncovered row.
     void ScrollRegion(uint16_t top, uint16_t count, bool up);

@@ -99,6 +99,57 @@ TEST(LocalRows, AFifthFunctionBetweenPushesItOutOfTheCache) {
     EXPECT_EQ(view.top, 0);
 }
 
+// The location column: a frame variable's offset from the frame pointer by
+// its sign, a register variable's register, a static's address.
+TEST(LocalRows, TheLocationColumnShowsWhereEachVariableLives) {
+    struct Case {
+        const char* program;
+        const char* breakPoint;
+        std::size_t row;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"calls-O0", ".calls.c:79", 0, "  [FP-001C] a = 30 (0x1E)"},
+        {"calls-O0", ".calls.c:79", 1, " +[FP-0018] local2 = @03E77FB4 {1E,3C,5A}"},
+        {"demo-O2", ".demo.c:120", 0, "  [FP+0000] v = 0 (0x0)"},  // at r12 + 0
+        {"calls-O2", ".calls.c:159", 0, "  [     R6] seed = 4 (0x4)"},
+        {"calls-O2", ".calls.c:159", 2, "  [    R14] c = 6 (0x6)"},
+        {"types-O0", ".types.c:134", 0, "  [3E00654   ] calls = 100 (0x64)"},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Type(std::string("L ") + FixturePath(c.program));
+        s.Type(std::string("BP ") + c.breakPoint);
+        Next(s);
+        View view;
+        g_localViewBits = kLocalViewLocation;
+        EXPECT_EQ(Build(view).at(c.row), c.text) << c.program << ' ' << c.breakPoint;
+        g_localViewBits = 0;
+        std::string plain = c.text;
+        plain.erase(2, plain.find("] "));  // the column: from 2 to behind "] "
+        EXPECT_EQ(Build(view).at(c.row), plain) << c.program << ' ' << c.breakPoint;
+    }
+}
+
+TEST(LocalRows, TurningTheLocationColumnOnKeepsTheFunctionsRowsAndView) {
+    Session s;
+    Start(s, {79});
+    Next(s);
+    View view;
+    Build(view);
+    ASSERT_EQ(WatchToggleLocalRow(1, 1), 1);
+    Build(view);
+    view = View{1, 3};
+    g_localViewBits = kLocalViewLocation;
+    const std::vector<std::string> rows = Build(view);
+    g_localViewBits = 0;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.at(1), " -[FP-0018] local2 = @03E77FB4 {1E,3C,5A}");
+    EXPECT_EQ(rows.at(2), "        [0] = 30 (0x1E)");
+    EXPECT_EQ(view.top, 1);
+    EXPECT_EQ(view.cursor, 3);
+}
+
 TEST(LocalRows, NothingIsBuiltWhileTheProgramRuns) {
     Session s;
     Start(s, {79});

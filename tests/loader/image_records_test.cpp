@@ -187,6 +187,13 @@ TEST_F(ImageRecordTest, WriteRefusesASymbolicLinkAtTheName) {
     EXPECT_EQ(Slurp("kept.txt"), "kept");
 }
 
+TEST_F(ImageRecordTest, ReadFindsTheFileUnderTheHostNameOfItsKana) {
+    // "ソア.bin" in code page 932: the first kana's second byte is '\'.
+    WriteFile("\xE3\x82\xBD\xE3\x82\xA2.bin", std::string("\x11\x22\x33", 3));
+    EXPECT_EQ(Outcome("RD \x83\x5C\x83\x41.bin,3E00600"), "\rComplete: 03e00600-03e00602");
+    EXPECT_EQ(Get(kRamBase + 0x600, 3), (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+}
+
 TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
     EXPECT_EQ(ImgPercent(0, 0x100000000ull), 0u);
     EXPECT_EQ(ImgPercent(0x80000000ull, 0x100000000ull), 50u);

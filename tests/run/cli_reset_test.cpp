@@ -91,7 +91,8 @@ TEST(CliReset, ResetReconnectsToABoardThatWasKilledAndStartedAgain) {
     ASSERT_NE(at, std::string::npos) << cli.Output();
     board.reset();  // the board program is killed: the step fails
     cli.Type("T");
-    at = cli.WaitFor("\n03E00002 \t???\n", at);  // the failed step's status may come first
+    // The failed step shows its error, and not the stop before it again.
+    at = cli.WaitFor("[status] 通信異常が発生しました\n", at);
     ASSERT_NE(at, std::string::npos) << cli.Output();
     board = std::make_unique<PtyBoard>(dir);  // and started again
     cli.Type("RESET");
@@ -99,6 +100,7 @@ TEST(CliReset, ResetReconnectsToABoardThatWasKilledAndStartedAgain) {
     at = cli.WaitFor(">RESET\n>T 3\n03E00002 \tNOP\n03E00004 \tNOP\n03E00006 \tNOP\n", at);
     EXPECT_NE(at, std::string::npos) << cli.Output();
     EXPECT_EQ(cli.End(), 0);
+    EXPECT_EQ(cli.Output().find("???"), std::string::npos) << cli.Output();
     fs::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,27 @@ TEST_F(StringPoolTest, CopyIsBoundedByTheBuffer) {
     EXPECT_EQ(std::string(buffer, buffer + 4), "0123");
     EXPECT_EQ(SymPoolCopy(0x00FF0000, buffer), 0);  // no such block
     EXPECT_EQ(SymPoolPointer(0x00FF0000), nullptr);
+}
+
+// Blocks taken in from outside keep their numbers; entries in them may claim
+// any length, and a copy still stops at the block's end.
+TEST_F(StringPoolTest, PlacedBlocksKeepTheirNumbersAndCopiesStayInside) {
+    SymPageRef page = SymAllocZeroPage();
+    page[0x7FF0] = 0x85;  // a two-byte prefix claiming 0x500 bytes
+    page[0x7FF1] = 0x00;
+    std::memcpy(page + 0x7FF2, "ABCDEFGHIJKLM", 13);
+    page[0x7FFF] = 0x81;  // a two-byte prefix whose second byte lies beyond the block
+    const SymPageRef pages[] = {page};
+    EXPECT_FALSE(SymPoolPlaceBlocks(0, pages, 0x100));   // block 0 is open
+    EXPECT_FALSE(SymPoolPlaceBlocks(40, pages, 0x100));  // beyond 10·L
+    ASSERT_TRUE(SymPoolPlaceBlocks(3, pages, kSymPageBytes));
+    EXPECT_EQ(SymPoolBlockCount(), 4);
+    EXPECT_EQ(SymPoolFill(), kSymPageBytes);
+    EXPECT_EQ(Read(0x00037FF0), "ABCDEFGHIJKLM\x81");  // up to the block's last byte
+    EXPECT_EQ(Read(0x00037FFF), "");
+    // The placed block is full: the next entry opens block 4.
+    EXPECT_EQ(Block(Store("next")), 4);
+    EXPECT_FALSE(SymPoolPlaceBlocks(4, pages, 0));
 }
 
 }  // namespace

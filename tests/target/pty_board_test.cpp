@@ -3,6 +3,7 @@
 // VELDRAN_COM1 names, and the break signal sent in-band.
 #include "link_fixture.h"
 #include "target/board_api.h"
+#include "target/link_errors.h"
 #include "target/monitor_protocol.h"
 
 #include <chrono>
@@ -131,6 +132,34 @@ TEST_F(PtyBoard, BoardKilledMidTransferIsReachedAgainAfterItsRestart) {
     std::vector<uint8_t> back(4);
     uint32_t count = 4;
     EXPECT_EQ(NbxReadMemory(1, {4, 0, kCode}, count, back), 0);
+    EXPECT_EQ(NbxClose(1), 0);
+}
+
+TEST_F(PtyBoard, BoardKilledWhileTheProgramRunsEndsTheStopPollWithALinkError) {
+    StartBoard();
+    NbxOpenRecord record{0};
+    ASSERT_EQ(NbxOpen(record), 1u) << record.error_code;
+    ASSERT_EQ(NbxInit(1), 0);
+    const std::vector<uint8_t> loop = {0x85, 0x05};  // a BR to itself
+    uint32_t count = 2;
+    ASSERT_EQ(NbxWriteMemory(1, {2, 0, kCode}, count, loop), 0);
+    ASSERT_EQ(NbxSetReg(1, kSlotPc, kCode), 0);
+    ASSERT_EQ(NbxRun(1), 0);
+    StopBoard();
+    // A minute of polls as the deadline of this test's own wait; the first
+    // poll after the hang-up already answers.
+    uint16_t info = kInfoRunning;
+    int error = 0;
+    for (int i = 0; i < 6000 && error == 0; ++i) {
+        error = NbxInfo(1, info);
+        if (error == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(error, kLinkSequenceFailed) << "the stop byte the poll waited for did not come";
+    EXPECT_EQ(NbxStep(1), kLinkSequenceFailed) << "the error is kept until a reconnection";
+
+    StartBoard();
+    EXPECT_EQ(NbxReset(1), 0);
+    EXPECT_EQ(NbxStep(1), 0);
     EXPECT_EQ(NbxClose(1), 0);
 }
 

@@ -95,10 +95,17 @@ TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError) {
         SerialLink second;
         EXPECT_EQ(second.Open(1, 96), kDrvCannotConnect);
     }
+    EXPECT_EQ(link.GetCheck(), 0) << "a quiet line that holds";
     close(master_);
     master_ = -1;
+    // Nothing waits on the hung-up line, yet a read answers at once, so that
+    // a poll that asks before it reads learns of the failure.
+    EXPECT_GT(link.GetCheck(), 0);
     uint8_t byte = 0;
     EXPECT_EQ(link.GetChar(byte, 1000), kDrvCommunicationError);
+    uint8_t block[4];
+    EXPECT_EQ(link.GetBlock(block, 1000), kDrvCommunicationError);
+    EXPECT_EQ(link.PutChar(0xAA), kDrvCommunicationError);
 }
 
 TEST(PortDriver, CardsThatCannotExistAnswerTheirMissingCardErrors) {

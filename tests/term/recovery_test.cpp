@@ -68,14 +68,21 @@ public:
         const std::string text = line + "\n";
         [[maybe_unused]] const ssize_t n = write(in_, text.data(), text.size());
     }
-    // Ends the input and waits for the program; its exit status.
+    // Ends the input and waits up to a minute for the program; its exit
+    // status, -1 when it had to be killed.
     int End() {
         close(in_);
         in_ = -1;
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (int i = 0; i < 600; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        Kill();
+        return -1;
     }
     void Kill() {
         kill(pid_, SIGKILL);
@@ -110,7 +117,22 @@ struct Recovery {
     std::string faults;  // the board's fault plan
     std::vector<Step> steps;
     std::string shown;  // the failure's text on standard error
+    // Texts that the whole run shows exactly once (output and errors): a
+    // failure reported once, a stop not reported again after the failure.
+    std::vector<std::string> once = {};
 };
+
+// What the status line shows of a failed line: a byte that could not go out
+// (the first exchange of a step), or an answer that did not come (the stop
+// byte a run waits for); the start of both.
+constexpr char kCommunicationError[] = "[status] 通信異常が発生しました";
+constexpr char kLinkFailure[] = "[status] 通信";
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 // Test names and failure reports show a case by its name.
 void PrintTo(const Recovery& c, std::ostream* os) { *os << c.name; }
@@ -126,11 +148,62 @@ std::vector<Recovery> Cases() {
         {"a killed and restarted simulator",
          "",
          {{Act::kKillBoard, ""}, {Act::kType, "T"}, {Act::kWaitErr, "[status] "}, {Act::kStartBoard, ""}},
-         "[status] 通信異常が発生しました"},
+         kCommunicationError},
         {"a board that ignores the break",
          "ignore-break\n",
          {{Act::kType, "G"}, {Act::kType, "ESC"}},
          "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
+        // The system-call service makes G wait in the foreground; the board
+        // dies once the program loops at its end.
+        {"a board killed during a foreground run",
+         "",
+         {{Act::kType, "SYSC 3E0003C"},
+          {Act::kType, "G"},
+          {Act::kWaitOut, "drained="},
+          {Act::kKillBoard, ""},
+          {Act::kWaitErr, kLinkFailure},
+          {Act::kStartBoard, ""}},
+         kLinkFailure,
+         {kLinkFailure, "Hello from V850"}},
+        // The program runs on from a stop in the background; the stop before
+        // is not reported again.
+        {"a board killed during a free run",
+         "",
+         {{Act::kType, "BP 3E00400"},
+          {Act::kType, "G"},
+          {Act::kWaitErr, "ﾌﾞﾚｰｸ No.= 1"},
+          {Act::kType, "G"},
+          {Act::kWaitErr, "ターゲット実行中"},
+          {Act::kKillBoard, ""},
+          {Act::kWaitErr, kLinkFailure},
+          {Act::kStartBoard, ""}},
+         kLinkFailure,
+         {kLinkFailure, "ﾌﾞﾚｰｸ No.= 1", "03E00400 "}},
+        // With the program's symbols the code pane shows its source, and T
+        // steps by line.
+        {"a line step after the board was killed",
+         "",
+         {{Act::kType, "L " + DemoProgram()},
+          {Act::kType, "BP main"},
+          {Act::kType, "G"},
+          {Act::kWaitErr, "ﾌﾞﾚｰｸ No.= 1"},
+          {Act::kKillBoard, ""},
+          {Act::kType, "T"},
+          {Act::kWaitErr, kCommunicationError},
+          {Act::kStartBoard, ""}},
+         kCommunicationError,
+         {kLinkFailure, "ﾌﾞﾚｰｸ No.= 1", "03E00400 main()"}},
+        {"a step after the board was killed",
+         "",
+         {{Act::kType, "BP 3E00400"},
+          {Act::kType, "G"},
+          {Act::kWaitErr, "ﾌﾞﾚｰｸ No.= 1"},
+          {Act::kKillBoard, ""},
+          {Act::kType, "T"},
+          {Act::kWaitErr, kCommunicationError},
+          {Act::kStartBoard, ""}},
+         kCommunicationError,
+         {kLinkFailure, "ﾌﾞﾚｰｸ No.= 1", "03E00400 "}},
         {"a debugger killed mid-run",
          "",
          {{Act::kType, "G"}, {Act::kWaitErr, "ターゲット実行中"}, {Act::kKillCli, ""}, {Act::kStartCli, ""}},
@@ -170,14 +243,20 @@ TEST_P(RecoveryTest, AfterTheFailureResetInitAndStepWork) {
     ASSERT_TRUE(WaitFor(dir / "err", c.shown)) << ReadAll(dir / "err");
     const std::size_t before = ReadAll(dir / "out").size();
     cli->Type("RESET");
+    cli->Type("T");
     cli->Type("INIT");
     cli->Type("T");
     cli->Type("EXIT");
     EXPECT_EQ(cli->End(), 0);
-    const std::string out = ReadAll(dir / "out").substr(before);
-    // INIT is not refused as running, and the step after it moves the PC.
+    const std::string whole = ReadAll(dir / "out");
+    const std::string out = whole.substr(before);
+    // RESET and INIT are not refused as running, and the step after each
+    // moves the PC.
     EXPECT_EQ(out.find("ターゲット実行中は使用できません"), std::string::npos) << out;
+    EXPECT_NE(out.find(">RESET\n>T\n03E00006 "), std::string::npos) << out;
     EXPECT_NE(out.find(">INIT\n>T\n03E00006 "), std::string::npos) << out;
+    const std::string shown = whole + ReadAll(dir / "err");
+    for (const std::string& text : c.once) EXPECT_EQ(Occurrences(shown, text), 1u) << text << "\n" << shown;
     fs::remove_all(dir);
 }
 

@@ -1,0 +1,142 @@
+// Finding text and choosing a module in the full-screen face, as a user at a
+// terminal does it: a word found in the source pane and again, one found in
+// the command pane's scroll-back, a text that is nowhere, and a module chosen
+// from the list over the code pane.
+#include <sstream>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+const std::string kData = VELDRAN_TEST_DATA;
+
+class CodeFind : public TmuxSession {
+protected:
+    void StartDebugger() {
+        EnterOwnDirectory();
+        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
+        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        WaitFor("Version");
+    }
+    void StopAtMain(const std::string& program) {
+        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
+        Keys("'BP main' Enter");
+        Keys("'G' Enter");
+        WaitFor("No.= 1");
+    }
+    static std::vector<std::string> Lines(const std::string& screen) {
+        std::vector<std::string> lines;
+        std::istringstream in(screen);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The match mark's colours (attribute 32: the mark colour behind the text)
+    // stand right before `word` on the row that shows `rowText`.
+    bool Marked(const std::string& rowText, const std::string& word) {
+        return MarkedAt(RowOf(Screen(), rowText), word);
+    }
+    bool MarkedAt(int row, const std::string& word) {
+        const std::vector<std::string> coloured = Lines(ColouredScreen());
+        if (row < 0 || row >= static_cast<int>(coloured.size())) return false;
+        const std::string& line = coloured[row];
+        const std::size_t at = line.find(word);
+        if (at == std::string::npos) return false;
+        const std::size_t sgr = line.rfind("\x1b[", at);
+        return sgr != std::string::npos && line.substr(sgr, at - sgr).find("48;5;80") != std::string::npos;
+    }
+    // Waits until the screen's row showing rowText has word marked.
+    bool WaitMarked(const std::string& rowText, const std::string& word) {
+        for (int i = 0; i < 100; ++i) {
+            if (Marked(rowText, word)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+TEST_F(CodeFind, AWordInTheSourcePaneAgainAndATextThatIsNowhere) {
+    StartDebugger();
+    StopAtMain("demo-O0.elf");
+    WaitFor("0111|{");
+    // Home: the keys act on the code pane; F4 asks for the text.
+    Keys("Home F4");
+    WaitFor(" Find:");
+    Keys("'peak' Enter");
+    EXPECT_TRUE(WaitMarked("0121|", "peak")) << ColouredScreen();
+    // Ctrl-L searches again without asking: the next line that holds it.
+    Keys("C-l");
+    EXPECT_TRUE(WaitMarked("0122|", "peak")) << ColouredScreen();
+    Keys("C-F4");
+    EXPECT_TRUE(WaitMarked("0130|", "peak")) << ColouredScreen();
+    Keys("F4");
+    WaitFor(" Find:");
+    Keys("'nowhere_at_all' Enter");
+    WaitFor("検索文字列が見つかりませんでした");
+    EXPECT_NE(Screen().find("0130|"), std::string::npos) << "the pane stays" << Screen();
+    // Esc gives the prompt up.
+    Keys("F4");
+    WaitFor(" Find:");
+    Keys("'x' Escape");
+    for (int i = 0; i < 50 && Screen().find(" Find:") != std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(Screen().find(" Find:"), std::string::npos) << Screen();
+    Keys("Home 'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+TEST_F(CodeFind, TextInTheCommandPaneFromTheBottomUp) {
+    StartDebugger();
+    Keys("'N 4D2' Enter");
+    WaitFor(">N 4D2");
+    Keys("'VER' Enter");
+    WaitFor(">VER");
+    // The newest "Version" first (VER's), then the banner's.
+    Keys("F4");
+    WaitFor(" Find backward:");
+    Keys("'Version' Enter");
+    const int verRow = RowOf(Screen(), ">VER");
+    ASSERT_GE(verRow, 0);
+    bool below = false;
+    for (int i = 0; i < 100 && !below; ++i) {
+        const int rows = static_cast<int>(Lines(Screen()).size());
+        for (int r = verRow + 1; r < rows; ++r) below = below || MarkedAt(r, "Version");
+        if (!below) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(below) << ColouredScreen();
+    Keys("C-l");
+    bool above = false;
+    for (int i = 0; i < 100 && !above; ++i) {
+        for (int r = 0; r < verRow; ++r) above = above || MarkedAt(r, "Version");
+        if (!above) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(above) << ColouredScreen();
+    Keys("F4");
+    WaitFor(" Find backward:");
+    Keys("'nowhere_at_all' Enter");
+    WaitFor("検索文字列が見つかりませんでした");
+    Keys("'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+TEST_F(CodeFind, AModuleChosenFromTheList) {
+    StartDebugger();
+    StopAtMain("multi-O0.elf");
+    WaitFor("0027|    int r = 0;");
+    Keys("F1");
+    std::string screen = WaitFor(" Source module");
+    const int a = RowOf(screen, " > MULTI_A.C"), b = RowOf(screen, "   MULTI_B.C");
+    ASSERT_GE(a, 0) << "the module shown is marked" << screen;
+    EXPECT_EQ(b, a + 1) << "sorted by name" << screen;
+    // Esc: nothing chosen, the source stays.
+    Keys("Escape");
+    WaitFor("0027|    int r = 0;");
+    Keys("F1");
+    WaitFor(" > MULTI_A.C");
+    Keys("Down Enter");
+    WaitFor("/* multi_b.c - second unit");
+    Keys("'EXIT' Enter");
+    WaitFor("shell$");
+}
+
+}  // namespace
