@@ -126,9 +126,10 @@ std::uint32_t FindParameter(std::uint32_t block, std::string_view name, ScopeRec
 }
 
 // The last variable of the block's own records that matches, 1-based, or 0.
-std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name) {
+std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name, bool staticsOnly) {
     std::uint32_t match = 0;
     for (std::uint32_t i = block + 1; i < g_scopes.count && ScopeIsVariable(Record(i).kind); ++i) {
+        if (staticsOnly && Record(i).kind != kScopeStatic) continue;
         if (Named(Record(i), name)) match = i + 1;
     }
     return match;
@@ -285,13 +286,15 @@ std::uint32_t SymFindFunctionScope(std::uint32_t address) {
 
 std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, ScopeRecord* found) {
     bool atEntry = false;
-    if (g_symFrame.enterFrame != nullptr && !g_symFrame.enterFrame(codeAddress, atEntry)) return 0;
+    // A function that is not on the stack has no frame to place its frame and
+    // register variables in; its statics keep their addresses all the same.
+    const bool framed = g_symFrame.enterFrame == nullptr || g_symFrame.enterFrame(codeAddress, atEntry);
     std::uint32_t block = SymFindFunctionScope(codeAddress);
     if (block == 0) return 0;
     if (atEntry) return FindParameter(g_scopes.outermost - 1, name, found);
     // Bounded by the record count: each parent lies before its child.
     for (std::uint32_t steps = 0; block != 0 && steps <= g_scopes.count; ++steps) {
-        if (const std::uint32_t match = MatchInBlock(block - 1, name); match != 0) {
+        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed); match != 0) {
             if (found != nullptr) *found = Record(match - 1);
             return match;
         }

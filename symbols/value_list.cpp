@@ -54,11 +54,13 @@ std::string RecordName(const ScopeRecord& record) {
 }
 
 // The variables that follow record first (0-based) up to the next
-// non-variable; false when visit stopped.
-bool VisitRecordsFrom(std::uint32_t first, const ValLocalVisitor& visit) {
+// non-variable (only the statics among them when asked); false when visit
+// stopped.
+bool VisitRecordsFrom(std::uint32_t first, const ValLocalVisitor& visit, bool staticsOnly = false) {
     for (std::uint32_t i = first; i < SymScopeCount(); ++i) {
         const ScopeRecord* r = SymScopeRecord(i);
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
+        if (staticsOnly && r->kind != kScopeStatic) continue;
         if (!visit(ExprVariableValue(*r), RecordName(*r), *r)) return false;
     }
     return true;
@@ -81,9 +83,11 @@ bool VisitArguments(std::uint32_t scope, const ValLocalVisitor& visit) {
     return true;
 }
 
-bool AtFunctionEntry(std::uint32_t scope) {
-    bool atEntry = false;
-    return g_symFrame.enterFrame != nullptr && g_symFrame.enterFrame(scope, atEntry) && atEntry;
+// Makes the frame of the function holding the scope current; false when
+// that function is not on the stack.
+bool EnterFrame(std::uint32_t scope, bool& atEntry) {
+    atEntry = false;
+    return g_symFrame.enterFrame == nullptr || g_symFrame.enterFrame(scope, atEntry);
 }
 
 }  // namespace
@@ -115,9 +119,13 @@ int ValMatchWildcard(std::string_view pattern, std::string_view name) {
 }
 
 bool ValForEachLocal(std::uint32_t scope, const ValLocalVisitor& visit) {
-    if (AtFunctionEntry(scope)) return VisitArguments(scope, visit);
+    bool atEntry = false;
+    // Without a frame the frame and register variables have no values: only
+    // the statics of the blocks are shown.
+    const bool framed = EnterFrame(scope, atEntry);
+    if (atEntry) return VisitArguments(scope, visit);
     for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
-        if (!VisitRecordsFrom(block, visit)) return false;
+        if (!VisitRecordsFrom(block, visit, !framed)) return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/session.h"
 #include "symbols/public_symbols.h"
@@ -68,6 +69,39 @@ TEST(LoadedProgram, AddressTextsOfCallsMatchTheReference) {
     std::uint32_t address = 0;
     EXPECT_EQ(SymLineToAddress("calls", 36, address), 36);  // the default extension
     EXPECT_EQ(address, 0x3e00132u);
+}
+
+// Stopped in main after counter() and scaled(3) returned: their statics keep
+// GDB's values ("'counter'::calls" 102, "'scaled'::calls" 2), but scaled's
+// argument x has no frame to live in, so no value is made up for it.
+TEST(LoadedProgram, StaticsOfAFunctionOffTheStackWithoutItsFrameVariables) {
+    Session s;
+    s.Type("L " + Program("types-O0"));
+    s.Type("N 16");
+    s.Type("BP 3E004AA");  // types.c:173
+    s.Type("G");
+    s.Wait(500);
+    s.Errors();
+    const struct {
+        const char* line;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"? calls,3E000C0", {"(int ) 102 (0x66)"}},  // in counter
+        {"? calls+1,3E000C0", {"(int ) 103 (0x67)"}},
+        {"? calls,3E000F0", {"(int ) 2 (0x2)"}},  // in scaled
+        {"? x,3E000F0", {" Ｃの変数が見つかりません"}},
+        {"? sum", {"(int ) 456 (0x1C8)"}},  // main's own frame still counts
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> out = s.Type(c.line);
+        out.erase(out.begin());  // the echoed line
+        EXPECT_EQ(out, c.printed) << c.line;
+    }
+    // The listing of scaled's scope shows its static and leaves x out.
+    const std::vector<std::string> listed = s.Type("? ,3E000F0");
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[1], "(int )calls = 2 (0x2)");
+    for (const std::string& line : listed) EXPECT_EQ(line.find(")x = "), std::string::npos) << line;
 }
 
 }  // namespace
