@@ -784,7 +784,7 @@ void SplitDirectory(const DwarfLineProgram& program, std::uint32_t file, std::st
                     std::string_view& directory) {
     const bool absolute = name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
     if (absolute) {
-        const std::size_t cut = name.find_last_of("/\\");
+        const std::size_t cut = SrcLastSeparator(name, "/\\");
         directory = name.substr(0, cut == 0 ? 1 : cut);
         name.remove_prefix(cut + 1);
         return;
