@@ -1,15 +1,19 @@
 #include "loader/dwarf1_reader.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/options.h"
 #include "execution/runctl.h"
 #include "loader/byte_cursor.h"
 #include "loader/load_state.h"
 #include "loader/type_writers.h"
 #include "store/symbol_handle.h"
+#include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
@@ -53,8 +57,13 @@ enum : std::uint16_t {
     kAtStmtList = 0x0106,
     kAtLowPc = 0x0111,
     kAtHighPc = 0x0121,
+    kAtMember = 0x0142,
+    kAtCompDir = 0x01B8,
+    kAtProducer = 0x0258,
     kAtReference = 0x02B2,
     kAtNotStored = 0x0308,
+    kAtBodyBegin = 0x8041,
+    kAtBodyEnd = 0x8051,
 };
 inline constexpr std::uint32_t kMinEntry = 8;
 inline constexpr std::uint32_t kNullEntry = 4;
@@ -74,6 +83,10 @@ struct Work {
     bool named = false;
     std::uint32_t sibling = 0;
     std::uint32_t low = kNoValue, high = kNoValue;
+    std::uint32_t bodyBegin = kNoValue, bodyEnd = kNoValue;
+    std::string_view compDir;
+    std::uint16_t lastCode = 0;
+    std::uint32_t memberOf = kNoValue;  // AT_member: the class entry's offset
     std::uint32_t stmtList = kNoValue;
     TypeNumber type = kNoValue;
     bool reference = false;
@@ -99,9 +112,12 @@ struct Level {
 };
 
 struct OpenText {
+    std::uint32_t offset = 0;  // of the struct's entry
+    std::string name;
     TypeNumber number = 0;
     TypeStringBuilder head, body;
     std::uint32_t members = 0;
+    bool memberSeen = false;
 };
 
 class Reader {
@@ -110,6 +126,7 @@ public:
     std::int16_t Run();
 
 private:
+    std::int16_t Walk();
     bool Attributes(ByteCursor& c, Work& w);
     bool TypeAttribute(std::uint16_t code, ByteCursor& v, TypeNumber& type);
     void Location(std::span<const std::uint8_t> expression, Work& w);
@@ -119,10 +136,17 @@ private:
     bool Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, Work& w);
     bool Close();
     bool Variable(std::uint16_t tag, Work& w);
+    bool Unit(const Work& w);
+    bool Subroutine(std::uint16_t tag, std::uint32_t offset, const Work& w, Level& level);
+    bool Member(std::uint16_t tag, std::uint32_t end, const Work& w);
+    bool StaticMember(const Work& w);
+    bool WidenFile(std::uint32_t low, std::uint32_t high);
+    bool Public(TypeNumber type, std::uint32_t address, std::string_view name);
     TypeNumber Slot(std::uint32_t offset);
     bool Define(TypeNumber n, std::span<const std::uint8_t> text);
     bool Add(const ScopeRecord& r);
-    bool Lines(std::uint32_t offset, std::string_view name);
+    bool Lines(std::uint32_t offset, bool unit, std::string_view name = {});
+    void EndModule();
     Level* Enclosing(bool (*which)(const Level&));
     bool Error(std::int16_t r) {
         if (result_ == kLdOk) result_ = r;
@@ -130,6 +154,9 @@ private:
     }
 
     const Dwarf1Sections& s_;
+    const std::uint16_t format_ = LdObjectFormat();
+    // With -XG and both source tables, the units' lines come from them.
+    const bool sourceTables_ = format_ == kFormatLoadMaps && !s_.srcinfo.empty() && !s_.sfnames.empty();
     std::unordered_map<std::uint32_t, TypeNumber> map_;  // entry offset → type number
     TypeNumber next_ = kTypeTableBase;
     std::int16_t result_ = kLdOk;
@@ -137,6 +164,13 @@ private:
     std::vector<OpenText> texts_;
     std::uint32_t unitLow_ = 0, unitHigh_ = 0;
     std::uint32_t skipTo_ = 0;
+    std::uint32_t fileRecord_ = 0;  // 1-based, the current unit's file record
+    bool fileHasRange_ = false;
+    bool continuing_ = false;  // -XCW: a unit without lines and code that continues the file before it
+    bool moduleOpen_ = false;  // -XCW ends a module when the next one begins
+    bool publicsAdded_ = false;
+    bool producerSeen_ = false;
+    std::set<std::uint32_t> tablesRead_;
 };
 
 TypeNumber Reader::Slot(std::uint32_t offset) {
@@ -239,6 +273,7 @@ bool Reader::Attributes(ByteCursor& c, Work& w) {
             default: return Error(kLdBadFormat);
         }
         if (c.Failed()) return Error(kLdBadFormat);
+        w.lastCode = code;
         ByteCursor v(value);
         switch (code) {
             case kAtSibling: w.sibling = v.U32(); break;
@@ -259,6 +294,16 @@ bool Reader::Attributes(ByteCursor& c, Work& w) {
             case kAtLowPc: w.low = v.U32(); break;
             case kAtHighPc: w.high = v.U32(); break;
             case kAtNotStored: w.notStored = true; break;
+            case kAtBodyBegin: w.bodyBegin = v.U32(); break;
+            case kAtBodyEnd: w.bodyEnd = v.U32(); break;
+            case kAtCompDir: w.compDir = v.CString(); break;
+            case kAtMember: w.memberOf = v.U32(); break;
+            case kAtProducer:
+                if (format_ == kFormatLoadMaps && !producerSeen_) {
+                    producerSeen_ = true;
+                    g_ldDwarf1ProducerVersion = LdDwarf1ParseProducer(v.CString());
+                }
+                break;
             default:
                 if (form == 6 || form == 1 || form == 2) w.sizeValue = v.U32();
                 break;
@@ -328,24 +373,31 @@ bool Reader::Enum(const Work& w, TypeNumber number) {
     return Define(number, text.Bytes());
 }
 
-bool Reader::Lines(std::uint32_t offset, std::string_view name) {
-    if (offset >= s_.line.size()) return true;
+void Reader::EndModule() {
+    if (moduleOpen_) SymEndModule();
+    moduleOpen_ = false;
+}
+
+// A unit's table, as a module of its own; or (-XCW) a function's table,
+// added to the unit's module.
+bool Reader::Lines(std::uint32_t offset, bool unit, std::string_view name) {
+    const bool segments = format_ == kFormatSegments;
+    if (offset >= s_.line.size() || s_.line.size() - offset < 8) return true;
     ByteCursor c(s_.line, offset);
     const std::uint32_t length = c.U32();
     const std::uint32_t base = c.U32();
-    if (c.Failed()) return true;
     const std::size_t end = offset + std::min<std::uint64_t>(length, s_.line.size() - offset);
-    if (SymBeginModule(name.empty() ? std::string_view("?") : name, "") != 0) return Error(kLdDebugAreaFull);
-    g_stepUnit = 2;
-    while (c.Position() + 10 <= end) {
-        const std::uint32_t line = c.U32() & 0xFFFF;
-        c.U16();
-        const std::uint32_t delta = c.U32();
-        if (line == 0) break;
-        if (SymAddLine(line, base + delta) == 1) return Error(kLdDebugAreaFull);
+    if (!unit && (!moduleOpen_ || base == 0 || tablesRead_.count(offset))) return true;
+    tablesRead_.insert(offset);
+    if (unit) {
+        EndModule();
+        if (SymBeginModule(name.empty() ? std::string_view("?") : name, "") != 0) return Error(kLdDebugAreaFull);
+        moduleOpen_ = true;
     }
-    SymEndModule();
-    return true;
+    g_stepUnit = 2;
+    const bool added = LdDwarf1AddLines(s_.line, offset + 8, end, base, segments) == 0;
+    if (!segments) EndModule();
+    return added || Error(kLdDebugAreaFull);
 }
 
 bool Reader::Close() {
@@ -387,8 +439,8 @@ bool Reader::Variable(std::uint16_t tag, Work& w) {
     const std::string_view name = w.named ? w.name : std::string_view("%%S");
     const TypeNumber type = w.type == kNoValue ? 0 : w.type;
     if (tag == kTagGlobalVariable) {
-        LdSetPublicType(type, w.address, name);
-        return true;
+        if (w.lastCode == kAtMember && !texts_.empty() && texts_.back().offset == w.memberOf) return StaticMember(w);
+        return Public(type, w.address, name);
     }
     if (function && function->declaration) return true;
     ScopeRecord record{};
@@ -400,6 +452,133 @@ bool Reader::Variable(std::uint16_t tag, Work& w) {
     return Add(record);
 }
 
+bool Reader::Public(TypeNumber type, std::uint32_t address, std::string_view name) {
+    // -XCW: a name the symbol table lacks becomes a public symbol (not a
+    // declaration without address: that address marks a deleted symbol).
+    if (format_ == kFormatSegments && !name.empty() && address != kNoValue &&
+        SymFindPublic(name, kSymModeDefault) == 0) {
+        if (SymAddPublic(name, address, type) != 0) return Error(kLdDebugAreaFull);
+        publicsAdded_ = true;
+        return true;
+    }
+    LdSetPublicType(type, address, name);
+    return true;
+}
+
+bool Reader::WidenFile(std::uint32_t low, std::uint32_t high) {
+    ScopeRecord* file = fileRecord_ ? SymScopeRecord(fileRecord_ - 1) : nullptr;
+    if (!file || high <= low || (fileHasRange_ && SymInCodeRange(low, file->address, file->size))) return true;
+    std::uint32_t start = fileHasRange_ ? file->address : 0, size = fileHasRange_ ? file->size : 0;
+    if (SymAddCodeRange(start, size, low, high).status != 0) return Error(kLdDebugAreaFull);
+    file = SymScopeRecord(fileRecord_ - 1);
+    file->address = start, file->size = size;
+    fileHasRange_ = true;
+    return true;
+}
+
+bool Reader::Unit(const Work& w) {
+    continuing_ = false;
+    if (w.stmtList == kNoValue) {
+        // -XCW: a unit without lines and code continues the file before it.
+        continuing_ = format_ == kFormatSegments && w.low == kNoValue && levels_.empty() && fileRecord_ != 0;
+        return true;
+    }
+    std::string_view name = w.named ? w.name : std::string_view{};
+    const std::size_t cut = name.find_last_of("/\\");
+    if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+    const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
+    ScopeRecord file{};
+    file.kind = kScopeFile;
+    file.address = range ? w.low : 0;
+    file.size = range ? w.high - w.low : 0;
+    if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
+    if (!Add(file)) return false;
+    fileRecord_ = SymScopeCount();
+    fileHasRange_ = range;
+    if (range) LdWidenCodeRange(w.low, w.high);
+    unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
+    if (sourceTables_) {
+        if (g_engineOptions.shortModuleNames != 0 && !w.compDir.empty() && w.stmtList <= kNoValue - 8)
+            g_ldDwarf1Directories.push_back({w.stmtList + 8, std::string(w.compDir)});
+        return true;
+    }
+    return Lines(w.stmtList, true, name);
+}
+
+bool Reader::Subroutine(std::uint16_t tag, std::uint32_t offset, const Work& w, Level& level) {
+    const TypeNumber number = Slot(offset);
+    TypeStringBuilder own;
+    own.Byte(kTypeKindFunction)
+        .Byte(kTypeFunctionMark)
+        .Ref(w.type == kNoValue ? kInt : w.type)
+        .Byte(kTypeArgCountMark)
+        .Byte(0);
+    if (!Define(number, own.Bytes())) return false;
+    level.function = true;
+    level.functionType = number;
+    level.declaration = tag == kTagSubroutineType || w.low == kNoValue;
+    if (level.declaration) return true;
+    if (!continuing_ && (w.low < unitLow_ || w.low >= unitHigh_)) {
+        skipTo_ = std::max(skipTo_, w.sibling);
+        return true;
+    }
+    std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
+    // -XG: a body end beyond the function, a body longer than the function or
+    // one under ten sixteenths of it makes the body end the function's end.
+    if (format_ == kFormatLoadMaps && w.bodyEnd != kNoValue && w.bodyEnd >= w.low) {
+        const std::uint32_t begin = w.bodyBegin == kNoValue ? w.low : w.bodyBegin;
+        const std::uint64_t body = w.bodyEnd >= begin ? w.bodyEnd - begin : 0;
+        const std::uint64_t size = high - w.low;
+        if (w.bodyEnd > high || body > size || body * 16 < size * 10) high = w.bodyEnd;
+    }
+    const bool isStatic = tag == kTagSubroutine && format_ != kFormatSegments;
+    if (!isStatic && !Public(number, w.low, w.name)) return false;
+    if (LdAddFunctionRecords(isStatic, number, w.low, high - w.low, w.name) != 0) return Error(kLdDebugAreaFull);
+    level.block = true;
+    LdWidenCodeRange(w.low, high);
+    if (continuing_ && !WidenFile(w.low, high)) return false;
+    return format_ != kFormatSegments || w.stmtList == kNoValue || Lines(w.stmtList, false);
+}
+
+bool Reader::Member(std::uint16_t tag, std::uint32_t end, const Work& w) {
+    if (texts_.empty() || w.notStored) return true;
+    OpenText& t = texts_.back();
+    const bool first = !t.memberSeen;
+    t.memberSeen = true;
+    // -XCW: a first member with children of its own is passed over with them.
+    if (format_ == kFormatSegments && first && w.sibling > end) {
+        skipTo_ = std::max(skipTo_, w.sibling);
+        return true;
+    }
+    ++t.members;
+    const TypeNumber type = w.type == kNoValue ? kInt : w.type;
+    if (tag == kTagInheritance) {
+        t.body.Byte(kTypeItemQualifier1).Word32(type).Name("").Offset(w.address);
+        return true;
+    }
+    t.body.Ref(type).Name(w.named ? w.name : "");
+    if (w.bitOffset == kNoValue) {
+        t.body.Offset(w.address);
+        return true;
+    }
+    const std::uint32_t width = std::min<std::uint32_t>(w.sizeValue, 32);
+    const auto position = static_cast<std::uint8_t>(w.bitOffset + width <= 32 ? 32 - w.bitOffset - width : 0);
+    if (w.address != 0)
+        t.body.BitFieldAt(w.address, static_cast<std::uint8_t>(width), position);
+    else
+        t.body.BitField(static_cast<std::uint8_t>(width), position);
+    return true;
+}
+
+// A global variable declared in its class (its last attribute AT_member
+// naming the open class): a static member of the class text.
+bool Reader::StaticMember(const Work& w) {
+    OpenText& t = texts_.back();
+    ++t.members;
+    t.body.Ref(w.type == kNoValue ? kInt : w.type).Name(w.named ? w.name : "").StaticMember(t.name);
+    return true;
+}
+
 bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, Work& w) {
     Level level;
     level.tag = tag;
@@ -407,51 +586,16 @@ bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, W
     TypeStringBuilder own;
     const bool children = w.sibling > end;
     switch (tag) {
-        case kTagUnit: {
-            if (w.stmtList != kNoValue) {
-                std::string_view name = w.named ? w.name : std::string_view{};
-                const std::size_t cut = name.find_last_of("/\\");
-                if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
-                const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
-                ScopeRecord file{};
-                file.kind = kScopeFile;
-                file.address = range ? w.low : 0;
-                file.size = range ? w.high - w.low : 0;
-                if (!name.empty() && (file.name = SymMakeName(name)) == 0) return Error(kLdDebugAreaFull);
-                if (!Add(file)) return false;
-                if (range) LdWidenCodeRange(w.low, w.high);
-                unitLow_ = range ? w.low : 0, unitHigh_ = range ? w.high : 0;
-                if (!Lines(w.stmtList, name)) return false;
-            }
+        case kTagUnit:
+            if (!Unit(w)) return false;
             break;
-        }
         case kTagGlobalSubroutine:
         case kTagSubroutine:
-        case kTagSubroutineType: {
-            const TypeNumber number = Slot(offset);
-            own.Byte(kTypeKindFunction)
-                .Byte(kTypeFunctionMark)
-                .Ref(w.type == kNoValue ? kInt : w.type)
-                .Byte(kTypeArgCountMark)
-                .Byte(0);
-            if (!Define(number, own.Bytes())) return false;
-            own.Clear();
-            level.function = true;
-            level.functionType = number;
-            level.declaration = tag == kTagSubroutineType || w.low == kNoValue;
-            if (level.declaration) break;
-            if (w.low < unitLow_ || w.low >= unitHigh_) {
-                skipTo_ = std::max(skipTo_, w.sibling);
-                return true;
-            }
-            const std::uint32_t high = w.high == kNoValue || w.high < w.low ? w.low : w.high;
-            if (LdAddFunctionRecords(tag == kTagSubroutine, number, w.low, high - w.low, w.name) != 0) {
-                return Error(kLdDebugAreaFull);
-            }
-            level.block = true;
-            LdWidenCodeRange(w.low, high);
+        case kTagSubroutineType:
+            if (!Subroutine(tag, offset, w, level)) return false;
+            // A function outside its unit is passed over with its children.
+            if (offset < skipTo_) return true;
             break;
-        }
         case kTagLexicalBlock:
         case kTagInlined: {
             const Level* function = Enclosing([](const Level& l) { return l.function; });
@@ -479,39 +623,23 @@ bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, W
             }
             if (texts_.size() == kMaxOpenTexts) return Error(kLdBadFormat);
             OpenText t;
+            t.offset = offset;
+            t.name = w.named ? w.name : "";
             t.number = Slot(offset);
             t.head.Byte(tag == kTagClass ? kTypeKindClass : kTypeKindStruct)
                 .Size(w.byteSize)
                 .Byte(kTypeItemSize16)
                 .Word16(0);
-            t.head.Name(w.named ? w.name : "");
+            t.head.Name(t.name);
             texts_.push_back(std::move(t));
             level.openText = true;
             break;
         }
         case kTagMember:
-        case kTagInheritance: {
-            if (texts_.empty() || w.notStored) break;
-            OpenText& t = texts_.back();
-            ++t.members;
-            const TypeNumber type = w.type == kNoValue ? kInt : w.type;
-            if (tag == kTagInheritance) {
-                t.body.Byte(kTypeItemQualifier1).Word32(type).Name("").Offset(w.address);
-                break;
-            }
-            t.body.Ref(type).Name(w.named ? w.name : "");
-            if (w.bitOffset == kNoValue) {
-                t.body.Offset(w.address);
-                break;
-            }
-            const std::uint32_t width = std::min<std::uint32_t>(w.sizeValue, 32);
-            const auto position = static_cast<std::uint8_t>(w.bitOffset + width <= 32 ? 32 - w.bitOffset - width : 0);
-            if (w.address != 0)
-                t.body.BitFieldAt(w.address, static_cast<std::uint8_t>(width), position);
-            else
-                t.body.BitField(static_cast<std::uint8_t>(width), position);
+        case kTagInheritance:
+            if (!Member(tag, end, w)) return false;
+            if (offset < skipTo_) return true;
             break;
-        }
         case kTagEnum:
             if (w.elements.empty())
                 own.Ref(kInt);
@@ -525,14 +653,20 @@ bool Reader::Entry(std::uint16_t tag, std::uint32_t offset, std::uint32_t end, W
         default: break;
     }
     if (own.Length() != 0 && !Define(Slot(offset), own.Bytes())) return false;
-    if (children) {
-        if (levels_.size() == kMaxLevels) return Error(kLdBadFormat);
-        levels_.push_back(level);
-    }
-    return true;
+    if (levels_.size() == kMaxLevels && children) return Error(kLdBadFormat);
+    levels_.push_back(level);
+    // Without children the level closes at once: a block still gets its end record.
+    return children || Close();
 }
 
 std::int16_t Reader::Run() {
+    const std::int16_t result = Walk();
+    EndModule();
+    if (publicsAdded_) SymSortIndex();
+    return result;
+}
+
+std::int16_t Reader::Walk() {
     next_ = std::max<TypeNumber>(SymTypeCounter() + kTypeTableBase, g_ldFirstProgramType);
     ByteCursor c(s_.debug);
     while (!c.AtEnd() && result_ == kLdOk) {
@@ -570,7 +704,47 @@ std::int16_t Reader::Run() {
 
 }  // namespace
 
+int LdDwarf1AddLines(std::span<const std::uint8_t> line, std::size_t from, std::size_t to, std::uint32_t base,
+                     bool zeroNeedsMark) {
+    ByteCursor c(line.first(std::min(to, line.size())), std::min(from, to));
+    while (c.Remaining() >= 10) {
+        const std::uint32_t number = c.U32() & 0xFFFF;
+        c.U16();
+        const std::uint32_t delta = c.U32();
+        if (number != 0) {
+            if (SymAddLine(number, base + delta) == 1) return 1;
+            continue;
+        }
+        // -XCW: a line 0 ends the table only before an entry of position 0xFFFF.
+        if (!zeroNeedsMark || c.Remaining() < 10) return 0;
+        ByteCursor next(c.Bytes(), c.Position() + 4);
+        if (next.U16() == 0xFFFF) return 0;
+    }
+    return 0;
+}
+
+std::uint32_t g_ldDwarf1ProducerVersion = 0;
+std::vector<Dwarf1UnitDirectory> g_ldDwarf1Directories;
+
+std::uint32_t LdDwarf1ParseProducer(std::string_view producer) {
+    if (producer.size() < 7) return 0;
+    std::uint32_t numbers[3] = {};
+    std::size_t at = 6;
+    for (std::uint32_t& n : numbers) {
+        const std::size_t first = at;
+        while (at < producer.size() && producer[at] >= '0' && producer[at] <= '9') {
+            n = std::min<std::uint32_t>(n * 10 + static_cast<std::uint32_t>(producer[at] - '0'), 0xFFFF);
+            ++at;
+        }
+        if (at == first || at == producer.size() || producer[at] != '.') break;
+        ++at;
+    }
+    return numbers[0] * 0x10000 + numbers[1] * 0x100 + numbers[2];
+}
+
 std::int16_t LdDwarf1Read(const Dwarf1Sections& sections) {
+    g_ldDwarf1ProducerVersion = 0;
+    g_ldDwarf1Directories.clear();
     if (sections.debug.empty()) return kLdOk;
     Reader reader(sections);
     return reader.Run();

@@ -50,6 +50,8 @@ struct DebugSections {
     const ElfSection* vline = nullptr;
     const ElfSection* dwarf1 = nullptr;       // .debug
     const ElfSection* dwarf1Lines = nullptr;  // .line
+    const ElfSection* srcinfo = nullptr;      // .debug_srcinfo
+    const ElfSection* sfnames = nullptr;      // .debug_sfnames
     bool dwarf2Lines = false;                 // a .debug_line was seen
     bool dwarf2Info = false;                  // .debug_info, .debug_abbrev or .debug_loc
 };
@@ -78,6 +80,10 @@ DebugSections FindDebugSections(const ElfImage& image) {
             d.dwarf1 = &s;
         else if (s.name == ".line")
             d.dwarf1Lines = &s;
+        else if (s.name == ".debug_srcinfo")
+            d.srcinfo = &s;
+        else if (s.name == ".debug_sfnames")
+            d.sfnames = &s;
     }
     return d;
 }
@@ -227,7 +233,11 @@ std::int16_t ReadSymbols(const std::string& path, const ElfImage& image, const D
             SymSortIndex();
         }
     } else if (debug.dwarf1) {
-        result = LdDwarf1Read({bytes(debug.dwarf1), bytes(debug.dwarf1Lines)});
+        const Dwarf1Sections dwarf1 = {bytes(debug.dwarf1), bytes(debug.dwarf1Lines), bytes(debug.srcinfo),
+                                       bytes(debug.sfnames)};
+        result = LdDwarf1Read(dwarf1);
+        if (result == kLdOk && format == kFormatLoadMaps && debug.srcinfo && debug.sfnames)
+            result = LdDwarf1SourceInfo(dwarf1);
     } else if (!debug.line) {
         result = kLdNoDebugInfo;
     }

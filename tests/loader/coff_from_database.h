@@ -82,19 +82,13 @@ private:
         TypeStringReader reader(s, 1);
         switch (s.Kind()) {
             case kTypeKindPointer: {
-                std::uint8_t form = 0;
-                TypeNumber target = 0;
-                reader.Byte(form);
-                reader.Ref(target);
+                const auto [form, target] = PointerOf(s);
                 Coff inner = Convert(target);
                 if (inner.type == 0) inner.type = 1;
                 return Derive(inner, 1);
             }
             case kTypeKindArray: {
-                std::uint32_t count = 0;
-                TypeNumber element = 0;
-                reader.SizeField(count);
-                reader.Ref(element);
+                const auto [count, element] = ArrayOf(s);
                 Coff c = Derive(Convert(element), 3);
                 for (int i = 3; i > 0; --i) c.dims[i] = c.dims[i - 1];
                 c.dims[0] = static_cast<std::uint16_t>(count);

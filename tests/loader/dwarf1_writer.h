@@ -1,11 +1,14 @@
-// A writer of DWARF 1 .debug entries and .line tables for the tests: entries
-// with their attributes, children closed by a null entry with the opening
-// entry's sibling set behind them.
+// A writer of DWARF 1 .debug entries, .line tables and the source tables
+// .debug_srcinfo and .debug_sfnames for the tests: entries with their
+// attributes, children closed by a null entry with the opening entry's
+// sibling set behind them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "loader/dwarf1_reader.h"
 
 class Dwarf1Writer {
 public:
@@ -76,7 +79,28 @@ public:
         return offset;
     }
 
-    Bytes debug, line;
+    // A unit's .debug_srcinfo entries over the .line table at `table`: each
+    // file from its row on (rows counted from the table's first); the names
+    // go into .debug_sfnames. The fifth header word marks the last unit
+    // (0xFFFFFFFF) or one of several (a time stamp).
+    void SourceInfo(std::uint32_t table, const std::vector<std::pair<std::uint32_t, std::string>>& files,
+                    bool lastUnit = false) {
+        const auto names = static_cast<std::uint32_t>(sfnames.size());
+        for (const Bytes& part :
+             {Le(table, 4), Le(names, 4), Le(0, 4), Le(0, 4), Le(lastUnit ? 0xFFFFFFFF : 0x5F0C1E00, 4)})
+            srcinfo.insert(srcinfo.end(), part.begin(), part.end());
+        for (const auto& [row, name] : files) {
+            for (const Bytes& part : {Le(8 + 10 * row, 4), Le(static_cast<std::uint32_t>(sfnames.size()) - names, 4)})
+                srcinfo.insert(srcinfo.end(), part.begin(), part.end());
+            sfnames.insert(sfnames.end(), name.begin(), name.end());
+            sfnames.push_back(0);
+        }
+        const Bytes end = Le(0xFFFFFFFF, 4);
+        srcinfo.insert(srcinfo.end(), end.begin(), end.end());
+    }
+    Dwarf1Sections Sections() const { return {debug, line, srcinfo, sfnames}; }
+
+    Bytes debug, line, srcinfo, sfnames;
 
 private:
     std::vector<std::size_t> open_;

@@ -14,6 +14,7 @@
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
 #include "symbols/type_ops.h"
+#include "symbols/type_string.h"
 
 inline std::string HandleText(SymbolHandle handle) {
     char text[256] = "";
@@ -33,6 +34,31 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint
     }
     std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return rows;
+}
+
+// The parts of a pointer text ('z', form, target) and of an array text ('x',
+// count, element).
+struct PointerParts {
+    std::uint8_t form = 0;
+    TypeNumber target = 0;
+};
+inline PointerParts PointerOf(TypeString s) {
+    PointerParts p;
+    TypeStringReader reader(s, 1);
+    reader.Byte(p.form);
+    reader.Ref(p.target);
+    return p;
+}
+struct ArrayParts {
+    std::uint32_t count = 0;
+    TypeNumber element = 0;
+};
+inline ArrayParts ArrayOf(TypeString s) {
+    ArrayParts a;
+    TypeStringReader reader(s, 1);
+    reader.SizeField(a.count);
+    reader.Ref(a.element);
+    return a;
 }
 
 struct Snapshot {

@@ -1,7 +1,7 @@
 // One program in several formats: demo-O0's DWARF 2 load is the reference;
-// the same program written as COFF, and as -XN sections, from what that load
-// stored loads to the same publics, line rows, scopes and types, and on the
-// board gives the same values at main.
+// the same program written as COFF, as -XN sections and as DWARF 1 sections,
+// from what that load stored, loads to the same publics, line rows, scopes
+// and types, and on the board gives the same values at main.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +10,7 @@
 
 #include "symbols/type_ops.h"
 #include "tests/loader/coff_from_database.h"
+#include "tests/loader/dwarf1_from_database.h"
 #include "tests/loader/dwarf1_writer.h"
 #include "tests/loader/elf_with_sections.h"
 #include "tests/loader/program_snapshot.h"
@@ -18,8 +19,45 @@
 
 namespace {
 
+// The ELF file with its DWARF 2 sections renamed (".debug_" to ".dwarf2"):
+// neither read nor written, they leave the file without debug information.
+std::vector<uint8_t> WithoutDwarf2(std::vector<uint8_t> file) {
+    ElfImage image;
+    if (ElfParse(file, image) != ElfCheck::ok) return file;
+    for (const auto& s : image.sections) {
+        if (!s.name.starts_with(".debug_")) continue;
+        const auto at = static_cast<std::size_t>(reinterpret_cast<const uint8_t*>(s.name.data()) - file.data());
+        std::copy_n(".dwarf2", 7, file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return file;
+}
+
 class SameProgram : public LoadFixture {
 protected:
+    // Writes the file and loads it; the console output.
+    std::string LoadFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Line(("L " + name).c_str());
+        return Output();
+    }
+    static void ExpectSameLinesAndScopes(const Snapshot& read, const Snapshot& reference) {
+        EXPECT_EQ(read.lines, reference.lines);
+        EXPECT_EQ(read.scopes, reference.scopes);
+    }
+    static void ExpectSameProgram(const Snapshot& read, const Snapshot& reference) {
+        EXPECT_EQ(read.publics, reference.publics);
+        ExpectSameLinesAndScopes(read, reference);
+    }
+    // The publics whose address, type text or size differ, or that are missing.
+    static std::set<std::string> DifferingPublics(const Snapshot& read, const Snapshot& reference) {
+        std::set<std::string> differing;
+        for (const auto& [name, facts] : reference.publics) {
+            const auto found = read.publics.find(name);
+            if (found == read.publics.end() || found->second != facts) differing.insert(name);
+        }
+        return differing;
+    }
     // From the reset entry, as a fresh board would start either load.
     std::string ValuesAtMain() {
         Pc() = PublicAddress("_start");
@@ -44,16 +82,11 @@ TEST_F(SameProgram, DemoInCoffLoadsAsItsDwarf2Load) {
     const std::string dwarfValues = ValuesAtMain();
     EXPECT_NE(dwarfValues.find("\"Hello from V850\\r\\n\""), std::string::npos) << dwarfValues;
     const auto coff = CoffFromDatabase().Build(ReadFixture("demo-O0"));
-    std::ofstream("demo.out", std::ios::binary)
-        .write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
-    Line("L demo.out");
-    Output();
+    LoadFile("demo.out", coff);
     ASSERT_EQ(g_ldLoadError, 0u);
     EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectCoff);
     const Snapshot read = Take();
-    EXPECT_EQ(read.publics, dwarf.publics);
-    EXPECT_EQ(read.lines, dwarf.lines);
-    EXPECT_EQ(read.scopes, dwarf.scopes);
+    ExpectSameProgram(read, dwarf);
     EXPECT_EQ(ValuesAtMain(), dwarfValues);
 }
 
@@ -67,18 +100,49 @@ TEST_F(SameProgram, DemoInVdebugLoadsAsItsDwarf2Load) {
     const VdebugWriter v = VdebugFromDatabase().Build();
     const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"),
                                      {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
-    std::ofstream("demo.elf", std::ios::binary)
-        .write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
     g_engineOptions.objectFormat = kFormatVdebug;
-    Line("L demo.elf");
-    Output();
+    LoadFile("demo.elf", elf);
     ASSERT_EQ(g_ldLoadError, 0u);
     EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectVdebug);
     const Snapshot read = Take();
-    EXPECT_EQ(read.publics, dwarf.publics);
-    EXPECT_EQ(read.lines, dwarf.lines);
-    EXPECT_EQ(read.scopes, dwarf.scopes);
+    ExpectSameProgram(read, dwarf);
     EXPECT_EQ(ValuesAtMain(), dwarfValues);
+}
+
+// The same program as DWARF 1: its DWARF 2 load written as .debug and .line
+// sections of the ELF file without debug information.
+TEST_F(SameProgram, DemoInDwarf1LoadsAsItsDwarf2Load) {
+    Load("demo-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const Snapshot dwarf = Take();
+    const std::string dwarfValues = ValuesAtMain();
+    const Dwarf1Writer w = Dwarf1FromDatabase().Build();
+    const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug", w.debug}, {".line", w.line}});
+    LoadFile("demo.elf", elf);
+    ASSERT_EQ(g_ldLoadError, 0u);
+    EXPECT_EQ(g_symProgram.debugDialect, kDebugDialectDwarf);
+    const Snapshot read = Take();
+    ExpectSameProgram(read, dwarf);
+    EXPECT_EQ(ValuesAtMain(), dwarfValues);
+
+    // -XG with the source tables: the lines come from them.
+    const auto tables = ElfWithSections(
+        ReadFixture("demo-O0-nodebug"),
+        {{".debug", w.debug}, {".line", w.line}, {".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
+    g_engineOptions.objectFormat = kFormatLoadMaps;
+    LoadFile("tables.elf", tables);
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const Snapshot fromTables = Take();
+    ExpectSameProgram(fromTables, dwarf);
+    EXPECT_EQ(ValuesAtMain(), dwarfValues);
+    // They are read indeed: cut short they fail the load.
+    std::vector<uint8_t> cut(w.srcinfo.begin(), w.srcinfo.end() - 4);
+    const auto broken = ElfWithSections(
+        ReadFixture("demo-O0-nodebug"),
+        {{".debug", w.debug}, {".line", w.line}, {".debug_srcinfo", cut}, {".debug_sfnames", w.sfnames}});
+    EXPECT_NE(LoadFile("broken.elf", broken).find("デバッグ情報のフォーマットが不正です"), std::string::npos);
+    EXPECT_EQ(g_ldLoadError, 1u);
+    EXPECT_EQ(SymModuleCount(), 0) << "a failed load leaves nothing of it";
 }
 
 // An ELF file whose debug information is DWARF 1 (.debug and .line, no
@@ -92,10 +156,7 @@ TEST_F(SameProgram, ElfWithDwarf1SectionsGoesToTheDwarf1Reader) {
             true);
     w.End();
     const auto elf = ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug", w.debug}, {".line", w.line}});
-    std::ofstream("one.elf", std::ios::binary)
-        .write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
-    Line("L one.elf");
-    Output();
+    LoadFile("one.elf", elf);
     ASSERT_EQ(g_ldLoadError, 0u);
     EXPECT_EQ(Take().scopes, (std::vector<std::string>{"1 one.c 65011968 16"}));
     EXPECT_EQ(Take().lines, (std::set<std::pair<uint32_t, uint32_t>>{{7, 0x03E00100}, {8, 0x03E00104}}));
@@ -109,23 +170,31 @@ TEST_F(SameProgram, TypesInCoffLoadAsTheirDwarf2Load) {
     ASSERT_EQ(g_ldLoadError, 0u);
     const Snapshot dwarf = Take();
     const auto coff = CoffFromDatabase().Build(ReadFixture("types-O0"));
-    std::ofstream("types.out", std::ios::binary)
-        .write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
-    Line("L types.out");
-    Output();
+    LoadFile("types.out", coff);
     ASSERT_EQ(g_ldLoadError, 0u);
     const Snapshot read = Take();
     // COFF has no _Bool (unsigned char stands for it) and no 8-byte integers (long is 4 bytes).
-    std::set<std::string> differing;
-    for (const auto& [name, facts] : dwarf.publics) {
-        const auto found = read.publics.find(name);
-        if (found == read.publics.end() || found->second != facts) differing.insert(name);
-    }
-    EXPECT_EQ(differing, (std::set<std::string>{"_g_bool", "_g_llong", "_g_ullong"}));
+    EXPECT_EQ(DifferingPublics(read, dwarf), (std::set<std::string>{"_g_bool", "_g_llong", "_g_ullong"}));
     EXPECT_EQ(read.publics.at("_g_bool"), std::to_string(PublicAddress("_g_bool")) + " (uchar ) 1");
     EXPECT_EQ(read.publics.size(), dwarf.publics.size());
-    EXPECT_EQ(read.lines, dwarf.lines);
-    EXPECT_EQ(read.scopes, dwarf.scopes);
+    ExpectSameLinesAndScopes(read, dwarf);
+}
+
+// The type zoo as DWARF 1.
+TEST_F(SameProgram, TypesInDwarf1LoadAsTheirDwarf2Load) {
+    Load("types-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const Snapshot dwarf = Take();
+    const Dwarf1Writer w = Dwarf1FromDatabase().Build();
+    const auto elf = ElfWithSections(WithoutDwarf2(ReadFixture("types-O0")), {{".debug", w.debug}, {".line", w.line}});
+    LoadFile("types.elf", elf);
+    ASSERT_EQ(g_ldLoadError, 0u);
+    const Snapshot read = Take();
+    // DWARF 1's fundamental types have no 8-byte integers: long long is read as long.
+    EXPECT_EQ(DifferingPublics(read, dwarf), (std::set<std::string>{"_g_llong", "_g_ullong"}));
+    EXPECT_EQ(read.publics.at("_g_llong"), std::to_string(PublicAddress("_g_llong")) + " (int ) 4");
+    EXPECT_EQ(read.publics.size(), dwarf.publics.size());
+    ExpectSameLinesAndScopes(read, dwarf);
 }
 
 }  // namespace

@@ -64,19 +64,13 @@ private:
         TypeStringReader reader(s, 1);
         switch (s.Kind()) {
             case kTypeKindPointer: {
-                std::uint8_t form = 0;
-                TypeNumber target = 0;
-                reader.Byte(form);
-                reader.Ref(target);
+                const auto [form, target] = PointerOf(s);
                 Ref inner = building_.count(ValResolveTypedef(target)) ? Ref{20, 20} : Convert(target);
                 ++inner.pointers;
                 return inner;
             }
             case kTypeKindArray: {
-                std::uint32_t count = 0;
-                TypeNumber element = 0;
-                reader.SizeField(count);
-                reader.Ref(element);
+                const auto [count, element] = ArrayOf(s);
                 Attrs a = Attributes(Convert(element));
                 a.insert(a.begin(), {4, count * ValSizeOfType(element)});
                 return Ref{44, done_[r] = w_.Record(2, a)};
