@@ -121,7 +121,10 @@ const char* SrcGetEnv(const char* name) {
         if (strncasecmp(*e, name, n) != 0 || (*e)[n] != '=') continue;
         const char* value = *e + n + 1;
         while (*value != 0 && static_cast<uint8_t>(*value) <= ' ') ++value;
-        return value;
+        // The host's environment is UTF-8; the engine's paths are code page 932.
+        static std::string engineText;
+        engineText = Utf8ToCp932(value);
+        return engineText.c_str();
     }
     return nullptr;
 }

@@ -78,6 +78,20 @@ TEST_F(KanaPaths, ASourcePathDirectoryEndingInKanaIsSearched) {
     if (fd >= 0) ::close(fd);
 }
 
+// VDSRC comes from the host's UTF-8 environment and is searched as engine
+// text, so a kana directory there finds a source named in kana too.
+TEST_F(KanaPaths, AVdsrcDirectoryInKanaIsSearched) {
+    std::filesystem::create_directories(kDirUtf8);
+    std::filesystem::copy_file(std::string(VELDRAN_TEST_DATA) + "/sim/src/demo.c", kDirUtf8 + "/\xE3\x82\xBD.c");
+    Load("demo-O0");
+    ASSERT_EQ(g_ldLoadError, 0u);
+    ::setenv("VDSRC", ("nowhere:" + kDirUtf8).c_str(), 1);
+    const int fd = SrcOpenFile("\x83\x5C.c");  // ソ.c
+    ::unsetenv("VDSRC");
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) ::close(fd);
+}
+
 // Every occurrence of `from` in the bytes becomes `to` (of the same length); the count.
 int ReplaceAll(Bytes& bytes, const std::string& from, const std::string& to) {
     EXPECT_EQ(from.size(), to.size());
