@@ -201,7 +201,11 @@ void ExprStore(TypedValue& left, const TypedValue& right) {
     std::uint8_t b[8];
     const bool isSigned = t.kind != ValKind::kPointer && ValIsSignedBase(ValScalarBase(left.type));
     PutLittle(b, value, bytes < 4 ? bytes : 4);
-    if (bytes == 8) PutLittle(b + 4, isSigned && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
+    // An 8-byte variable takes the 32-bit value as C converts it: extended by
+    // the value's own signedness (an untyped number counts as int), whatever
+    // the variable's.
+    const bool valueSigned = right.type == kTypeUntyped || ValIsSignedBase(ValScalarBase(right.type));
+    if (bytes == 8) PutLittle(b + 4, valueSigned && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
     if (!WriteStorage(left, b, bytes)) {
         ExprFail(kExprSyntaxError);
         return;
