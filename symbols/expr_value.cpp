@@ -204,8 +204,15 @@ void ExprStore(TypedValue& left, const TypedValue& right) {
     // An 8-byte variable takes the 32-bit value as C converts it: extended by
     // the value's own signedness (an untyped number counts as int), whatever
     // the variable's.
-    const bool valueSigned = right.type == kTypeUntyped || ValIsSignedBase(ValScalarBase(right.type));
-    if (bytes == 8) PutLittle(b + 4, valueSigned && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
+    const std::uint32_t rightBase = right.type == kTypeUntyped ? kBuiltinInt : ValScalarBase(right.type);
+    if (bytes == 8) {
+        PutLittle(b + 4, ValIsSignedBase(rightBase) && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
+        // Another 8-byte variable gives its whole value, not only the low
+        // word the evaluator holds.
+        if (ExprIsLvalue(right) && (rightBase == kBuiltinLong8 || rightBase == kBuiltinUlong8)) {
+            ExprReadStorage(right, b, 8);
+        }
+    }
     if (!WriteStorage(left, b, bytes)) {
         ExprFail(kExprSyntaxError);
         return;

@@ -12,7 +12,8 @@ namespace {
 std::string Program(const char* name) { return std::string(VELDRAN_TEST_DATA) + "/sim/build/" + name + ".elf"; }
 
 // A 32-bit value goes into an 8-byte variable as C converts it: extended by
-// the value's signedness, not the variable's.
+// the value's signedness, not the variable's; another 8-byte variable gives
+// all its 64 bits.
 TEST(ValueAssign, EightByteVariablesTakeTheValueAsCConvertsIt) {
     Session s;
     s.Type("L " + Program("types-O0"));
@@ -21,6 +22,7 @@ TEST(ValueAssign, EightByteVariablesTakeTheValueAsCConvertsIt) {
         const char* line;
         const char* printed;
     } cases[] = {
+        {"VAL g_ullong = g_llong", "( ) 17212176183586094827 (0xEEDDEF0B82167EEB)"},
         {"VAL g_llong = g_uint", "( ) 3000000000 (0xB2D05E00)"},
         {"VAL g_ullong = g_int", "( ) 18446744073586094827 (0xFFFFFFFFF8A432EB)"},
         {"VAL g_ullong = -1", "( ) 18446744073709551615 (0xFFFFFFFFFFFFFFFF)"},
