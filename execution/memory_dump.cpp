@@ -199,14 +199,20 @@ DumpLineResult MemDumpLine(uint32_t address, const DumpLayout& layout, int mode)
 
 void MemParseDumpArgs(int mode, DumpLayout& layout) {
     DumpLayout next = layout;
-    if (EngUpper(*g_commandCursor) == 'A') {
-        g_unitLetter = 'A';
-        ++g_commandCursor;
+    // A watch's text begins with its address (W carries no unit letter): the
+    // unit stays the one of the layout given, and a name such as samples or
+    // B000 keeps its first letter.
+    if (mode == 1) {
+        next.radix = kDumpHex;
     } else {
-        ConScanSizeLetter();
+        if (EngUpper(*g_commandCursor) == 'A') {
+            g_unitLetter = 'A';
+            ++g_commandCursor;
+        } else {
+            ConScanSizeLetter();
+        }
+        next.unit = g_unitLetter;
     }
-    next.unit = g_unitLetter;
-    if (mode == 1) next.radix = kDumpHex;
     ConSkipBlanks();
     bool hasStart = *g_commandCursor != ',' && *g_commandCursor != 0;
     if (hasStart)

@@ -24,8 +24,7 @@ bool ParseMemoryWatch(WatchEntry& entry) {
     entry.high = 0;
     entry.items = static_cast<uint16_t>(layout.items);
     entry.format = layout.radix;
-    // The W command word carries no unit letter: the dump's own unit holds.
-    entry.unit = g_dumpLayout.unit;
+    entry.unit = layout.unit;  // the dump's own: W carries no unit letter
     entry.extra = 0;
     return true;
 }

@@ -2,7 +2,13 @@
 // types them in line mode.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "loader/fixture_files.h"
 #include "support/session.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
@@ -31,6 +37,29 @@ TEST(MemorySession, HandChecks) {
     const Lines read = s.Type("RD image.s");
     EXPECT_EQ(read.back(), "Complete: 03e02000-03e0200f") << read.back();
     EXPECT_EQ(s.Type("D 3E02000")[1].substr(10, 6), "41 42 ");
+}
+
+// A memory watch's text begins with its address: a name or a number that
+// begins with a unit letter (B, W, D, S, L) keeps that letter, and the unit
+// and the values per line are the dump's.
+TEST(MemorySession, MemoryWatchesKeepTheFirstLetterOfTheirAddress) {
+    Session s;
+    s.Type("N 16");
+    s.Type("L " + FixturePath("demo-O0"));
+    s.Type("Y");
+    for (const char* line : {"W samples", "W B0", "W D000"}) EXPECT_EQ(s.Type(line), Lines{std::string(">") + line});
+    s.Type("DW 3E00000,,4");
+    EXPECT_EQ(s.Type("W sensors"), Lines{">W sensors"});
+    const auto watch = [](std::size_t n) {
+        char text[256] = {};
+        EngFormatWatch(text, sizeof text, n);
+        return std::string(text);
+    };
+    EXPECT_EQ(watch(0).substr(0, 14), " 1| 03e00630  ");  // samples
+    EXPECT_EQ(watch(1).substr(0, 14), " 2| 000000b0  ");
+    EXPECT_EQ(watch(2).substr(0, 14), " 3| 0000d000  ");
+    // sensors in the dump's unit W, eight values as a DW line without a count.
+    EXPECT_EQ(watch(3).substr(0, 54), " 4| 03e005dc  7401 6d65 0070 0000  fffb 0000 0000 0000");
 }
 
 }  // namespace
