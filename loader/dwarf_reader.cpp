@@ -664,7 +664,15 @@ bool Reader::Entry(DwarfEntryReader& r) {
             break;
     }
     if (ownAtSlot && own.Length() != 0 && !Define(SlotType(r.offset), own)) return false;
-    if (r.children) levels_.push_back(std::move(level));
+    if (r.children) {
+        levels_.push_back(std::move(level));
+    } else if (level.block) {
+        // A function without children (no parameters, no locals) closes its
+        // block at once: the block chain and the nesting count on the end.
+        ScopeRecord end{};
+        end.kind = kScopeEnd;
+        if (!Record(end)) return false;
+    }
     return true;
 }
 

@@ -104,6 +104,39 @@ TEST_F(DebugInfo, EveryScopeGdbShowsHasItsVariablesAtTheirPlaces) {
     EXPECT_GE(checked, 40);
 }
 
+// Every block record is closed by an end record, also the block of a function
+// without parameters or locals (sysio's sys_getkey), so the block chain passes
+// over no function: each static function's record names the code at its
+// address (sysio's sys_putc, tavik_block and tavik_call came after such a one).
+TEST_F(DebugInfo, EveryBlockIsClosedAndEveryStaticFunctionFound) {
+    int functions = 0;
+    for (const std::string& program : AllFixturePrograms()) {
+        if (program == "demo-O0-nodebug") continue;
+        SCOPED_TRACE(program);
+        SymResetDatabase();
+        Load(program, "LS");
+        ASSERT_EQ(g_ldLoadError, 0u);
+        int depth = 0;
+        for (uint32_t i = 0; i < SymScopeCount(); ++i) {
+            const ScopeRecord& r = *SymScopeRecord(i);
+            if (r.kind == kScopeFile) {
+                EXPECT_EQ(depth, 0) << "file record " << i;
+            }
+            if (r.kind == kScopeBlock) ++depth;
+            if (r.kind == kScopeEnd) {
+                EXPECT_GE(--depth, 0) << "end record " << i;
+            }
+            const ScopeRecord* next = SymScopeRecord(i + 1);
+            if (r.kind != kScopeStatic || next == nullptr || next->kind != kScopeBlock || next->address != r.address)
+                continue;
+            EXPECT_EQ(SymFindStaticAt(r.address, r.address), i + 1) << NameOf(r.name);
+            ++functions;
+        }
+        EXPECT_EQ(depth, 0);
+    }
+    EXPECT_GE(functions, 30);
+}
+
 TypeNumber PublicType(const char* name) {
     const uint32_t n = SymFindPublic(name, kSymModeExact);
     return n ? SymPublicRecord(n - 1)->type : kTypeNone;
