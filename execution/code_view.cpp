@@ -317,6 +317,9 @@ void ConShowCodeAtPc(const char* file, uint32_t line) {
 
 void ConRedrawCode() {
     if (g_textScreen.currentViewport != kViewportCommand && g_textScreen.currentViewport != kViewportCode) return;
+    // The pane may have shrunk since the cursor was placed.
+    V.cursorRow = std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
+                                       static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 1, ConCodeFirstRow())));
     ConInCodeViewport([&] {
         if (V.mode == kCodeSource) {
             ConDrawSource(V.file, V.rowPosition[ConCodeFirstRow()], false);

@@ -24,6 +24,7 @@
 #include "engine/window_side.h"
 #include "execution/code_find.h"
 #include "execution/code_symbols.h"
+#include "execution/code_view.h"
 #include "execution/module_choice.h"
 #include "execution/pane_lines.h"
 #include "platform/host.h"
@@ -342,8 +343,9 @@ private:
             ConLayoutPanes(kWindowKindCommand);
             ConRedrawCommandPane(1);
             // Rows that changed panes must not keep the other pane's text; the code
-            // pane has no view of its own to redraw yet.
+            // view then fills its new height again (nothing before the first show).
             for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);
+            ConRedrawCode();
         });
         painter_.Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns));
         RepaintAll();

@@ -1,0 +1,58 @@
+// The full-screen face as a developer uses it through a day's debugging:
+// what the panes show after the terminal changes its size and after the
+// run and step keys.
+#include <string>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+const std::string kData = VELDRAN_TEST_DATA;
+
+class FaceUse : public TmuxSession {
+protected:
+    void StartAt(const std::string& program, const std::string& where) {
+        EnterOwnDirectory();
+        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
+        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        WaitFor("Version");
+        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
+        Keys("'BP " + where + "' Enter");
+        Keys("'G' Enter");
+        WaitFor("No.= 1");
+    }
+    void Resize(int columns, int rows) {
+        Shell(tmux_ + " resize-window -t face -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+    // Every row of the code pane holds a source line ("NNNN|"), none is left blank.
+    static bool CodeRowsFilled(const std::string& screen) {
+        const int title = RowOf(screen, " VELDRAN ");
+        const int command = RowOf(screen, " Command");
+        if (title < 0 || command <= title + 1) return false;
+        std::size_t at = screen.find('\n', screen.find(" VELDRAN ")) + 1;
+        for (int row = title + 1; row < command; ++row) {
+            if (screen.compare(at + 4, 1, "|") != 0) return false;
+            at = screen.find('\n', at) + 1;
+        }
+        return true;
+    }
+};
+
+TEST_F(FaceUse, TheCodePaneShowsItsViewAgainAfterAResize) {
+    StartAt("calls-O0.elf", "level7");
+    WaitFor("0032|{");
+    // The code cursor well down the pane, so that a smaller pane must take it in.
+    Keys("Home Down Down Down Down Down Down Down Down Down Down Down");
+    Resize(90, 20);
+    std::string screen = WaitFor("0032|{");
+    EXPECT_TRUE(CodeRowsFilled(screen)) << screen;
+    Resize(100, 44);
+    screen = WaitFor("0045|");
+    EXPECT_TRUE(CodeRowsFilled(screen)) << screen;
+    // The cursor stayed on a row of the pane: F9 sets the break point of its row.
+    Keys("F9");
+    Keys("'BP' Enter");
+    WaitFor(" 2  E  ");
+}
+
+}  // namespace
