@@ -71,6 +71,7 @@ void DrawDisassemblyRow(uint16_t r) {
     PutAt(r, text);
     V.rowStage[r] = kStageInstruction;
     if (BrkEnabledAt(a)) SetRowAttribute(r, kAttrBreakRow, 0);
+    if (a == Pc()) ConSetRowHighlight(r, kAttrPcRow);
     V.rowPosition[r + 1] = g_listAddress;
 }
 
@@ -303,11 +304,6 @@ void ConShowCodeAtPc(const char* file, uint32_t line) {
             V.request = wanted;
             g_listAddress = pc;
             ConDrawDisassembly();
-            for (uint16_t r = first; r < end; ++r)
-                if (V.rowPosition[r] == pc && V.rowStage[r] == kStageInstruction) {
-                    ConSetRowHighlight(r, kAttrPcRow);
-                    break;
-                }
         }
         ConPushJumpHistory();
     });

@@ -23,7 +23,7 @@ protected:
     Session s{"-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src"};
     void SetUp() override {
         s.Type("L " + FixturePath("calls-O0"));
-        s.Errors();  // the load's progress
+        s.Errors();                // the load's progress
         s.Type("BP .calls.c:36");  // a line start that no symbol names
         s.Type("BP level7,3,?a");  // a function's first line
         s.Type("BP __ep");         // a symbol without a source line
