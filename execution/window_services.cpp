@@ -180,7 +180,7 @@ std::string EngGetModuleFileName(uint32_t module) {
     SymNameText(record->name, name);
     std::string text = name.data();
     if (g_engineOptions.shortModuleNames) {
-        const std::size_t cut = text.find_last_of("/\\");
+        const std::size_t cut = SrcLastSeparator(text, "/\\");
         if (cut != std::string::npos) text.erase(0, cut + 1);
     }
     return text;

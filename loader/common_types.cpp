@@ -6,11 +6,11 @@
 #include "loader/byte_cursor.h"
 #include "loader/load_file.h"
 #include "loader/load_state.h"
-#include "platform/cp932.h"
 #include "platform/host.h"
 #include "store/paged_store.h"
 #include "store/string_pool.h"
 #include "store/symbol_handle.h"
+#include "symbols/source_modules.h"
 #include "symbols/symbol_database.h"
 #include "symbols/type_table.h"
 
@@ -72,29 +72,14 @@ bool SlotsFit(std::span<const std::uint8_t> file, const CommonTypesHeader& h) {
     return true;
 }
 
-// The length of the path's directory part: up to and with its last '/', ':'
-// or '\\' character (the second byte of a double-byte character is none).
-std::size_t DirectoryLength(const std::string& path) {
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<std::uint8_t>(path[i]);
-        if (Cp932IsLeadByte(c)) {
-            ++i;
-        } else if (c == '/' || c == ':' || c == '\\') {
-            length = i + 1;
-        }
-    }
-    return length;
-}
-
 }  // namespace
 
 std::string LdCommonTypesPath(const std::string& loadPath) {
     std::string dir = HostGetEnvironment("GCC_ELF_TBL");
     if (!dir.empty()) {
-        if (DirectoryLength(dir) != dir.size()) dir += '\\';
+        if (!SrcEndsWithSeparator(dir)) dir += '\\';
     } else {
-        dir = loadPath.substr(0, DirectoryLength(loadPath));
+        dir = loadPath.substr(0, loadPath.size() - SrcPathTail(loadPath).size());
     }
     return dir + "__elfcom.elf";
 }

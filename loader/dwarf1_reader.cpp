@@ -484,7 +484,7 @@ bool Reader::Unit(const Work& w) {
         return true;
     }
     std::string_view name = w.named ? w.name : std::string_view{};
-    const std::size_t cut = name.find_last_of("/\\");
+    const std::size_t cut = SrcLastSeparator(name, "/\\");
     if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
     const bool range = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
     ScopeRecord file{};

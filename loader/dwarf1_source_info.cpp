@@ -80,7 +80,7 @@ bool ReadUnit(const Dwarf1Sections& s, ByteCursor& c, Unit& unit, bool& last) {
 void SplitName(std::string_view& name, std::string_view& directory) {
     const bool absolute = name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
     if (!absolute) return;
-    const std::size_t cut = name.find_last_of("/\\");
+    const std::size_t cut = SrcLastSeparator(name, "/\\");
     directory = name.substr(0, cut == 0 ? 1 : cut);
     name.remove_prefix(cut + 1);
 }

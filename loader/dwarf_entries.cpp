@@ -83,6 +83,13 @@ DwarfStep DwarfEntryReader::Next() {
         depth = open_;
         return DwarfStep::endOfChildren;
     }
+    if (code == kDwarfCommonTypeCode) {
+        commonType = c.U32();
+        if (c.Failed()) return failed_ = true, DwarfStep::error;
+        position_ = c.Position();
+        depth = open_;
+        return DwarfStep::commonType;
+    }
     const DwarfAbbrev* abbrev = abbrevs_.Find(code);
     if (!abbrev) return failed_ = true, DwarfStep::error;
     tag = abbrev->tag;

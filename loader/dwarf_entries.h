@@ -56,10 +56,15 @@ DwarfUnitCheck DwarfReadUnitHeader(std::span<const std::uint8_t> info, std::uint
 
 inline constexpr std::size_t kDwarfMaxDepth = 256;
 
-enum class DwarfStep { entry, endOfChildren, endOfUnit, error };
+enum class DwarfStep { entry, commonType, endOfChildren, endOfUnit, error };
 
-// Walks one unit: each Next() gives an entry (with its attributes read), the
-// end of a child list (code 0), or the unit's end.
+// The abbreviation code of an entry that stands for a type of the common type
+// table: no abbreviation, a four-byte type number follows.
+inline constexpr std::uint32_t kDwarfCommonTypeCode = 0x1FFFFF;
+
+// Walks one unit: each Next() gives an entry (with its attributes read), a
+// common-type entry (its number in `commonType`), the end of a child list
+// (code 0), or the unit's end.
 class DwarfEntryReader {
 public:
     DwarfEntryReader(const DwarfSections& sections, const DwarfUnitHeader& unit, const DwarfAbbrevTable& abbrevs);
@@ -70,6 +75,7 @@ public:
     bool children = false;
     std::size_t depth = 0;  // entries open around the current one
     std::vector<DwarfAttribute> attributes;
+    std::uint32_t commonType = 0;
     const DwarfAttribute* Find(std::uint32_t attribute) const;
 
 private:

@@ -156,6 +156,7 @@ private:
     bool Unit(const DwarfUnitHeader& unit);
     bool Entry(DwarfEntryReader& r);
     bool EndOfChildren();
+    bool CommonType(const DwarfEntryReader& r);
     void ReadAttributes(const DwarfEntryReader& r, Work& w);
     void Location(std::span<const std::uint8_t> expression, Work& w);
     std::span<const std::uint8_t> FirstListEntry(std::uint64_t offset);
@@ -711,6 +712,15 @@ bool Reader::EndOfChildren() {
     return true;
 }
 
+// The entry stands for a type of the common type table: references to it
+// reach that type. The table's numbers lie below the program's first type.
+bool Reader::CommonType(const DwarfEntryReader& r) {
+    if (r.commonType >= g_ldFirstProgramType) return Error(Fail::format);
+    TypeStringBuilder text;
+    text.Ref(r.commonType);
+    return Define(SlotType(r.offset), text);
+}
+
 bool Reader::Unit(const DwarfUnitHeader& unit) {
     unit_ = &unit;
     DwarfAbbrevTable abbrevs;
@@ -730,6 +740,9 @@ bool Reader::Unit(const DwarfUnitHeader& unit) {
                 break;
             case DwarfStep::entry:
                 if (!Entry(r)) return false;
+                break;
+            case DwarfStep::commonType:
+                if (!CommonType(r)) return false;
                 break;
         }
     }
@@ -771,7 +784,7 @@ void SplitDirectory(const DwarfLineProgram& program, std::uint32_t file, std::st
                     std::string_view& directory) {
     const bool absolute = name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
     if (absolute) {
-        const std::size_t cut = name.find_last_of("/\\");
+        const std::size_t cut = SrcLastSeparator(name, "/\\");
         directory = name.substr(0, cut == 0 ? 1 : cut);
         name.remove_prefix(cut + 1);
         return;

@@ -37,7 +37,7 @@ inline constexpr char kHighlightOff = static_cast<char>(254);
 
 // The extension: the text after the last '.' of the file part, or empty.
 std::string Extension(const std::string& name) {
-    const std::size_t part = name.find_last_of("/\\:");
+    const std::size_t part = SrcLastSeparator(name);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || (part != std::string::npos && dot < part)) return {};
     return name.substr(dot + 1);
@@ -267,7 +267,7 @@ void LdLoadModule(const std::string& path) {
         g_ldHasLines = SymModuleCount() != 0;
     }
     // The program's directory is where its sources are looked for first.
-    const std::size_t cut = path.find_last_of("/\\:");
+    const std::size_t cut = SrcLastSeparator(path);
     SrcSetModuleDirectory(cut == std::string::npos ? "" : path.substr(0, cut + 1).c_str());
     MemWriteNotify();
     SymSortIndex();

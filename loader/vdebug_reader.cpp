@@ -269,7 +269,7 @@ bool Reader::Record(std::uint16_t tag, std::uint32_t offset, std::size_t next, W
     switch (tag) {
         case kTagUnit: {
             std::string_view name = w.name;
-            const std::size_t cut = name.find_last_of("/\\");
+            const std::size_t cut = SrcLastSeparator(name, "/\\");
             if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
             ScopeRecord file{};
             file.kind = kScopeFile;

@@ -53,7 +53,8 @@ SrcLineIndex SrcModuleLineIndex(const char* file);
 extern SrcLineIndex (*g_srcFindIndex)(const char* file);
 
 // The environment variable (name compared without regard to case), leading
-// blanks and control characters skipped; for "VDSRC" the -SD path when one is configured.
+// blanks and control characters skipped, in code page 932 (valid until the next call); for
+// "VDSRC" the -SD path when one is configured.
 const char* SrcGetEnv(const char* name);
 void SrcBeginSearchPath(const char* variable);
 // The next directory with its trailing separator, or null (and an empty buffer) at the end.

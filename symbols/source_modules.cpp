@@ -106,17 +106,23 @@ void SortLines(SourceModule& module) {
 
 void SymResetModuleTable() { g_modules = ModuleTable{}; }
 
-std::string_view SrcPathTail(std::string_view path) {
-    std::size_t start = 0;
+std::size_t SrcLastSeparator(std::string_view path, std::string_view separators) {
+    std::size_t last = std::string_view::npos;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (ExprIsLeadByte(c)) {
+        if (ExprIsLeadByte(static_cast<unsigned char>(path[i]))) {
             ++i;
-        } else if (c == '/' || c == ':' || c == '\\') {
-            start = i + 1;
+        } else if (separators.find(path[i]) != std::string_view::npos) {
+            last = i;
         }
     }
-    return path.substr(std::min(start, path.size()));
+    return last;
+}
+
+bool SrcEndsWithSeparator(std::string_view path) { return !path.empty() && SrcLastSeparator(path) == path.size() - 1; }
+
+std::string_view SrcPathTail(std::string_view path) {
+    const std::size_t last = SrcLastSeparator(path);
+    return last == std::string_view::npos ? path : path.substr(last + 1);
 }
 
 int SymBeginModule(std::string_view fileName, std::string_view directory) {
@@ -124,7 +130,7 @@ int SymBeginModule(std::string_view fileName, std::string_view directory) {
     if (g_engineOptions.shortModuleNames != 0 && !directory.empty()) {
         name.assign(directory);
         std::replace(name.begin(), name.end(), '/', '\\');
-        if (name.back() != '\\') name += '\\';
+        if (SrcLastSeparator(name, "\\") != name.size() - 1) name += '\\';
         name += fileName;
     } else {
         name.assign(SrcPathTail(fileName));

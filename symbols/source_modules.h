@@ -97,6 +97,11 @@ bool SymNearestFollowingLine(std::uint32_t& module, std::uint32_t& record);
 // module that holds it; null when none.
 const char* SymAddressToSource(std::uint32_t address, std::uint16_t& line);
 
-// The file-name part of a path (after the last '/', ':' or '\'; Shift-JIS
-// second bytes are not separators).
+// The position of the last of `separators` in a path, going by character
+// (the second byte of a double-byte character, which may be '\', is none),
+// or npos.
+std::size_t SrcLastSeparator(std::string_view path, std::string_view separators = "/\\:");
+// The path ends in a '/', ':' or '\' character.
+bool SrcEndsWithSeparator(std::string_view path);
+// The file-name part of a path (after the last '/', ':' or '\' character).
 std::string_view SrcPathTail(std::string_view path);

@@ -11,7 +11,9 @@
 
 #include "engine/engine.h"
 #include "engine/options.h"
+#include "platform/cp932.h"
 #include "symbols/source_files.h"
+#include "symbols/source_modules.h"
 
 extern char** environ;
 
@@ -33,23 +35,7 @@ char g_moduleDirectory[kSrcPathBytes] = {};
 
 const char* g_searchCursor = nullptr;
 
-bool IsLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 bool HasDrive(const char* name) { return EngIsIdentChar(static_cast<uint8_t>(name[0])) && name[1] == ':'; }
-
-// The file-name part: after the last '\', '/' or ':' (second bytes of
-// double-byte characters are not separators).
-const char* PathTail(const char* path) {
-    const char* tail = path;
-    for (const char* p = path; *p != 0; ++p) {
-        if (IsLead(static_cast<uint8_t>(*p)) && p[1] != 0) {
-            ++p;
-            continue;
-        }
-        if (*p == '\\' || *p == '/' || *p == ':') tail = p + 1;
-    }
-    return tail;
-}
 
 // Opens a host path, looking each component up without regard to case when
 // it does not exist as written.
@@ -85,10 +71,11 @@ int OpenCaseInsensitive(const std::string& path) {
     return open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-// A directory of the search path ends in a separator.
+// A directory of the search path ends in a separator (a double-byte
+// character whose second byte is '\' is none).
 void EndWithSeparator(char* dir) {
     const std::size_t n = std::strlen(dir);
-    if (n > 0 && dir[n - 1] != '\\' && dir[n - 1] != '/' && dir[n - 1] != ':' && n + 1 < kSrcPathBytes) {
+    if (n > 0 && !SrcEndsWithSeparator(dir) && n + 1 < kSrcPathBytes) {
         dir[n] = '\\';
         dir[n + 1] = 0;
     }
@@ -111,7 +98,7 @@ int SrcHostOpen(const char* name) {
     if (HasDrive(name)) name += 2;
     std::string path;
     for (const char* p = name; *p != 0; ++p) {
-        if (IsLead(static_cast<uint8_t>(*p)) && p[1] != 0) {
+        if (Cp932IsLeadByte(static_cast<uint8_t>(*p)) && p[1] != 0) {
             path += p[0];
             path += p[1];
             ++p;
@@ -120,7 +107,11 @@ int SrcHostOpen(const char* name) {
         path += *p == '\\' ? '/' : *p;
     }
     if (path.empty()) return -1;
-    return OpenCaseInsensitive(path);
+    // The host names its files in UTF-8; a name that is UTF-8 already (as a
+    // compiler on this host writes it) is taken as it stands.
+    const std::string host = Cp932ToUtf8(path);
+    const int fd = OpenCaseInsensitive(host);
+    return fd >= 0 || host == path ? fd : OpenCaseInsensitive(path);
 }
 
 const char* SrcGetEnv(const char* name) {
@@ -130,7 +121,10 @@ const char* SrcGetEnv(const char* name) {
         if (strncasecmp(*e, name, n) != 0 || (*e)[n] != '=') continue;
         const char* value = *e + n + 1;
         while (*value != 0 && static_cast<uint8_t>(*value) <= ' ') ++value;
-        return value;
+        // The host's environment is UTF-8; the engine's paths are code page 932.
+        static std::string engineText;
+        engineText = Utf8ToCp932(value);
+        return engineText.c_str();
     }
     return nullptr;
 }
@@ -193,7 +187,7 @@ int SrcOpenFile(const char* name) {
     const int direct =
         g_moduleDirectory[0] != 0 && !HasDrive(name) ? TryJoined(g_moduleDirectory, name) : SrcHostOpen(name);
     if (direct >= 0) return direct;
-    const char* searched = g_srcDirectoryOption ? PathTail(name) : name;
+    const char* searched = g_srcDirectoryOption ? SrcPathTail(name).data() : name;
     SourceFileSlot& slot = g_slots[reuse];
     slot = {};
     char dir[kSrcPathBytes];

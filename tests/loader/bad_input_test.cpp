@@ -109,13 +109,7 @@ TEST_F(BadInput, BrokenFilesAreRefusedAndLeaveBoardAndDatabaseAlone) {
         EXPECT_EQ(g_ldLastName[0], 0) << "a failed load forgets its name";
         for (uint32_t a = 0x03E00000; a < 0x03E01000; a += 4) ASSERT_EQ(Bus().Read32(a), 0xAAAAAAAAu) << std::hex << a;
         EXPECT_EQ(Pc(), 0x1234u);
-        EXPECT_EQ(SymPublicCount(), 0u);
-        EXPECT_EQ(SymScopeCount(), 0u);
-        EXPECT_EQ(SymModuleCount(), 0u);
-        // The database takes the next program as if nothing had happened.
-        Load("demo-O0-nodebug");
-        EXPECT_EQ(g_ldLoadError, 0u);
-        EXPECT_NE(PublicAddress("_main"), 0xFFFFFFFFu);
+        ExpectDatabaseEmptyAndReusable("demo-O0-nodebug");
     }
 }
 

@@ -11,6 +11,8 @@
 #include "loader/elf_file.h"
 #include "loader/load_state.h"
 #include "symbols/public_symbols.h"
+#include "symbols/scope_records.h"
+#include "symbols/source_modules.h"
 #include "tests/loader/fixture_files.h"
 
 class LoadFixture : public RunFixture {
@@ -38,6 +40,16 @@ protected:
                     << s.name << " + " << std::hex << i;
             }
         }
+    }
+    // After a refused load: the database is empty, and takes the next program
+    // (`program`) as if nothing had happened.
+    void ExpectDatabaseEmptyAndReusable(const std::string& program) {
+        EXPECT_EQ(SymPublicCount(), 0u);
+        EXPECT_EQ(SymScopeCount(), 0u);
+        EXPECT_EQ(SymModuleCount(), 0u);
+        Load(program);
+        EXPECT_EQ(g_ldLoadError, 0u);
+        EXPECT_NE(PublicAddress("_main"), 0xFFFFFFFFu);
     }
     static uint32_t PublicAddress(const char* name) {
         uint32_t address = 0;
