@@ -1,6 +1,7 @@
 // The full-screen face as a developer uses it through a day's debugging:
 // what the panes show after the terminal changes its size and after the
 // run and step keys.
+#include <cstdio>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -53,6 +54,30 @@ TEST_F(FaceUse, TheCodePaneShowsItsViewAgainAfterAResize) {
     Keys("F9");
     Keys("'BP' Enter");
     WaitFor(" 2  E  ");
+}
+
+// The control letters of the code pane: Ctrl-C and Ctrl-R page, Ctrl-Q
+// before them goes to the end or the start.
+TEST_F(FaceUse, ControlLettersPageTheCodePaneAndCtrlQTakesThemToTheEnds) {
+    StartAt("multi-O0.elf", "b_sum");
+    WaitFor("0022|int b_sum(void)");
+    Keys("Home C-q C-r");
+    std::string screen = WaitFor("0001|/* multi_b.c");
+    ASSERT_EQ(RowOf(screen, "0001|"), 1) << screen;
+    const int rows = RowOf(screen, " Command") - 1;
+    char second[16];
+    std::snprintf(second, sizeof second, "%04d|", rows + 1);
+    Keys("C-c");
+    screen = WaitFor(second);
+    EXPECT_EQ(RowOf(screen, second), 1) << screen;
+    // The end is the page that ends one row past the file's last line (30).
+    Keys("C-q C-c");
+    screen = WaitFor("0030|");
+    EXPECT_EQ(RowOf(screen, "0030|"), rows - 1) << screen;
+    Keys("C-r");
+    std::snprintf(second, sizeof second, "%04d|", 32 - 2 * rows);
+    screen = WaitFor(second);
+    EXPECT_EQ(RowOf(screen, second), 1) << screen;
 }
 
 }  // namespace
