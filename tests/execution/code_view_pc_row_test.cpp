@@ -1,5 +1,6 @@
-// The PC row of the disassembly: whatever draws the pane (U, a step, U
-// elsewhere and back) leaves exactly the PC's instruction row marked.
+// The PC row of the code pane: whatever draws the disassembly (U, a step, U
+// elsewhere and back) leaves exactly the PC's instruction row marked, and a
+// PC changed by hand moves the mark to its line.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +47,28 @@ TEST(CodeViewPcRow, EveryDisassemblyDrawMarksThePcRowOnce) {
     EXPECT_EQ(PcRows(), stepped);
     s.Type("T");
     EXPECT_EQ(PcRows(), std::vector<std::string>{"03E000FA 1A50        ADD     -10,r3"});
+}
+
+// The source rows that carry the PC's attribute (its line-number cells too).
+std::vector<std::string> PcSourceRows() {
+    std::vector<std::string> rows;
+    for (uint16_t r = ConCodeFirstRow(); r < ConCodeEndRow(); ++r)
+        if (g_textScreen.Cell(0, r)[1] == kAttrPcRow) rows.push_back(RowText(r).substr(0, 5));
+    return rows;
+}
+
+TEST(CodeViewPcRow, ANewPcTypedAtTheRegisterPromptOrAssignedMovesThePane) {
+    Session s{"-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src"};
+    s.Type("L " + FixturePath("calls-O0"));
+    s.Type("BP level7");
+    s.Type("G");
+    ASSERT_EQ(PcSourceRows(), std::vector<std::string>{"0032|"});
+    // factorial's first line.
+    s.Type("R PC");
+    s.Type("3E00040");
+    EXPECT_EQ(PcSourceRows(), std::vector<std::string>{"0017|"});
+    s.Type("PC=3E000F4");
+    EXPECT_EQ(PcSourceRows(), std::vector<std::string>{"0032|"});
 }
 
 }  // namespace
