@@ -22,6 +22,16 @@ protected:
         Keys("'G' Enter");
         WaitFor("No.= 1");
     }
+    // The terminal cursor as "column row".
+    std::string Caret() {
+        std::string at = Shell(tmux_ + " display -p -t face '#{cursor_x} #{cursor_y}'");
+        return at.substr(0, at.find('\n'));
+    }
+    // Waits until the terminal cursor stands at "column row".
+    void WaitCaret(const std::string& at) {
+        for (int i = 0; i < 100 && Caret() != at; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(Caret(), at) << Screen();
+    }
     void Resize(int columns, int rows) {
         Shell(tmux_ + " resize-window -t face -x " + std::to_string(columns) + " -y " + std::to_string(rows));
     }
@@ -78,6 +88,27 @@ TEST_F(FaceUse, ControlLettersPageTheCodePaneAndCtrlQTakesThemToTheEnds) {
     std::snprintf(second, sizeof second, "%04d|", 32 - 2 * rows);
     screen = WaitFor(second);
     EXPECT_EQ(RowOf(screen, second), 1) << screen;
+}
+
+// In code-cursor mode the terminal's cursor stands at the code pane's cursor,
+// in source and in disassembly; off, it is back on the command line.
+TEST_F(FaceUse, TheCaretFollowsTheCodeCursor) {
+    StartAt("calls-O0.elf", ".calls.c:36");
+    WaitFor("0036|");
+    const std::string prompt = Caret();
+    Keys("Home");
+    WaitCaret("5 1");
+    Keys("Down");
+    WaitCaret("5 2");
+    Keys("Home");
+    WaitCaret(prompt);
+    // Ctrl-F moves the disassembly's cursor from field to field.
+    Keys("Home F3");
+    WaitFor("ST.W");
+    Keys("C-f");
+    WaitCaret("9 2");
+    Keys("C-f");
+    WaitCaret("21 2");
 }
 
 }  // namespace
