@@ -240,6 +240,32 @@ void RunCmdG() {
     ReportStop();
 }
 
+void RunToAddress(uint32_t address) {
+    RefuseWhileRunning();
+    // A board break of its own unless an enabled break point holds the
+    // address; no record, so the stop names no break point that is not there.
+    const bool ownBreak = !BrkEnabledAt(address);
+    if (ownBreak) {
+        BrkSetOnBoard(address);
+        if (g_engineError) EngJumpRetmain();
+    }
+    {
+        struct Cleanup {
+            bool own;
+            uint32_t address;
+            ~Cleanup() {
+                if (!own) return;
+                const int16_t kept = g_engineError;
+                BrkRemoveFromBoard(address);
+                g_engineError = kept;
+            }
+        } cleanup{ownBreak, address};
+        RunUntilStop();
+        if (g_engineError) EngJumpRetmain();
+    }
+    ReportStop();
+}
+
 namespace {
 
 void StepCommand(bool over) {

@@ -111,4 +111,17 @@ TEST_F(FaceUse, TheCaretFollowsTheCodeCursor) {
     WaitCaret("21 2");
 }
 
+// F7 runs to the cursor row without a break point of its own in the table:
+// the status line names only break points the user has.
+TEST_F(FaceUse, RunToTheCursorNamesNoBreakPointThatIsNotThere) {
+    StartAt("calls-O0.elf", "level7");
+    std::string screen = WaitFor("0035|");
+    Keys("Home");
+    WaitCaret("5 1");
+    for (int row = 1; row < RowOf(screen, "0035|"); ++row) Keys("Down");
+    Keys("F7");
+    screen = WaitFor("\n03E00124 level7(");
+    EXPECT_EQ(screen.find("No.= 2"), std::string::npos) << screen;
+}
+
 }  // namespace
