@@ -15,6 +15,7 @@
 
 #include "engine/command_pane.h"
 #include "engine/coroutine_link.h"
+#include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/pending.h"
@@ -344,6 +345,7 @@ private:
         EngCallBracketed([&] {
             ConLayoutPanes(kWindowKindCommand);
             ConRedrawCommandPane(1);
+            ConRedrawEditedLine();
             // Rows that changed panes must not keep the other pane's text; the code
             // view then fills its new height again (nothing before the first show).
             for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);

@@ -124,4 +124,18 @@ TEST_F(FaceUse, RunToTheCursorNamesNoBreakPointThatIsNotThere) {
     EXPECT_EQ(screen.find("No.= 2"), std::string::npos) << screen;
 }
 
+// A command half typed when the terminal changes its size stays on the
+// prompt row, and typing goes on where it was.
+TEST_F(FaceUse, AHalfTypedCommandSurvivesAResize) {
+    StartAt("calls-O0.elf", "main");
+    Keys("'BP lev'");
+    WaitFor(">BP lev");
+    Resize(80, 24);
+    std::string screen = WaitFor(">BP lev\n");
+    EXPECT_EQ(RowOf(screen, ">BP lev\n"), 22) << screen;
+    WaitCaret("7 22");
+    Keys("'el7' Enter 'BP' Enter");
+    WaitFor(" 2  E  CALLS.C:32");
+}
+
 }  // namespace
