@@ -34,8 +34,10 @@ constexpr KeyTable kShiftKeys{0, 68, 69, 70, 2, 3, 7, 6, 4, 30, 34, 63, 64, 9, 8
 constexpr KeyTable kCtrlKeys{0, 0, 0, 71, 2, 35, 36, 37, 58, 30, 34, 59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
 
 // Ctrl-@ .. Ctrl-Z.
-std::array<uint8_t, 27> g_letterKeys{0, 10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0, 20,
-                                     0, 13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0, 28};
+//                                   @  A   B   C   D   E   F   G   H  I   J   K  L   M
+std::array<uint8_t, 27> g_letterKeys{0, 10, 21, 17, 24, 18, 19, 22, 0, 11, 12, 0, 20, 0,
+                                     //  N  O   P   Q   R   S   T  U   V   W   X   Y  Z
+                                     0, 13, 14, 15, 16, 23, 0, 65, 26, 27, 25, 0, 28};
 constexpr std::array<uint8_t, 10> kDigitKeys{50, 51, 52, 53, 39, 54, 55, 56, 57, 0};
 
 std::array<KeyAction, kKeyActionCount> g_actions{};

@@ -50,10 +50,7 @@ public:
     int Key(int c) {
         // A new layout redrew the pane and left the cursor on the line's new
         // row (a resize during the key wait).
-        if (layoutCount_ != g_paneLayoutCount) {
-            layoutCount_ = g_paneLayoutCount;
-            startRow_ = g_textScreen.row;
-        }
+        if (layoutCount_ != g_paneLayoutCount) FollowLayout();
         const bool wasProposed = proposed_;
         proposed_ = false;
         if (c == kKeyEscape) {
@@ -86,6 +83,14 @@ public:
         }
         Draw();
         return -1;
+    }
+
+    // A new layout redrew the pane: the line again on the cursor's new row.
+    void FollowLayout() {
+        layoutCount_ = g_paneLayoutCount;
+        startRow_ = g_textScreen.row;
+        drawnEnd_ = startColumn_;
+        Draw();
     }
 
     // The text typed so far becomes the key feed.
@@ -344,7 +349,14 @@ private:
     uint32_t layoutCount_ = g_paneLayoutCount;
 };
 
+// The editor whose line stands on the screen (the innermost one reading).
+Editor* g_shownEditor = nullptr;
+
 }  // namespace
+
+void ConRedrawEditedLine() {
+    if (g_shownEditor != nullptr) g_shownEditor->FollowLayout();
+}
 
 int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
     // Kept across a jump back to the command loop.
@@ -355,6 +367,7 @@ int ConLineEditor(char* buffer, std::size_t max, unsigned flags) {
     // Screen keys act while a line is read.
     const ScopedWord<uint16_t> screenKeys(g_screenKeyMode, 1);
     Editor editor(buffer, max, flags);
+    const ScopedWord<Editor*> shown(g_shownEditor, &editor);
     for (;;) {
         int key = 0;
         try {

@@ -24,3 +24,6 @@ extern uint8_t g_pendingKey;
 void ConEditLine(char* buffer);
 // 1 when a line is complete in buffer, 0 when it was cancelled.
 int ConLineEditor(char* buffer, std::size_t max, unsigned flags);
+// After a new pane layout redrew the command pane (the text cursor on the
+// input row): the line being read is drawn again there.
+void ConRedrawEditedLine();

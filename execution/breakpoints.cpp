@@ -12,6 +12,7 @@
 #include "engine/scanners.h"
 #include "engine/request.h"
 #include "execution/board_wrappers.h"
+#include "execution/code_symbols.h"
 #include "execution/runctl.h"
 #include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
@@ -93,10 +94,19 @@ void ListTable() {
         if (ConNewLinePaged()) return;
         const BreakPoint& b = g_breaks.record[i];
         ConPrintf("%2d  %c  ", i + 1, b.state == kBreakEnabled ? 'E' : 'D');
-        ConPrintf("%08lx      ", b.address);
+        const char* file = b.sourceFile >= 0 ? CvModuleFile(b.sourceFile) : nullptr;
+        if (g_stepUnit == 2 && file != nullptr) {
+            char position[kCvNameBytes + 8];
+            std::snprintf(position, sizeof position, "%s:%d", file, b.line);
+            ConPrintf("%-13s ", position);
+        } else {
+            ConPrintf("%08lx      ", b.address);
+        }
         ConPrintf("%5u ", b.passCount);
+        char name[kCvNameBytes];
+        if (!CvLabelAt(b.address, name)) name[0] = 0;
         const std::string command = PoolText(b.command);
-        ConPrintf("%-15s : %s", "", command.c_str());
+        ConPrintf("%-15s : %s", name, command.c_str());
     }
 }
 
@@ -190,6 +200,12 @@ void BrkAdd(uint32_t address, uint16_t count, bool hasCommand) {
     }
     BrkSetOnBoard(address);
     if (g_engineError) return;
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    if (CvLineAt(address, true, file, line)) {
+        record.sourceFile = static_cast<int16_t>(CvModuleIndex(file));
+        record.line = static_cast<int16_t>(line);
+    }
     record.passCount = count;
     g_breaks.record[g_breaks.count++] = record;
 }
@@ -304,11 +320,30 @@ int RunCheckBreakHit(uint32_t pc, bool escWaiting) {
 }
 
 void BrkFormatAddress(char* buffer, std::size_t capacity, uint32_t address, int mode) {
+    char name[kCvNameBytes];
+    const bool named = CvLabelAt(address, name);
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    const bool hasLine = CvLineAt(address, true, file, line);
     if (mode == 0) {
-        ConFormatToBuffer(buffer, capacity, "%-15s", "");
+        if (named) {
+            ConFormatToBuffer(buffer, capacity, "%-15s", name);
+        } else {
+            char position[kCvNameBytes + 8];
+            std::snprintf(position, sizeof position, "%s:%d", file, static_cast<int>(line));
+            ConFormatToBuffer(buffer, capacity, "%-15s", hasLine ? position : "");
+        }
         return;
     }
-    const std::size_t n = ConFormatToBuffer(buffer, capacity, "0x%lx", address);
+    // Forms that BP reads back: the name as stored (without its leading '_'
+    // "__ep" would read as the register "_ep"), a source position, the number.
+    std::size_t n = 0;
+    if (named)
+        n = ConFormatToBuffer(buffer, capacity, "%s", name);
+    else if (hasLine)
+        n = ConFormatToBuffer(buffer, capacity, ".%s:%d", file, static_cast<int>(line));
+    else
+        n = ConFormatToBuffer(buffer, capacity, "0x%lx", address);
     if (mode == 2) ConFormatToBuffer(buffer + n, capacity - n, " (%lx)", address);
 }
 
@@ -322,7 +357,7 @@ void BrkWindowLine(char* buffer, std::size_t capacity, int n) {
         return;
     }
     const BreakPoint& b = g_breaks.record[n - 1];
-    char name[64];
+    char name[kCvNameBytes + 16];
     BrkFormatAddress(name, sizeof name, b.address, 0);
     const std::string command = PoolText(b.command);
     ConFormatToBuffer(buffer, capacity, " %2d  %c  %08lX %s %5u :%s", n, b.state == kBreakEnabled ? 'E' : 'D',
@@ -339,9 +374,9 @@ void BrkSaveText(bool quiet) {
     std::string text;
     for (int i = 0; i < g_breaks.count; ++i) {
         const BreakPoint& b = g_breaks.record[i];
-        char address[64];
+        char address[kCvNameBytes + 16];
         BrkFormatAddress(address, sizeof address, b.address, 1);
-        char line[96];
+        char line[sizeof address + 16];
         ConFormatToBuffer(line, sizeof line, "%c %s,%u", b.state == kBreakEnabled ? 'E' : 'D', address, b.passCount);
         text += line;
         if (b.command != 0) text += "," + PoolText(b.command);

@@ -71,6 +71,7 @@ void DrawDisassemblyRow(uint16_t r) {
     PutAt(r, text);
     V.rowStage[r] = kStageInstruction;
     if (BrkEnabledAt(a)) SetRowAttribute(r, kAttrBreakRow, 0);
+    if (a == Pc()) ConSetRowHighlight(r, kAttrPcRow);
     V.rowPosition[r + 1] = g_listAddress;
 }
 
@@ -303,11 +304,6 @@ void ConShowCodeAtPc(const char* file, uint32_t line) {
             V.request = wanted;
             g_listAddress = pc;
             ConDrawDisassembly();
-            for (uint16_t r = first; r < end; ++r)
-                if (V.rowPosition[r] == pc && V.rowStage[r] == kStageInstruction) {
-                    ConSetRowHighlight(r, kAttrPcRow);
-                    break;
-                }
         }
         ConPushJumpHistory();
     });
@@ -317,6 +313,9 @@ void ConShowCodeAtPc(const char* file, uint32_t line) {
 
 void ConRedrawCode() {
     if (g_textScreen.currentViewport != kViewportCommand && g_textScreen.currentViewport != kViewportCode) return;
+    // The pane may have shrunk since the cursor was placed.
+    V.cursorRow = std::clamp<uint16_t>(V.cursorRow, ConCodeFirstRow(),
+                                       static_cast<uint16_t>(std::max<int>(ConCodeEndRow() - 1, ConCodeFirstRow())));
     ConInCodeViewport([&] {
         if (V.mode == kCodeSource) {
             ConDrawSource(V.file, V.rowPosition[ConCodeFirstRow()], false);

@@ -1,6 +1,5 @@
 #include "execution/code_view_commands.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -62,9 +61,7 @@ void ConRunWithText(const char* text, void (*command)()) {
 void ConRunToCursor() {
     uint32_t address = 0;
     if (!CursorAddressOrNotice(address)) return;
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%X", address);
-    ConRunWithText(text.data(), RunCmdG);
+    RunToAddress(address);
 }
 
 bool ConWordAtCursor(char* out, std::size_t capacity, int mode) {

@@ -14,6 +14,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/stack_commands.h"
 #include "execution/run_words.h"
+#include "execution/stop_view.h"
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
 #include "execution/target_memory.h"
@@ -216,6 +217,8 @@ void ChangeRow(int item, int row) {
         g_commandCursor = text;
     }
     AssignFromCursor(row);
+    // The code pane follows a new PC.
+    if (row == kRegPcRow && !g_engineError) RunShowCodeAtPc();
 }
 
 // Reads the register name at the command cursor; item 1 also takes the

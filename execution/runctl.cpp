@@ -240,6 +240,32 @@ void RunCmdG() {
     ReportStop();
 }
 
+void RunToAddress(uint32_t address) {
+    RefuseWhileRunning();
+    // A board break of its own unless an enabled break point holds the
+    // address; no record, so the stop names no break point that is not there.
+    const bool ownBreak = !BrkEnabledAt(address);
+    if (ownBreak) {
+        BrkSetOnBoard(address);
+        if (g_engineError) EngJumpRetmain();
+    }
+    {
+        struct Cleanup {
+            bool own;
+            uint32_t address;
+            ~Cleanup() {
+                if (!own) return;
+                const int16_t kept = g_engineError;
+                BrkRemoveFromBoard(address);
+                g_engineError = kept;
+            }
+        } cleanup{ownBreak, address};
+        RunUntilStop();
+        if (g_engineError) EngJumpRetmain();
+    }
+    ReportStop();
+}
+
 namespace {
 
 void StepCommand(bool over) {
@@ -311,11 +337,18 @@ int RunStepInstruction(bool over) {
             }
         }
         // A recursing callee comes to the return point in its own deeper
-        // activations first: those stops run on.
-        do {
+        // activations first, and a break point in the callee may still be
+        // counting passes: those stops run on.
+        for (;;) {
             RunGo(0);
-        } while (ownBreak && !g_engineError && !g_stopTextFlag && Pc() == back.address && g_stopWord != kStopByWindow &&
-                 g_stopWord != kStopByEsc && !RunBackInCaller(back));
+            if (g_engineError || g_stopTextFlag || g_stopWord == kStopByWindow || g_stopWord == kStopByEsc) break;
+            if (Pc() == back.address) {
+                if (!ownBreak || RunBackInCaller(back)) break;
+                continue;
+            }
+            const int i = BrkFind(Pc());
+            if (i < 0 || g_breaks.record[i].state != kBreakEnabled || BrkCountPass(g_breaks.record[i])) break;
+        }
         if (ownBreak) {
             const int16_t kept = g_engineError;
             BrkRemoveFromBoard(back.address);

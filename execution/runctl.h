@@ -35,6 +35,9 @@ int RunStepInstruction(bool over);
 void RunStepLoop(uint32_t count, uint16_t unit, bool quiet);
 // Runs until a stop that stands (pass counts restart the program).
 void RunUntilStop();
+// Runs to the address (through the break point there, or a board break of
+// its own) and reports the stop.
+void RunToAddress(uint32_t address);
 int RunCheckStop();
 
 // Stop detection. RunPollStop: 1 when the program has stopped (a served

@@ -15,8 +15,10 @@
 
 #include "engine/command_pane.h"
 #include "engine/coroutine_link.h"
+#include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
+#include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/textscreen.h"
@@ -24,6 +26,8 @@
 #include "engine/window_side.h"
 #include "execution/code_find.h"
 #include "execution/code_symbols.h"
+#include "execution/code_view.h"
+#include "execution/code_view_commands.h"
 #include "execution/module_choice.h"
 #include "execution/pane_lines.h"
 #include "platform/host.h"
@@ -341,9 +345,11 @@ private:
         EngCallBracketed([&] {
             ConLayoutPanes(kWindowKindCommand);
             ConRedrawCommandPane(1);
+            ConRedrawEditedLine();
             // Rows that changed panes must not keep the other pane's text; the code
-            // pane has no view of its own to redraw yet.
+            // view then fills its new height again (nothing before the first show).
             for (uint16_t r = 1; r <= layout.codeRows; ++r) ConClearToEol(0, r);
+            ConRedrawCode();
         });
         painter_.Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(columns));
         RepaintAll();
@@ -414,10 +420,15 @@ private:
     // The caret stands where the engine's output goes in the command pane.
     void PlaceCaret() {
         const TextScreen& s = g_textScreen;
-        if (s.currentViewport == kViewportCommand) {
-            painter_.PlaceCursor(s.column, s.row);
-        } else {
+        if (s.currentViewport != kViewportCommand) {
             painter_.PlaceCursor(-1, -1);
+        } else if (g_codeCursorMode && g_codeView.mode != kCodeNothing) {
+            // In code-cursor mode the caret stands at the code pane's cursor:
+            // its text column, or in disassembly the field it has chosen.
+            const bool source = g_codeView.mode == kCodeSource;
+            painter_.PlaceCursor(source ? g_codeView.cursorColumn : g_disCursorColumn, g_codeView.cursorRow);
+        } else {
+            painter_.PlaceCursor(s.column, s.row);
         }
     }
 

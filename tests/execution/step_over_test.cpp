@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         // return already, in the callee its first pass.
         StepCase{"calls-O0", ".calls.c:20", "BP 3E00074", "P", nullptr, 0, 0x03E00074, "factorial(n=2)"},
         StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18", "P", "calls.c", 18, 0, "factorial(n=A)"},
+        // One still counting its passes lets P run over the call (ten hits
+        // of twenty), and stops it at the hit it counts down to.
+        StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,20", "P", "calls.c", 192, 0, "main()"},
+        StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,3", "P", "calls.c", 18, 0, "factorial(n=8)"},
         // A call through a function pointer: GDB's step in apply enters twice.
         StepCase{"calls-O0", ".calls.c:105", "", "P", "calls.c", 106, 0, "apply(f=*03E00400,x=5)"},
         StepCase{"calls-O0", ".calls.c:105", "", "T", "calls.c", 97, 0, "twice(x=5)"},
