@@ -49,6 +49,10 @@ extern uint16_t g_readingCommand;
 // Nonzero while the line editor reads a line (a command line or a command's
 // own prompt); a face that types whole lines feeds the next one only then.
 extern uint16_t g_editingLine;
+// Nonzero while a command waits for the answer to its question (a key such as
+// Y or N, not a page prompt's "go on"); a face that types whole lines answers
+// it with the next line's first character.
+extern uint16_t g_askingQuestion;
 // Prompt character, '>' by default (`PRMPT`).
 extern uint16_t g_promptChar;
 // Set while a macro-language statement runs.

@@ -11,6 +11,7 @@ uint16_t g_helpTopic = 0;
 uint16_t g_commandRunning = 0;
 uint16_t g_readingCommand = 0;
 uint16_t g_editingLine = 0;
+uint16_t g_askingQuestion = 0;
 uint16_t g_promptChar = '>';
 uint8_t g_statementRunning = 0;
 uint8_t g_lastConsoleChar = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/scoped_word.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -190,7 +191,10 @@ void LdLoadCommand() {
             ConPuts(g_ldLastName.data());
             ConPutc(kHighlightOff);
             ConPuts("\nSure ? (Y/N) ");
-            const int key = ConGetKey();
+            const int key = [] {
+                ScopedWord<uint16_t> asking(g_askingQuestion, 1);
+                return ConGetKey();
+            }();
             ConPutc(key);
             if (key != 'Y' && key != 'y') return;
         }

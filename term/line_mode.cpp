@@ -135,13 +135,20 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
             // The module named on the command line is loaded first, as if typed.
             if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
             // The line editor reads a line: a command, or a command's own prompt.
-            if (keys_.empty() && g_editingLine) return Wanted::kLine;
+            if (keys_.empty() && (g_editingLine || g_askingQuestion)) return Wanted::kLine;
             if (keys_.empty()) {
                 // A command waits for a key of its own (a page prompt): go on.
                 g_engineKeyInput.ascii = '\r';
             } else {
                 g_engineKeyInput.ascii = keys_.front();
                 keys_.pop_front();
+                // A question's answer is the first character of its line; the
+                // rest of that line is not typed at the next prompt.
+                while (g_askingQuestion && g_engineKeyInput.ascii != '\r' && !keys_.empty()) {
+                    const bool lineEnd = keys_.front() == '\r';
+                    keys_.pop_front();
+                    if (lineEnd) break;
+                }
             }
             waiting_ = false;
         } else if (running_ && free) {

@@ -44,4 +44,21 @@ TEST(CliLoad, TheModuleOfTheCommandLineIsLoadedAtStart) {
     EXPECT_EQ(ResultWord(Session::Text(s.Type("DB _result"))), 5550292);
 }
 
+// L alone asks before loading the last module again: the next line is the
+// answer, and what else it holds is not run as a command.
+TEST(CliLoad, TheNextLineAnswersTheQuestionOfAPlainLoad) {
+    Session s;
+    s.Type("L " + FixturePath("demo-O0"));
+    s.Type("BP main");
+    s.Type("L");
+    const std::string yes = Session::Text(s.Type("Yes, BP 3E00000"));
+    EXPECT_NE(yes.find("Load "), std::string::npos) << yes;
+    EXPECT_EQ(Session::Text(s.Type("BL")).find("3E00000"), std::string::npos);
+    s.Type("L");
+    const std::string no = Session::Text(s.Type("n"));
+    EXPECT_EQ(no.find("Load "), std::string::npos) << no;
+    // At the end of input the question is given up like the rest.
+    s.Type("L");
+}
+
 }  // namespace
