@@ -1,8 +1,10 @@
 // The full-screen face as a developer uses it through a day's debugging:
 // what the panes show after the terminal changes its size and after the
 // run and step keys.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -131,7 +133,12 @@ TEST_F(FaceUse, AHalfTypedCommandSurvivesAResize) {
     Keys("'BP lev'");
     WaitFor(">BP lev");
     Resize(80, 24);
+    // The old screen may still be shown for a moment: wait for the new layout.
     std::string screen = WaitFor(">BP lev\n");
+    for (int i = 0; i < 100 && RowOf(screen, ">BP lev\n") != 22; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        screen = Screen();
+    }
     EXPECT_EQ(RowOf(screen, ">BP lev\n"), 22) << screen;
     WaitCaret("7 22");
     Keys("'el7' Enter 'BP' Enter");
