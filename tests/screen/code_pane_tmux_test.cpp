@@ -1,37 +1,14 @@
 // The code pane as a user at a terminal sees it: a program loaded, a stop at
 // main in its source with the PC row marked, a line step, the disassembly with
 // labels and source rows, paging back to the same top, Japanese comments.
-#include <sstream>
 #include <vector>
 
 #include "support/tmux_session.h"
 
 namespace {
 
-const std::string kData = VELDRAN_TEST_DATA;
-
 class CodePane : public TmuxSession {
 protected:
-    // veldran-cli on the simulated board, sources found through VDSRC.
-    void StartDebugger() {
-        EnterOwnDirectory();
-        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
-        WaitFor("Version");
-    }
-    void StopAtMain(const std::string& program) {
-        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
-        Keys("'BP main' Enter");
-        Keys("'G' Enter");
-        // The load already shows main's source: wait for the stop itself.
-        WaitFor("No.= 1");
-    }
-    static std::vector<std::string> Lines(const std::string& screen) {
-        std::vector<std::string> lines;
-        std::istringstream in(screen);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
     // The rows that carry the PC row's colours (its inverted background).
     std::vector<int> PcRows() {
         const std::vector<std::string> coloured = Lines(ColouredScreen());
@@ -45,7 +22,7 @@ protected:
 
 TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging) {
     StartDebugger();
-    StopAtMain("demo-O0.elf");
+    StopAt("demo-O0.elf", "main");
     std::string screen = WaitFor("0111|{");
     const int pcRow = RowOf(screen, "0111|{");
     EXPECT_EQ(PcRows(), std::vector<int>{pcRow}) << ColouredScreen();
@@ -80,7 +57,7 @@ TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging) {
 
 TEST_F(CodePane, JapaneseCommentsShowInUtf8) {
     StartDebugger();
-    StopAtMain("sjis-O0.elf");
+    StopAt("sjis-O0.elf", "main");
     WaitFor("0051|{");
     Keys("Home");
     // Page back through the file: every page seen is kept, and both comments

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/cli_board.h"
 
@@ -80,6 +82,29 @@ protected:
         dir_ = dir;
         StartBoard();
         Keys("'cd " + dir_ + "' Enter");
+    }
+
+    // veldran-cli on the simulated board in its own directory, the fixtures'
+    // sources found through VDSRC.
+    void StartDebugger() {
+        EnterOwnDirectory();
+        Keys("'export VDSRC=" + std::string(VELDRAN_TEST_DATA) + "/sim/src' Enter");
+        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        WaitFor("Version");
+    }
+    // A fixture program loaded and run to a break point at `where`. The load
+    // already shows main's source: the wait is for the stop itself.
+    void StopAt(const std::string& program, const std::string& where) {
+        Keys("'L " + std::string(VELDRAN_TEST_DATA) + "/sim/build/" + program + "' Enter");
+        Keys("'BP " + where + "' Enter");
+        Keys("'G' Enter");
+        WaitFor("No.= 1");
+    }
+    static std::vector<std::string> Lines(const std::string& screen) {
+        std::vector<std::string> lines;
+        std::istringstream in(screen);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
     }
 
     std::string tmux_;

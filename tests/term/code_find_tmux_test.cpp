@@ -2,35 +2,14 @@
 // terminal does it: a word found in the source pane and again, one found in
 // the command pane's scroll-back, a text that is nowhere, and a module chosen
 // from the list over the code pane.
-#include <sstream>
 #include <vector>
 
 #include "support/tmux_session.h"
 
 namespace {
 
-const std::string kData = VELDRAN_TEST_DATA;
-
 class CodeFind : public TmuxSession {
 protected:
-    void StartDebugger() {
-        EnterOwnDirectory();
-        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
-        WaitFor("Version");
-    }
-    void StopAtMain(const std::string& program) {
-        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
-        Keys("'BP main' Enter");
-        Keys("'G' Enter");
-        WaitFor("No.= 1");
-    }
-    static std::vector<std::string> Lines(const std::string& screen) {
-        std::vector<std::string> lines;
-        std::istringstream in(screen);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
     // The match mark's colours (attribute 32: the mark colour behind the text)
     // stand right before `word` on the row that shows `rowText`.
     bool Marked(const std::string& rowText, const std::string& word) {
@@ -57,7 +36,7 @@ protected:
 
 TEST_F(CodeFind, AWordInTheSourcePaneAgainAndATextThatIsNowhere) {
     StartDebugger();
-    StopAtMain("demo-O0.elf");
+    StopAt("demo-O0.elf", "main");
     WaitFor("0111|{");
     // Home: the keys act on the code pane; F4 asks for the text.
     Keys("Home F4");
@@ -121,7 +100,7 @@ TEST_F(CodeFind, TextInTheCommandPaneFromTheBottomUp) {
 
 TEST_F(CodeFind, AModuleChosenFromTheList) {
     StartDebugger();
-    StopAtMain("multi-O0.elf");
+    StopAt("multi-O0.elf", "main");
     WaitFor("0027|    int r = 0;");
     Keys("F1");
     std::string screen = WaitFor(" Source module");

@@ -10,19 +10,11 @@
 
 namespace {
 
-const std::string kData = VELDRAN_TEST_DATA;
-
 class FaceUse : public TmuxSession {
 protected:
     void StartAt(const std::string& program, const std::string& where) {
-        EnterOwnDirectory();
-        Keys("'export VDSRC=" + kData + "/sim/src' Enter");
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
-        WaitFor("Version");
-        Keys("'L " + kData + "/sim/build/" + program + "' Enter");
-        Keys("'BP " + where + "' Enter");
-        Keys("'G' Enter");
-        WaitFor("No.= 1");
+        StartDebugger();
+        StopAt(program, where);
     }
     // The terminal cursor as "column row".
     std::string Caret() {
