@@ -109,10 +109,12 @@ int EngAddWatch(int source, const char* text) {
         text = g_commandCursor;
     }
     if (source == kWatchFromCommand && *text != '?') {
-        if (g_watchMemory.parse == nullptr || !g_watchMemory.parse(entry)) {
-            Report(source, g_watchMemory.parse == nullptr ? kMsgCannotSetWatch : kMsgDataError);
+        if (g_watchMemory.parse == nullptr) {
+            Report(source, kMsgCannotSetWatch);
             return 1;
         }
+        // The dump's argument scanner has said what was wrong.
+        if (!g_watchMemory.parse(entry)) return 1;
     } else {
         expression = ExpressionText(source == kWatchFromCommand ? text + 1 : text);
         TypedValue value;

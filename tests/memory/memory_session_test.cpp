@@ -60,6 +60,8 @@ TEST(MemorySession, MemoryWatchesKeepTheFirstLetterOfTheirAddress) {
     EXPECT_EQ(watch(2).substr(0, 14), " 3| 0000d000  ");
     // sensors in the dump's unit W, eight values as a DW line without a count.
     EXPECT_EQ(watch(3).substr(0, 54), " 4| 03e005dc  7401 6d65 0070 0000  fffb 0000 0000 0000");
+    // A bad address is told once, by the dump's own scanner.
+    EXPECT_EQ(s.Type("W zzz"), (Lines{">W zzz", " アドレス指定が誤りです"}));
 }
 
 }  // namespace
