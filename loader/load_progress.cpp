@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/console.h"
+#include "engine/key_wait.h"
+#include "engine/keys.h"
 #include "engine/window_side.h"
 
 std::uint16_t g_ldProgressMode = 0;
@@ -41,8 +43,12 @@ void LdProgressSetTotal(std::uint64_t total) {
 void LdProgressAdvance(std::uint64_t bytes) {
     g_done += bytes;
     if (g_total != 0) GuiProgressStep(static_cast<std::uint16_t>(std::min<std::uint64_t>(g_done * 100 / g_total, 100)));
-    // The key poll yields at most every 100 ms, so the face stays live.
-    if (ConBreakRequested()) g_cancelled = true;
+    // The key poll yields at most every 100 ms, so the face stays live. Only
+    // ESC or Ctrl-C is taken: a key typed for the next command waits for it.
+    if (IsStopKey(ConPeekKey())) {
+        ConPollKey();
+        g_cancelled = true;
+    }
 }
 
 bool LdProgressCancelled() { return g_cancelled; }

@@ -229,6 +229,21 @@ TEST_F(LoadCancel, EscDuringTheDownloadCancelsWithoutAnError) {
     EXPECT_EQ(g_syscEntry, 0u);
 }
 
+// A key typed during the load for the next command is neither a cancel nor
+// lost: it still waits when the load is done.
+TEST_F(LoadCancel, AKeyTypedAheadWaitsForTheNextCommand) {
+    WindowSide side;
+    side.loadStep = [](std::uint16_t percent) {
+        if (percent > 0 && g_keyChar == 0) g_keyChar = 'B';
+    };
+    EngInstallWindowSide(std::move(side));
+    Load("demo-O0");
+    EXPECT_EQ(g_ldLoadError, 0u);
+    EXPECT_NE(SymPublicCount(), 0u);
+    EXPECT_EQ(g_keyChar, 'B');
+    g_keyChar = 0;
+}
+
 }  // namespace
 
 namespace {
