@@ -99,6 +99,14 @@ bool StartOnBoard(bool step) {
     return false;
 }
 
+// Takes a break the debugger set for itself off the board; an error of the
+// run it served stays the one reported.
+void RemoveOwnBoardBreak(uint32_t address) {
+    const int16_t kept = g_engineError;
+    BrkRemoveFromBoard(address);
+    g_engineError = kept;
+}
+
 // The temporary break of G: a board break at the address unless an enabled
 // user break point already holds it there, and a record in the sixteenth slot.
 struct TemporaryBreak {
@@ -122,11 +130,7 @@ TemporaryBreak SetTemporaryBreak(uint32_t address) {
 void RemoveTemporaryBreak(const TemporaryBreak& temp) {
     if (!temp.set) return;
     BrkRemoveRecord(g_breaks.count);
-    if (temp.ownBoardBreak) {
-        const int16_t kept = g_engineError;
-        BrkRemoveFromBoard(temp.address);
-        g_engineError = kept;
-    }
+    if (temp.ownBoardBreak) RemoveOwnBoardBreak(temp.address);
 }
 
 // Cuts ",/C" and ",/W" (either order, any case) from the end of the command
@@ -254,10 +258,7 @@ void RunToAddress(uint32_t address) {
             bool own;
             uint32_t address;
             ~Cleanup() {
-                if (!own) return;
-                const int16_t kept = g_engineError;
-                BrkRemoveFromBoard(address);
-                g_engineError = kept;
+                if (own) RemoveOwnBoardBreak(address);
             }
         } cleanup{ownBreak, address};
         RunUntilStop();
@@ -349,11 +350,7 @@ int RunStepInstruction(bool over) {
             const int i = BrkFind(Pc());
             if (i < 0 || g_breaks.record[i].state != kBreakEnabled || BrkCountPass(g_breaks.record[i])) break;
         }
-        if (ownBreak) {
-            const int16_t kept = g_engineError;
-            BrkRemoveFromBoard(back.address);
-            g_engineError = kept;
-        }
+        if (ownBreak) RemoveOwnBoardBreak(back.address);
     } else {
         RunGo(kModeStep);
     }
