@@ -46,10 +46,11 @@ protected:
     std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
     // The screen with its colours as escape sequences.
     std::string ColouredScreen() { return Shell(tmux_ + " capture-pane -p -e -t face"); }
-    // Waits until the screen holds `text`; returns the screen.
+    // Waits until the screen holds `text`; returns the screen. The wait is
+    // long because a loaded machine runs many of these sessions at once.
     std::string WaitFor(const std::string& text) {
         std::string screen;
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 300; ++i) {
             screen = Screen();
             if (screen.find(text) != std::string::npos) return screen;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -48,6 +48,8 @@ TEST_F(FaceUse, TheCodePaneShowsItsViewAgainAfterAResize) {
     WaitFor("0032|{");
     // The code cursor well down the pane, so that a smaller pane must take it in.
     Keys("Home Down Down Down Down Down Down Down Down Down Down Down");
+    // The keys first: a resize that overtakes them moves the cursor in the small pane.
+    WaitCaret("5 10");
     Resize(90, 20);
     std::string screen = WaitFor("0032|{");
     EXPECT_TRUE(CodeRowsFilled(screen)) << screen;
