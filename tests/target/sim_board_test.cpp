@@ -362,4 +362,24 @@ TEST_F(SimBoard, StopWhereNoTrapWasIsAnException) {
     EXPECT_EQ(Status(), kStopException);
 }
 
+TEST_F(SimBoard, NoiseOnTheLineDoesNotHideTheStopByte) {
+    // A byte of noise every millisecond while the program runs: one poll after
+    // the stop finds it, however much noise came before.
+    v850sim::FaultPlan plan;
+    plan.junk_byte = 0x55;
+    plan.junk_period_ms = 1;
+    Start(plan);
+    ASSERT_EQ(Open(), 0);
+    Code({0x0585});
+    Reg(kSlotPc, kCode);
+    EXPECT_EQ(NbxRun(1), 0);
+    clock.SleepMs(50);
+    EXPECT_EQ(NbxBreak(1), 0);
+    clock.SleepMs(5);
+    uint16_t info = kInfoRunning;
+    EXPECT_EQ(NbxInfo(1, info), 0);
+    EXPECT_EQ(info, kInfoStopped);
+    EXPECT_EQ(Reg(kSlotPc), kCode);
+}
+
 }  // namespace
