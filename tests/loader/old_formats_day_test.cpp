@@ -26,9 +26,16 @@
 
 namespace {
 
-enum class Format { kCoff, kVdebug, kDwarf1 };
+// DWARF 1 as read by default, with -XG through its source tables, and with -XCW.
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments };
 
-const char* FormatName(Format f) { return f == Format::kCoff ? "Coff" : f == Format::kVdebug ? "Vdebug" : "Dwarf1"; }
+struct FormatFacts {
+    const char* name;
+    const char* option;
+};
+constexpr FormatFacts kFormats[] = {
+    {"Coff", ""}, {"Vdebug", " -XN"}, {"Dwarf1", ""}, {"Dwarf1Tables", " -XG"}, {"Dwarf1Segments", " -XCW"}};
+const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
 
 struct Function {
     std::string file;
@@ -59,7 +66,11 @@ Program Read(const std::string& program, Format format) {
             ElfWithSections(WithoutDwarf2(elf), {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
     } else {
         const Dwarf1Writer w = Dwarf1FromDatabase().Build();
-        p.file = ElfWithSections(WithoutDwarf2(elf), {{".debug", w.debug}, {".line", w.line}});
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sections = {{".debug", w.debug},
+                                                                                   {".line", w.line}};
+        if (format == Format::kDwarf1Tables)
+            sections.insert(sections.end(), {{".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
+        p.file = ElfWithSections(WithoutDwarf2(elf), sections);
     }
     p.snapshot = Take();
     std::string file;
@@ -184,7 +195,7 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     }
     std::vector<Answer> read;
     {
-        Session s(sources + (format == Format::kVdebug ? " -XN" : ""));
+        Session s(sources + Facts(format).option);
         const std::string path = (s.Dir() / (program + (format == Format::kCoff ? ".out" : ".elf"))).string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
@@ -194,7 +205,9 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     // and .vdebug frame variables are counted from the frame pointer alone.
     std::set<std::string> unsaid = {"? g_llong", "? g_ullong"};
     if (format == Format::kCoff) unsaid.insert("? g_bool");
-    if (format != Format::kDwarf1) {
+    // With -XCW a unit's static functions are public symbols too.
+    if (format == Format::kDwarf1Segments) unsaid.insert("X");
+    if (format == Format::kCoff || format == Format::kVdebug) {
         for (const auto& name : p.registerRelative) unsaid.insert("? " + name);
     }
     // Optimised code revisits lines and runs code of the header it includes;
@@ -210,12 +223,18 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const char* program : {"calls-O0", "calls-O2", "calls-O0-nonstrict", "calls-O2-nonstrict", "demo-O0",
-                                "demo-O2", "demo-O2-split", "multi-O0", "multi-O2", "types-O0", "types-O2"}) {
-        for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1}) {
+                                "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
+                                "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
+        for (const Format f :
+             {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables, Format::kDwarf1Segments}) {
             // COFF counts a function's lines from its first one: optimised
             // code that runs lines from above it (inlined callees) loses them,
             // and the steps go elsewhere.
             if (f == Format::kCoff && std::string(program).find("-O2") != std::string::npos) continue;
+            // With -XCW the second static function of one name (multi_b's
+            // transform, called at -O0) finds the first one's public symbol
+            // and stays without a name.
+            if (f == Format::kDwarf1Segments && std::string(program) == "multi-O0") continue;
             cases.emplace_back(program, f);
         }
     }
@@ -223,7 +242,7 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OldFormatDay, ::testing::ValuesIn(Cases()), [](const auto& param) {
-    std::string name = std::get<0>(param.param) + FormatName(std::get<1>(param.param));
+    std::string name = std::get<0>(param.param) + Facts(std::get<1>(param.param)).name;
     std::erase(name, '-');
     return name;
 });
