@@ -41,7 +41,7 @@ struct Function {
     std::string file;
     std::uint32_t start, end;
     std::vector<std::uint32_t> lines;  // its own file's rows, by address
-    std::vector<std::string> locals;
+    std::vector<std::string> locals;   // and what a pointer points at, and where a variable in memory stands
 };
 
 // What the day needs of the reference load, and the program in the format.
@@ -85,7 +85,11 @@ Program Read(const std::string& program, Format format) {
         } else if (r.kind == kScopeEnd && depth > 0) {
             --depth;
         } else if (depth > 0 && ScopeIsVariable(r.kind)) {
-            p.functions.back().locals.push_back(HandleText(r.name));
+            const std::string name = HandleText(r.name);
+            p.functions.back().locals.push_back(name);
+            if (SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindPointer)
+                p.functions.back().locals.push_back("*" + name);
+            if (r.kind != kScopeRegister) p.functions.back().locals.push_back("&" + name);
             if (r.kind == kScopeFrame && r.base != 0) p.registerRelative.insert(HandleText(r.name));
         }
     }
@@ -116,8 +120,9 @@ std::string CodePane() {
     return pane;
 }
 
-// `steps`: line steps, steps over calls and runs to the caller too.
-std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps) {
+// `steps`: line steps, steps over calls and runs to the caller too; else
+// `firstLines`: break points on the first line of each function only.
+std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps, bool firstLines) {
     std::vector<Answer> answers;
     const auto type = [&](const std::string& line) {
         answers.push_back({line, Session::Text(s.Type(line))});
@@ -133,7 +138,7 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
     // The first line of every other function, the third row of the rest.
     for (std::size_t i = 0; i < p.functions.size() && i < 12; ++i) {
         const Function& f = p.functions[i];
-        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 ? 2 : 0]));
+        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
     }
     type("BP exit_loop");
     if (!p.globals.empty()) type("W " + p.globals.front());
@@ -179,6 +184,10 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     const auto& [program, format] = GetParam();
     const std::string sources = "-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src";
     const bool optimised = program.find("-O2") != std::string::npos;
+    // COFF counts a function's lines from its first one: optimised code that
+    // runs lines from above it (inlined callees) loses them, so its day stops
+    // at the functions' first lines and does not step.
+    const bool coffOptimised = optimised && format == Format::kCoff;
     Program p;
     bool steps = true;
     std::vector<Answer> reference;
@@ -190,8 +199,8 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
         // through them; the older formats give a unit's lines one file, so
         // their line steps go on to the next line of the program's own file.
         const bool headerLines = p.snapshot.lines != p.snapshot.fileLines;
-        steps = !(optimised && headerLines);
-        reference = Day(s, p, FixturePath(program), steps);
+        steps = !(optimised && headerLines) && !coffOptimised;
+        reference = Day(s, p, FixturePath(program), steps, coffOptimised);
     }
     std::vector<Answer> read;
     {
@@ -199,7 +208,7 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
         const std::string path = (s.Dir() / (program + (format == Format::kCoff ? ".out" : ".elf"))).string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
-        read = Day(s, p, path, steps);
+        read = Day(s, p, path, steps, coffOptimised);
     }
     // What the format cannot say: 8-byte integers; COFF has no _Bool; COFF
     // and .vdebug frame variables are counted from the frame pointer alone.
@@ -208,7 +217,7 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     // With -XCW a unit's static functions are public symbols too.
     if (format == Format::kDwarf1Segments) unsaid.insert("X");
     if (format == Format::kCoff || format == Format::kVdebug) {
-        for (const auto& name : p.registerRelative) unsaid.insert("? " + name);
+        for (const auto& name : p.registerRelative) unsaid.insert({"? " + name, "? &" + name, "? *" + name});
     }
     // Optimised code revisits lines and runs code of the header it includes;
     // the older formats give a unit's lines one file, and a line revisited
@@ -227,10 +236,6 @@ std::vector<Case> Cases() {
                                 "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
         for (const Format f :
              {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables, Format::kDwarf1Segments}) {
-            // COFF counts a function's lines from its first one: optimised
-            // code that runs lines from above it (inlined callees) loses them,
-            // and the steps go elsewhere.
-            if (f == Format::kCoff && std::string(program).find("-O2") != std::string::npos) continue;
             // With -XCW the second static function of one name (multi_b's
             // transform, called at -O0) finds the first one's public symbol
             // and stays without a name.
