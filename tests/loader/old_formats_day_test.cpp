@@ -17,6 +17,7 @@
 #include "execution/code_view.h"
 #include "execution/registers.h"
 #include "support/session.h"
+#include "symbols/watch_rows.h"
 #include "tests/loader/coff_from_database.h"
 #include "tests/loader/dwarf1_from_database.h"
 #include "tests/loader/elf_with_sections.h"
@@ -122,6 +123,18 @@ std::string CodePane() {
 
 // `steps`: line steps, steps over calls and runs to the caller too; else
 // `firstLines`: break points on the first line of each function only.
+// The watch window's rows, as line mode has no window to show them.
+std::string WatchRows() {
+    WatchBuildListRows();
+    std::string rows;
+    char buffer[kWatchLineBytes];
+    for (std::uint16_t i = 0; i < g_watchListRows.count; ++i) {
+        WatchListRowText(buffer, sizeof buffer, i);
+        rows += std::string(buffer) + "\n";
+    }
+    return rows;
+}
+
 std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps, bool firstLines) {
     std::vector<Answer> answers;
     const auto type = [&](const std::string& line) {
@@ -141,7 +154,9 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
         if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
     }
     type("BP exit_loop");
-    if (!p.globals.empty()) type("W " + p.globals.front());
+    // Expression watches: a memory watch names whichever symbol at its
+    // address came first.
+    for (std::size_t i = 0; i < p.globals.size() && i < 2; ++i) type("W ?" + p.globals[i]);
     std::uint32_t exitLoop = 0;
     SymLookupAddress("exit_loop", exitLoop);
     for (int stop = 0; stop < 14 && g_registers.display[kRegPcCell] != exitLoop; ++stop) {
@@ -156,6 +171,7 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
         }
         type("K");
         answers.push_back({"pane", CodePane()});
+        answers.push_back({"watch", WatchRows()});
         const std::uint32_t pc = g_registers.display[kRegPcCell];
         for (const Function& f : p.functions) {
             if (pc < f.start || pc >= f.end) continue;
