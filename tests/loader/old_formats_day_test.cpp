@@ -27,16 +27,22 @@
 
 namespace {
 
-// DWARF 1 as read by default, with -XG through its source tables, and with -XCW.
-enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments };
+// DWARF 1 as read by default, with -XG through its source tables, and with
+// -XCW; COFF by default and with -XG.
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps };
 
 struct FormatFacts {
     const char* name;
     const char* option;
 };
-constexpr FormatFacts kFormats[] = {
-    {"Coff", ""}, {"Vdebug", " -XN"}, {"Dwarf1", ""}, {"Dwarf1Tables", " -XG"}, {"Dwarf1Segments", " -XCW"}};
+constexpr FormatFacts kFormats[] = {{"Coff", ""},
+                                    {"Vdebug", " -XN"},
+                                    {"Dwarf1", ""},
+                                    {"Dwarf1Tables", " -XG"},
+                                    {"Dwarf1Segments", " -XCW"},
+                                    {"CoffLoadMaps", " -XG"}};
 const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
+bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps; }
 
 struct Function {
     std::string file;
@@ -59,7 +65,7 @@ std::string Bare(std::string name) { return name.starts_with("_") ? name.substr(
 Program Read(const std::string& program, Format format) {
     Program p;
     const auto elf = ReadFixture(program);
-    if (format == Format::kCoff) {
+    if (IsCoff(format)) {
         p.file = CoffFromDatabase().Build(elf);
     } else if (format == Format::kVdebug) {
         const VdebugWriter v = VdebugFromDatabase().Build();
@@ -203,7 +209,7 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     // COFF counts a function's lines from its first one: optimised code that
     // runs lines from above it (inlined callees) loses them, so its day stops
     // at the functions' first lines and does not step.
-    const bool coffOptimised = optimised && format == Format::kCoff;
+    const bool coffOptimised = optimised && IsCoff(format);
     Program p;
     bool steps = true;
     std::vector<Answer> reference;
@@ -221,7 +227,7 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     std::vector<Answer> read;
     {
         Session s(sources + Facts(format).option);
-        const std::string path = (s.Dir() / (program + (format == Format::kCoff ? ".out" : ".elf"))).string();
+        const std::string path = (s.Dir() / (program + (IsCoff(format) ? ".out" : ".elf"))).string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
         read = Day(s, p, path, steps, coffOptimised);
@@ -229,10 +235,10 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     // What the format cannot say: 8-byte integers; COFF has no _Bool; COFF
     // and .vdebug frame variables are counted from the frame pointer alone.
     std::set<std::string> unsaid = {"? g_llong", "? g_ullong"};
-    if (format == Format::kCoff) unsaid.insert("? g_bool");
+    if (IsCoff(format)) unsaid.insert("? g_bool");
     // With -XCW a unit's static functions are public symbols too.
     if (format == Format::kDwarf1Segments) unsaid.insert("X");
-    if (format == Format::kCoff || format == Format::kVdebug) {
+    if (IsCoff(format) || format == Format::kVdebug) {
         for (const auto& name : p.registerRelative) unsaid.insert({"? " + name, "? &" + name, "? *" + name});
     }
     // Optimised code revisits lines and runs code of the header it includes;
@@ -250,8 +256,8 @@ std::vector<Case> Cases() {
     for (const char* program : {"calls-O0", "calls-O2", "calls-O0-nonstrict", "calls-O2-nonstrict", "demo-O0",
                                 "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
                                 "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
-        for (const Format f :
-             {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables, Format::kDwarf1Segments}) {
+        for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables,
+                               Format::kDwarf1Segments, Format::kCoffLoadMaps}) {
             // With -XCW the second static function of one name (multi_b's
             // transform, called at -O0) finds the first one's public symbol
             // and stays without a name.
