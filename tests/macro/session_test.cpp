@@ -302,6 +302,47 @@ TEST(MacroSession, ACommandFileIsTheOnlyInputUntilItEnds) {
     EXPECT_LT(two, typed);
 }
 
+// Each file's lines run as lines of their own: the last one even without its
+// line end, and a line longer than the editor takes only as far as it takes,
+// never its rest as a further command. The typed line behind the file runs
+// on its own too.
+TEST(MacroSession, ACommandFileRunsEachOfItsLinesAndNothingElse) {
+    const std::string full = "* " + std::string(253, 'y');  // the editor's 255 characters
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> printed;  // in this order
+        const char* never;                 // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"last line without LF", "PF '<one>'\nPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"last line without CR LF", "PF '<one>'\r\nPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"CR line ends", "PF '<one>'\rPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"Ctrl-Z behind the last line", "PF '<last>'\x1A", {"<last>", "<typed>"}, nullptr},
+        {"rest of an over-long line", full + "PF '<rest>'\nPF '<next>'\n", {"<next>", "<typed>"}, "<rest>"},
+        {"double-byte character over the limit",
+         full.substr(0, 254) + "\x95\x5CPF '<rest>'\nPF '<next>'\n",
+         {"<next>", "<typed>"},
+         "<rest>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConfiguredDirectory configured;
+        WriteFile(configured.Path() / "c.cmd", c.file);
+        const CliRun run = RunCli(configured, "<c.cmd\nPF '<typed>'\nEXIT\n");
+        ASSERT_EQ(run.status, 0);
+        std::size_t at = 0;
+        for (const std::string& text : c.printed) {
+            // The text as PF prints it: at the start of a line of its own.
+            at = run.out.find("\n" + text + "\n", at);
+            ASSERT_NE(at, std::string::npos) << text << "\n" << run.out;
+        }
+        if (c.never != nullptr) {
+            EXPECT_EQ(run.out.find(c.never), std::string::npos) << run.out;
+        }
+    }
+}
+
 TEST(MacroSession, AnAbandonedCommandLeavesItsErrorInErr) {
     const ConfiguredDirectory configured;
     // The unknown command is abandoned with its error; H shows __ERR__, which
