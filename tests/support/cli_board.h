@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/configured_directory.h"
 
 struct CliRun {
@@ -45,9 +46,7 @@ public:
             execv(sim.c_str(), const_cast<char* const*>(args.data()));
             _exit(127);
         }
-        for (int i = 0; i < 500 && !std::filesystem::exists(path_); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitWhileRunning(pid_, [this] { return std::filesystem::exists(path_); });
     }
     ~PtyBoard() { Kill(); }
     // Kills the board program (a board that dies); the link goes when it ends.
