@@ -1,5 +1,7 @@
 #include "engine/key_journal.h"
 
+#include <fcntl.h>
+
 #include <array>
 
 #include "engine/coroutine.h"
@@ -100,7 +102,10 @@ int PlaybackStep() {
 void ConOpenKeyJournal(const std::string& file, bool record) {
     ConCloseKeyJournal();
     if (file.empty()) return;
-    const int handle = record ? HostCreateFile(file.c_str()) : HostOpenFile(file.c_str(), kOpenRead);
+    // The journal is created new: an existing file is never overwritten (a
+    // program named after -LOG, meant as the load module, would be lost).
+    const int handle =
+        record ? HostOpenWithFlags(file.c_str(), O_RDWR | O_CREAT | O_EXCL) : HostOpenFile(file.c_str(), kOpenRead);
     if (handle < 0 || handle >= 0x7FFF) {
         if (handle >= 0) HostCloseFile(handle);
         return;
