@@ -81,6 +81,7 @@ Program Read(const std::string& program, Format format) {
     }
     p.snapshot = Take();
     std::string file;
+    std::vector<std::string> statics;
     int depth = 0;
     for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
         const UnpackedScope r = Unpacked(*SymScopeRecord(i));
@@ -98,6 +99,9 @@ Program Read(const std::string& program, Format format) {
                 p.functions.back().locals.push_back("*" + name);
             if (r.kind != kScopeRegister) p.functions.back().locals.push_back("&" + name);
             if (r.kind == kScopeFrame && r.base != 0) p.registerRelative.insert(HandleText(r.name));
+        } else if (depth == 0 && r.kind == kScopeStatic &&
+                   SymTypeString(ValResolveTypedef(r.type)).Kind() != kTypeKindFunction) {
+            statics.push_back(HandleText(r.name));
         }
     }
     for (std::uint32_t i = 0; i < SymPublicCount(); ++i) {
@@ -105,6 +109,8 @@ Program Read(const std::string& program, Format format) {
         if (r.type != 0 && SymTypeString(ValResolveTypedef(r.type)).Kind() != kTypeKindFunction)
             p.globals.push_back(Bare(std::string(SymPublicName(r))));
     }
+    // A file's static variables, seen from wherever the program stops first.
+    p.globals.insert(p.globals.end(), statics.begin(), statics.end());
     return p;
 }
 
@@ -176,6 +182,10 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
             break;
         }
         type("K");
+        // A file's statics are seen from inside the file only.
+        if (stop == 0) {
+            for (const auto& g : p.globals) type("? " + g);
+        }
         answers.push_back({"pane", CodePane()});
         answers.push_back({"watch", WatchRows()});
         const std::uint32_t pc = g_registers.display[kRegPcCell];
