@@ -29,7 +29,7 @@ namespace {
 
 // DWARF 1 as read by default, with -XG through its source tables, and with
 // -XCW; COFF by default and with -XG.
-enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps };
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps, kDwarf1TablesX };
 
 struct FormatFacts {
     const char* name;
@@ -40,7 +40,8 @@ constexpr FormatFacts kFormats[] = {{"Coff", ""},
                                     {"Dwarf1", ""},
                                     {"Dwarf1Tables", " -XG"},
                                     {"Dwarf1Segments", " -XCW"},
-                                    {"CoffLoadMaps", " -XG"}};
+                                    {"CoffLoadMaps", " -XG"},
+                                    {"Dwarf1TablesX", " -XGX"}};
 const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
 bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps; }
 
@@ -75,7 +76,7 @@ Program Read(const std::string& program, Format format) {
         const Dwarf1Writer w = Dwarf1FromDatabase().Build();
         std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sections = {{".debug", w.debug},
                                                                                    {".line", w.line}};
-        if (format == Format::kDwarf1Tables)
+        if (format == Format::kDwarf1Tables || format == Format::kDwarf1TablesX)
             sections.insert(sections.end(), {{".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
         p.file = ElfWithSections(WithoutDwarf2(elf), sections);
     }
@@ -267,7 +268,7 @@ std::vector<Case> Cases() {
                                 "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
                                 "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
         for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables,
-                               Format::kDwarf1Segments, Format::kCoffLoadMaps}) {
+                               Format::kDwarf1Segments, Format::kCoffLoadMaps, Format::kDwarf1TablesX}) {
             // With -XCW the second static function of one name (multi_b's
             // transform, called at -O0) finds the first one's public symbol
             // and stays without a name.
