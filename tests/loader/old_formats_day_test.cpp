@@ -1,9 +1,9 @@
 // A day's debugging of every fixture program with debug information, loaded
 // from each older format (written from its DWARF 2 load): break points on the
 // source lines of every function, runs to them, backtraces, the code pane,
-// line steps, steps over calls, runs back to the caller, values of globals and
-// locals, a watch. Each answer must be the one the DWARF 2 load gives, except
-// what the format cannot say.
+// line steps, steps over calls, runs back to the caller, values of globals,
+// file statics and locals, two watches. Each answer must be the one the DWARF 2
+// load gives, except what the format cannot say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,8 @@
 
 namespace {
 
-// DWARF 1 as read by default, with -XG through its source tables, and with
-// -XCW; COFF by default and with -XG.
+// DWARF 1 as read by default, through its source tables with -XG and -XGX,
+// and with -XCW; COFF by default and with -XG.
 enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps, kDwarf1TablesX };
 
 struct FormatFacts {
