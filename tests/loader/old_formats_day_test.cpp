@@ -48,6 +48,7 @@ bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps;
 struct Function {
     std::string file;
     std::uint32_t start, end;
+    std::string name;                  // its public name, when it has one
     std::vector<std::uint32_t> lines;  // its own file's rows, by address
     std::vector<std::string> locals;   // and what a pointer points at, and where a variable in memory stands
 };
@@ -88,7 +89,10 @@ Program Read(const std::string& program, Format format) {
         const UnpackedScope r = Unpacked(*SymScopeRecord(i));
         if (r.kind == kScopeFile) file = HandleText(r.name);
         if (r.kind == kScopeBlock && depth++ == 0) {
-            p.functions.push_back({file, r.address, r.address + r.size, {}, {}});
+            const std::uint32_t rank = SymFindAtOrBelow(r.address);
+            const PublicSymbol* named = rank ? SymPublicByRank(rank - 1) : nullptr;
+            const std::string name = named && named->address == r.address ? std::string(SymPublicName(*named)) : "";
+            p.functions.push_back({file, r.address, r.address + r.size, name, {}, {}});
             for (const auto& [address, line] : LineRowsIn(r.address, r.address + r.size, file))
                 p.functions.back().lines.push_back(line);
         } else if (r.kind == kScopeEnd && depth > 0) {
@@ -161,10 +165,14 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
     std::sort(symbols.begin(), symbols.end());
     answers.push_back({"X", Session::Text(symbols)});
     for (const auto& g : p.globals) type("? " + g);
-    // The first line of every other function, the third row of the rest.
+    // Every third function by its public name, the others by their first
+    // line or their third row.
     for (std::size_t i = 0; i < p.functions.size() && i < 12; ++i) {
         const Function& f = p.functions[i];
-        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
+        if (i % 3 == 0 && !f.name.empty())
+            type("BP " + f.name);
+        else if (f.lines.size() > 2)
+            type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
     }
     type("BP exit_loop");
     // Expression watches: a memory watch names whichever symbol at its
