@@ -73,6 +73,37 @@ TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
     EXPECT_NE(outer.find(" 30 (0x1E)"), std::string::npos) << outer;
 }
 
+// Stopped on the last instructions of a function, which give its frame back
+// (the stack pointer raised, lp reloaded or about to be): the frame is read
+// from what the instructions up to the return do, so its callers stay found.
+TEST(StackWalk, AFunctionGivingItsFrameBackStillShowsItsCallers) {
+    struct Case {
+        const char* program;
+        const char* stop;  // a break point on an epilogue instruction
+        std::vector<std::string> frames;
+    };
+    const std::vector<std::string> factorials = {"main()",         "factorial(n=A)", "factorial(n=9)", "factorial(n=8)",
+                                                 "factorial(n=7)", "factorial(n=6)", "factorial(n=5)", "factorial(n=4)",
+                                                 "factorial(n=3)", "factorial(n=2)", "factorial(n=1)"};
+    const Case cases[] = {
+        // -O0, "jmp [lp]" after "add 12, sp": the innermost return, factorial(1).
+        {"calls-O0", "3E0008A", factorials},
+        // -O0, after "ld.w 8[sp], lp", before the stack is given back.
+        {"calls-O0", "3E00088", factorials},
+        // -O2, "dispose 0, {lp}, lp" after "add 12, sp".
+        {"demo-O2", "3E000B2", {"main()", "print_labelled(label=*03E0024F \"total=\",value=0)"}},
+        // -O2, "addi 80, sp, sp" done, "mov r22, r10" then DISPOSE ahead.
+        {"calls-O2", "3E002F2", {"main()", "fibonacci(n=1)", "fibonacci(n=3)"}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Type("L " + FixturePath(c.program));
+        s.Type(std::string("BP ") + c.stop);
+        s.Type("G");
+        EXPECT_EQ(Backtrace(s), c.frames) << c.program << " at " << c.stop;
+    }
+}
+
 TEST(StackWalk, PrepareFramesAreUnwoundWithoutTheirEpilogue) {
     Session s;
     StopAt(s, "calls-O2", "big_frame");
