@@ -1,11 +1,15 @@
 #include "engine/command_file.h"
 
+#include <utility>
+
 #include "engine/command_log.h"
 #include "engine/command_loop.h"
+#include "engine/line_editor.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 
 uint8_t g_commandFileOpen = 0;
@@ -14,6 +18,13 @@ namespace {
 
 int g_handle = -1;
 uint8_t g_lastByte = 0;
+// Characters given of the line being read: what a line holds beyond the
+// editor's limit is dropped, since the editor completes the line at its
+// limit and the rest would run as a command of its own.
+std::size_t g_lineLength = 0;
+bool g_trailNext = false;
+
+bool LineEnd(uint8_t b) { return b == '\r' || b == '\n'; }
 
 }  // namespace
 
@@ -34,6 +45,8 @@ void MacOpenCommandFile() {
     }
     g_commandFileOpen = 1;
     g_lastByte = 0;
+    g_lineLength = 0;
+    g_trailNext = false;
 }
 
 int MacReadCommandChar() {
@@ -45,12 +58,23 @@ int MacReadCommandChar() {
         if (b == 0) continue;
         const uint8_t previous = g_lastByte;
         g_lastByte = b;
-        if (b == '\n') {
-            if (previous == '\r') continue;
+        if (LineEnd(b)) {
+            g_lineLength = 0;
+            g_trailNext = false;
+            if (b == '\n' && previous == '\r') continue;
             return '\r';
         }
+        // A double-byte character that does not fit is dropped whole.
+        const bool lead = !std::exchange(g_trailNext, false) && Cp932IsLeadByte(b);
+        if (lead && g_lineLength + 2 > kEditLineMax) g_lineLength = kEditLineMax;
+        if (g_lineLength >= kEditLineMax) continue;
+        g_trailNext = lead;
+        ++g_lineLength;
         return b;
     }
+    const bool unfinished = g_handle >= 0 && g_lastByte != 0 && !LineEnd(g_lastByte);
     MacCloseCommandFile();
-    return 0;
+    // A last line without its line end is still a line of the file: it runs
+    // now, instead of waiting in the editor for what is typed next.
+    return unfinished ? '\r' : 0;
 }

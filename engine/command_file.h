@@ -12,5 +12,7 @@ extern uint8_t g_commandFileOpen;
 void MacOpenCommandFile();
 void MacCloseCommandFile();
 // The file's next character: a LF that does not follow a CR becomes CR, a LF
-// behind a CR is skipped; a Ctrl-Z or the end of the file closes it and gives 0.
+// behind a CR is skipped; characters of a line beyond the line editor's limit
+// are dropped; a Ctrl-Z or the end of the file closes it and gives 0, or a CR
+// first when the file's last line had no line end.
 int MacReadCommandChar();

@@ -118,7 +118,7 @@ int ConPollInputChar() {
     if (key == kKeyHold) {
         while ((key = ConGetKey()) == kKeyHold) {}
     }
-    return g_commandFileOpen ? fileChar : 0;
+    return fileChar;
 }
 
 int ConBreakRequested() { return IsStopKey(ConPollKey()); }

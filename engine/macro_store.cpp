@@ -1,12 +1,14 @@
 #include "engine/macro_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/console.h"
 #include "engine/engine.h"
 #include "engine/options.h"
+#include "engine/retmain.h"
 #include "platform/host.h"
 
 MacroStore g_macroStore;
@@ -38,15 +40,31 @@ std::span<const std::string> MacBuiltinTexts() {
     return texts;
 }
 
-void MacAllocStore() {
+namespace {
+
+// The table and the text area of an area of `units` 16-byte units; false
+// (nothing kept) when the host cannot give them.
+bool AllocateArea(uint32_t units) {
     MacroStore& s = g_macroStore;
-    if (s.table == nullptr) {
-        s.areaBytes = static_cast<std::size_t>(g_engineOptions.macroAreaUnits) * 16;
-        s.slots = s.areaBytes / 64 + 100;
-        s.textBytes = s.areaBytes - 4 * s.slots;
-        s.table = static_cast<NameEntry*>(HostAlloc(s.slots * sizeof(NameEntry)));
-        s.text = static_cast<char*>(HostAlloc(s.textBytes));
-        if (s.table == nullptr || s.text == nullptr) return;
+    s.areaBytes = static_cast<std::size_t>(units) * 16;
+    // The entry count is 16 bits wide: more slots could never be told apart.
+    s.slots = std::min<std::size_t>(s.areaBytes / 64 + 100, UINT16_MAX);
+    s.textBytes = s.areaBytes - 4 * s.slots;
+    s.table = static_cast<NameEntry*>(HostAlloc(s.slots * sizeof(NameEntry)));
+    s.text = s.table != nullptr ? static_cast<char*>(HostAlloc(s.textBytes)) : nullptr;
+    if (s.text != nullptr) return true;
+    HostFree(s.table);
+    s = {};
+    return false;
+}
+
+}  // namespace
+
+void MacAllocStore() {
+    if (g_macroStore.table == nullptr && !AllocateArea(g_engineOptions.macroAreaUnits)) {
+        // The host refused the size asked for (its box said so): the engine
+        // cannot work without its command table, so it takes the default size.
+        if (!AllocateArea(EngineOptions{}.macroAreaUnits)) EngFatalExit();
     }
     MacLoadBuiltins();
 }

@@ -13,6 +13,7 @@
 #include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/scoped_word.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
@@ -21,6 +22,7 @@
 #include "execution/target_memory.h"
 
 uint32_t g_syscEntry = 0;
+uint8_t g_syscServing = 0;
 
 namespace {
 
@@ -151,6 +153,7 @@ int32_t SyscHostFileCall(uint8_t code, uint32_t block) {
 int SyscService() {
     if (g_syscEntry == 0 || Reg(kRegPcCell) != g_syscEntry || ((Reg(1) >> 8) & 0xFF) != kSyscMarker) return 0;
     const uint8_t code = static_cast<uint8_t>(Reg(1));
+    const ScopedWord<uint8_t> serving(g_syscServing, 1);
     switch (code) {
         case kSyscPutChar: SyscPutTargetChar(static_cast<uint8_t>(Reg(2))); break;
         case kSyscGetKey: Reg(2) = TakeWaitingKey(); break;

@@ -32,6 +32,9 @@ inline constexpr uint32_t kSyscStringMax = 4095;
 // After every stop: 1 when the stop was a system call that was served and
 // the program should go on at once.
 int SyscService();
+// 1 while a call is served: the program waits for the service, which goes on
+// running (a long transfer stops on ESC between its pieces).
+extern uint8_t g_syscServing;
 // Codes 3 to 8 with the parameter block at the target address; the result
 // for r2.
 int32_t SyscHostFileCall(uint8_t code, uint32_t block);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sim/board.h"
+#include "sim/lag_clock.h"
 
 namespace v850sim {
 namespace {
@@ -75,13 +76,13 @@ int ServePty(const std::string& link_path, Board& board) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const uint64_t epoch = NowUs();
+    LagClock clock(NowUs());
     bool host_present = false;
     while (!stop_requested) {
         pollfd p{master, POLLIN, 0};
         const int timeout_ms = board.Active() ? 0 : 5;
         const int ready = poll(&p, 1, timeout_ms);
-        const uint64_t now = NowUs() - epoch;
+        const uint64_t now = clock.At(NowUs());
         bool idle_line = ready > 0 && !(p.revents & POLLIN);
         if (ready > 0 && (p.revents & POLLIN)) {
             uint8_t buf[4096];
@@ -95,7 +96,7 @@ int ServePty(const std::string& link_path, Board& board) {
             host_present = false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        board.AdvanceTo(NowUs() - epoch);
+        board.AdvanceTo(clock.At(NowUs()));
         if (board.Dead()) {
             std::fprintf(stderr, "v850sim: board died (fault plan)\n");
             // The link goes with it: the terminal it names is freed and may
@@ -105,7 +106,7 @@ int ServePty(const std::string& link_path, Board& board) {
         }
         uint8_t out[4096];
         size_t count = 0;
-        while (count < sizeof out && board.TakeOutput(NowUs() - epoch, out[count])) ++count;
+        while (count < sizeof out && board.TakeOutput(clock.At(NowUs()), out[count])) ++count;
         if (count && host_present) (void)!write(master, out, count);
     }
     unlink(link_path.c_str());

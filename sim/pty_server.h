@@ -1,8 +1,9 @@
 // Serving the monitor on a pseudo-terminal: the board runs on the host's real
-// time, the host opens the slave whose path is linked at a chosen place. The
-// master stays open across host reconnects; while no host has the slave open
-// (EIO on the master) the board waits and what it sends is discarded.
-// A serial break cannot cross a pseudo-terminal: hosts use the in-band 0xFE.
+// time (less the long gaps in which the host did not run it: lag_clock.h),
+// the host opens the slave whose path is linked at a chosen place. The master
+// stays open across host reconnects; while no host has the slave open (EIO on
+// the master) the board waits and what it sends is discarded. A serial break
+// cannot cross a pseudo-terminal: hosts use the in-band 0xFE.
 #pragma once
 
 #include <string>

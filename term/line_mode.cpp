@@ -21,6 +21,7 @@
 #include "engine/request.h"
 #include "loader/load_command.h"
 #include "execution/runctl.h"
+#include "execution/syscall_service.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 #include "term/load_status.h"
@@ -121,8 +122,9 @@ bool LineModeFace::Step() {
     }
     EngServeDefaultRequest(g_engineRequest);
     waiting_ = g_engineKeyInput.state == kStateIdle;
-    // A program running in the foreground: the engine busy, waiting for its stop.
-    running_ = g_engineKeyInput.state == kStatePolling && RunTargetRunning() && !g_editingLine;
+    // A program running in the foreground: the engine busy, waiting for its
+    // stop or serving its system call.
+    running_ = g_engineKeyInput.state == kStatePolling && (RunTargetRunning() || g_syscServing) && !g_editingLine;
     return true;
 }
 

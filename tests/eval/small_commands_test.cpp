@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -61,7 +62,10 @@ TEST(OptionCommand, RefusesBadAndMissingValues) {
 }
 
 TEST(TimeCommand, PrintsTheTimeOfDayAndALapFromTheReference) {
+    // The lap is real time: it cannot be longer than the whole session took.
+    const auto start = std::chrono::steady_clock::now();
     const std::string out = EvalSession("TIME\nTIME\nTIME CLR\n");
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const std::regex line(R"(\n\d\d:\d\d:\d\d\.\d\d\d  \(LapTime= (\d+)\.(\d\d\d) sec\))");
     std::smatch m;
     std::string rest = out;
@@ -72,7 +76,7 @@ TEST(TimeCommand, PrintsTheTimeOfDayAndALapFromTheReference) {
     }
     ASSERT_EQ(laps.size(), 3u) << out;
     EXPECT_EQ(laps[0], 0);
-    EXPECT_LT(laps[1], 1000);
+    EXPECT_LE(laps[1], took.count());
     EXPECT_EQ(laps[2], 0);
 }
 

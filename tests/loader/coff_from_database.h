@@ -169,10 +169,16 @@ private:
         return c;
     }
 
-    // The rows of [start, end) from every module: the first at start, then by address.
-    void FunctionLines(std::uint32_t symbol, std::uint32_t start, std::uint32_t end, std::uint16_t& first) {
-        const auto rows = LineRowsIn(start, end);
-        first = rows.empty() ? 1 : static_cast<std::uint16_t>(rows.front().second);
+    // The rows of [start, end) in `file`: the first at start, then by address.
+    // A function without rows there (its code all from a header) gets no line
+    // table: its line-table offset stays 0, in no table, so it keeps its
+    // variables and gains no made-up first line.
+    void FunctionLines(std::uint32_t symbol, std::uint32_t start, std::uint32_t end, const std::string& file,
+                       std::uint16_t& first) {
+        const auto rows = LineRowsIn(start, end, file);
+        first = 1;
+        if (rows.empty()) return;
+        first = static_cast<std::uint16_t>(rows.front().second);
         std::vector<CoffWriter::Line> lines = {{symbol, 0}};
         for (const auto& [address, line] : rows) {
             if (line >= first) lines.push_back({address, static_cast<std::uint16_t>(line - first + 1)});
@@ -183,12 +189,16 @@ private:
     void Scopes() {
         std::vector<Open> open;
         std::map<std::uint32_t, std::string> staticFunctions;
+        std::string file;
         std::uint32_t arguments = 0;
         for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
             const UnpackedScope r = Unpacked(*SymScopeRecord(i));
             const Coff c = Convert(r.type);
             switch (r.kind) {
-                case kScopeFile: w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(HandleText(r.name))}); break;
+                case kScopeFile:
+                    file = HandleText(r.name);
+                    w_.Symbol(".file", 0, -2, 0, 103, {w_.FileAux(file)});
+                    break;
                 case kScopeStatic:
                     if (open.empty() && (c.type & 0x30) == 0x20)
                         staticFunctions[r.address] = HandleText(r.name);
@@ -213,7 +223,7 @@ private:
                                                            {CoffWriter::FunctionAux(r.size, 0)});
                     functions_.insert({r.address, name});
                     std::uint16_t first = 1;
-                    FunctionLines(symbol, r.address, r.address + r.size, first);
+                    FunctionLines(symbol, r.address, r.address + r.size, file, first);
                     w_.Symbol(".bf", r.address, text_, 0, 101, {CoffWriter::BlockAux(first, 0)});
                     arguments = ValArgumentCount(r.type);
                     open.push_back({true, end});

@@ -206,15 +206,13 @@ private:
                 case kScopeFile: {
                     if (unit) w_.End();
                     unit = true;
+                    const auto [low, high] = FunctionsRange(i);
                     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
-                    for (const auto& [address, line] : LineRowsIn(r.address, r.address + r.size))
-                        rows.emplace_back(line, address - r.address);
-                    const std::uint32_t lines = w_.Lines(r.address, rows);
+                    for (const auto& [address, line] : LineRowsIn(low, high, name))
+                        rows.emplace_back(line, address - low);
+                    const std::uint32_t lines = w_.Lines(low, rows);
                     w_.SourceInfo(lines, {{0, name}});
-                    w_.Entry(kUnit,
-                             Named(name,
-                                   {D::U32(0x111, r.address), D::U32(0x121, r.address + r.size), D::U32(0x106, lines)}),
-                             true);
+                    w_.Entry(kUnit, Named(name, {D::U32(0x111, low), D::U32(0x121, high), D::U32(0x106, lines)}), true);
                     break;
                 }
                 case kScopeStatic:

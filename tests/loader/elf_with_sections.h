@@ -1,12 +1,17 @@
 // Adds non-allocated sections (type 0x7000001E, as an assembler's numeric
 // section type makes them) to a 32-bit little-endian ELF file: their bytes,
 // a new section-name table and a new section header table go behind the file.
+// And a file whose DWARF 2 sections are hidden, to carry another format's
+// debug information instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "loader/elf_file.h"
 
 inline std::vector<std::uint8_t> ElfWithSections(
     std::vector<std::uint8_t> f, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& added) {
@@ -41,4 +46,17 @@ inline std::vector<std::uint8_t> ElfWithSections(
     put(f, 0x30, static_cast<std::uint32_t>(count + added.size()), 2);
     f.insert(f.end(), headers.begin(), headers.end());
     return f;
+}
+
+// The ELF file with its DWARF 2 sections renamed (".debug_" to ".dwarf2"):
+// neither read nor written, they leave the file without debug information.
+inline std::vector<std::uint8_t> WithoutDwarf2(std::vector<std::uint8_t> file) {
+    ElfImage image;
+    if (ElfParse(file, image) != ElfCheck::ok) return file;
+    for (const auto& s : image.sections) {
+        if (!s.name.starts_with(".debug_")) continue;
+        const auto at = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(s.name.data()) - file.data());
+        std::copy_n(".dwarf2", 7, file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return file;
 }

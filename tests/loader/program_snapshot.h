@@ -4,9 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/symbol_handle.h"
@@ -22,11 +24,18 @@ inline std::string HandleText(SymbolHandle handle) {
     return text;
 }
 
-// The line rows (address, line) of [start, end) from every module, by address.
-inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint32_t start, std::uint32_t end) {
+// The line rows (address, line) of [start, end), by address: from the module
+// of `file` (a file record's name) when one is named, else from every module.
+// A file's own rows leave out those of the headers it includes: the older
+// formats give a unit's line table one file name.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint32_t start, std::uint32_t end,
+                                                                       std::string_view file = {}) {
+    std::string upper(file);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
     for (std::uint32_t m = 0; m < SymModuleCount(); ++m) {
         const SourceModule* module = SymModuleRecord(m);
+        if (!upper.empty() && SrcPathTail(HandleText(module->name)) != upper) continue;
         for (std::uint32_t i = 0; i < module->lineCount; ++i) {
             const LineRecord* l = SymLineRecord(*module, i);
             if (l->address >= start && l->address < end) rows.emplace_back(l->address, l->line);
@@ -34,6 +43,26 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint
     }
     std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return rows;
+}
+
+// The code a file's functions cover, [start, end): the function blocks that
+// follow its record up to the next file's. A unit of the older formats
+// covers its functions; a file without functions keeps its record's range.
+inline std::pair<std::uint32_t, std::uint32_t> FunctionsRange(std::uint32_t fileRecord) {
+    const ScopeRecord& file = *SymScopeRecord(fileRecord);
+    std::uint32_t start = 0xFFFFFFFF, end = 0;
+    int depth = 0;
+    for (std::uint32_t i = fileRecord + 1; i < SymScopeCount(); ++i) {
+        const ScopeRecord& r = *SymScopeRecord(i);
+        if (r.kind == kScopeFile) break;
+        if (r.kind == kScopeBlock && depth++ == 0) {
+            start = std::min<std::uint32_t>(start, r.address);
+            end = std::max<std::uint32_t>(end, r.address + r.size);
+        }
+        if (r.kind == kScopeEnd && depth > 0) --depth;
+    }
+    if (start > end) return {file.address, file.address + file.size};
+    return {start, end};
 }
 
 // The parts of a pointer text ('z', form, target) and of an array text ('x',
@@ -64,6 +93,7 @@ inline ArrayParts ArrayOf(TypeString s) {
 struct Snapshot {
     std::map<std::string, std::string> publics;  // name → address, type text and size
     std::set<std::pair<uint32_t, uint32_t>> lines;
+    std::set<std::pair<uint32_t, uint32_t>> fileLines;  // of the modules that a file record names
     std::vector<std::string> scopes;
 };
 
@@ -83,6 +113,12 @@ inline Snapshot Take() {
             const LineRecord* l = SymLineRecord(*module, i);
             s.lines.emplace(l->line, l->address);
         }
+    }
+    for (uint32_t i = 0; i < SymScopeCount(); ++i) {
+        const ScopeRecord& r = *SymScopeRecord(i);
+        if (r.kind != kScopeFile) continue;
+        for (const auto& [address, line] : LineRowsIn(0, 0xFFFFFFFF, HandleText(r.name)))
+            s.fileLines.emplace(line, address);
     }
     for (uint32_t i = 0; i < SymScopeCount(); ++i) {
         const ScopeRecord& r = *SymScopeRecord(i);

@@ -19,19 +19,6 @@
 
 namespace {
 
-// The ELF file with its DWARF 2 sections renamed (".debug_" to ".dwarf2"):
-// neither read nor written, they leave the file without debug information.
-std::vector<uint8_t> WithoutDwarf2(std::vector<uint8_t> file) {
-    ElfImage image;
-    if (ElfParse(file, image) != ElfCheck::ok) return file;
-    for (const auto& s : image.sections) {
-        if (!s.name.starts_with(".debug_")) continue;
-        const auto at = static_cast<std::size_t>(reinterpret_cast<const uint8_t*>(s.name.data()) - file.data());
-        std::copy_n(".dwarf2", 7, file.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    return file;
-}
-
 class SameProgram : public LoadFixture {
 protected:
     // Writes the file and loads it; the console output.
@@ -41,8 +28,10 @@ protected:
         Line(("L " + name).c_str());
         return Output();
     }
+    // The lines of the headers a file includes stay behind: the older
+    // formats name one file for a unit's lines.
     static void ExpectSameLinesAndScopes(const Snapshot& read, const Snapshot& reference) {
-        EXPECT_EQ(read.lines, reference.lines);
+        EXPECT_EQ(read.lines, reference.fileLines);
         EXPECT_EQ(read.scopes, reference.scopes);
     }
     static void ExpectSameProgram(const Snapshot& read, const Snapshot& reference) {

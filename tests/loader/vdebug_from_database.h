@@ -1,8 +1,8 @@
 // Writes the program a DWARF 2 load left in the symbol database as the -XN
 // dialect's sections: a unit per file record with its code range, functions
 // with their blocks, parameters and variables, global variables with their
-// types, struct, enum and array type records, and the line rows of each
-// function in .vline.
+// types, struct (bit fields included), enum, array and function type records,
+// and the line rows of each function in .vline.
 #pragma once
 
 #include <map>
@@ -82,29 +82,50 @@ private:
                 reader.SizeField(bits);
                 reader.CountField(count);
                 reader.Name(tag);
-                std::vector<std::pair<std::string, std::pair<std::uint32_t, Ref>>> members;
+                std::vector<Attrs> members;
                 MemberCursor cursor;
                 ValMemberCount(s, cursor);
-                for (MemberInfo m; ValNextMember(cursor, m);)
-                    members.push_back({std::string(m.name), {m.offset, Convert(m.type)}});
+                for (MemberInfo m; ValNextMember(cursor, m);) {
+                    // A bit field's place is its bit offset, its width the member's size.
+                    const bool field = m.location == MemberInfo::Location::kBitField;
+                    Attrs a = Attributes(Convert(m.type));
+                    a.insert(a.begin(), {15, w_.Name(std::string(m.name))});
+                    a.push_back({4, field ? m.offset * 8 + m.bitPosition : m.offset});
+                    if (field) a.push_back({29, m.bitWidth});
+                    members.push_back(a);
+                }
                 const std::uint32_t at =
                     w_.Record(1, {{15, w_.Name(std::string(tag))}, {4, ValSizeOfType(r)}, {5, count}});
-                for (const auto& [name, place] : members) {
-                    Attrs a = Attributes(place.second);
-                    a.insert(a.begin(), {15, w_.Name(name)});
-                    a.push_back({4, place.first});
-                    w_.Record(21, a);
-                }
+                for (const Attrs& a : members) w_.Record(21, a);
                 w_.Record(8, {});
                 building_.erase(r);
+                return Ref{44, done_[r] = at};
+            }
+            case kTypeKindFunction: {
+                std::uint8_t mark = 0;
+                TypeNumber result = 0;
+                reader.Byte(mark);
+                const Ref returns =
+                    reader.Peek() == kTypeReturnsNothing || !reader.Ref(result) ? Ref{20, 20} : Convert(result);
+                return Ref{44, done_[r] = w_.Record(11, Attributes(returns))};
+            }
+            case kTypeKindEnum: {
+                TypeNumber underlying = 0;
+                std::string_view name;
+                reader.Ref(underlying);
+                reader.Name(name);
+                const std::uint32_t at = w_.Record(9, {{15, w_.Name(std::string(name))}});
+                for (std::uint32_t value = 0; reader.Name(name) && reader.OffsetField(value);)
+                    w_.Record(4, {{15, w_.Name(std::string(name))}, {4, value}});
+                w_.Record(8, {});
                 return Ref{44, done_[r] = at};
             }
             default: return Ref{20, 7};
         }
     }
 
-    void Lines(std::uint32_t start, std::uint32_t end) {
-        const auto rows = LineRowsIn(start, end);
+    void Lines(std::uint32_t start, std::uint32_t end, const std::string& file) {
+        const auto rows = LineRowsIn(start, end, file);
         w_.Line(0, start, 0);
         for (const auto& [address, line] : rows) w_.Line(line, 0, address - start);
     }
@@ -116,14 +137,18 @@ private:
         };
         std::vector<Open> open;
         std::map<std::uint32_t, std::string> staticFunctions;
+        std::string file;
         std::uint32_t arguments = 0;
         for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
             const UnpackedScope r = Unpacked(*SymScopeRecord(i));
             switch (r.kind) {
-                case kScopeFile:
-                    w_.Record(22, {{15, w_.Name(HandleText(r.name))}});
-                    w_.Record(26, {{4, r.address}, {21, r.address + r.size}});
+                case kScopeFile: {
+                    file = HandleText(r.name);
+                    const auto [low, high] = FunctionsRange(i);
+                    w_.Record(22, {{15, w_.Name(file)}});
+                    w_.Record(26, {{4, low}, {21, high}});
                     break;
+                }
                 case kScopeStatic: {
                     if (open.empty() && SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindFunction) {
                         staticFunctions[r.address] = HandleText(r.name);
@@ -157,7 +182,7 @@ private:
                     a.push_back({33, arguments});
                     w_.Record(isStatic ? 17 : 12, a);
                     w_.Record(19, {});
-                    Lines(r.address, r.address + r.size);
+                    Lines(r.address, r.address + r.size, file);
                     open.push_back({true, r.address, r.address + r.size});
                     break;
                 }

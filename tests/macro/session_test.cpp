@@ -2,6 +2,8 @@
 // in a directory of its own (the engine's files are found in the current
 // directory), through line mode as veldran-cli runs it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +14,10 @@
 
 #include "support/configured_directory.h"
 #include "support/session.h"
+
+// Under AddressSanitizer an allocation the host refuses gives null, as it
+// does without it.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -27,6 +33,26 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 struct CliRun {
     std::string out;
     int status = -1;  // the program's exit status
+};
+
+// The process's address space bounded to what it uses now plus `more` bytes,
+// so that a large allocation fails on every machine; the old bound comes back.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(std::size_t more) {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit bound = saved_;
+        bound.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + more;
+        setrlimit(RLIMIT_AS, &bound);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
 };
 
 // Runs the debugger in dir with input as its typed lines.
@@ -300,6 +326,61 @@ TEST(MacroSession, ACommandFileIsTheOnlyInputUntilItEnds) {
     ASSERT_NE(typed, std::string::npos) << run.out;
     EXPECT_LT(one, two);
     EXPECT_LT(two, typed);
+}
+
+// Each file's lines run as lines of their own: the last one even without its
+// line end, and a line longer than the editor takes only as far as it takes,
+// never its rest as a further command. The typed line behind the file runs
+// on its own too.
+TEST(MacroSession, ACommandFileRunsEachOfItsLinesAndNothingElse) {
+    const std::string full = "* " + std::string(253, 'y');  // the editor's 255 characters
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> printed;  // in this order
+        const char* never;                 // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"last line without LF", "PF '<one>'\nPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"last line without CR LF", "PF '<one>'\r\nPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"CR line ends", "PF '<one>'\rPF '<last>'", {"<one>", "<last>", "<typed>"}, nullptr},
+        {"Ctrl-Z behind the last line", "PF '<last>'\x1A", {"<last>", "<typed>"}, nullptr},
+        {"rest of an over-long line", full + "PF '<rest>'\nPF '<next>'\n", {"<next>", "<typed>"}, "<rest>"},
+        {"double-byte character over the limit",
+         full.substr(0, 254) + "\x95\x5CPF '<rest>'\nPF '<next>'\n",
+         {"<next>", "<typed>"},
+         "<rest>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConfiguredDirectory configured;
+        WriteFile(configured.Path() / "c.cmd", c.file);
+        const CliRun run = RunCli(configured, "<c.cmd\nPF '<typed>'\nEXIT\n");
+        ASSERT_EQ(run.status, 0);
+        std::size_t at = 0;
+        for (const std::string& text : c.printed) {
+            // The text as PF prints it: at the start of a line of its own.
+            at = run.out.find("\n" + text + "\n", at);
+            ASSERT_NE(at, std::string::npos) << text << "\n" << run.out;
+        }
+        if (c.never != nullptr) {
+            EXPECT_EQ(run.out.find(c.never), std::string::npos) << run.out;
+        }
+    }
+}
+
+// A macro area larger than the host can give: its box, then the default
+// area, so that the commands and macros still work.
+TEST(MacroSession, AMacroAreaTheHostCannotGiveFallsBackToTheDefault) {
+    // However much memory the machine has, this process gets 1 GB more address space.
+    const AddressSpaceLimit limit(std::size_t{1} << 30);
+    Session s("-B1,4294967295");
+    EXPECT_EQ(s.Errors(), std::vector<std::string>{"[VELDRAN ERROR] WINDOWS ERROR Memory full"});
+    s.Type("{ZA");
+    s.Type("PF '<za %0>'");
+    s.Type("}");
+    EXPECT_EQ(s.Type("ZA 1"), (std::vector<std::string>{">ZA 1", ">PF '<za 1>'", "<za 1>"}));
+    EXPECT_EQ(s.Type("N 10"), std::vector<std::string>{">N 10"});
 }
 
 TEST(MacroSession, AnAbandonedCommandLeavesItsErrorInErr) {

@@ -34,9 +34,15 @@ TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging) {
     EXPECT_EQ(Lines(screen)[1], top) << screen;
     EXPECT_EQ(PcRows(), std::vector<int>{RowOf(screen, "0115|")}) << ColouredScreen();
 
-    // U main: the disassembly with the label and the source rows.
+    // U main: the disassembly with the label and the source rows (the pane
+    // may be drawn in more than one piece).
     Keys("'U main' Enter");
-    screen = WaitFor("_main:");
+    screen = WaitForScreen(
+        [](const std::string& s) {
+            return s.find("_main:") != std::string::npos && s.find("DEMO.C:0111:{") != std::string::npos &&
+                   s.find("03E00400 1A58") != std::string::npos;
+        },
+        "the disassembly of main");
     EXPECT_EQ(RowOf(screen, "DEMO.C:0111:{"), RowOf(screen, "_main:") + 1) << screen;
     EXPECT_EQ(RowOf(screen, "03E00400 1A58"), RowOf(screen, "_main:") + 2) << screen;
 
@@ -44,13 +50,9 @@ TEST_F(CodePane, SourceAtMainALineStepDisassemblyAndPaging) {
     Keys("Home");
     const std::string disassemblyTop = Lines(screen)[1];
     Keys("PPage");
-    for (int i = 0; i < 50 && Lines(Screen())[1] == disassemblyTop; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_NE(Lines(Screen())[1], disassemblyTop);
+    EXPECT_TRUE(Eventually([&] { return Lines(Screen())[1] != disassemblyTop; })) << Screen();
     Keys("NPage");
-    for (int i = 0; i < 50 && Lines(Screen())[1] != disassemblyTop; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(Lines(Screen())[1], disassemblyTop) << Screen();
+    EXPECT_TRUE(Eventually([&] { return Lines(Screen())[1] == disassemblyTop; })) << Screen();
     Keys("Home 'EXIT' Enter");
     WaitFor("shell$");
 }
@@ -60,13 +62,21 @@ TEST_F(CodePane, JapaneseCommentsShowInUtf8) {
     StopAt("sjis-O0.elf", "main");
     WaitFor("0051|{");
     Keys("Home");
-    // Page back through the file: every page seen is kept, and both comments
-    // must show somewhere in it.
-    std::string seen = Screen();
-    for (int i = 0; i < 8; ++i) {
+    // Page back through the file to its first line: every page seen is kept,
+    // and both comments must show somewhere in it. A page counts once its
+    // first and its last row are new.
+    std::string page = Screen();
+    std::string seen = page;
+    const int last = RowOf(page, " Command") - 1;
+    for (int i = 0; i < 8 && Lines(page)[1].rfind("0001|", 0) != 0; ++i) {
+        const std::vector<std::string> before = Lines(page);
         Keys("PPage");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        seen += Screen();
+        EXPECT_TRUE(Eventually([&] {
+            page = Screen();
+            const std::vector<std::string> now = Lines(page);
+            return now.size() > static_cast<std::size_t>(last) && now[1] != before[1] && now[last] != before[last];
+        })) << page;
+        seen += page;
     }
     EXPECT_NE(seen.find("/* 文字列のバイト数を数える */"), std::string::npos) << seen;
     EXPECT_NE(seen.find("// 終端まで数える（予）"), std::string::npos) << seen;

@@ -18,6 +18,15 @@ namespace {
 
 using TmuxFace = TmuxSession;
 
+// The row above the status line (the bottom row): the prompt's.
+std::string PromptRow(const std::string& screen) {
+    if (screen.size() < 2) return "";
+    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
+    if (statusStart < 2) return "";
+    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
+    return screen.substr(promptStart, statusStart - 1 - promptStart);
+}
+
 TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     WaitFor("shell$");
     // A directory of its own: the engine keeps its history file there.
@@ -25,15 +34,17 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
-    Keys(std::string("'cd ") + dir_ + "' Enter");
-    Keys(std::string("'") + VELDRAN_BIN_DIR + "/veldran-cli' Enter");
+    TypeLine("cd " + ShellWord(dir_));
+    TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
 
-    std::string screen = WaitFor("Version");
+    // The banner, then the prompt (the face may show them in two turns).
+    std::string screen = WaitForScreen(
+        [](const std::string& s) { return s.find("Version") != std::string::npos && PromptRow(s) == ">"; },
+        "the banner and the prompt");
     EXPECT_EQ(RowOf(screen, " VELDRAN"), 0) << screen;
     const int separator = RowOf(screen, " Command");
     EXPECT_GT(separator, 1);
     EXPECT_GT(RowOf(screen, "Version"), separator) << screen;
-    EXPECT_NE(screen.rfind("\n>"), std::string::npos) << screen;
 
     // Control keys are keys in raw mode: no signal, no stop, no flow control.
     Keys("C-c C-z C-s C-q");
@@ -45,10 +56,13 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(RowOf(screen, "コマンド エラー"), RowOf(screen, ">ZYZZY漢") + 1) << screen;
 
     Shell(tmux_ + " resize-window -t face -x 120 -y 40");
-    for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        screen = Screen();
-    }
+    // The old screen stays for a moment; the new one may come in more than one piece.
+    screen = WaitForScreen(
+        [&](const std::string& s) {
+            return RowOf(s, " Command") != separator &&
+                   s.find("03E00000\n", s.rfind('\n', s.size() - 2)) != std::string::npos;
+        },
+        "the layout of 40 rows");
     EXPECT_EQ(RowOf(screen, " VELDRAN"), 0) << screen;
     const int widerSeparator = RowOf(screen, " Command");
     EXPECT_GT(widerSeparator, separator) << screen;
@@ -68,14 +82,19 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     EXPECT_EQ(screen.find(" ﾌﾞﾚｰｸ No.= 1"), lastRow) << screen;
     EXPECT_EQ(screen.substr(screen.size() - 9), "03E00108\n") << screen;
 
-    // During a free run every key typed reaches the engine.
-    Keys("'G' Enter 'STAT' Enter");
+    // During a free run every key typed reaches the engine. The run goes on
+    // until Esc (a branch to itself after the break point): a run through the
+    // nops would soon end by itself, and STAT might come after it.
+    Keys("'EB 3E0010A,85,05' Enter 'G' Enter 'STAT' Enter");
     screen = WaitFor("PSW(5)");
     EXPECT_NE(screen.find(">STAT\n"), std::string::npos) << screen;
+    // The stop before the next keys: an Esc that the face reads together with
+    // them would be an Alt with the first of them.
     Keys("Escape");
+    WaitFor(" 強制ブレーク");
 
     Keys("'EXIT' Enter");
-    screen = WaitFor("veldran-cli\nshell$");
+    screen = WaitForShell("veldran-cli'\nshell$");
     EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
     // EXIT saved the history file.
     EXPECT_NE(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT'").find("ZYZZY"), std::string::npos);
@@ -98,13 +117,14 @@ TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
     dir_ = dir;
     StartBoard();
     const std::string pidFile = dir_ + "/pid";
-    Keys("'cd " + dir_ + "' Enter");
+    TypeLine("cd " + ShellWord(dir_));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         Shell("rm -f '" + dir_ + "/DEZA850ZIV1E.DAT' '" + pidFile + "'");
         Keys("'clear' Enter");
-        Keys("'sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
-             "/veldran-cli\"; echo ended-$?' Enter");
+        const std::string cli = std::string(VELDRAN_BIN_DIR) + "/veldran-cli";
+        TypeLine("sh -c " + ShellWord("echo $$ > " + ShellWord(pidFile) + "; exec " + ShellWord(cli)) +
+                 "; echo ended-$?");
         WaitFor("Version");
         Keys("'N 7' Enter");
         WaitFor(">N 7");
@@ -127,8 +147,8 @@ TEST_F(TmuxFace, ScreenKeysReachTheirActions) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
-    Keys(std::string("'cd ") + dir_ + "' Enter");
-    Keys(std::string("'") + VELDRAN_BIN_DIR + "/veldran-cli' Enter");
+    TypeLine("cd " + ShellWord(dir_));
+    TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
     WaitFor("Version");
 
     // F10 steps over one instruction (RAM holds nops).
@@ -164,9 +184,7 @@ TEST_F(TmuxFace, ScreenKeysReachTheirActions) {
     // Enough lines to push the banner out of the pane, then Ctrl-Q Ctrl-R shows
     // the oldest scroll-back line again.
     for (int i = 0; i < 4; ++i) Keys("'D 3E00000' Enter");
-    for (int i = 0; i < 100 && Screen().find("Version") != std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(Screen().find("Version"), std::string::npos) << Screen();
+    ASSERT_TRUE(Eventually([&] { return Screen().find("Version") == std::string::npos; })) << Screen();
     Keys("C-q C-r");
     screen = WaitFor("Version");
 
@@ -184,7 +202,7 @@ class TmuxRepaint : public TmuxSession {
 protected:
     void Start(const std::string& arguments) {
         EnterOwnDirectory();
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli" + arguments + "' Enter");
+        TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli") + arguments);
     }
 };
 
@@ -193,18 +211,14 @@ TEST_F(TmuxRepaint, TheFirstCommandAfterAResizeStandsOnTheNewPromptRow) {
     std::string screen = WaitFor("Version");
     const int separator = RowOf(screen, " Command");
     Shell(tmux_ + " resize-window -t face -x 120 -y 40");
-    for (int i = 0; i < 100 && RowOf(screen, " Command") == separator; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        screen = Screen();
-    }
+    WaitForScreen([&](const std::string& s) { return RowOf(s, " Command") != separator; }, "the layout of 40 rows");
     Keys("'N 7'");
     screen = WaitFor(">N 7");
     // Typed on the prompt row above the status line, not at the old one.
-    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
-    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
-    EXPECT_EQ(screen.substr(promptStart, statusStart - promptStart), ">N 7\n") << screen;
+    EXPECT_EQ(PromptRow(screen), ">N 7") << screen;
     Keys("Enter");
-    screen = WaitFor(">N 7\n");
+    // The prompt row is empty again once the command has gone up into the pane.
+    screen = WaitForScreen([](const std::string& s) { return PromptRow(s) == ">"; }, "the empty prompt row");
     EXPECT_GT(RowOf(screen, ">N 7"), RowOf(screen, " Command")) << screen;
     EXPECT_EQ(screen.find(">N 7"), screen.rfind(">N 7")) << screen;
     Keys("'EXIT' Enter");
@@ -215,12 +229,14 @@ TEST_F(TmuxRepaint, AStartUpBoxLeavesTheBannerAndThePrompt) {
     Start(" -ZZZ");
     WaitFor("[Enter] OK");
     Keys("Enter");
-    const std::string screen = WaitFor("ROM: v850sim");
-    EXPECT_EQ(screen.find("[Enter] OK"), std::string::npos) << screen;
+    // The box goes, and the banner and the prompt stand where they were.
+    const std::string screen = WaitForScreen(
+        [](const std::string& s) {
+            return s.find("[Enter] OK") == std::string::npos && s.find("ROM: v850sim") != std::string::npos &&
+                   PromptRow(s) == ">";
+        },
+        "the banner and the prompt without the box");
     EXPECT_GT(RowOf(screen, "Version"), RowOf(screen, " Command")) << screen;
-    const std::size_t statusStart = screen.rfind('\n', screen.size() - 2) + 1;
-    const std::size_t promptStart = screen.rfind('\n', statusStart - 2) + 1;
-    EXPECT_EQ(screen.substr(promptStart, statusStart - promptStart), ">\n") << screen;
     Keys("'EXIT' Enter");
     WaitFor("shell$");
 }

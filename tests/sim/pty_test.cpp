@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/board_identity.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ public:
             execv(argv[0], argv.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && access(path_.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitWhileRunning(pid_, [this] { return access(path_.c_str(), F_OK) == 0; });
     }
     ~PtyBoard() {
         if (pid_ > 0) {
@@ -56,17 +56,11 @@ public:
         rmdir(dir_.c_str());
     }
     const std::string& Path() const { return path_; }
-    // Exit status once the process has ended within the time, else -1.
-    int WaitExit(int ms) {
-        for (int i = 0; i < ms / 10; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+    // Exit status once the process has ended, else -1.
+    int Exit() {
+        const int status = WaitExit(pid_);
+        if (status >= 0) pid_ = -1;
+        return status;
     }
 
 private:
@@ -91,7 +85,9 @@ public:
     void Send(const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
-    std::vector<uint8_t> Receive(size_t n, int timeout_ms = 2000) {
+    // The n bytes expected, or fewer when they did not come within half a
+    // minute (a deadline for a loaded machine, not a time the board takes).
+    std::vector<uint8_t> Receive(size_t n, int timeout_ms = 30000) {
         std::vector<uint8_t> out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (out.size() < n && std::chrono::steady_clock::now() < end) {
@@ -170,7 +166,7 @@ TEST(Pty, DieAfterEndsTheProcessMidTransfer) {
     host.Send({0xAA});
     EXPECT_EQ(host.Receive(1), std::vector<uint8_t>{0xAA});
     host.Send({'P', 0x00});
-    EXPECT_EQ(board.WaitExit(3000), 3);
+    EXPECT_EQ(board.Exit(), 3);
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ void ResetProgramWords() {
     g_syscEntry = 0;
     g_stopWord = kStopNone;
     g_retmain = RetmainWords{};
+    // The start-up keeps the option words its text does not give; a -X of an
+    // earlier session would choose the next one's readers.
+    g_engineOptions.objectFormat = EngineOptions{}.objectFormat;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,20 +44,50 @@ protected:
     }
 
     void Keys(const std::string& keys) { Shell(tmux_ + " send-keys -t face " + keys); }
+    // Types `line` and Enter.
+    void TypeLine(const std::string& line) { Keys(ShellWord(line) + " Enter"); }
     std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
     // The screen with its colours as escape sequences.
     std::string ColouredScreen() { return Shell(tmux_ + " capture-pane -p -e -t face"); }
-    // Waits until the screen holds `text`; returns the screen. The wait is
-    // long because a loaded machine runs many of these sessions at once.
-    std::string WaitFor(const std::string& text) {
-        std::string screen;
+    // The screen with the rows that the terminal wrapped joined again, as the
+    // shell wrote them: a long command line (the checkout's path is in it)
+    // splits no text that is looked for. Trailing blanks go, as in Screen().
+    std::string ShellScreen() {
+        std::string joined;
+        std::istringstream in(Shell(tmux_ + " capture-pane -p -J -t face"));
+        for (std::string line; std::getline(in, line);) joined += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+        return joined;
+    }
+    // Polls until done() holds; whether it did. Every wait of these tests is
+    // this long one: a loaded machine runs many of these sessions at once, and
+    // the wait ends as soon as the state is there.
+    template <typename Done>
+    static bool Eventually(Done done) {
         for (int i = 0; i < 300; ++i) {
-            screen = Screen();
-            if (screen.find(text) != std::string::npos) return screen;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "never saw \"" << text << "\" in:\n" << screen;
+        return done();
+    }
+    // Waits until the screen (as `capture` takes it) is as `done` wants it;
+    // returns the screen, a failure when it never was.
+    template <typename Done>
+    std::string WaitForScreen(Done done, const std::string& what,
+                              std::string (TmuxSession::*capture)() = &TmuxSession::Screen) {
+        std::string screen;
+        if (!Eventually([&] { return done(screen = (this->*capture)()); }))
+            ADD_FAILURE() << "never saw " << what << " in:\n" << screen;
         return screen;
+    }
+    // Waits until the screen holds `text`; returns the screen.
+    std::string WaitFor(const std::string& text) {
+        return WaitForScreen([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                             "\"" + text + "\"");
+    }
+    // Waits until the shell's lines, joined again, hold `text`.
+    std::string WaitForShell(const std::string& text) {
+        return WaitForScreen([&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                             "\"" + text + "\" (rows joined)", &TmuxSession::ShellScreen);
     }
     static int RowOf(const std::string& screen, const std::string& text) {
         const std::size_t at = screen.find(text);
@@ -71,7 +102,7 @@ protected:
     void StartBoard() {
         CopyShippedConfiguration(dir_);
         board_.emplace(dir_);
-        Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
+        TypeLine("export VELDRAN_COM1=" + ShellWord(board_->Path()));
     }
 
     // Once the shell is up: a directory of its own (the engine keeps its
@@ -82,21 +113,24 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
         StartBoard();
-        Keys("'cd " + dir_ + "' Enter");
+        TypeLine("cd " + ShellWord(dir_));
     }
 
     // veldran-cli on the simulated board in its own directory, the fixtures'
-    // sources found through VDSRC.
+    // sources found through VDSRC, the fixture programs through a link in the
+    // directory (a command line of the face holds no checkout path, however
+    // long).
     void StartDebugger() {
         EnterOwnDirectory();
-        Keys("'export VDSRC=" + std::string(VELDRAN_TEST_DATA) + "/sim/src' Enter");
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        std::filesystem::create_directory_symlink(std::string(VELDRAN_TEST_DATA) + "/sim/build", dir_ + "/build");
+        TypeLine("export VDSRC=" + ShellWord(std::string(VELDRAN_TEST_DATA) + "/sim/src"));
+        TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
         WaitFor("Version");
     }
     // A fixture program loaded and run to a break point at `where`. The load
     // already shows main's source: the wait is for the stop itself.
     void StopAt(const std::string& program, const std::string& where) {
-        Keys("'L " + std::string(VELDRAN_TEST_DATA) + "/sim/build/" + program + "' Enter");
+        Keys("'L build/" + program + "' Enter");
         Keys("'BP " + where + "' Enter");
         Keys("'G' Enter");
         WaitFor("No.= 1");

@@ -2,6 +2,7 @@
 // monitor on a pseudo-terminal, the serial back end opening the slave that
 // VELDRAN_COM1 names, and the break signal sent in-band.
 #include "link_fixture.h"
+#include "support/child_process.h"
 #include "target/board_api.h"
 #include "target/link_errors.h"
 #include "target/monitor_protocol.h"
@@ -46,21 +47,14 @@ protected:
                       static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 300 && !std::filesystem::is_symlink(path_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitWhileRunning(pid_, [this] { return std::filesystem::is_symlink(path_); });
         ASSERT_TRUE(std::filesystem::is_symlink(path_)) << "v850sim did not start";
     }
-    // Exit code of the board program once it has ended (waiting at most 2 s), else -1.
+    // Exit code of the board program once it has ended, else -1.
     int BoardExit() {
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        const int status = WaitExit(pid_);
+        if (status >= 0) pid_ = -1;
+        return status;
     }
     void StopBoard() {
         if (pid_ > 0) {
@@ -99,7 +93,9 @@ TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd) {
     EXPECT_EQ(NbxInfo(1, info), 0);
     EXPECT_EQ(info, kInfoRunning);
     EXPECT_EQ(NbxBreak(1), 0);
-    for (int i = 0; i < 200 && info == kInfoRunning; ++i) {
+    // A deadline of a minute for a loaded machine; the stop comes at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (info == kInfoRunning && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         NbxInfo(1, info);
     }

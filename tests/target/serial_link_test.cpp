@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,16 +27,26 @@ protected:
         unsetenv("VELDRAN_COM1");
         if (master_ >= 0) close(master_);
     }
-    // Bytes that reach the master within the time.
-    std::vector<uint8_t> MasterReads(int timeout_ms) {
+    // The bytes that reach the master: until `count` have come (or the
+    // deadline, which is generous for a loaded machine), and then any more
+    // that follow at once, so that a byte too many is seen as well.
+    std::vector<uint8_t> MasterReads(std::size_t count, int deadline_ms = 30000) {
         std::vector<uint8_t> got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
         pollfd p{master_, POLLIN, 0};
-        while (poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN)) {
+        for (;;) {
+            int wait = 20;
+            if (got.size() < count) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                if (left.count() <= 0) break;
+                wait = static_cast<int>(left.count());
+            }
+            if (poll(&p, 1, wait) <= 0 || !(p.revents & POLLIN)) break;
             uint8_t buffer[64];
             const ssize_t n = read(master_, buffer, sizeof buffer);
             if (n <= 0) break;
             got.insert(got.end(), buffer, buffer + n);
-            timeout_ms = 20;
         }
         return got;
     }
@@ -53,16 +64,20 @@ TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays) {
 
     const uint8_t out[] = {0xAA, 0x00, 0x0D, 0x0A, 0x11, 0x13, 0xFF};
     ASSERT_EQ(link.PutBlock(out), 0);
-    EXPECT_EQ(MasterReads(500), std::vector<uint8_t>(std::begin(out), std::end(out))) << "raw: nothing translated";
+    EXPECT_EQ(MasterReads(sizeof out), std::vector<uint8_t>(std::begin(out), std::end(out)))
+        << "raw: nothing translated";
 
     ASSERT_EQ(write(master_, out, sizeof out), static_cast<ssize_t>(sizeof out));
     uint8_t first = 0;
-    ASSERT_EQ(link.GetChar(first, 1000), 0);
+    ASSERT_EQ(link.GetChar(first, 30000), 0);
     EXPECT_EQ(first, 0xAA);
-    for (int i = 0; i < 50 && link.GetCheck() < 6; ++i) usleep(1000);
+    // The rest crosses the pseudo-terminal by the kernel's own work: a
+    // deadline for a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (link.GetCheck() < 6 && std::chrono::steady_clock::now() < end) usleep(1000);
     EXPECT_EQ(link.GetCheck(), 6);
     uint8_t rest[6] = {};
-    ASSERT_EQ(link.GetBlock(rest, 1000), 0);
+    ASSERT_EQ(link.GetBlock(rest, 30000), 0);
     EXPECT_EQ(std::vector<uint8_t>(rest, rest + 6), std::vector<uint8_t>(out + 1, out + 7));
 }
 
@@ -81,11 +96,11 @@ TEST_F(PseudoTerminal, BreakIsInBandOnAPtyAndALineBreakOnAUart) {
     SerialLink link;
     ASSERT_EQ(link.Open(1, 96), 0);
     EXPECT_EQ(link.SendBreak(), 0);
-    EXPECT_EQ(MasterReads(500), std::vector<uint8_t>{0xFE});
+    EXPECT_EQ(MasterReads(1), std::vector<uint8_t>{0xFE});
     // A UART's break is a line condition, no byte: a pty shows nothing of it.
     link.set_break_mode(SerialLink::BreakMode::Uart);
     EXPECT_EQ(link.SendBreak(), 0);
-    EXPECT_TRUE(MasterReads(100).empty());
+    EXPECT_TRUE(MasterReads(1, 100).empty());
 }
 
 TEST_F(PseudoTerminal, OpenIsExclusiveAndAGoneBoardIsACommunicationError) {

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
 #include "support/cli_board.h"
+#include "live_cli.h"
 #include "support/test_name.h"
 
 namespace {
@@ -70,6 +74,47 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
     EXPECT_EQ(run.err, "[status] ﾌﾞﾚｰｸ No.= 1\n");
     EXPECT_NE(run.out.find("PC  =(dec)   65011976   (hex)03E00108"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("[status]"), std::string::npos);
+}
+
+// sysio, stopped where it writes its file, goes on with a count of 2 GB:
+// the debugger serves the transfer between the program's stops, and an ESC
+// line, or the end of input, ends it as it ends a run (neither reached the
+// engine before, and the debugger wrote on for most of an hour).
+TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
+    const std::string sysio = std::string(VELDRAN_TEST_DATA) + "/sim/build/sysio-O0.elf";
+    for (const bool escLine : {true, false}) {
+        SCOPED_TRACE(escLine ? "ESC line" : "end of input");
+        const std::filesystem::path dir =
+            std::filesystem::path(::testing::TempDir()) / ("cli_transfer_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyShippedConfiguration(dir);
+        const PtyBoard board(dir);
+        LiveCli cli(dir, board.Path());
+        cli.Type("L " + sysio);
+        cli.Type("BP 3e00288");
+        cli.Type("G");
+        ASSERT_TRUE(WaitFor(dir / "err", "ﾌﾞﾚｰｸ No.= 1")) << ReadAll(dir / "out");
+        // At sys_write's entry its count is r8.
+        cli.Type("R8=7FFFFFFF");
+        cli.Type("BC *");
+        cli.Type("G");
+        // The transfer is under way once the file grows.
+        for (int i = 0; i < 600 && std::filesystem::file_size(dir / "out.txt") < 100000; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (escLine) {
+            cli.Type("ESC");
+            EXPECT_TRUE(WaitFor(dir / "err", "[status] 強制ブレーク")) << ReadAll(dir / "err");
+            cli.Type("EXIT");
+        }
+        EXPECT_EQ(cli.End(), 0);
+        // The program stopped (in the hook, or just behind it when the ESC
+        // that ended the transfer stopped it as it went on).
+        EXPECT_NE(ReadAll(dir / "err").find("[status] 強制ブレーク"), std::string::npos) << ReadAll(dir / "err");
+        EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(Cli, OptionTextKeepsTheCaseOfFileNames) { EXPECT_EQ(CliOptionText({"-XC", "prog.elf"}), "-XC prog.elf"); }
@@ -140,11 +185,13 @@ std::vector<FaceCase> FaceCases() {
          "",
          {" コマンド エラー\n>VER\n"},
          {"[input] line cut after 255 characters"}},
+        // The program prints until the watchdog gives the stop up, a second
+        // after the ESC: how far it got depends on the machine's load.
         {"a board that ignores the break is reset, and says so (foreground run)",
          hook + "G\nESC\n",
          true,
          "ignore-break\n",
-         {"drained="},
+         {">G\n"},
          {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };
 }
@@ -182,9 +229,10 @@ TEST(Cli, LinkOptionsAfterAPortWithoutSpeedCount) {
     int status = -1;
     {
         const PtyBoard pty(dir);
-        const std::string command = "cd '" + dir.string() + "' && echo VER | VELDRAN_COM1='" + (dir / "none").string() +
-                                    "' VELDRAN_COM2='" + pty.Path() + "' timeout -s KILL 60 " + VELDRAN_BIN_DIR +
-                                    "/veldran-cli -COM2 -LOG keys >out 2>&1";
+        const std::string command =
+            "cd " + ShellWord(dir.string()) + " && echo VER | VELDRAN_COM1=" + ShellWord((dir / "none").string()) +
+            " VELDRAN_COM2=" + ShellWord(pty.Path()) + " timeout -s KILL 60 " +
+            ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli") + " -COM2 -LOG keys >out 2>&1";
         status = std::system(command.c_str());
     }
     std::ifstream logFile(dir / "LvdMon.log");

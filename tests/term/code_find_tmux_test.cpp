@@ -26,11 +26,7 @@ protected:
     }
     // Waits until the screen's row showing rowText has word marked.
     bool WaitMarked(const std::string& rowText, const std::string& word) {
-        for (int i = 0; i < 100; ++i) {
-            if (Marked(rowText, word)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return Eventually([&] { return Marked(rowText, word); });
     }
 };
 
@@ -57,9 +53,7 @@ TEST_F(CodeFind, AWordInTheSourcePaneAgainAndATextThatIsNowhere) {
     Keys("F4");
     WaitFor(" Find:");
     Keys("'x' Escape");
-    for (int i = 0; i < 50 && Screen().find(" Find:") != std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(Screen().find(" Find:"), std::string::npos) << Screen();
+    EXPECT_TRUE(Eventually([&] { return Screen().find(" Find:") == std::string::npos; })) << Screen();
     Keys("Home 'EXIT' Enter");
     WaitFor("shell$");
 }
@@ -69,27 +63,29 @@ TEST_F(CodeFind, TextInTheCommandPaneFromTheBottomUp) {
     Keys("'N 4D2' Enter");
     WaitFor(">N 4D2");
     Keys("'VER' Enter");
-    WaitFor(">VER");
+    // VER's own "Version" below the banner's: the rows stand still from then on.
+    WaitForScreen(
+        [](const std::string& s) {
+            const std::size_t banner = s.find("Version");
+            return banner != std::string::npos && s.find("Version", s.find(">VER\n", banner)) != std::string::npos;
+        },
+        "VER's version");
     // The newest "Version" first (VER's), then the banner's.
     Keys("F4");
     WaitFor(" Find backward:");
     Keys("'Version' Enter");
     const int verRow = RowOf(Screen(), ">VER");
     ASSERT_GE(verRow, 0);
-    bool below = false;
-    for (int i = 0; i < 100 && !below; ++i) {
-        const int rows = static_cast<int>(Lines(Screen()).size());
-        for (int r = verRow + 1; r < rows; ++r) below = below || MarkedAt(r, "Version");
-        if (!below) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(below) << ColouredScreen();
+    // Whether a row from `from` up to `to` has "Version" marked.
+    const auto markedIn = [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            if (MarkedAt(r, "Version")) return true;
+        return false;
+    };
+    EXPECT_TRUE(Eventually([&] { return markedIn(verRow + 1, static_cast<int>(Lines(Screen()).size())); }))
+        << ColouredScreen();
     Keys("C-l");
-    bool above = false;
-    for (int i = 0; i < 100 && !above; ++i) {
-        for (int r = 0; r < verRow; ++r) above = above || MarkedAt(r, "Version");
-        if (!above) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(above) << ColouredScreen();
+    EXPECT_TRUE(Eventually([&] { return markedIn(0, verRow); })) << ColouredScreen();
     Keys("F4");
     WaitFor(" Find backward:");
     Keys("'nowhere_at_all' Enter");

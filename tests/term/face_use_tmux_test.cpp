@@ -1,10 +1,8 @@
 // The full-screen face as a developer uses it through a day's debugging:
 // what the panes show after the terminal changes its size and after the
 // run and step keys.
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -23,7 +21,7 @@ protected:
     }
     // Waits until the terminal cursor stands at "column row".
     void WaitCaret(const std::string& at) {
-        for (int i = 0; i < 100 && Caret() != at; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Eventually([&] { return Caret() == at; });
         EXPECT_EQ(Caret(), at) << Screen();
     }
     void Resize(int columns, int rows) {
@@ -50,12 +48,18 @@ TEST_F(FaceUse, TheCodePaneShowsItsViewAgainAfterAResize) {
     Keys("Home Down Down Down Down Down Down Down Down Down Down Down");
     // The keys first: a resize that overtakes them moves the cursor in the small pane.
     WaitCaret("5 10");
+    // Right after a resize the terminal still shows the old screen, cut to the
+    // new size: the wait is for the new layout, its code rows all filled.
+    const int command = RowOf(Screen(), " Command");
     Resize(90, 20);
-    std::string screen = WaitFor("0032|{");
-    EXPECT_TRUE(CodeRowsFilled(screen)) << screen;
+    WaitForScreen(
+        [&](const std::string& s) {
+            return RowOf(s, " Command") != command && s.find("0032|{") != std::string::npos && CodeRowsFilled(s);
+        },
+        "the code pane of 20 rows filled");
     Resize(100, 44);
-    screen = WaitFor("0045|");
-    EXPECT_TRUE(CodeRowsFilled(screen)) << screen;
+    WaitForScreen([](const std::string& s) { return s.find("0045|") != std::string::npos && CodeRowsFilled(s); },
+                  "the code pane of 44 rows filled");
     // The cursor stayed on a row of the pane: F9 sets the break point of its row.
     Keys("F9");
     Keys("'BP' Enter");
@@ -91,7 +95,9 @@ TEST_F(FaceUse, ControlLettersPageTheCodePaneAndCtrlQTakesThemToTheEnds) {
 TEST_F(FaceUse, TheCaretFollowsTheCodeCursor) {
     StartAt("calls-O0.elf", ".calls.c:36");
     WaitFor("0036|");
-    const std::string prompt = Caret();
+    // On the prompt row, above the status line of the 30 rows.
+    const std::string prompt = "1 28";
+    WaitCaret(prompt);
     Keys("Home");
     WaitCaret("5 1");
     Keys("Down");
@@ -128,12 +134,7 @@ TEST_F(FaceUse, AHalfTypedCommandSurvivesAResize) {
     WaitFor(">BP lev");
     Resize(80, 24);
     // The old screen may still be shown for a moment: wait for the new layout.
-    std::string screen = WaitFor(">BP lev\n");
-    for (int i = 0; i < 100 && RowOf(screen, ">BP lev\n") != 22; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        screen = Screen();
-    }
-    EXPECT_EQ(RowOf(screen, ">BP lev\n"), 22) << screen;
+    WaitForScreen([](const std::string& s) { return RowOf(s, ">BP lev\n") == 22; }, "the half-typed line on row 22");
     WaitCaret("7 22");
     Keys("'el7' Enter 'BP' Enter");
     WaitFor(" 2  E  CALLS.C:32");

@@ -1,0 +1,277 @@
+// A day's debugging of every fixture program with debug information, loaded
+// from each older format (written from its DWARF 2 load): break points on the
+// source lines of every function, runs to them, backtraces, the code pane,
+// line steps, steps over calls, runs back to the caller, values of globals and
+// locals, a watch. Each answer must be the one the DWARF 2 load gives, except
+// what the format cannot say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/textscreen.h"
+#include "execution/code_view.h"
+#include "execution/registers.h"
+#include "support/session.h"
+#include "symbols/watch_rows.h"
+#include "tests/loader/coff_from_database.h"
+#include "tests/loader/dwarf1_from_database.h"
+#include "tests/loader/elf_with_sections.h"
+#include "tests/loader/fixture_files.h"
+#include "tests/loader/program_snapshot.h"
+#include "tests/loader/vdebug_from_database.h"
+
+namespace {
+
+// DWARF 1 as read by default, with -XG through its source tables, and with
+// -XCW; COFF by default and with -XG.
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps };
+
+struct FormatFacts {
+    const char* name;
+    const char* option;
+};
+constexpr FormatFacts kFormats[] = {{"Coff", ""},
+                                    {"Vdebug", " -XN"},
+                                    {"Dwarf1", ""},
+                                    {"Dwarf1Tables", " -XG"},
+                                    {"Dwarf1Segments", " -XCW"},
+                                    {"CoffLoadMaps", " -XG"}};
+const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
+bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps; }
+
+struct Function {
+    std::string file;
+    std::uint32_t start, end;
+    std::vector<std::uint32_t> lines;  // its own file's rows, by address
+    std::vector<std::string> locals;   // and what a pointer points at, and where a variable in memory stands
+};
+
+// What the day needs of the reference load, and the program in the format.
+struct Program {
+    std::vector<Function> functions;
+    std::vector<std::string> globals;
+    std::set<std::string> registerRelative;  // frame variables counted from a register other than the frame's
+    std::vector<std::uint8_t> file;
+    Snapshot snapshot;
+};
+
+std::string Bare(std::string name) { return name.starts_with("_") ? name.substr(1) : name; }
+
+Program Read(const std::string& program, Format format) {
+    Program p;
+    const auto elf = ReadFixture(program);
+    if (IsCoff(format)) {
+        p.file = CoffFromDatabase().Build(elf);
+    } else if (format == Format::kVdebug) {
+        const VdebugWriter v = VdebugFromDatabase().Build();
+        p.file =
+            ElfWithSections(WithoutDwarf2(elf), {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
+    } else {
+        const Dwarf1Writer w = Dwarf1FromDatabase().Build();
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sections = {{".debug", w.debug},
+                                                                                   {".line", w.line}};
+        if (format == Format::kDwarf1Tables)
+            sections.insert(sections.end(), {{".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
+        p.file = ElfWithSections(WithoutDwarf2(elf), sections);
+    }
+    p.snapshot = Take();
+    std::string file;
+    int depth = 0;
+    for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
+        const UnpackedScope r = Unpacked(*SymScopeRecord(i));
+        if (r.kind == kScopeFile) file = HandleText(r.name);
+        if (r.kind == kScopeBlock && depth++ == 0) {
+            p.functions.push_back({file, r.address, r.address + r.size, {}, {}});
+            for (const auto& [address, line] : LineRowsIn(r.address, r.address + r.size, file))
+                p.functions.back().lines.push_back(line);
+        } else if (r.kind == kScopeEnd && depth > 0) {
+            --depth;
+        } else if (depth > 0 && ScopeIsVariable(r.kind)) {
+            const std::string name = HandleText(r.name);
+            p.functions.back().locals.push_back(name);
+            if (SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindPointer)
+                p.functions.back().locals.push_back("*" + name);
+            if (r.kind != kScopeRegister) p.functions.back().locals.push_back("&" + name);
+            if (r.kind == kScopeFrame && r.base != 0) p.registerRelative.insert(HandleText(r.name));
+        }
+    }
+    for (std::uint32_t i = 0; i < SymPublicCount(); ++i) {
+        const PublicSymbol& r = *SymPublicRecord(i);
+        if (r.type != 0 && SymTypeString(ValResolveTypedef(r.type)).Kind() != kTypeKindFunction)
+            p.globals.push_back(Bare(std::string(SymPublicName(r))));
+    }
+    return p;
+}
+
+// One command's echo and answer; `key` names what it asked, so that answers
+// the format cannot give are left out of the comparison.
+struct Answer {
+    std::string key;
+    std::string text;
+    bool operator==(const Answer&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Answer& a) { return out << a.key << ": " << a.text; }
+
+std::string CodePane() {
+    std::string pane;
+    for (uint16_t r = ConCodeFirstRow(); r < ConCodeEndRow(); ++r) {
+        std::string text;
+        for (uint16_t c = 0; c < 80; ++c) text += static_cast<char>(g_textScreen.Cell(c, r)[0]);
+        pane += text.substr(0, text.find_last_not_of(' ') + 1) + "\n";
+    }
+    return pane;
+}
+
+// `steps`: line steps, steps over calls and runs to the caller too; else
+// `firstLines`: break points on the first line of each function only.
+// The watch window's rows, as line mode has no window to show them.
+std::string WatchRows() {
+    WatchBuildListRows();
+    std::string rows;
+    char buffer[kWatchLineBytes];
+    for (std::uint16_t i = 0; i < g_watchListRows.count; ++i) {
+        WatchListRowText(buffer, sizeof buffer, i);
+        rows += std::string(buffer) + "\n";
+    }
+    return rows;
+}
+
+std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps, bool firstLines) {
+    std::vector<Answer> answers;
+    const auto type = [&](const std::string& line) {
+        answers.push_back({line, Session::Text(s.Type(line))});
+        answers.back().text.erase(0, answers.back().text.find('\n') + 1);
+    };
+    s.Type("L " + path);
+    s.Errors();
+    // The symbol list: names at one address may come in another order.
+    std::vector<std::string> symbols = s.Type("X");
+    std::sort(symbols.begin(), symbols.end());
+    answers.push_back({"X", Session::Text(symbols)});
+    for (const auto& g : p.globals) type("? " + g);
+    // The first line of every other function, the third row of the rest.
+    for (std::size_t i = 0; i < p.functions.size() && i < 12; ++i) {
+        const Function& f = p.functions[i];
+        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
+    }
+    type("BP exit_loop");
+    // Expression watches: a memory watch names whichever symbol at its
+    // address came first.
+    for (std::size_t i = 0; i < p.globals.size() && i < 2; ++i) type("W ?" + p.globals[i]);
+    std::uint32_t exitLoop = 0;
+    SymLookupAddress("exit_loop", exitLoop);
+    for (int stop = 0; stop < 14 && g_registers.display[kRegPcCell] != exitLoop; ++stop) {
+        type("G");
+        answers.back().text += Session::Text(s.Wait(300));
+        if (g_registers.display[kRegPcCell] == exitLoop) {
+            // The program's output stays; the row of the stop names whichever
+            // of the names at exit_loop's address came first.
+            std::string& text = answers.back().text;
+            text.erase(text.rfind('\n', text.size() - 2) + 1);
+            break;
+        }
+        type("K");
+        answers.push_back({"pane", CodePane()});
+        answers.push_back({"watch", WatchRows()});
+        const std::uint32_t pc = g_registers.display[kRegPcCell];
+        for (const Function& f : p.functions) {
+            if (pc < f.start || pc >= f.end) continue;
+            const auto values = [&] {
+                for (const auto& l : f.locals) type("? " + l);
+            };
+            values();
+            if (!steps) continue;
+            type("T");
+            values();
+            type("P");
+            type("K");
+            type("G @");
+            type("K");
+            values();
+        }
+    }
+    return answers;
+}
+
+using Case = std::tuple<std::string, Format>;
+
+class OldFormatDay : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
+    const auto& [program, format] = GetParam();
+    const std::string sources = "-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src";
+    const bool optimised = program.find("-O2") != std::string::npos;
+    // COFF counts a function's lines from its first one: optimised code that
+    // runs lines from above it (inlined callees) loses them, so its day stops
+    // at the functions' first lines and does not step.
+    const bool coffOptimised = optimised && IsCoff(format);
+    Program p;
+    bool steps = true;
+    std::vector<Answer> reference;
+    {
+        Session s(sources);
+        s.Type("L " + FixturePath(program));
+        p = Read(program, format);
+        // Optimised code that runs the lines of a header it includes steps
+        // through them; the older formats give a unit's lines one file, so
+        // their line steps go on to the next line of the program's own file.
+        const bool headerLines = p.snapshot.lines != p.snapshot.fileLines;
+        steps = !(optimised && headerLines) && !coffOptimised;
+        reference = Day(s, p, FixturePath(program), steps, coffOptimised);
+    }
+    std::vector<Answer> read;
+    {
+        Session s(sources + Facts(format).option);
+        const std::string path = (s.Dir() / (program + (IsCoff(format) ? ".out" : ".elf"))).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
+        read = Day(s, p, path, steps, coffOptimised);
+    }
+    // What the format cannot say: 8-byte integers; COFF has no _Bool; COFF
+    // and .vdebug frame variables are counted from the frame pointer alone.
+    std::set<std::string> unsaid = {"? g_llong", "? g_ullong"};
+    if (IsCoff(format)) unsaid.insert("? g_bool");
+    // With -XCW a unit's static functions are public symbols too.
+    if (format == Format::kDwarf1Segments) unsaid.insert("X");
+    if (IsCoff(format) || format == Format::kVdebug) {
+        for (const auto& name : p.registerRelative) unsaid.insert({"? " + name, "? &" + name, "? *" + name});
+    }
+    // Optimised code revisits lines and runs code of the header it includes;
+    // the older formats give a unit's lines one file, and a line revisited
+    // at the next address is one row: the pane of such code differs.
+    const auto compared = [&](std::vector<Answer> answers) {
+        std::erase_if(answers, [&](const Answer& a) { return unsaid.count(a.key) || (optimised && a.key == "pane"); });
+        return answers;
+    };
+    EXPECT_EQ(compared(read), compared(reference));
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (const char* program : {"calls-O0", "calls-O2", "calls-O0-nonstrict", "calls-O2-nonstrict", "demo-O0",
+                                "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
+                                "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
+        for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables,
+                               Format::kDwarf1Segments, Format::kCoffLoadMaps}) {
+            // With -XCW the second static function of one name (multi_b's
+            // transform, called at -O0) finds the first one's public symbol
+            // and stays without a name.
+            if (f == Format::kDwarf1Segments && std::string(program) == "multi-O0") continue;
+            cases.emplace_back(program, f);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OldFormatDay, ::testing::ValuesIn(Cases()), [](const auto& param) {
+    std::string name = std::get<0>(param.param) + Facts(std::get<1>(param.param)).name;
+    std::erase(name, '-');
+    return name;
+});
+
+}  // namespace
