@@ -56,6 +56,39 @@ TEST(StackWalk, GoToTheCallerStopsAtTheReturnAddressWhenSteppingInstructions) {
     EXPECT_NE(back.find("03E00074"), std::string::npos) << back;
 }
 
+// G @ from an outer activation of a recursion: the deeper activations come
+// to the same return address first, and the run goes on until the caller's
+// own activation is back (GDB's finish), by instruction and by line.
+TEST(StackWalk, GoToTheCallerFromAnOuterActivationOfARecursion) {
+    struct Case {
+        const char* mode;  // "U" to step by instruction
+        const char* stop;  // the stop G @ starts from
+        std::string back;  // the stop line after G @
+        std::vector<std::string> frames;
+    };
+    const std::vector<std::string> outer = {"main()",         "factorial(n=A)", "factorial(n=9)",
+                                            "factorial(n=8)", "factorial(n=7)", "factorial(n=6)"};
+    const Case cases[] = {
+        // factorial(5) before its call: back in factorial(6) behind the call, or at line 21.
+        {"U", "3E00052,6", "03E00074 factorial(n=6)", outer},
+        {"", "3E00052,6", "03E0007E factorial(n=6)", outer},
+        // fibonacci(10) at its first line: fibonacci(11) called it first, from 3E000C6.
+        {"U", "3E000A2,3", "03E000C6 fibonacci(n=B)", {"main()", "fibonacci(n=C)", "fibonacci(n=B)"}},
+    };
+    for (const Case& c : cases) {
+        Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+        s.Type("L " + FixturePath("calls-O0"));
+        s.Type(std::string("BP ") + c.stop);
+        s.Type("G");
+        s.Type("BC *");
+        if (*c.mode) s.Type(c.mode);
+        const std::vector<std::string> back = s.Type("G @");
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.back(), c.back) << c.mode << " " << c.stop;
+        EXPECT_EQ(Backtrace(s), c.frames) << c.mode << " " << c.stop;
+    }
+}
+
 TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
     Session s;
     StopAt(s, "calls-O0", ".calls.c:36");
