@@ -95,3 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "_start+2E\tMOV\t3E00668,r6"}));
 
 }  // namespace
+
+namespace {
+
+// Without the sources each stop tells the status line that the source cannot
+// be read, and waits until the face has taken the message: that wait is no
+// key. Line mode answered it with Enter, which ended a long step count at
+// the first key poll, or ran as an empty command after a short one.
+TEST(StepCount, IsNotCutShortByTheNoticeThatTheSourceIsMissing) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    s.Type("G main");
+    std::vector<std::string> out = s.Type("T 5");
+    const std::vector<std::string> want = {
+        ">T 5", "03E0082A main()", "03E0082E main()", "03E00832 main()", "03E00834 main()", "03E00836 main()"};
+    EXPECT_EQ(out, want);
+    // 400 (hexadecimal) steps take longer than the step loop's first key poll.
+    out = s.Type("T 400");
+    EXPECT_EQ(out.size(), 1u + 0x400) << out.back();
+}
+
+}  // namespace
