@@ -249,4 +249,58 @@ TEST(StackWalk, PrologueGivesTheEntryStackPointerAndTheSavedRegisters) {
     EXPECT_EQ(scan(0x300, 0x302, 0x3000).entrySp, 0x3000u);
 }
 
+// From the PC to the return: what the epilogue will do gives the frame; any
+// instruction it cannot follow means the PC is not in an epilogue.
+TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
+    static std::map<uint32_t, uint16_t> code;
+    const auto read = [](uint32_t address) -> uint16_t {
+        const auto it = code.find(address);
+        return it != code.end() ? it->second : 0xFFFF;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> halves;  // placed at 0x100, the PC
+        bool epilogue;
+        uint32_t entrySp;  // from sp 0x1000 and r29 0x0FF0
+        uint32_t lpFrom;   // where lp is reloaded from (0: lp holds the return address)
+    };
+    const Case cases[] = {
+        {"mov r29, sp; ld.w 8[sp], lp; ld.w 4[sp], r29; add 12, sp; jmp [lp]",
+         {0x181D, 0xFF23, 0x0009, 0xEF23, 0x0005, 0x1A4C, 0x007F},
+         true,
+         0x0FF0 + 12,
+         0x0FF0 + 8},
+        {"jmp [lp] alone", {0x007F}, true, 0x1000, 0},
+        {"addi 80, sp, sp; mov r22, r10; dispose 0, {r20-r29, lp}, lp",
+         {0x1E03, 0x0050, 0x5016, 0x0640, 0xFFFF},
+         true,
+         0x1000 + 80 + 44,
+         0x1000 + 80},
+        {"br to the return", {0x0585 | (1 << 4), 0x0000, 0x007F}, true, 0x1000, 0},
+        {"a conditional branch", {0x058A | (1 << 4), 0x0000, 0x007F}, false, 0, 0},
+        {"a store to the stack", {0xFF63, 0x0004, 0x007F}, false, 0, 0},
+        {"a call", {0xFF80 | 0x0000, 0x0008, 0x007F}, false, 0, 0},
+        {"lp overwritten", {0xF80A, 0x007F}, false, 0, 0},
+        {"sp from a register the scan does not know", {0x180A, 0x007F}, false, 0, 0},
+        {"no return within reach", std::vector<uint16_t>(40, 0x0000), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        code.clear();
+        uint32_t at = 0x100;
+        for (const uint16_t h : c.halves) {
+            code[at] = h;
+            at += 2;
+        }
+        StackFrame f;
+        f.function = 0xF0;
+        f.pc = 0x100;
+        f.sp = 0x1000;
+        f.regs[29] = 0x0FF0;
+        ASSERT_EQ(StkScanEpilogue(f, read), c.epilogue) << c.what;
+        if (!c.epilogue) continue;
+        EXPECT_EQ(f.entrySp, c.entrySp) << c.what;
+        EXPECT_EQ(f.savedAt[31], c.lpFrom) << c.what;
+    }
+}
+
 }  // namespace
