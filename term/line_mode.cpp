@@ -124,7 +124,9 @@ bool LineModeFace::Step() {
     waiting_ = g_engineKeyInput.state == kStateIdle;
     // A program running in the foreground: the engine busy, waiting for its
     // stop or serving its system call.
-    running_ = g_engineKeyInput.state == kStatePolling && (RunTargetRunning() || g_syscServing) && !g_editingLine;
+    const bool polling = g_engineKeyInput.state == kStatePolling && !g_editingLine;
+    running_ = polling && (RunTargetRunning() || g_syscServing);
+    busy_ = polling && !running_;
     return true;
 }
 
@@ -137,7 +139,10 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
             // The module named on the command line is loaded first, as if typed.
             if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
             // The line editor reads a line: a command, or a command's own prompt.
-            if (keys_.empty() && (g_editingLine || g_askingQuestion)) return Wanted::kLine;
+            if (keys_.empty() && (g_editingLine || g_askingQuestion)) {
+                if (!TypeHeldLine()) return Wanted::kLine;
+                continue;
+            }
             if (keys_.empty()) {
                 // A command waits for a key of its own (a page prompt): go on.
                 g_engineKeyInput.ascii = '\r';
@@ -156,9 +161,17 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
         } else if (running_ && free) {
             // Keys typed while the program runs are handed over too; they wait
             // in the engine for the prompt.
-            if (keys_.empty()) return Wanted::kRunInput;
+            if (keys_.empty() && !TypeHeldLine()) return Wanted::kRunInput;
             g_engineKeyInput.ascii = keys_.front();
             keys_.pop_front();
+        } else if (busy_ && free) {
+            // A command at work takes only an ESC; a line waits for the prompt.
+            if (!keys_.empty() && keys_.front() == kKeyEscape) {
+                g_engineKeyInput.ascii = kKeyEscape;
+                keys_.pop_front();
+            } else if (!held_) {
+                return Wanted::kBusyInput;
+            }
         }
         Step();
     }
@@ -168,7 +181,7 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
 bool LineModeFace::RunToNextLine() {
     for (;;) {
         const Wanted wanted = RunToInput();
-        if (wanted != Wanted::kRunInput) return wanted == Wanted::kLine;
+        if (wanted != Wanted::kRunInput && wanted != Wanted::kBusyInput) return wanted == Wanted::kLine;
         Step();
     }
 }
@@ -195,8 +208,17 @@ void LineModeFace::TypeLine(const std::string& line) {
 
 void LineModeFace::TypeKey(unsigned char key) { keys_.push_back(key); }
 
+void LineModeFace::HoldLine(const std::string& line) { held_ = line; }
+
+bool LineModeFace::TypeHeldLine() {
+    if (!held_) return false;
+    TypeLine(*held_);
+    held_.reset();
+    return true;
+}
+
 void LineModeFace::Poll() {
-    if (!ended_ && (waiting_ || running_)) Step();
+    if (!ended_ && (waiting_ || running_ || busy_)) Step();
 }
 
 bool LineModeFace::SendEvent(uint16_t event) {
@@ -242,6 +264,22 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
     InputLines input(in);
     std::string line;
     for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
+        if (wanted == LineModeFace::Wanted::kBusyInput) {
+            // A command works on (a macro, WAIT, a listing): a line "ESC" is
+            // the ESC key, which ends it; the next other line waits for the
+            // prompt, and so does the end of input, so that a script's last
+            // command is not cut short.
+            if (!input.Ended() && input.Ready(0)) {
+                if (!input.Read(line)) continue;
+                if (line == "ESC") {
+                    face.TypeKey(kKeyEscape);
+                } else {
+                    face.HoldLine(line);
+                }
+            }
+            face.Poll();
+            continue;
+        }
         if (wanted == LineModeFace::Wanted::kRunInput) {
             // A program runs in the foreground: a line "ESC" is the ESC key,
             // which stops it, and so is the end of input, so that the engine

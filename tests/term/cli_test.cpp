@@ -76,6 +76,29 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
     EXPECT_EQ(run.out.find("[status]"), std::string::npos);
 }
 
+// An ESC line ends what a command is at work on, as the ESC key does; any
+// other line waits for the prompt whole (the first key would end a WAIT and
+// be lost), and the end of input does not cut a script's last command short.
+TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
+    struct Case {
+        const char* what;
+        const char* input;
+        const char* shown;  // printed after the command ended
+    };
+    const Case cases[] = {
+        {"a loop without end", "WHILE{ 1\nWAIT 1\n}\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a wait without count", "WAIT\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a line typed during a wait", "WAIT 5\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a macro at the end of input", "{ZW\nWAIT 5\nPF '<done>'\n}\nZW\n", ">PF '<done>'\n<done>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = RunCli(c.input, "--plain");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    }
+}
+
 // sysio, stopped where it writes its file, goes on with a count of 2 GB:
 // the debugger serves the transfer between the program's stops, and an ESC
 // line, or the end of input, ends it as it ends a run (neither reached the
