@@ -1,7 +1,10 @@
 #include "term/line_mode.h"
 
 #include <poll.h>
+#include <signal.h>
 
+#include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -35,6 +38,40 @@ constexpr uint16_t kLineModeCommandRows = 24;
 // keeps polling the board between lines.
 constexpr int kRunInputWaitMs = 30;
 
+// The terminal closing, or the program asked to end: the input ends there,
+// so that the program ends as at the end of input (its history file saved).
+// A second such signal ends it at once.
+volatile sig_atomic_t g_closeAsked = 0;
+
+void OnCloseSignal(int signal) {
+    if (g_closeAsked) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    g_closeAsked = 1;
+}
+
+class CloseSignals {
+public:
+    CloseSignals() {
+        g_closeAsked = 0;
+        struct sigaction action {};
+        action.sa_handler = OnCloseSignal;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a read or wait for input comes back at once.
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &saved_[i]);
+    }
+    ~CloseSignals() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    CloseSignals(const CloseSignals&) = delete;
+    CloseSignals& operator=(const CloseSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 2> kSignals = {SIGHUP, SIGTERM};
+    std::array<struct sigaction, 2> saved_{};
+};
+
 // Standard input, line by line. A stream on a file descriptor is read
 // unbuffered, so that poll() sees every byte not yet taken; a stream in
 // memory is always ready.
@@ -45,20 +82,22 @@ public:
     }
     // True when a line (or the end of input) can be read within `ms` (-1: wait).
     bool Ready(int ms) const {
-        if (fd_ < 0 || ended_) return true;
+        if (fd_ < 0 || Ended()) return true;
         pollfd fds{fd_, POLLIN, 0};
-        return poll(&fds, 1, ms) > 0;
+        return poll(&fds, 1, ms) > 0 || g_closeAsked;
     }
     // One line without its line end; false at the end of input.
     bool Read(std::string& line) {
         line.clear();
         int c = EOF;
-        while (!ended_ && (c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        while (!Ended() && (c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
         if (c == EOF) ended_ = true;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        return c != EOF || !line.empty();
+        return !g_closeAsked && (c != EOF || !line.empty());
     }
-    bool Ended() const { return ended_; }
+    bool Ended() const { return ended_ || g_closeAsked; }
+    // The program was asked to end: even a command at work is ended.
+    bool Closing() const { return g_closeAsked != 0; }
 
 private:
     std::FILE* in_;
@@ -261,15 +300,20 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
+    const CloseSignals signals;
     InputLines input(in);
     std::string line;
+    bool escaped = false;  // the ESC that ends a command at work when the program is asked to end
     for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
         if (wanted == LineModeFace::Wanted::kBusyInput) {
             // A command works on (a macro, WAIT, a listing): a line "ESC" is
             // the ESC key, which ends it; the next other line waits for the
             // prompt, and so does the end of input, so that a script's last
             // command is not cut short.
-            if (!input.Ended() && input.Ready(0)) {
+            if (input.Closing()) {
+                if (!escaped) face.TypeKey(kKeyEscape);
+                escaped = true;
+            } else if (!input.Ended() && input.Ready(0)) {
                 if (!input.Read(line)) continue;
                 if (line == "ESC") {
                     face.TypeKey(kKeyEscape);

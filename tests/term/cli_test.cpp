@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
@@ -96,6 +97,39 @@ TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
         const CliRun run = RunCli(c.input, "--plain");
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    }
+}
+
+// The terminal closing, or a request to end, ends the program as the end of
+// input does: the history file is written, even from a loop without end.
+TEST(Cli, HangUpOrTermEndsTheProgramWithItsHistorySaved) {
+    struct Case {
+        const char* what;
+        int signal;
+        std::vector<std::string> lines;  // typed after the line kept in the history
+        const char* shown;               // the signal comes once this is written
+    };
+    const Case cases[] = {
+        {"SIGHUP at the prompt", SIGHUP, {}, "<kept>\n"},
+        {"SIGTERM at the prompt", SIGTERM, {}, "<kept>\n"},
+        {"SIGTERM in a loop without end", SIGTERM, {"WHILE{ 1", "WAIT 1", "}"}, ">WAIT 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path dir =
+            std::filesystem::path(::testing::TempDir()) / ("cli_signal_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyShippedConfiguration(dir);
+        const PtyBoard board(dir);
+        LiveCli cli(dir, board.Path());
+        cli.Type("PF '<kept>'");
+        for (const std::string& line : c.lines) cli.Type(line);
+        ASSERT_TRUE(WaitFor(dir / "out", c.shown)) << ReadAll(dir / "out");
+        cli.Signal(c.signal);
+        EXPECT_EQ(cli.End(), 0);
+        EXPECT_NE(ReadAll(dir / "DEZA850ZIV1E.DAT").find("PF '<kept>'"), std::string::npos);
+        std::filesystem::remove_all(dir);
     }
 }
 
