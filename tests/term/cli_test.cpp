@@ -116,11 +116,8 @@ TEST(Cli, HangUpOrTermEndsTheProgramWithItsHistorySaved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::filesystem::path dir =
-            std::filesystem::path(::testing::TempDir()) / ("cli_signal_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        CopyShippedConfiguration(dir);
+        const ConfiguredDirectory configured;
+        const std::filesystem::path& dir = configured.Path();
         const PtyBoard board(dir);
         LiveCli cli(dir, board.Path());
         cli.Type("PF '<kept>'");
@@ -129,7 +126,6 @@ TEST(Cli, HangUpOrTermEndsTheProgramWithItsHistorySaved) {
         cli.Signal(c.signal);
         EXPECT_EQ(cli.End(), 0);
         EXPECT_NE(ReadAll(dir / "DEZA850ZIV1E.DAT").find("PF '<kept>'"), std::string::npos);
-        std::filesystem::remove_all(dir);
     }
 }
 
@@ -141,11 +137,8 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
     const std::string sysio = std::string(VELDRAN_TEST_DATA) + "/sim/build/sysio-O0.elf";
     for (const bool escLine : {true, false}) {
         SCOPED_TRACE(escLine ? "ESC line" : "end of input");
-        const std::filesystem::path dir =
-            std::filesystem::path(::testing::TempDir()) / ("cli_transfer_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        CopyShippedConfiguration(dir);
+        const ConfiguredDirectory configured;
+        const std::filesystem::path& dir = configured.Path();
         const PtyBoard board(dir);
         LiveCli cli(dir, board.Path());
         cli.Type("L " + sysio);
@@ -170,7 +163,6 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         // that ended the transfer stopped it as it went on).
         EXPECT_NE(ReadAll(dir / "err").find("[status] 強制ブレーク"), std::string::npos) << ReadAll(dir / "err");
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
-        std::filesystem::remove_all(dir);
     }
 }
 
