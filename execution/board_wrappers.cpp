@@ -23,6 +23,7 @@
 #include "execution/target_config.h"
 #include "platform/host.h"
 #include "symbols/symbol_database.h"
+#include "symbols/watch_list.h"
 #include "target/board_api.h"
 #include "target/link_state.h"
 
@@ -71,6 +72,15 @@ void Break(uint32_t address, uint16_t kind, bool set) {
     const BoardAddress where = Access(address, kind);
     const int code = set ? NbxSetBreakpoint(g_boardHandle, where) : NbxRemoveBreakPoint(g_boardHandle, where);
     g_engineError = static_cast<int16_t>(BrdReportError(code));
+}
+
+// As "Y *" typed: every watch goes, with its rows in the Watch window.
+void ForgetWatches() {
+    char all[] = "*";
+    char* const kept = g_commandCursor;
+    g_commandCursor = all;
+    EngCmdY();
+    g_commandCursor = kept;
 }
 
 }  // namespace
@@ -232,9 +242,18 @@ void BrdPrintMonitorBanner() {
 void BrdCmdINIT() {
     if (g_targetRunState != kRunStopped) EngAbort(kMsgTargetRunning);
     BrdInitTarget(1);
-    if (g_engineError) return;
+    if (g_engineError) {
+        // INIT keeps its break points and system-call entry then, but the
+        // board's break table was emptied: they go back on the board.
+        const int16_t error = g_engineError;
+        BrkPutAllOnBoard();
+        if (g_syscEntry != 0) BrdSetSyscallBreak(g_syscEntry);
+        g_engineError = error;
+        return;
+    }
     BrkClearTable();
     g_syscEntry = 0;
+    ForgetWatches();
     g_engineKeyInput.errorWord = 0;
     g_numberRadix = 16;
 }

@@ -1,6 +1,7 @@
 #include "execution/target_config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -85,6 +86,28 @@ void AppendPair(uint32_t low, uint32_t high) {
     c.map[c.mapWords + 1] = 0;
 }
 
+// True when a number in the value text has more hexadecimal places than 32
+// bits hold: the scanner would keep only its low 32 bits, so that
+// "INIT_PC 123456789" would start the program at 23456789.
+bool HasOverlongNumber(std::string_view value) {
+    for (std::size_t i = 0; i < value.size();) {
+        if (!std::isalnum(static_cast<unsigned char>(value[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < value.size() && std::isalnum(static_cast<unsigned char>(value[end]))) ++end;
+        std::string_view word = value.substr(i, end - i);
+        i = end;
+        if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
+        if (!std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::size_t first = word.find_first_not_of('0');
+        if (first != std::string_view::npos && word.size() - first > 8) return true;
+    }
+    return false;
+}
+
 // One line without its line end: 0 when it is good, empty or a comment.
 bool ReadLine(std::string_view line) {
     std::size_t i = 0;
@@ -108,7 +131,7 @@ bool ReadLine(std::string_view line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t end = i;
     while (end < line.size() && static_cast<unsigned char>(line[end]) > ' ' && line[end] != ';') ++end;
-    if (end - i > kValueMax) return false;
+    if (end - i > kValueMax || HasOverlongNumber(line.substr(i, end - i))) return false;
     const std::string value(line.substr(i, end - i));
     g_engineError = 0;
     CfgParseValue(found->key, value.c_str());
@@ -133,9 +156,11 @@ void CfgParseValue(int key, const char* text) {
             const uint32_t low = ScanHexValue();
             if (!g_engineError && *g_commandCursor != ',') g_engineError = 1;
             const uint32_t high = ScanHexValue();
-            // A range whose end lies below its start is a bad line, not an empty range.
-            if (!g_engineError && high < low) g_engineError = 1;
-            if (!g_engineError && *g_commandCursor == 0) AppendPair(low, high);
+            if (g_engineError || *g_commandCursor != 0) break;
+            // A range whose end lies below its start makes the line bad; the
+            // pair is kept all the same (it holds no address).
+            AppendPair(low, high);
+            if (high < low) g_engineError = 1;
             break;
         }
         case kCfgInitPc:

@@ -28,11 +28,21 @@ bool Running() { return g_targetRunState & kRunFree; }
 
 void EmptyLineCache() { g_lineCache.tag = kCacheEmpty; }
 
+// A halfword or word whose last byte lies past the end of its area is taken
+// byte by byte, so that nothing outside the map reaches the board.
+bool EndsOutsideMap(uint32_t address, uint16_t width) {
+    if (width == 1) return false;
+    const int16_t kept = g_mapError;
+    const bool outside = TgtIsMapped(address + width - 1u) == 0;
+    g_mapError = kept;
+    return outside;
+}
+
 template <class T>
 T ReadSized(uint32_t address) {
     constexpr uint16_t width = sizeof(T);
     if (!TgtIsMapped(address)) return static_cast<T>(~T{0});
-    if (!Running()) return static_cast<T>(BrdReadSized(address, width));
+    if (!Running() && !EndsOutsideMap(address, width)) return static_cast<T>(BrdReadSized(address, width));
     uint32_t value = 0;
     for (int i = width - 1; i >= 0; --i) value = value << 8 | TgtReadByte(address + static_cast<uint32_t>(i));
     return static_cast<T>(value);
@@ -41,7 +51,7 @@ T ReadSized(uint32_t address) {
 template <class T>
 void WriteSized(uint32_t address, T value) {
     constexpr uint16_t width = sizeof(T);
-    if (Running() && width > 1) {
+    if (width > 1 && (Running() || (TgtIsMapped(address) && EndsOutsideMap(address, width)))) {
         for (uint16_t i = 0; i < width; ++i) TgtWriteByte(address + i, static_cast<uint8_t>(value >> (8 * i)));
         return;
     }

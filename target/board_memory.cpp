@@ -145,6 +145,9 @@ int NbxSetReg(BoardHandle, uint32_t slot, uint32_t value) {
     call.Info("regv  ", value);
     if (call.Refused()) return call.result();
     RegisterCell* cell = Slot(slot);
+    // The CPU's PC has no bit 0: the step planner reads the instruction where
+    // the board will run it.
+    if (slot == kSlotPc) value &= ~1u;
     if (cell && slot != kSlotSystem + kDbpc && slot != kSlotSystem + kDbpsw) cell->value = value;
     return call.End(0);
 }

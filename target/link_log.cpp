@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,21 @@ std::FILE* OpenNoFollow(const char* name, int mode_flags, const char* mode) {
     return file;
 }
 
+// Creates the protocol log afresh, unless another debugger started in this
+// directory has it open: its lock is held as long as the log is open, and a
+// second debugger would otherwise cut the first one's record short.
+std::FILE* CreateProtocolLog() {
+    const int fd = HostOpenWithFlags(kProtocolLogName, O_WRONLY | O_CREAT);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "w");
+    if (!file) ::close(fd);
+    return file;
+}
+
 void WriteStampedLine(std::FILE* file, const char* label, const char* name, const char* text, uint32_t value) {
     const Stamp s = Now();
     std::fprintf(file, "\n%02u:%02u:%02u.%03u: ", s.hour, s.minute, s.second, s.millisecond);
@@ -55,7 +71,7 @@ void LvdOpenLog(uint32_t port_code, uint32_t speed, const char* product, const c
     g_link.lastDirection = 0;
     g_link.lastKind = 0;
     g_link.lineBytes = 0;
-    std::FILE* file = OpenNoFollow(kProtocolLogName, O_TRUNC, "w");
+    std::FILE* file = CreateProtocolLog();
     if (!file) return;
     const Stamp s = Now();
     std::fprintf(file, "# %s  Ver %s\n# Logging file\n#\n", product, version);

@@ -58,7 +58,14 @@ bool TrySync(bool stopSent) {
         const int rc = driver.GetChar(echo, kEchoWaitMs);
         if (rc) continue;
         LvdLogByte(kLogReceived, kLogAck, echo, rc);
-        if (echo == kSyncByte) return true;
+        if (echo == kSyncByte) {
+            // After a try that was not answered in time its echo may come
+            // late, together with this one's: the echo taken may be the
+            // earlier one, and this one's would be read as the first byte of
+            // the next answer. What is still coming is taken first.
+            if (i > 0) Settle();
+            return true;
+        }
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "engine/key_wait.h"
 #include "execution/registers.h"
 
+#include <array>
 #include <string>
 
 #include "support/board_fixture.h"
@@ -105,6 +106,29 @@ TEST_F(RegistersTest, ChangedRegistersReachTheBoardAtTheNextRun) {
     EXPECT_EQ(cpu.r[10], 0x1234u);
     EXPECT_EQ(Reg(10), 0x1234u);
     EXPECT_EQ(Reg(kRegPcRow), 0x3E00102u);
+}
+
+TEST_F(RegistersTest, AnOddPcStepsFromTheEvenAddressAsTheCpuDoes) {
+    // The CPU has no bit 0 in its PC. Stepping from the odd value as given
+    // planned the step's traps on the instruction read one byte off, so the
+    // board ran into half a trap and an exception.
+    const std::array<uint8_t, 8> code{0, 0, 0, 0, 0, 0, 0, 0};  // nops
+    for (const char* line : {"PC=3E00101", "_PC=3E00101", "INIT_PC 3E00101"}) {
+        SCOPED_TRACE(line);
+        board_.GetBus().Load(0x3E00100, code);
+        if (line[0] == 'I') {
+            WriteFile(kConfigFileName, std::string(line) + "\r\n");
+            BrdInitTarget(1);
+        } else {
+            Line(line);
+        }
+        BrdRunOrStep(1);
+        while (!BrdPollStopped()) Wait(10);
+        EXPECT_EQ(board_.GetCpu().State().pc, 0x3E00102u);
+        EXPECT_EQ(Reg(kRegPcRow), 0x3E00102u);
+        EXPECT_EQ(g_boardText[0], 0) << g_boardText.data();  // no exception
+        for (uint32_t a = 0x3E00100; a < 0x3E00108; ++a) EXPECT_EQ(board_.GetBus().Read8(a), 0) << a;
+    }
 }
 
 TEST_F(RegistersTest, RWithANameChangesThatRegisterAndTheNextOnes) {

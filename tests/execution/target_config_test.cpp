@@ -72,6 +72,13 @@ TEST_F(ConfigTest, ValuesAreHexadecimalWhateverTheRadix) {
     EXPECT_EQ(g_numberRadix, 10);
 }
 
+TEST_F(ConfigTest, LongNumbersThatFitAreRead) {
+    EXPECT_EQ(Read("MAP 0000000000,0x00000000FFFFFFFF\r\nINIT_PC 00003E00000+10\r\nINIT_SP $3E77FF0\r\n"), 0);
+    EXPECT_EQ(MapPairs(), (Pairs{{0, 0xFFFFFFFF}}));
+    EXPECT_EQ(g_targetConfig.initPc, 0x3E00010u);
+    EXPECT_EQ(g_targetConfig.initSp, 0x3E77FF0u);
+}
+
 TEST_F(ConfigTest, OnlyCommentsLeaveEverythingMapped) {
     EXPECT_EQ(Read(";nothing\r\n"), 0);
     EXPECT_EQ(g_targetConfig.mapWords, 0);
@@ -89,9 +96,19 @@ TEST_F(ConfigTest, BadLinesUnderInitAreShownAndSkipped) {
     // would read as 0.
     static const std::string padded = "INIT_PC " + std::string(260, '0') + "3E00000";
     const Case cases[] = {
-        {"MAP 200,100", {}},                                          // high below low: refused
-        {padded.c_str(), {}}, {"MAP 100,", {}},     {"MAP 200", {}},  // no ','
-        {"MAP 1,2,3", {}},    {"INIT_PC 12G4", {}}, {"INIT_PC", {}}, {"FLASH_MEM 0", {}}, {"STACK 100", {}},
+        {"MAP 200,100", {{0x200, 0x100}}},  // high below low: kept, mapping nothing
+        {"INIT_PC 123456789", {}},
+        {"MAP 0,100000000", {}},  // more than 32 bits
+        {"MAP 0x1FFFFFFFF,0", {}},
+        {"INIT_SP 3E00000+1000000000", {}},
+        {padded.c_str(), {}},
+        {"MAP 100,", {}},
+        {"MAP 200", {}},  // no ','
+        {"MAP 1,2,3", {}},
+        {"INIT_PC 12G4", {}},
+        {"INIT_PC", {}},
+        {"FLASH_MEM 0", {}},
+        {"STACK 100", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

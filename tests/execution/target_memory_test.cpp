@@ -2,6 +2,7 @@
 
 #include <array>
 #include <numeric>
+#include <vector>
 
 #include "engine/run_state.h"
 #include "support/board_fixture.h"
@@ -62,6 +63,38 @@ TEST_F(TargetMemoryTest, OutsideTheMapNothingReachesTheBoard) {
     EXPECT_EQ(TgtReadWord(0x00020000), 0xFFFFFFFFu);
     EXPECT_EQ(g_mapError, kMapErrorUnmapped);
     EXPECT_EQ(TgtIsMapped(kRam + 4), 3);  // 1 + twice the pair's index
+}
+
+TEST_F(TargetMemoryTest, AnAccessOverAnAreasEndTakesOnlyItsMappedBytes) {
+    // The map ends where the board's RAM goes on, so a byte that reached the
+    // board past the end would show on the bus.
+    g_targetConfig = TargetConfig{};
+    g_targetConfig.map = {kRam, kRam + 0x1F};
+    g_targetConfig.mapWords = 2;
+    const uint32_t end = kRam + 0x1F;
+    struct Case {
+        uint32_t address;
+        int width;
+        uint32_t read;  // what the read gives: the mapped bytes, 0xFF beyond
+    };
+    for (const Case c : {Case{end, 2, 0xFF1F}, Case{end - 1, 4, 0xFFFF1F1E}, Case{end - 2, 4, 0xFF1F1E1D}}) {
+        SCOPED_TRACE(c.address);
+        TgtDropReadCache();
+        g_mapError = 0;
+        EXPECT_EQ(c.width == 2 ? TgtReadHalf(c.address) : TgtReadWord(c.address), c.read);
+        EXPECT_EQ(g_mapError, kMapErrorUnmapped);
+        Engine([&] {
+            EXPECT_FALSE(c.width == 2 ? TgtWriteHalfVerify(c.address, 0xA5A5)
+                                      : TgtWriteWordVerify(c.address, 0xA5A5A5A5));
+        });
+        for (uint32_t a = c.address; a <= end; ++a) EXPECT_EQ(Bus().Peek(a), 0xA5) << a;
+        for (uint32_t a = end + 1; a < end + 4; ++a) EXPECT_EQ(Bus().Peek(a), a - kRam) << a;
+        std::vector<uint8_t> bytes(64);
+        std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+        Bus().Load(kRam, bytes);
+        g_engineError = 0;
+        Output();
+    }
 }
 
 TEST_F(TargetMemoryTest, MappedLengthStopsAtTheEndOfThePair) {

@@ -17,6 +17,7 @@
 #include "execution/code_view.h"
 #include "execution/registers.h"
 #include "support/session.h"
+#include "symbols/watch_rows.h"
 #include "tests/loader/coff_from_database.h"
 #include "tests/loader/dwarf1_from_database.h"
 #include "tests/loader/elf_with_sections.h"
@@ -26,15 +27,28 @@
 
 namespace {
 
-enum class Format { kCoff, kVdebug, kDwarf1 };
+// DWARF 1 as read by default, with -XG through its source tables, and with
+// -XCW; COFF by default and with -XG.
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps };
 
-const char* FormatName(Format f) { return f == Format::kCoff ? "Coff" : f == Format::kVdebug ? "Vdebug" : "Dwarf1"; }
+struct FormatFacts {
+    const char* name;
+    const char* option;
+};
+constexpr FormatFacts kFormats[] = {{"Coff", ""},
+                                    {"Vdebug", " -XN"},
+                                    {"Dwarf1", ""},
+                                    {"Dwarf1Tables", " -XG"},
+                                    {"Dwarf1Segments", " -XCW"},
+                                    {"CoffLoadMaps", " -XG"}};
+const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
+bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps; }
 
 struct Function {
     std::string file;
     std::uint32_t start, end;
     std::vector<std::uint32_t> lines;  // its own file's rows, by address
-    std::vector<std::string> locals;
+    std::vector<std::string> locals;   // and what a pointer points at, and where a variable in memory stands
 };
 
 // What the day needs of the reference load, and the program in the format.
@@ -51,7 +65,7 @@ std::string Bare(std::string name) { return name.starts_with("_") ? name.substr(
 Program Read(const std::string& program, Format format) {
     Program p;
     const auto elf = ReadFixture(program);
-    if (format == Format::kCoff) {
+    if (IsCoff(format)) {
         p.file = CoffFromDatabase().Build(elf);
     } else if (format == Format::kVdebug) {
         const VdebugWriter v = VdebugFromDatabase().Build();
@@ -59,7 +73,11 @@ Program Read(const std::string& program, Format format) {
             ElfWithSections(WithoutDwarf2(elf), {{".vdebug", v.debug}, {".vdbstrtab", v.strings}, {".vline", v.lines}});
     } else {
         const Dwarf1Writer w = Dwarf1FromDatabase().Build();
-        p.file = ElfWithSections(WithoutDwarf2(elf), {{".debug", w.debug}, {".line", w.line}});
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sections = {{".debug", w.debug},
+                                                                                   {".line", w.line}};
+        if (format == Format::kDwarf1Tables)
+            sections.insert(sections.end(), {{".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
+        p.file = ElfWithSections(WithoutDwarf2(elf), sections);
     }
     p.snapshot = Take();
     std::string file;
@@ -74,7 +92,11 @@ Program Read(const std::string& program, Format format) {
         } else if (r.kind == kScopeEnd && depth > 0) {
             --depth;
         } else if (depth > 0 && ScopeIsVariable(r.kind)) {
-            p.functions.back().locals.push_back(HandleText(r.name));
+            const std::string name = HandleText(r.name);
+            p.functions.back().locals.push_back(name);
+            if (SymTypeString(ValResolveTypedef(r.type)).Kind() == kTypeKindPointer)
+                p.functions.back().locals.push_back("*" + name);
+            if (r.kind != kScopeRegister) p.functions.back().locals.push_back("&" + name);
             if (r.kind == kScopeFrame && r.base != 0) p.registerRelative.insert(HandleText(r.name));
         }
     }
@@ -105,8 +127,21 @@ std::string CodePane() {
     return pane;
 }
 
-// `steps`: line steps, steps over calls and runs to the caller too.
-std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps) {
+// `steps`: line steps, steps over calls and runs to the caller too; else
+// `firstLines`: break points on the first line of each function only.
+// The watch window's rows, as line mode has no window to show them.
+std::string WatchRows() {
+    WatchBuildListRows();
+    std::string rows;
+    char buffer[kWatchLineBytes];
+    for (std::uint16_t i = 0; i < g_watchListRows.count; ++i) {
+        WatchListRowText(buffer, sizeof buffer, i);
+        rows += std::string(buffer) + "\n";
+    }
+    return rows;
+}
+
+std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, bool steps, bool firstLines) {
     std::vector<Answer> answers;
     const auto type = [&](const std::string& line) {
         answers.push_back({line, Session::Text(s.Type(line))});
@@ -122,10 +157,12 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
     // The first line of every other function, the third row of the rest.
     for (std::size_t i = 0; i < p.functions.size() && i < 12; ++i) {
         const Function& f = p.functions[i];
-        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 ? 2 : 0]));
+        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
     }
     type("BP exit_loop");
-    if (!p.globals.empty()) type("W " + p.globals.front());
+    // Expression watches: a memory watch names whichever symbol at its
+    // address came first.
+    for (std::size_t i = 0; i < p.globals.size() && i < 2; ++i) type("W ?" + p.globals[i]);
     std::uint32_t exitLoop = 0;
     SymLookupAddress("exit_loop", exitLoop);
     for (int stop = 0; stop < 14 && g_registers.display[kRegPcCell] != exitLoop; ++stop) {
@@ -140,6 +177,7 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
         }
         type("K");
         answers.push_back({"pane", CodePane()});
+        answers.push_back({"watch", WatchRows()});
         const std::uint32_t pc = g_registers.display[kRegPcCell];
         for (const Function& f : p.functions) {
             if (pc < f.start || pc >= f.end) continue;
@@ -168,6 +206,10 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     const auto& [program, format] = GetParam();
     const std::string sources = "-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src";
     const bool optimised = program.find("-O2") != std::string::npos;
+    // COFF counts a function's lines from its first one: optimised code that
+    // runs lines from above it (inlined callees) loses them, so its day stops
+    // at the functions' first lines and does not step.
+    const bool coffOptimised = optimised && IsCoff(format);
     Program p;
     bool steps = true;
     std::vector<Answer> reference;
@@ -179,23 +221,25 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
         // through them; the older formats give a unit's lines one file, so
         // their line steps go on to the next line of the program's own file.
         const bool headerLines = p.snapshot.lines != p.snapshot.fileLines;
-        steps = !(optimised && headerLines);
-        reference = Day(s, p, FixturePath(program), steps);
+        steps = !(optimised && headerLines) && !coffOptimised;
+        reference = Day(s, p, FixturePath(program), steps, coffOptimised);
     }
     std::vector<Answer> read;
     {
-        Session s(sources + (format == Format::kVdebug ? " -XN" : ""));
-        const std::string path = (s.Dir() / (program + (format == Format::kCoff ? ".out" : ".elf"))).string();
+        Session s(sources + Facts(format).option);
+        const std::string path = (s.Dir() / (program + (IsCoff(format) ? ".out" : ".elf"))).string();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
-        read = Day(s, p, path, steps);
+        read = Day(s, p, path, steps, coffOptimised);
     }
     // What the format cannot say: 8-byte integers; COFF has no _Bool; COFF
     // and .vdebug frame variables are counted from the frame pointer alone.
     std::set<std::string> unsaid = {"? g_llong", "? g_ullong"};
-    if (format == Format::kCoff) unsaid.insert("? g_bool");
-    if (format != Format::kDwarf1) {
-        for (const auto& name : p.registerRelative) unsaid.insert("? " + name);
+    if (IsCoff(format)) unsaid.insert("? g_bool");
+    // With -XCW a unit's static functions are public symbols too.
+    if (format == Format::kDwarf1Segments) unsaid.insert("X");
+    if (IsCoff(format) || format == Format::kVdebug) {
+        for (const auto& name : p.registerRelative) unsaid.insert({"? " + name, "? &" + name, "? *" + name});
     }
     // Optimised code revisits lines and runs code of the header it includes;
     // the older formats give a unit's lines one file, and a line revisited
@@ -210,12 +254,14 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const char* program : {"calls-O0", "calls-O2", "calls-O0-nonstrict", "calls-O2-nonstrict", "demo-O0",
-                                "demo-O2", "demo-O2-split", "multi-O0", "multi-O2", "types-O0", "types-O2"}) {
-        for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1}) {
-            // COFF counts a function's lines from its first one: optimised
-            // code that runs lines from above it (inlined callees) loses them,
-            // and the steps go elsewhere.
-            if (f == Format::kCoff && std::string(program).find("-O2") != std::string::npos) continue;
+                                "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
+                                "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
+        for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables,
+                               Format::kDwarf1Segments, Format::kCoffLoadMaps}) {
+            // With -XCW the second static function of one name (multi_b's
+            // transform, called at -O0) finds the first one's public symbol
+            // and stays without a name.
+            if (f == Format::kDwarf1Segments && std::string(program) == "multi-O0") continue;
             cases.emplace_back(program, f);
         }
     }
@@ -223,7 +269,7 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OldFormatDay, ::testing::ValuesIn(Cases()), [](const auto& param) {
-    std::string name = std::get<0>(param.param) + FormatName(std::get<1>(param.param));
+    std::string name = std::get<0>(param.param) + Facts(std::get<1>(param.param)).name;
     std::erase(name, '-');
     return name;
 });

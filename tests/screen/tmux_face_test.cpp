@@ -34,8 +34,8 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
-    Keys(std::string("'cd ") + dir_ + "' Enter");
-    Keys(std::string("'") + VELDRAN_BIN_DIR + "/veldran-cli' Enter");
+    TypeLine("cd " + ShellWord(dir_));
+    TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
 
     // The banner, then the prompt (the face may show them in two turns).
     std::string screen = WaitForScreen(
@@ -94,7 +94,7 @@ TEST_F(TmuxFace, BannerCommandResizeAndExit) {
     WaitFor(" 強制ブレーク");
 
     Keys("'EXIT' Enter");
-    screen = WaitForShell("veldran-cli\nshell$");
+    screen = WaitForShell("veldran-cli'\nshell$");
     EXPECT_EQ(screen.find(" Command"), std::string::npos) << screen;
     // EXIT saved the history file.
     EXPECT_NE(Shell("cat '" + dir_ + "/DEZA850ZIV1E.DAT'").find("ZYZZY"), std::string::npos);
@@ -117,13 +117,14 @@ TEST_F(TmuxFace, ASignalRestoresTheTerminal) {
     dir_ = dir;
     StartBoard();
     const std::string pidFile = dir_ + "/pid";
-    Keys("'cd " + dir_ + "' Enter");
+    TypeLine("cd " + ShellWord(dir_));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         Shell("rm -f '" + dir_ + "/DEZA850ZIV1E.DAT' '" + pidFile + "'");
         Keys("'clear' Enter");
-        Keys("'sh -c \"echo \\$\\$ > " + pidFile + "; exec " + VELDRAN_BIN_DIR +
-             "/veldran-cli\"; echo ended-$?' Enter");
+        const std::string cli = std::string(VELDRAN_BIN_DIR) + "/veldran-cli";
+        TypeLine("sh -c " + ShellWord("echo $$ > " + ShellWord(pidFile) + "; exec " + ShellWord(cli)) +
+                 "; echo ended-$?");
         WaitFor("Version");
         Keys("'N 7' Enter");
         WaitFor(">N 7");
@@ -146,8 +147,8 @@ TEST_F(TmuxFace, ScreenKeysReachTheirActions) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     StartBoard();
-    Keys(std::string("'cd ") + dir_ + "' Enter");
-    Keys(std::string("'") + VELDRAN_BIN_DIR + "/veldran-cli' Enter");
+    TypeLine("cd " + ShellWord(dir_));
+    TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
     WaitFor("Version");
 
     // F10 steps over one instruction (RAM holds nops).
@@ -201,7 +202,7 @@ class TmuxRepaint : public TmuxSession {
 protected:
     void Start(const std::string& arguments) {
         EnterOwnDirectory();
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli" + arguments + "' Enter");
+        TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli") + arguments);
     }
 };
 

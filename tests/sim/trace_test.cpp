@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/shell_word.h"
+
 namespace {
 
 const std::string kData = std::string(VELDRAN_TEST_DATA) + "/sim/";
@@ -53,7 +55,8 @@ TEST_P(TraceTest, ReproducesReferenceTrace) {
     const std::string elf = kData + (snippet ? "traces/build/" : "build/") + name + ".elf";
     const std::string expected = ReadFile(kData + "traces/" + name + ".trace");
     ASSERT_FALSE(expected.empty());
-    ExpectSameLines(expected, RunProgram(std::string(VELDRAN_BIN_DIR) + "/v850sim --run " + elf + " --trace"));
+    ExpectSameLines(expected, RunProgram(ShellWord(std::string(VELDRAN_BIN_DIR) + "/v850sim") + " --run " +
+                                         ShellWord(elf) + " --trace"));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TraceTest,

@@ -21,6 +21,7 @@
 
 #include "support/child_process.h"
 #include "support/configured_directory.h"
+#include "support/shell_word.h"
 
 struct CliRun {
     std::string out, err;
@@ -97,8 +98,9 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
     {
         const PtyBoard pty(dir, program, faults);
         const std::string device = board ? pty.Path() : (dir / "no-board").string();
-        const std::string command = "cd '" + dir.string() + "' && VELDRAN_COM1='" + device + "' timeout -s KILL 60 " +
-                                    VELDRAN_BIN_DIR + "/veldran-cli " + arguments + " <in 2>err";
+        const std::string command = "cd " + ShellWord(dir.string()) + " && VELDRAN_COM1=" + ShellWord(device) +
+                                    " timeout -s KILL 60 " + ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli") +
+                                    " " + arguments + " <in 2>err";
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer;
         for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,6 +44,8 @@ protected:
     }
 
     void Keys(const std::string& keys) { Shell(tmux_ + " send-keys -t face " + keys); }
+    // Types `line` and Enter.
+    void TypeLine(const std::string& line) { Keys(ShellWord(line) + " Enter"); }
     std::string Screen() { return Shell(tmux_ + " capture-pane -p -t face"); }
     // The screen with its colours as escape sequences.
     std::string ColouredScreen() { return Shell(tmux_ + " capture-pane -p -e -t face"); }
@@ -99,7 +102,7 @@ protected:
     void StartBoard() {
         CopyShippedConfiguration(dir_);
         board_.emplace(dir_);
-        Keys("'export VELDRAN_COM1=" + board_->Path() + "' Enter");
+        TypeLine("export VELDRAN_COM1=" + ShellWord(board_->Path()));
     }
 
     // Once the shell is up: a directory of its own (the engine keeps its
@@ -110,21 +113,24 @@ protected:
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
         StartBoard();
-        Keys("'cd " + dir_ + "' Enter");
+        TypeLine("cd " + ShellWord(dir_));
     }
 
     // veldran-cli on the simulated board in its own directory, the fixtures'
-    // sources found through VDSRC.
+    // sources found through VDSRC, the fixture programs through a link in the
+    // directory (a command line of the face holds no checkout path, however
+    // long).
     void StartDebugger() {
         EnterOwnDirectory();
-        Keys("'export VDSRC=" + std::string(VELDRAN_TEST_DATA) + "/sim/src' Enter");
-        Keys("'" + std::string(VELDRAN_BIN_DIR) + "/veldran-cli' Enter");
+        std::filesystem::create_directory_symlink(std::string(VELDRAN_TEST_DATA) + "/sim/build", dir_ + "/build");
+        TypeLine("export VDSRC=" + ShellWord(std::string(VELDRAN_TEST_DATA) + "/sim/src"));
+        TypeLine(ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli"));
         WaitFor("Version");
     }
     // A fixture program loaded and run to a break point at `where`. The load
     // already shows main's source: the wait is for the stop itself.
     void StopAt(const std::string& program, const std::string& where) {
-        Keys("'L " + std::string(VELDRAN_TEST_DATA) + "/sim/build/" + program + "' Enter");
+        Keys("'L build/" + program + "' Enter");
         Keys("'BP " + where + "' Enter");
         Keys("'G' Enter");
         WaitFor("No.= 1");

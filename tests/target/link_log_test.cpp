@@ -2,6 +2,8 @@
 #include "target/link_log.h"
 #include "target/monitor_protocol.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +109,28 @@ TEST_F(LinkLog, LogFilesDoNotFollowSymbolicLinks) {
     LvdLogError(kLogBegin, "x", "y", 1);
     EXPECT_EQ(g_link.logFile, nullptr);
     EXPECT_EQ(ReadStamped("victim"), "keep");
+}
+
+TEST_F(LinkLog, AnotherDebuggersOpenLogIsLeftAlone) {
+    // A second debugger started in the same directory, with logging on or
+    // off, must not truncate the log the first one is writing.
+    { std::ofstream(kProtocolLogName) << "first debugger's log"; }
+    const int other = ::open(kProtocolLogName, O_WRONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    for (const uint32_t logging : {0u, 1u}) {
+        g_link.protocolLog = logging;
+        LvdOpenLog(1, 96, "VELDRAN", "1.00");
+        EXPECT_EQ(g_link.logFile, nullptr);
+        LvdLogByte(kLogSent, kLogCommand, 0x41, 0);
+        EXPECT_EQ(ReadStamped(kProtocolLogName), "first debugger's log");
+    }
+    ::close(other);
+    // Once the other one has closed it, the log is this debugger's.
+    LvdOpenLog(1, 96, "VELDRAN", "1.00");
+    EXPECT_NE(g_link.logFile, nullptr);
+    LvdCloseLog();
+    EXPECT_EQ(ReadLog(kProtocolLogName), Header("#   PORT: COM1 - 9600\n") + "\n\n# End of Logging\n");
 }
 
 }  // namespace

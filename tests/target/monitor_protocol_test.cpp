@@ -48,6 +48,22 @@ TEST_F(MonitorProtocol, NoEchoGivesUpAfterTenTriesOnSerialAndFiveOnCards) {
     }
 }
 
+// A slow board (a loaded machine, a debugger killed while the program ran):
+// the first try goes unanswered, the stop's byte comes only at the next try,
+// and that try's echo only together with the echo of the one after it. The
+// second echo is not the first byte of what follows.
+TEST_F(MonitorProtocol, ALateEchoIsNotTakenForTheNextAnswer) {
+    mon.Host({0xAA}).Host(Cmd('{'));
+    mon.Host({0xAA}).Board({0xFF});
+    mon.Host({0xAA}).Board({0xAA, 0xAA});
+    mon.Host({0x00, 0x00}).Host(Cmd('|')).Board(W(kExpectedBoardIdentifier) + W(kRomText));
+    mon.Host(Cmd('}')).Board(W(0) + W(0x1FFFF) + W(0x1234));
+    mon.Host(Cmd('~') + W(0) + W(0x1FFFF)).Board(W(0x1234));
+    mon.Host(Cmd('P') + W(kRomText) + W(kRomText + 128)).Board(RomTexts("T1", "T2", "T3") + kAck);
+    EXPECT_EQ(LvdConnect(true, false), 0);
+    EXPECT_EQ(g_link.boardId, kExpectedBoardIdentifier);
+}
+
 TEST_F(MonitorProtocol, ReconnectAfterAnErrorReopensTheDriver) {
     g_link.lastError = kDrvReceiveTimeout;
     mon.Host(Cmd('{')).Host({0xAA}).Board({0xAA}).Host({0x00, 0x00});

@@ -278,9 +278,10 @@ TEST(Cli, LinkOptionsAfterAPortWithoutSpeedCount) {
     int status = -1;
     {
         const PtyBoard pty(dir);
-        const std::string command = "cd '" + dir.string() + "' && echo VER | VELDRAN_COM1='" + (dir / "none").string() +
-                                    "' VELDRAN_COM2='" + pty.Path() + "' timeout -s KILL 60 " + VELDRAN_BIN_DIR +
-                                    "/veldran-cli -COM2 -LOG keys >out 2>&1";
+        const std::string command =
+            "cd " + ShellWord(dir.string()) + " && echo VER | VELDRAN_COM1=" + ShellWord((dir / "none").string()) +
+            " VELDRAN_COM2=" + ShellWord(pty.Path()) + " timeout -s KILL 60 " +
+            ShellWord(std::string(VELDRAN_BIN_DIR) + "/veldran-cli") + " -COM2 -LOG keys >out 2>&1";
         status = std::system(command.c_str());
     }
     std::ifstream logFile(dir / "LvdMon.log");
