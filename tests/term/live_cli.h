@@ -75,6 +75,8 @@ public:
         Kill();
         return -1;
     }
+    // Sends the program a signal.
+    void Signal(int signal) { kill(pid_, signal); }
     void Kill() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
