@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/cli_board.h"
 #include "support/test_name.h"
 
@@ -36,7 +37,7 @@ public:
     LiveCli(const fs::path& dir, const std::string& device) : dir_(dir) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             dup2(fds[0], STDIN_FILENO);
             close(fds[0]);
