@@ -1,7 +1,5 @@
 #include "engine/command_file.h"
 
-#include <utility>
-
 #include "engine/command_log.h"
 #include "engine/command_loop.h"
 #include "engine/line_editor.h"
@@ -9,7 +7,6 @@
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
-#include "platform/cp932.h"
 #include "platform/host.h"
 
 uint8_t g_commandFileOpen = 0;
@@ -22,7 +19,6 @@ uint8_t g_lastByte = 0;
 // editor's limit is dropped, since the editor completes the line at its
 // limit and the rest would run as a command of its own.
 std::size_t g_lineLength = 0;
-bool g_trailNext = false;
 
 bool LineEnd(uint8_t b) { return b == '\r' || b == '\n'; }
 
@@ -46,7 +42,6 @@ void MacOpenCommandFile() {
     g_commandFileOpen = 1;
     g_lastByte = 0;
     g_lineLength = 0;
-    g_trailNext = false;
 }
 
 int MacReadCommandChar() {
@@ -60,15 +55,10 @@ int MacReadCommandChar() {
         g_lastByte = b;
         if (LineEnd(b)) {
             g_lineLength = 0;
-            g_trailNext = false;
             if (b == '\n' && previous == '\r') continue;
             return '\r';
         }
-        // A double-byte character that does not fit is dropped whole.
-        const bool lead = !std::exchange(g_trailNext, false) && Cp932IsLeadByte(b);
-        if (lead && g_lineLength + 2 > kEditLineMax) g_lineLength = kEditLineMax;
         if (g_lineLength >= kEditLineMax) continue;
-        g_trailNext = lead;
         ++g_lineLength;
         return b;
     }

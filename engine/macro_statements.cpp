@@ -329,8 +329,11 @@ void MacRunStatement(uint8_t code) {
             const uint32_t x = Decimal(g_arguments.arg[0] != nullptr ? g_arguments.arg[0] : "", ok);
             const uint32_t y = ok ? Decimal(g_arguments.count > 1 ? g_arguments.arg[1] : "", ok) : 0;
             if (!ok) return;
+            // A row below the command area is its last row.
+            const Viewport area = CommandArea();
+            const uint32_t rows = area.lastRow > area.firstRow ? area.lastRow - area.firstRow : 1u;
             ConLocate(static_cast<uint16_t>(std::min<uint32_t>(x, 0xFFFF)),
-                      static_cast<uint16_t>(CommandArea().firstRow + std::min<uint32_t>(y, 0xFFFF)));
+                      static_cast<uint16_t>(area.firstRow + std::min(y, rows - 1)));
             g_locateDone = 1;
             break;
         }

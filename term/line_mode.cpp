@@ -1,7 +1,10 @@
 #include "term/line_mode.h"
 
 #include <poll.h>
+#include <signal.h>
 
+#include <array>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -35,6 +38,40 @@ constexpr uint16_t kLineModeCommandRows = 24;
 // keeps polling the board between lines.
 constexpr int kRunInputWaitMs = 30;
 
+// The terminal closing, or the program asked to end: the input ends there,
+// so that the program ends as at the end of input (its history file saved).
+// A second such signal ends it at once.
+volatile sig_atomic_t g_closeAsked = 0;
+
+void OnCloseSignal(int signal) {
+    if (g_closeAsked) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    g_closeAsked = 1;
+}
+
+class CloseSignals {
+public:
+    CloseSignals() {
+        g_closeAsked = 0;
+        struct sigaction action {};
+        action.sa_handler = OnCloseSignal;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a read or wait for input comes back at once.
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &saved_[i]);
+    }
+    ~CloseSignals() {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    CloseSignals(const CloseSignals&) = delete;
+    CloseSignals& operator=(const CloseSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 2> kSignals = {SIGHUP, SIGTERM};
+    std::array<struct sigaction, 2> saved_{};
+};
+
 // Standard input, line by line. A stream on a file descriptor is read
 // unbuffered, so that poll() sees every byte not yet taken; a stream in
 // memory is always ready.
@@ -45,20 +82,22 @@ public:
     }
     // True when a line (or the end of input) can be read within `ms` (-1: wait).
     bool Ready(int ms) const {
-        if (fd_ < 0 || ended_) return true;
+        if (fd_ < 0 || Ended()) return true;
         pollfd fds{fd_, POLLIN, 0};
-        return poll(&fds, 1, ms) > 0;
+        return poll(&fds, 1, ms) > 0 || g_closeAsked;
     }
     // One line without its line end; false at the end of input.
     bool Read(std::string& line) {
         line.clear();
         int c = EOF;
-        while (!ended_ && (c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+        while (!Ended() && (c = std::fgetc(in_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
         if (c == EOF) ended_ = true;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        return c != EOF || !line.empty();
+        return !g_closeAsked && (c != EOF || !line.empty());
     }
-    bool Ended() const { return ended_; }
+    bool Ended() const { return ended_ || g_closeAsked; }
+    // The program was asked to end: even a command at work is ended.
+    bool Closing() const { return g_closeAsked != 0; }
 
 private:
     std::FILE* in_;
@@ -109,7 +148,8 @@ LineModeFace::~LineModeFace() { Close(); }
 bool LineModeFace::Step() {
     EngResume();
     // Each message posted for the status bar, once.
-    if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
+    const bool posted = status_.TakePosted();
+    if (posted) err_("[status] " + Cp932ToUtf8(status_.Text()));
     // An error the engine left for the window side (the watchdog's, a
     // window-side call's), once, as the full screen shows it in a box.
     if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
@@ -121,10 +161,16 @@ bool LineModeFace::Step() {
         return false;
     }
     EngServeDefaultRequest(g_engineRequest);
-    waiting_ = g_engineKeyInput.state == kStateIdle;
+    // An engine that posted a message and waits for it to be taken (the
+    // notice that a source cannot be read) waits for no key: answering it
+    // would end a step count or type an empty command. A key wait comes round
+    // again.
+    waiting_ = g_engineKeyInput.state == kStateIdle && !posted;
     // A program running in the foreground: the engine busy, waiting for its
     // stop or serving its system call.
-    running_ = g_engineKeyInput.state == kStatePolling && (RunTargetRunning() || g_syscServing) && !g_editingLine;
+    const bool polling = g_engineKeyInput.state == kStatePolling && !g_editingLine;
+    running_ = polling && (RunTargetRunning() || g_syscServing);
+    busy_ = polling && !running_;
     return true;
 }
 
@@ -137,7 +183,10 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
             // The module named on the command line is loaded first, as if typed.
             if (keys_.empty() && g_readingCommand && LdTakeStartupLoad()) TypeLine("L");
             // The line editor reads a line: a command, or a command's own prompt.
-            if (keys_.empty() && (g_editingLine || g_askingQuestion)) return Wanted::kLine;
+            if (keys_.empty() && (g_editingLine || g_askingQuestion)) {
+                if (!TypeHeldLine()) return Wanted::kLine;
+                continue;
+            }
             if (keys_.empty()) {
                 // A command waits for a key of its own (a page prompt): go on.
                 g_engineKeyInput.ascii = '\r';
@@ -156,9 +205,17 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
         } else if (running_ && free) {
             // Keys typed while the program runs are handed over too; they wait
             // in the engine for the prompt.
-            if (keys_.empty()) return Wanted::kRunInput;
+            if (keys_.empty() && !TypeHeldLine()) return Wanted::kRunInput;
             g_engineKeyInput.ascii = keys_.front();
             keys_.pop_front();
+        } else if (busy_ && free) {
+            // A command at work takes only an ESC; a line waits for the prompt.
+            if (!keys_.empty() && keys_.front() == kKeyEscape) {
+                g_engineKeyInput.ascii = kKeyEscape;
+                keys_.pop_front();
+            } else if (!held_) {
+                return Wanted::kBusyInput;
+            }
         }
         Step();
     }
@@ -168,7 +225,7 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
 bool LineModeFace::RunToNextLine() {
     for (;;) {
         const Wanted wanted = RunToInput();
-        if (wanted != Wanted::kRunInput) return wanted == Wanted::kLine;
+        if (wanted != Wanted::kRunInput && wanted != Wanted::kBusyInput) return wanted == Wanted::kLine;
         Step();
     }
 }
@@ -195,8 +252,17 @@ void LineModeFace::TypeLine(const std::string& line) {
 
 void LineModeFace::TypeKey(unsigned char key) { keys_.push_back(key); }
 
+void LineModeFace::HoldLine(const std::string& line) { held_ = line; }
+
+bool LineModeFace::TypeHeldLine() {
+    if (!held_) return false;
+    TypeLine(*held_);
+    held_.reset();
+    return true;
+}
+
 void LineModeFace::Poll() {
-    if (!ended_ && (waiting_ || running_)) Step();
+    if (!ended_ && (waiting_ || running_ || busy_)) Step();
 }
 
 bool LineModeFace::SendEvent(uint16_t event) {
@@ -239,9 +305,30 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
         std::fflush(err);
         std::_Exit(EXIT_FAILURE);
     });
+    const CloseSignals signals;
     InputLines input(in);
     std::string line;
+    bool escaped = false;  // the ESC that ends a command at work when the program is asked to end
     for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
+        if (wanted == LineModeFace::Wanted::kBusyInput) {
+            // A command works on (a macro, WAIT, a listing): a line "ESC" is
+            // the ESC key, which ends it; the next other line waits for the
+            // prompt, and so does the end of input, so that a script's last
+            // command is not cut short.
+            if (input.Closing()) {
+                if (!escaped) face.TypeKey(kKeyEscape);
+                escaped = true;
+            } else if (!input.Ended() && input.Ready(0)) {
+                if (!input.Read(line)) continue;
+                if (line == "ESC") {
+                    face.TypeKey(kKeyEscape);
+                } else {
+                    face.HoldLine(line);
+                }
+            }
+            face.Poll();
+            continue;
+        }
         if (wanted == LineModeFace::Wanted::kRunInput) {
             // A program runs in the foreground: a line "ESC" is the ESC key,
             // which stops it, and so is the end of input, so that the engine

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,13 @@ public:
     LineModeFace(const LineModeFace&) = delete;
     LineModeFace& operator=(const LineModeFace&) = delete;
 
-    enum class Wanted { kNone, kLine, kRunInput };
+    enum class Wanted { kNone, kLine, kRunInput, kBusyInput };
     // Runs the engine until the line editor waits for a line (a command or a
     // command's own prompt) with nothing left to type (kLine), until a
     // program that runs in the foreground could take a key and none is left
-    // (kRunInput: Poll or type), or until it ended (kNone). A key that a
+    // (kRunInput: Poll or type), until a command that works on (a macro, a
+    // wait, a listing) could take an ESC and no line is held (kBusyInput: Poll,
+    // type ESC or hold a line), or until it ended (kNone). A key that a
     // command waits for by itself (a page prompt) is answered with Enter.
     Wanted RunToInput();
     // RunToInput, polling through foreground runs: true at the next line.
@@ -51,9 +54,12 @@ public:
     void TypeLine(const std::string& line);
     // One key (code page 932), typed after what is queued.
     void TypeKey(unsigned char key);
-    // Resumes an engine that waits for a line, or for the stop of a program
-    // that runs in the foreground, once without a key: one turn of its wait
-    // (the running program is polled).
+    // A line read while a command works: typed when the line editor next
+    // waits, or handed to a program that runs in the foreground.
+    void HoldLine(const std::string& line);
+    // Resumes an engine that waits for a line, for the stop of a program that
+    // runs in the foreground or in a command at work, once without a key: one
+    // turn of its wait (the running program is polled).
     void Poll();
     // Hands the engine a window event (an engine key code with bit 15) while
     // it waits for a line, as a window does, and runs it to the next line.
@@ -66,6 +72,8 @@ public:
 private:
     // One resume and what the window side does after it; false once ended.
     bool Step();
+    // Types the held line; false when none is held.
+    bool TypeHeldLine();
 
     TextSink err_;
     WindowSide side_;
@@ -73,6 +81,8 @@ private:
     StatusLine status_;
     bool waiting_ = false;  // the engine waits for a key
     bool running_ = false;  // a program runs in the foreground
+    bool busy_ = false;     // a command works on and polls for ESC
+    std::optional<std::string> held_;
     bool ended_ = false;
     bool closed_ = false;
 };

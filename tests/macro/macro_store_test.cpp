@@ -177,6 +177,12 @@ TEST_F(MacroStoreTest, CursorStatementsWorkInTheCommandArea) {
     EXPECT_EQ(*g_textScreen.Cell(5, first + 3), ' ');
     EXPECT_EQ(g_textScreen.row, first);
     EXPECT_NE(Execute("LOCATE x,1"), 0);
+    // A row beyond the area is its last row, never one of the code area above it.
+    for (const char* line : {"LOCATE 2,500", "LOCATE 2,65535", "LOCATE 2,4294967295"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Execute(line), 0);
+        EXPECT_EQ(g_textScreen.row, g_textScreen.lastRow - 1);
+    }
 }
 
 }  // namespace

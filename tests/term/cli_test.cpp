@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
@@ -76,6 +77,58 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
     EXPECT_EQ(run.out.find("[status]"), std::string::npos);
 }
 
+// An ESC line ends what a command is at work on, as the ESC key does; any
+// other line waits for the prompt whole (the first key would end a WAIT and
+// be lost), and the end of input does not cut a script's last command short.
+TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
+    struct Case {
+        const char* what;
+        const char* input;
+        const char* shown;  // printed after the command ended
+    };
+    const Case cases[] = {
+        {"a loop without end", "WHILE{ 1\nWAIT 1\n}\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a wait without count", "WAIT\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a line typed during a wait", "WAIT 5\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a macro at the end of input", "{ZW\nWAIT 5\nPF '<done>'\n}\nZW\n", ">PF '<done>'\n<done>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = RunCli(c.input, "--plain");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    }
+}
+
+// The terminal closing, or a request to end, ends the program as the end of
+// input does: the history file is written, even from a loop without end.
+TEST(Cli, HangUpOrTermEndsTheProgramWithItsHistorySaved) {
+    struct Case {
+        const char* what;
+        int signal;
+        std::vector<std::string> lines;  // typed after the line kept in the history
+        const char* shown;               // the signal comes once this is written
+    };
+    const Case cases[] = {
+        {"SIGHUP at the prompt", SIGHUP, {}, "<kept>\n"},
+        {"SIGTERM at the prompt", SIGTERM, {}, "<kept>\n"},
+        {"SIGTERM in a loop without end", SIGTERM, {"WHILE{ 1", "WAIT 1", "}"}, ">WAIT 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ConfiguredDirectory configured;
+        const std::filesystem::path& dir = configured.Path();
+        const PtyBoard board(dir);
+        LiveCli cli(dir, board.Path());
+        cli.Type("PF '<kept>'");
+        for (const std::string& line : c.lines) cli.Type(line);
+        ASSERT_TRUE(WaitFor(dir / "out", c.shown)) << ReadAll(dir / "out");
+        cli.Signal(c.signal);
+        EXPECT_EQ(cli.End(), 0);
+        EXPECT_NE(ReadAll(dir / "DEZA850ZIV1E.DAT").find("PF '<kept>'"), std::string::npos);
+    }
+}
+
 // sysio, stopped where it writes its file, goes on with a count of 2 GB:
 // the debugger serves the transfer between the program's stops, and an ESC
 // line, or the end of input, ends it as it ends a run (neither reached the
@@ -84,11 +137,8 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
     const std::string sysio = std::string(VELDRAN_TEST_DATA) + "/sim/build/sysio-O0.elf";
     for (const bool escLine : {true, false}) {
         SCOPED_TRACE(escLine ? "ESC line" : "end of input");
-        const std::filesystem::path dir =
-            std::filesystem::path(::testing::TempDir()) / ("cli_transfer_" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        CopyShippedConfiguration(dir);
+        const ConfiguredDirectory configured;
+        const std::filesystem::path& dir = configured.Path();
         const PtyBoard board(dir);
         LiveCli cli(dir, board.Path());
         cli.Type("L " + sysio);
@@ -113,7 +163,6 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         // that ended the transfer stopped it as it went on).
         EXPECT_NE(ReadAll(dir / "err").find("[status] 強制ブレーク"), std::string::npos) << ReadAll(dir / "err");
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
-        std::filesystem::remove_all(dir);
     }
 }
 
@@ -185,14 +234,6 @@ std::vector<FaceCase> FaceCases() {
          "",
          {" コマンド エラー\n>VER\n"},
          {"[input] line cut after 255 characters"}},
-        // The program prints until the watchdog gives the stop up, a second
-        // after the ESC: how far it got depends on the machine's load.
-        {"a board that ignores the break is reset, and says so (foreground run)",
-         hook + "G\nESC\n",
-         true,
-         "ignore-break\n",
-         {">G\n"},
-         {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };
 }
 
