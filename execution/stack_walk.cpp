@@ -1,7 +1,6 @@
 #include "execution/stack_walk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -211,7 +210,7 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
             // A jump, call or return elsewhere; PREPARE; sp written (MOV imm32, sp too).
             return false;
         } else {
-            const std::string_view mnemonic(in.row->mnemonic, strnlen(in.row->mnemonic, sizeof in.row->mnemonic));
+            const std::string_view mnemonic(in.mnemonic);
             // A store to the stack may change what a load ahead reads (SST goes through ep, which may point there).
             if (mnemonic.starts_with("SST.") || (mnemonic.starts_with("ST.") && reg1 == kSp)) return false;
             // Which field an instruction writes depends on its format: take
