@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <array>
+#include <string>
 
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -108,6 +109,12 @@ void ConOpenKeyJournal(const std::string& file, bool record) {
         record ? HostOpenWithFlags(file.c_str(), O_RDWR | O_CREAT | O_EXCL) : HostOpenFile(file.c_str(), kOpenRead);
     if (handle < 0 || handle >= 0x7FFF) {
         if (handle >= 0) HostCloseFile(handle);
+        // Said, not skipped: a session the user means to record or replay
+        // would otherwise run without it unnoticed.
+        std::string text = EngLoadMessage(record ? kMsgCannotCreate : kMsgCannotOpen);
+        text += " ";
+        text += file;
+        HostErrorBox(0, text.c_str());
         return;
     }
     (record ? g_recordHandle : g_playbackHandle) = static_cast<int16_t>(handle + 1);

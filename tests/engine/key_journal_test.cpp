@@ -38,7 +38,7 @@ TEST(KeyJournal, ARecordingHoldsShiftKeyAndCharacterOfEachKey) {
     EXPECT_EQ(journal.size() % 3, 0u) << "whole records only";
 }
 
-TEST(KeyJournal, ARecordingNeverOverwritesAnExistingFile) {
+TEST(KeyJournal, ARecordingNeverOverwritesAFileAndAJournalNotOpenedSaysSo) {
     // -LOG also switches the link's protocol log on, so "-LOG prog.elf" reads
     // as the log switch and a program to load, and took the program for the
     // journal's name: the program was overwritten with key records.
@@ -46,10 +46,14 @@ TEST(KeyJournal, ARecordingNeverOverwritesAnExistingFile) {
     Write(dir.Path() / "prog.elf", "the user's program");
     {
         Session s(dir, "-LOG prog.elf");
+        // Nothing is recorded, and the user is told so.
+        EXPECT_TRUE(Has(Session::Text(s.Errors()), "ファイルがクリエートできません prog.elf"));
         s.Type("A");
         s.Stop();
     }
     EXPECT_EQ(Read(dir.Path() / "prog.elf"), "the user's program");
+    Session s(dir, "-KEY missing.txt");
+    EXPECT_TRUE(Has(Session::Text(s.Errors()), "指定ファイルがオープンできません missing.txt"));
 }
 
 TEST(KeyJournal, AScriptTypesItsLinesAndKeysThenInputIsLiveAgain) {
