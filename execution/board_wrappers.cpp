@@ -127,23 +127,38 @@ int BrdFillMemory(const FillRequest& request) {
         for (uint16_t b = 0; b < width; ++b) pattern[i * width + b] = static_cast<uint8_t>(request.items[i] >> (8 * b));
     }
     const uint32_t patternBytes = static_cast<uint32_t>(items * width);
-    uint32_t address = request.start;
-    for (uint32_t left = request.length; left > 0;) {
-        int code = 0;
-        uint32_t piece = 0;
-        if (items == 1) {
-            piece = std::min(left, kFillPiece);
-            code = NbxFillMemory(g_boardHandle, Access(address, width), piece, width, request.items[0]);
-        } else {
-            piece = std::min(left, patternBytes);
-            uint32_t count = piece;
-            code = NbxWriteMemory(g_boardHandle, Access(address, width), count, {pattern, piece});
+    // The pattern repeats from the start address: the byte at start + i is
+    // pattern[i % patternBytes]. Written as blocks of the pattern's length.
+    const auto writePattern = [&](uint32_t address, uint32_t count, uint32_t phase) {
+        uint8_t piece[sizeof pattern];
+        for (uint32_t done = 0; done < count;) {
+            const uint32_t n = std::min(count - done, patternBytes);
+            for (uint32_t i = 0; i < n; ++i) piece[i] = pattern[(phase + done + i) % patternBytes];
+            uint32_t written = n;
+            if (BrdReportError(NbxWriteMemory(g_boardHandle, Access(address + done, width), written, {piece, n})) != 0)
+                return 1;
+            done += n;
         }
-        if (BrdReportError(code) != 0) return 1;
-        address += piece;
-        left -= piece;
+        return 0;
+    };
+    if (items > 1) return writePattern(request.start, request.length, 0);
+    // One item: the board fills whole aligned units; bytes before the first
+    // and after the last are written as the pattern, so that nothing outside
+    // the range changes and every byte of it is filled.
+    const uint32_t head = std::min(request.length, (width - request.start % width) % width);
+    const uint32_t middle = (request.length - head) / width * width;
+    if (writePattern(request.start, head, 0) != 0) return 1;
+    uint32_t unit = 0;
+    for (uint16_t b = 0; b < width; ++b) unit |= static_cast<uint32_t>(pattern[(head + b) % width]) << (8 * b);
+    for (uint32_t done = 0; done < middle;) {
+        const uint32_t piece = std::min(middle - done, kFillPiece);
+        if (BrdReportError(
+                NbxFillMemory(g_boardHandle, Access(request.start + head + done, width), piece, width, unit)) != 0) {
+            return 1;
+        }
+        done += piece;
     }
-    return 0;
+    return writePattern(request.start + head + middle, request.length - head - middle, head);
 }
 
 void BrdSetBreak(uint32_t address) { Break(address, kBreakNormal, true); }

@@ -109,6 +109,12 @@ std::string Label(int row) {
     return label;
 }
 
+// R0 is fixed, and ECR, DBPC and DBPSW are read from the board but never
+// written to it.
+bool Changeable(int row) {
+    return kRows[row].kind != kRegFixed && kRows[row].cell != Sys(18) && kRows[row].cell != Sys(19);
+}
+
 void PrintFlags(int row) {
     if (kRows[row].kind != kRegWithFlags) return;
     for (const RegFlagBit& f : kRegPswFlags) ConPrintf(" %s:%d", f.name, (Display(row) & f.mask) ? 1 : 0);
@@ -199,7 +205,7 @@ void AssignFromCursor(int row) {
 
 // Shows one row and asks for its new value.
 void ChangeRow(int item, int row) {
-    if (kRows[row].kind == kRegFixed) {
+    if (!Changeable(row)) {
         g_engineError = 1;
         return;
     }

@@ -196,10 +196,11 @@ void RunCmdG() {
     }
     TemporaryBreak temp;
     const bool toCaller = *g_commandCursor == '@';
-    uint32_t caller = 0;
+    CallReturn back;
+    const uint32_t& caller = back.address;
     if (toCaller) {
         // To the caller's next instruction, as the call-stack walk finds it.
-        if (!StkReturnAddress(caller)) EngAbort(kMsgAddressError);
+        if (!StkReturnAddress(back.address, back.sp)) EngAbort(kMsgAddressError);
         temp = SetTemporaryBreak(caller);
     } else if (*g_commandCursor != 0) {
         const uint32_t address = ConScanAddress();
@@ -214,8 +215,16 @@ void RunCmdG() {
                 const TemporaryBreak& temp;
                 ~Cleanup() { RemoveTemporaryBreak(temp); }
             } cleanup{temp};
-            RunUntilStop();
-            if (g_engineError) EngJumpRetmain();
+            for (;;) {
+                RunUntilStop();
+                if (g_engineError) EngJumpRetmain();
+                // A recursion reaches the return point in its deeper
+                // activations first: the temporary break runs on there (a
+                // break point of the user's at the address still stops).
+                if (!toCaller || !temp.ownBoardBreak || Pc() != caller || g_stopTextFlag ||
+                    g_stopWord == kStopByWindow || g_stopWord == kStopByEsc || RunBackInCaller(back))
+                    break;
+            }
         }
         // Back in the caller in the middle of its line: stepping by lines, the
         // rest of that line runs too, so the stop is at a line start.

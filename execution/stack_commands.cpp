@@ -160,10 +160,11 @@ void StkBacktraceLine(char* buffer, int n) {
     std::snprintf(buffer, kFrameTextBytes, "%s", n >= 0 && n < g_frameCount ? g_backtrace[n].data() : "");
 }
 
-bool StkReturnAddress(uint32_t& address) {
+bool StkReturnAddress(uint32_t& address, uint32_t& callerSp) {
     StackFrame caller;
     if (!StkCallerFrame(StkInnermostFrame(), caller)) return false;
     address = caller.pc;
+    callerSp = caller.sp;
     return true;
 }
 

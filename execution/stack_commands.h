@@ -17,8 +17,9 @@ void StkFrameText(const StackFrame& frame, char* text);
 int StkBuildBacktrace();
 // Entry n of the list, innermost first ("" past its end).
 void StkBacktraceLine(char* buffer, int n);
-// The caller's next instruction for G @; false when the walk finds no caller.
-bool StkReturnAddress(uint32_t& address);
+// The caller's next instruction for G @ and the caller's stack pointer;
+// false when the walk finds no caller.
+bool StkReturnAddress(uint32_t& address, uint32_t& callerSp);
 // Makes the walk's frames the ones the evaluator's frame variables are read in.
 void StkInstallFrameAccess();
 void StkCmdK();

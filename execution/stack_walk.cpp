@@ -1,9 +1,11 @@
 #include "execution/stack_walk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "codec/codec.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/target_memory.h"
@@ -20,6 +22,8 @@ constexpr int kFrameRegister = 29;
 constexpr int kLp = 31;
 // A prologue is short: the scan never reads more instructions than this.
 constexpr int kPrologueInstructions = 64;
+// An epilogue is short too: the instructions read ahead of the PC for one.
+constexpr int kEpilogueInstructions = 32;
 // Words above the stack pointer tried for a return address when lp is not one.
 constexpr int kReturnSearchWords = 32;
 constexpr int kMaxFrames = 99;
@@ -140,6 +144,87 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
     return shape;
 }
 
+// What the rest of an epilogue does from the PC on: the stack pointer it
+// returns with (the one at the function's entry) and where it loads each
+// register from (0: not loaded).
+struct EpilogueShape {
+    uint32_t entrySp = 0;
+    std::array<uint32_t, 32> loadedFrom{};
+};
+
+// Follows the instructions from the frame's PC to the function's return as
+// the processor will run them: stack adjustments, MOV r29, sp, loads from the
+// stack, DISPOSE, unconditional branches, and instructions that touch neither
+// the stack pointer nor the stack. True when they end in a return through
+// lp whose value is known; anything else (a conditional branch, a call, a
+// store to the stack, a write of sp the scan cannot follow) means the PC is
+// not in an epilogue, and the prologue tells the frame.
+bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), EpilogueShape& out) {
+    uint32_t sp = frame.sp;
+    uint32_t written = 0;  // registers the instructions ahead may change
+    const auto write = [&](uint32_t reg) {
+        written |= 1u << reg;
+        out.loadedFrom[reg] = 0;
+    };
+    const auto load = [&](uint32_t reg, uint32_t from) {
+        written &= ~(1u << reg);
+        out.loadedFrom[reg] = from;
+    };
+    const auto returns = [&] {
+        out.entrySp = sp;
+        return (written & (1u << kLp)) == 0;
+    };
+    uint32_t at = frame.pc;
+    for (int n = 0; n < kEpilogueInstructions; ++n) {
+        const uint16_t half[4] = {readHalf(at), readHalf(at + 2), readHalf(at + 4), readHalf(at + 6)};
+        const uint16_t h = half[0];
+        const uint16_t next = half[1];
+        const uint32_t reg1 = h & 0x1F;
+        const uint32_t reg2 = h >> 11;
+        DisInstruction in;
+        if (!DisDecode(half, at, in)) return false;
+        if (h == (0x0060 | kLp)) return returns();  // JMP [lp]
+        if ((h & 0xFFC0) == 0x0640) {               // DISPOSE imm5, list[, [reg]]
+            sp += 4 * ((h >> 1) & 0x1Fu);
+            const uint32_t list = PrepareList(h, next);
+            for (int reg = 31; reg >= 20; --reg) {
+                if (!(list & (1u << reg))) continue;
+                load(static_cast<uint32_t>(reg), sp);
+                sp += 4;
+            }
+            if ((next & 0x1F) == kLp) return returns();
+            if ((next & 0x1F) != 0) return false;
+        } else if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
+            sp += static_cast<uint32_t>(SignExtend(h, 5));
+        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
+            sp += static_cast<uint32_t>(SignExtend(next, 16));
+        } else if (h == (0x1800 | kFrameRegister)) {  // MOV r29, sp
+            if (written & (1u << kFrameRegister) || out.loadedFrom[kFrameRegister] != 0) return false;
+            sp = frame.regs[kFrameRegister];
+        } else if ((h & 0x07FF) == (0x0720 | kSp) && (next & 1)) {  // LD.W disp16[sp], reg
+            if (reg2 == kSp) return false;
+            load(reg2, sp + static_cast<uint32_t>(SignExtend(next & ~1u, 16)));
+        } else if (in.flow == FlowKind::kBranch) {  // BR, JR
+            at = static_cast<uint32_t>(in.value[0]);
+            continue;
+        } else if (in.flow != FlowKind::kOther || (h & 0xFFC0) == 0x0780 || reg2 == kSp || h == (0x0620 | kSp)) {
+            // A jump, call or return elsewhere; PREPARE; sp written (MOV imm32, sp too).
+            return false;
+        } else {
+            const std::string_view mnemonic(in.row->mnemonic, strnlen(in.row->mnemonic, sizeof in.row->mnemonic));
+            // A store to the stack may change what a load ahead reads (SST goes through ep, which may point there).
+            if (mnemonic.starts_with("SST.") || (mnemonic.starts_with("ST.") && reg1 == kSp)) return false;
+            // Which field an instruction writes depends on its format: take
+            // every register field as written.
+            write(reg1);
+            write(reg2);
+            if (in.halfwords() > 1) write(next >> 11);
+        }
+        at += 2u * in.halfwords();
+    }
+    return false;
+}
+
 // The shape from target memory, read once a walk.
 const PrologueShape& TargetShape(uint32_t function, uint32_t pc, PrologueShape& scanned) {
     WalkShapes* w = g_walkShapes;
@@ -191,7 +276,17 @@ StackFrame StkInnermostFrame() {
     frame.sp = frame.regs[kSp];
     frame.function = StkFunctionInfo(frame.pc);
     StkScanPrologue(frame);
+    StkScanEpilogue(frame);
     return frame;
+}
+
+bool StkScanEpilogue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
+    if (frame.function == 0 || frame.atEntry) return false;
+    EpilogueShape shape;
+    if (!ScanEpilogue(frame, readHalf != nullptr ? readHalf : ReadHalf, shape)) return false;
+    frame.entrySp = shape.entrySp;
+    frame.savedAt = shape.loadedFrom;
+    return true;
 }
 
 void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {

@@ -29,6 +29,12 @@ StackFrame StkInnermostFrame();
 // Completes a frame whose function, PC, SP and registers are set: reads the
 // prologue up to the PC (through readHalf, target memory when null).
 void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr);
+// Completes the innermost frame when its PC stands in the function's
+// epilogue, where the prologue no longer tells the frame (the stack may be
+// given back already): the stack pointer at the entry and the stack slots of
+// the registers are those the instructions up to the return will use. False
+// (the frame unchanged) when the PC is not in an epilogue.
+bool StkScanEpilogue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr);
 // The caller's frame; false when there is none (the walk stops: main was left,
 // no plausible return address, a memory-map error).
 bool StkCallerFrame(const StackFrame& frame, StackFrame& caller);

@@ -17,6 +17,22 @@ namespace {
 
 uint32_t Pc() { return g_registers.display[kRegPcCell] & ~1u; }
 
+// True when the step returned into code without source lines (main back in
+// the start-up code): no line start follows there, so the line step would
+// run on instruction by instruction for ever. A call into such code (the
+// stack no higher than where the line began) is stepped through instead.
+bool ReturnedOutOfLines(uint32_t startSp) {
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    // The last line of a module reaches no further than its first
+    // instruction; the function the debug information describes still holds
+    // the rest of it.
+    if (CvLineAt(Pc(), false, file, line) || ExprFunctionBlock(Pc()) != 0) return false;
+    // Between the steps of a line only the PC is read back.
+    RegService(0, kRegRead, kRegModeTransfer, static_cast<int>(kRegSpCell));
+    return g_registers.display[kRegSpCell] > startSp;
+}
+
 }  // namespace
 
 bool RunAtLineStart(uint32_t pc) {
@@ -61,13 +77,14 @@ int RunStepLine(bool over) {
     char file[kCvNameBytes];
     uint32_t line = 0;
     const bool known = CvLineAt(Pc(), false, file, line);
+    const uint32_t startSp = g_registers.display[kRegSpCell];
     g_lineStepState = kLineStepFirst;
     int stopped = 0;
     for (;;) {
         stopped = RunStepInstruction(over && known);
         if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal) break;
         g_lineStepState = kLineStepMore;
-        if (RunAtLineStart(Pc()) || ConPollKey() != 0) break;
+        if (RunAtLineStart(Pc()) || ReturnedOutOfLines(startSp) || ConPollKey() != 0) break;
     }
     g_lineStepState = kLineStepNone;
     RegRefreshAfterStop();

@@ -3,6 +3,7 @@
 // abandons the command (message 114), which is allowed.
 #pragma once
 
+#include "engine/request.h"
 #include "engine/retmain.h"
 #include "store/symbol_handle.h"
 #include "symbols/type_ops.h"
@@ -23,5 +24,9 @@ inline void FuzzWalkTypes(TypeNumber first, TypeNumber last) {
             char name[kSymNameBufferMin] = "%%S";
             SymTypeTagName(name, sizeof name, t);
         });
+        // An abandoned walk leaves its message for the window side, which
+        // takes it after each call: left waiting, it would turn every later
+        // bracketed walk away unrun, of this input and of every input after it.
+        g_engineKeyInput.errorWord = 0;
     }
 }

@@ -219,9 +219,15 @@ int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width) {
     LvdSndWord(s);
     LvdSndWord(e);
     LvdSndWord(width == 1 ? (pattern & 0xFF) : width == 2 ? (pattern & 0xFFFF) : pattern);
-    // The monitor acknowledges progress with non-zero bytes and the end with 0.
+    // The monitor acknowledges progress with non-zero bytes and the end with 0,
+    // at most one progress byte a filled byte.
     uint8_t ack = 0xFF;
-    while (!LvdRcvAck(ack, kFillAckTimeoutMs) && ack != 0) {}
+    for (uint64_t acks = 0; !LvdRcvAck(ack, kFillAckTimeoutMs) && ack != 0; ++acks) {
+        if (acks == static_cast<uint64_t>(e - s)) {
+            g_link.lastError = kLinkSequenceFailed;
+            break;
+        }
+    }
     return g_link.lastError;
 }
 

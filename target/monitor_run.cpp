@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kWindowStopWord = 255;
 constexpr uint8_t kBreakByte = 0xFE;
+constexpr int kNoiseBytesPerPoll = 1024;
 
 bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
 
@@ -64,10 +65,14 @@ int LvdPollStop(uint32_t& status) {
     if (g_link.lastError) return g_link.lastError;
     const uint32_t run = g_link.runStatus;
     if ((run == kRunGo && StopAsked()) || (run != kRunGo && run != kRunStep && run != kRunBreakSent)) return 0;
-    if (LvdDriver().GetCheck() <= 0) return 0;
+    // Noise on the line is dropped, what waits of it up to a bound (a board
+    // that never stops sending must not hold the poll): a byte at a time per
+    // poll, a noisy line would bury the stop byte behind what came before.
     uint8_t stop_byte = 0;
-    if (LvdRcvAck(stop_byte, kByteTimeoutMs)) return g_link.lastError;
-    if (stop_byte < 0xFC) return 0;
+    for (int dropped = 0; stop_byte < 0xFC; ++dropped) {
+        if (dropped == kNoiseBytesPerPoll || LvdDriver().GetCheck() <= 0) return 0;
+        if (LvdRcvAck(stop_byte, kByteTimeoutMs)) return g_link.lastError;
+    }
     uint8_t ack = 0;
     LvdSndCommand('U');
     LvdRcvAck(ack, kByteTimeoutMs);

@@ -148,7 +148,8 @@ LineModeFace::~LineModeFace() { Close(); }
 bool LineModeFace::Step() {
     EngResume();
     // Each message posted for the status bar, once.
-    if (status_.TakePosted()) err_("[status] " + Cp932ToUtf8(status_.Text()));
+    const bool posted = status_.TakePosted();
+    if (posted) err_("[status] " + Cp932ToUtf8(status_.Text()));
     // An error the engine left for the window side (the watchdog's, a
     // window-side call's), once, as the full screen shows it in a box.
     if (const uint16_t word = std::exchange(g_engineKeyInput.errorWord, 0)) {
@@ -160,7 +161,11 @@ bool LineModeFace::Step() {
         return false;
     }
     EngServeDefaultRequest(g_engineRequest);
-    waiting_ = g_engineKeyInput.state == kStateIdle;
+    // An engine that posted a message and waits for it to be taken (the
+    // notice that a source cannot be read) waits for no key: answering it
+    // would end a step count or type an empty command. A key wait comes round
+    // again.
+    waiting_ = g_engineKeyInput.state == kStateIdle && !posted;
     // A program running in the foreground: the engine busy, waiting for its
     // stop or serving its system call.
     const bool polling = g_engineKeyInput.state == kStatePolling && !g_editingLine;

@@ -1,6 +1,7 @@
 #include "execution/board_wrappers.h"
 
 #include <array>
+#include <vector>
 
 #include "support/board_fixture.h"
 #include "engine/messages.h"
@@ -40,6 +41,37 @@ TEST_F(BoardWrappersTest, AFillWithSeveralItemsRepeatsThePatternFromTheStart) {
     EXPECT_EQ(BrdFillMemory(fill), 0);
     const std::array<uint16_t, 9> expected{0x1111, 0x2222, 0x3333, 0x1111, 0x2222, 0x3333, 0x1111, 0x2222, 0};
     for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(TgtReadHalf(kRam + 0x100 + 2 * i), expected[i]) << i;
+}
+
+TEST_F(BoardWrappersTest, AFillOfHalfwordsOrWordsWritesExactlyItsBytes) {
+    // The board fills whole aligned units; a range that starts or ends
+    // between them got the byte before its start overwritten, or its last
+    // bytes left out.
+    struct Case {
+        uint32_t offset, length, item;
+        uint16_t itemSize;
+    };
+    for (const Case c : {Case{0x31, 15, 0xABCD, 1}, Case{0x11, 14, 0x11223344, 2}, Case{0x60, 7, 0x1234, 1},
+                         Case{0x43, 2, 0x55667788, 2}, Case{0x52, 0x10007, 0xA1B2C3D4, 2}}) {
+        SCOPED_TRACE(c.offset);
+        const uint32_t start = kRam + c.offset;
+        Bus().Load(start - 4, std::vector<uint8_t>(c.length + 8, 0xEE));
+        FillRequest fill;
+        fill.start = start;
+        fill.length = c.length;
+        fill.itemCount = 1;
+        fill.items[0] = c.item;
+        fill.itemSize = c.itemSize;
+        EXPECT_EQ(BrdFillMemory(fill), 0);
+        const uint32_t width = c.itemSize == 1 ? 2 : 4;
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(Bus().Peek(start - 4 + i), 0xEE) << "before " << i;
+            EXPECT_EQ(Bus().Peek(start + c.length + i), 0xEE) << "after " << i;
+        }
+        for (uint32_t i = 0; i < c.length; ++i) {
+            ASSERT_EQ(Bus().Peek(start + i), static_cast<uint8_t>(c.item >> (8 * (i % width)))) << i;
+        }
+    }
 }
 
 TEST_F(BoardWrappersTest, PortsAreReadAtEveryAccess) {

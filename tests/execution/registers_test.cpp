@@ -148,7 +148,9 @@ TEST_F(RegistersTest, RWithANameChangesThatRegisterAndTheNextOnes) {
 }
 
 TEST_F(RegistersTest, FixedRegistersAndUnknownNamesAreRefused) {
-    for (const char* line : {"R R0", "STAT ECR", "R FOO"}) {
+    // DBPC and DBPSW are read from the board but never written to it: a
+    // change would be dropped without a word.
+    for (const char* line : {"R R0", "STAT ECR", "R FOO", "STAT DBPC", "STAT DBPSW", "DBPC=5", "19=1"}) {
         SCOPED_TRACE(line);
         Output();
         Line(line, "5\r");

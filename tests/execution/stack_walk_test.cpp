@@ -56,6 +56,39 @@ TEST(StackWalk, GoToTheCallerStopsAtTheReturnAddressWhenSteppingInstructions) {
     EXPECT_NE(back.find("03E00074"), std::string::npos) << back;
 }
 
+// G @ from an outer activation of a recursion: the deeper activations come
+// to the same return address first, and the run goes on until the caller's
+// own activation is back (GDB's finish), by instruction and by line.
+TEST(StackWalk, GoToTheCallerFromAnOuterActivationOfARecursion) {
+    struct Case {
+        const char* mode;  // "U" to step by instruction
+        const char* stop;  // the stop G @ starts from
+        std::string back;  // the stop line after G @
+        std::vector<std::string> frames;
+    };
+    const std::vector<std::string> outer = {"main()",         "factorial(n=A)", "factorial(n=9)",
+                                            "factorial(n=8)", "factorial(n=7)", "factorial(n=6)"};
+    const Case cases[] = {
+        // factorial(5) before its call: back in factorial(6) behind the call, or at line 21.
+        {"U", "3E00052,6", "03E00074 factorial(n=6)", outer},
+        {"", "3E00052,6", "03E0007E factorial(n=6)", outer},
+        // fibonacci(10) at its first line: fibonacci(11) called it first, from 3E000C6.
+        {"U", "3E000A2,3", "03E000C6 fibonacci(n=B)", {"main()", "fibonacci(n=C)", "fibonacci(n=B)"}},
+    };
+    for (const Case& c : cases) {
+        Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+        s.Type("L " + FixturePath("calls-O0"));
+        s.Type(std::string("BP ") + c.stop);
+        s.Type("G");
+        s.Type("BC *");
+        if (*c.mode) s.Type(c.mode);
+        const std::vector<std::string> back = s.Type("G @");
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.back(), c.back) << c.mode << " " << c.stop;
+        EXPECT_EQ(Backtrace(s), c.frames) << c.mode << " " << c.stop;
+    }
+}
+
 TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
     Session s;
     StopAt(s, "calls-O0", ".calls.c:36");
@@ -71,6 +104,37 @@ TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
     // An outer frame's locals are read in that frame.
     const std::string outer = Session::Text(s.Type("? a,level2"));
     EXPECT_NE(outer.find(" 30 (0x1E)"), std::string::npos) << outer;
+}
+
+// Stopped on the last instructions of a function, which give its frame back
+// (the stack pointer raised, lp reloaded or about to be): the frame is read
+// from what the instructions up to the return do, so its callers stay found.
+TEST(StackWalk, AFunctionGivingItsFrameBackStillShowsItsCallers) {
+    struct Case {
+        const char* program;
+        const char* stop;  // a break point on an epilogue instruction
+        std::vector<std::string> frames;
+    };
+    const std::vector<std::string> factorials = {"main()",         "factorial(n=A)", "factorial(n=9)", "factorial(n=8)",
+                                                 "factorial(n=7)", "factorial(n=6)", "factorial(n=5)", "factorial(n=4)",
+                                                 "factorial(n=3)", "factorial(n=2)", "factorial(n=1)"};
+    const Case cases[] = {
+        // -O0, "jmp [lp]" after "add 12, sp": the innermost return, factorial(1).
+        {"calls-O0", "3E0008A", factorials},
+        // -O0, after "ld.w 8[sp], lp", before the stack is given back.
+        {"calls-O0", "3E00088", factorials},
+        // -O2, "dispose 0, {lp}, lp" after "add 12, sp".
+        {"demo-O2", "3E000B2", {"main()", "print_labelled(label=*03E0024F \"total=\",value=0)"}},
+        // -O2, "addi 80, sp, sp" done, "mov r22, r10" then DISPOSE ahead.
+        {"calls-O2", "3E002F2", {"main()", "fibonacci(n=1)", "fibonacci(n=3)"}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Type("L " + FixturePath(c.program));
+        s.Type(std::string("BP ") + c.stop);
+        s.Type("G");
+        EXPECT_EQ(Backtrace(s), c.frames) << c.program << " at " << c.stop;
+    }
 }
 
 TEST(StackWalk, PrepareFramesAreUnwoundWithoutTheirEpilogue) {
@@ -183,6 +247,60 @@ TEST(StackWalk, PrologueGivesTheEntryStackPointerAndTheSavedRegisters) {
     // A branch to itself is no prologue: the scan stops there.
     place(0x300, {0x0585, 0x0000});
     EXPECT_EQ(scan(0x300, 0x302, 0x3000).entrySp, 0x3000u);
+}
+
+// From the PC to the return: what the epilogue will do gives the frame; any
+// instruction it cannot follow means the PC is not in an epilogue.
+TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
+    static std::map<uint32_t, uint16_t> code;
+    const auto read = [](uint32_t address) -> uint16_t {
+        const auto it = code.find(address);
+        return it != code.end() ? it->second : 0xFFFF;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> halves;  // placed at 0x100, the PC
+        bool epilogue;
+        uint32_t entrySp;  // from sp 0x1000 and r29 0x0FF0
+        uint32_t lpFrom;   // where lp is reloaded from (0: lp holds the return address)
+    };
+    const Case cases[] = {
+        {"mov r29, sp; ld.w 8[sp], lp; ld.w 4[sp], r29; add 12, sp; jmp [lp]",
+         {0x181D, 0xFF23, 0x0009, 0xEF23, 0x0005, 0x1A4C, 0x007F},
+         true,
+         0x0FF0 + 12,
+         0x0FF0 + 8},
+        {"jmp [lp] alone", {0x007F}, true, 0x1000, 0},
+        {"addi 80, sp, sp; mov r22, r10; dispose 0, {r20-r29, lp}, lp",
+         {0x1E03, 0x0050, 0x5016, 0x0640, 0xFFFF},
+         true,
+         0x1000 + 80 + 44,
+         0x1000 + 80},
+        {"br to the return", {0x0585 | (1 << 4), 0x0000, 0x007F}, true, 0x1000, 0},
+        {"a conditional branch", {0x058A | (1 << 4), 0x0000, 0x007F}, false, 0, 0},
+        {"a store to the stack", {0xFF63, 0x0004, 0x007F}, false, 0, 0},
+        {"a call", {0xFF80 | 0x0000, 0x0008, 0x007F}, false, 0, 0},
+        {"lp overwritten", {0xF80A, 0x007F}, false, 0, 0},
+        {"sp from a register the scan does not know", {0x180A, 0x007F}, false, 0, 0},
+        {"no return within reach", std::vector<uint16_t>(40, 0x0000), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        code.clear();
+        uint32_t at = 0x100;
+        for (const uint16_t h : c.halves) {
+            code[at] = h;
+            at += 2;
+        }
+        StackFrame f;
+        f.function = 0xF0;
+        f.pc = 0x100;
+        f.sp = 0x1000;
+        f.regs[29] = 0x0FF0;
+        ASSERT_EQ(StkScanEpilogue(f, read), c.epilogue) << c.what;
+        if (!c.epilogue) continue;
+        EXPECT_EQ(f.entrySp, c.entrySp) << c.what;
+        EXPECT_EQ(f.savedAt[31], c.lpFrom) << c.what;
+    }
 }
 
 }  // namespace

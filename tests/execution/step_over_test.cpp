@@ -83,6 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"calls-O0", "3E00072", "U", "T", nullptr, 0, 0x03E00040, "factorial(n=9)"},
         // -O2 calls with JARL itself: main's fibonacci(12), its line 192 then level1's inlined 88.
         StepCase{"calls-O2", "3E0077C", "", "P", nullptr, 0, 0x03E00782, "main()"},
-        StepCase{"calls-O2", "3E0077C", "", "T", nullptr, 0, 0x03E0006C, "fibonacci(n=C)"}));
+        StepCase{"calls-O2", "3E0077C", "", "T", nullptr, 0, 0x03E0006C, "fibonacci(n=C)"},
+        // Out of main into the start-up code, which has no lines: the step
+        // stops behind the call, as GDB's does, instead of stepping on
+        // instruction by instruction for ever (the break point on the
+        // program's endless loop ends such a step in the test).
+        StepCase{"calls-O0", ".calls.c:205", "BP exit_loop", "P", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E009BC,r6"},
+        StepCase{"calls-O0", ".calls.c:205", "BP exit_loop", "T", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E009BC,r6"},
+        StepCase{"calls-O2", ".calls.c:205", "BP exit_loop", "P", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E008C8,r6"},
+        StepCase{"demo-O0", ".demo.c:135", "BP exit_loop", "P 3", nullptr, 0, 0x03E0002E,
+                 "_start+2E\tMOV\t3E00668,r6"}));
+
+}  // namespace
+
+namespace {
+
+// Without the sources each stop tells the status line that the source cannot
+// be read, and waits until the face has taken the message: that wait is no
+// key. Line mode answered it with Enter, which ended a long step count at
+// the first key poll, or ran as an empty command after a short one.
+TEST(StepCount, IsNotCutShortByTheNoticeThatTheSourceIsMissing) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    s.Type("G main");
+    std::vector<std::string> out = s.Type("T 5");
+    const std::vector<std::string> want = {
+        ">T 5", "03E0082A main()", "03E0082E main()", "03E00832 main()", "03E00834 main()", "03E00836 main()"};
+    EXPECT_EQ(out, want);
+    // 400 (hexadecimal) steps take longer than the step loop's first key poll.
+    out = s.Type("T 400");
+    EXPECT_EQ(out.size(), 1u + 0x400) << out.back();
+}
 
 }  // namespace

@@ -1,9 +1,9 @@
 // A day's debugging of every fixture program with debug information, loaded
 // from each older format (written from its DWARF 2 load): break points on the
 // source lines of every function, runs to them, backtraces, the code pane,
-// line steps, steps over calls, runs back to the caller, values of globals and
-// locals, a watch. Each answer must be the one the DWARF 2 load gives, except
-// what the format cannot say.
+// line steps, steps over calls, runs back to the caller, values of globals,
+// file statics and locals, two watches. Each answer must be the one the DWARF 2
+// load gives, except what the format cannot say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,9 +27,9 @@
 
 namespace {
 
-// DWARF 1 as read by default, with -XG through its source tables, and with
-// -XCW; COFF by default and with -XG.
-enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps };
+// DWARF 1 as read by default, through its source tables with -XG and -XGX,
+// and with -XCW; COFF by default and with -XG.
+enum class Format { kCoff, kVdebug, kDwarf1, kDwarf1Tables, kDwarf1Segments, kCoffLoadMaps, kDwarf1TablesX };
 
 struct FormatFacts {
     const char* name;
@@ -40,13 +40,15 @@ constexpr FormatFacts kFormats[] = {{"Coff", ""},
                                     {"Dwarf1", ""},
                                     {"Dwarf1Tables", " -XG"},
                                     {"Dwarf1Segments", " -XCW"},
-                                    {"CoffLoadMaps", " -XG"}};
+                                    {"CoffLoadMaps", " -XG"},
+                                    {"Dwarf1TablesX", " -XGX"}};
 const FormatFacts& Facts(Format f) { return kFormats[static_cast<int>(f)]; }
 bool IsCoff(Format f) { return f == Format::kCoff || f == Format::kCoffLoadMaps; }
 
 struct Function {
     std::string file;
     std::uint32_t start, end;
+    std::string name;                  // its public name, when it has one
     std::vector<std::uint32_t> lines;  // its own file's rows, by address
     std::vector<std::string> locals;   // and what a pointer points at, and where a variable in memory stands
 };
@@ -75,18 +77,22 @@ Program Read(const std::string& program, Format format) {
         const Dwarf1Writer w = Dwarf1FromDatabase().Build();
         std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sections = {{".debug", w.debug},
                                                                                    {".line", w.line}};
-        if (format == Format::kDwarf1Tables)
+        if (format == Format::kDwarf1Tables || format == Format::kDwarf1TablesX)
             sections.insert(sections.end(), {{".debug_srcinfo", w.srcinfo}, {".debug_sfnames", w.sfnames}});
         p.file = ElfWithSections(WithoutDwarf2(elf), sections);
     }
     p.snapshot = Take();
     std::string file;
+    std::vector<std::string> statics;
     int depth = 0;
     for (std::uint32_t i = 0; i < SymScopeCount(); ++i) {
         const UnpackedScope r = Unpacked(*SymScopeRecord(i));
         if (r.kind == kScopeFile) file = HandleText(r.name);
         if (r.kind == kScopeBlock && depth++ == 0) {
-            p.functions.push_back({file, r.address, r.address + r.size, {}, {}});
+            const std::uint32_t rank = SymFindAtOrBelow(r.address);
+            const PublicSymbol* named = rank ? SymPublicByRank(rank - 1) : nullptr;
+            const std::string name = named && named->address == r.address ? std::string(SymPublicName(*named)) : "";
+            p.functions.push_back({file, r.address, r.address + r.size, name, {}, {}});
             for (const auto& [address, line] : LineRowsIn(r.address, r.address + r.size, file))
                 p.functions.back().lines.push_back(line);
         } else if (r.kind == kScopeEnd && depth > 0) {
@@ -98,6 +104,9 @@ Program Read(const std::string& program, Format format) {
                 p.functions.back().locals.push_back("*" + name);
             if (r.kind != kScopeRegister) p.functions.back().locals.push_back("&" + name);
             if (r.kind == kScopeFrame && r.base != 0) p.registerRelative.insert(HandleText(r.name));
+        } else if (depth == 0 && r.kind == kScopeStatic &&
+                   SymTypeString(ValResolveTypedef(r.type)).Kind() != kTypeKindFunction) {
+            statics.push_back(HandleText(r.name));
         }
     }
     for (std::uint32_t i = 0; i < SymPublicCount(); ++i) {
@@ -105,6 +114,8 @@ Program Read(const std::string& program, Format format) {
         if (r.type != 0 && SymTypeString(ValResolveTypedef(r.type)).Kind() != kTypeKindFunction)
             p.globals.push_back(Bare(std::string(SymPublicName(r))));
     }
+    // A file's static variables, seen from wherever the program stops first.
+    p.globals.insert(p.globals.end(), statics.begin(), statics.end());
     return p;
 }
 
@@ -154,10 +165,14 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
     std::sort(symbols.begin(), symbols.end());
     answers.push_back({"X", Session::Text(symbols)});
     for (const auto& g : p.globals) type("? " + g);
-    // The first line of every other function, the third row of the rest.
+    // Every third function by its public name, the others by their first
+    // line or their third row.
     for (std::size_t i = 0; i < p.functions.size() && i < 12; ++i) {
         const Function& f = p.functions[i];
-        if (f.lines.size() > 2) type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
+        if (i % 3 == 0 && !f.name.empty())
+            type("BP " + f.name);
+        else if (f.lines.size() > 2)
+            type("BP ." + f.file + ":" + std::to_string(f.lines[i % 2 && !firstLines ? 2 : 0]));
     }
     type("BP exit_loop");
     // Expression watches: a memory watch names whichever symbol at its
@@ -176,6 +191,10 @@ std::vector<Answer> Day(Session& s, const Program& p, const std::string& path, b
             break;
         }
         type("K");
+        // A file's statics are seen from inside the file only.
+        if (stop == 0) {
+            for (const auto& g : p.globals) type("? " + g);
+        }
         answers.push_back({"pane", CodePane()});
         answers.push_back({"watch", WatchRows()});
         const std::uint32_t pc = g_registers.display[kRegPcCell];
@@ -257,7 +276,7 @@ std::vector<Case> Cases() {
                                 "demo-O2", "demo-O2-split", "isr-O0", "isr-O2", "multi-O0", "multi-O2", "sjis-O0",
                                 "sjis-O2", "sysio-O0", "sysio-O2", "types-O0", "types-O2"}) {
         for (const Format f : {Format::kCoff, Format::kVdebug, Format::kDwarf1, Format::kDwarf1Tables,
-                               Format::kDwarf1Segments, Format::kCoffLoadMaps}) {
+                               Format::kDwarf1Segments, Format::kCoffLoadMaps, Format::kDwarf1TablesX}) {
             // With -XCW the second static function of one name (multi_b's
             // transform, called at -O0) finds the first one's public symbol
             // and stays without a name.

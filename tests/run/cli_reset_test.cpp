@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/cli_board.h"
 
 namespace {
@@ -24,7 +25,7 @@ public:
     explicit CliSession(const fs::path& dir) : out_(dir / "out") {
         int in[2];
         EXPECT_EQ(pipe(in), 0);
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             dup2(in[0], 0);
             const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -36,7 +36,7 @@ public:
             args.insert(args.end(), {"--faults", plan});
         }
         args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());

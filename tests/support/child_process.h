@@ -4,11 +4,26 @@
 // and gives up at once when the child has ended instead.
 #pragma once
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+// fork() for a child that ends with the test: a test that is killed (a
+// time-out of the test runner) leaves no board program behind that would
+// load the machine for the tests after it. 0 in the child, as fork().
+inline pid_t ForkEndingWithTheTest() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+    }
+    return pid;
+}
 
 // Whether the child has ended; it stays to be reaped by its owner.
 inline bool ChildEnded(pid_t pid) {

@@ -37,7 +37,7 @@ public:
         : path_((dir / "board").string()) {
         const std::string plan = (dir / "faults").string();
         if (!faults.empty()) std::ofstream(plan) << faults;
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             const std::string sim = std::string(VELDRAN_BIN_DIR) + "/v850sim";
             std::vector<const char*> args = {sim.c_str(), "--pty", path_.c_str()};

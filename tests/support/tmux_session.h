@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
         tmux_ = "tmux -L veldran-face-" + std::to_string(getpid()) + " -f /dev/null";
+        // A server of an earlier test with this process number that was killed
+        // before it could end its server, so that its session is not taken for ours.
+        Shell(tmux_ + " kill-server 2>/dev/null");
         // A plain shell with a known prompt, so that its return can be seen.
         Shell(tmux_ + " new-session -d -s face -x 100 -y 30 'env -i TERM=xterm-256color PS1=\"shell$ \" sh'");
     }

@@ -152,6 +152,15 @@ TEST_F(MonitorProtocol, FillAcknowledgementWaitsFifteenSeconds) {
     EXPECT_EQ(clock.NowMs(), kFillAckTimeoutMs);
 }
 
+TEST_F(MonitorProtocol, AFillWhoseProgressNeverEndsFails) {
+    // More progress than bytes to fill (one a byte at most) is no monitor's
+    // answer: the wait ends instead of reading for ever.
+    mon.Host(Cmd('R') + W(0x1000) + W(0x1010) + W(0x5A)).Board(Fill(17, 0x01));
+    EXPECT_EQ(LvdFill(0x1000, 0x5A, 0x10, 1), kLinkSequenceFailed);
+    EXPECT_EQ(g_link.lastError, kLinkSequenceFailed);
+    EXPECT_EQ(clock.NowMs(), 0u);  // given up at once, not after a time-out
+}
+
 TEST_F(MonitorProtocol, RegistersGoBothWays) {
     Bytes regs;
     for (uint32_t i = 0; i < 33; ++i) regs = regs + W(0x100 + i);

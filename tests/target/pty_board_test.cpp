@@ -38,7 +38,7 @@ protected:
         const std::string plan = (std::filesystem::current_path() / "faults.txt").string();
         if (!faults.empty()) std::ofstream(plan) << faults << "\n";
         std::filesystem::remove(path_);
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             if (faults.empty())
                 execl(program.c_str(), program.c_str(), "--pty", path_.c_str(), static_cast<char*>(nullptr));

@@ -62,6 +62,14 @@ protected:
         }
         EXPECT_EQ(info, kInfoStopped);
     }
+    // A board with these faults runs a branch to itself.
+    void RunLoopOn(v850sim::FaultPlan plan) {
+        Start(std::move(plan));
+        ASSERT_EQ(Open(), 0);
+        Code({0x0585});
+        Reg(kSlotPc, kCode);
+        EXPECT_EQ(NbxRun(1), 0);
+    }
     static uint32_t Status() {
         uint32_t status = 0;
         EXPECT_EQ(NbxGetBreakStatus(1, status), 0);
@@ -353,13 +361,25 @@ TEST_F(SimBoard, StopWhereNoTrapWasIsAnException) {
     v850sim::FaultPlan plan;
     plan.spurious_stop_byte = 0xFF;
     plan.spurious_stop_after = 10;
-    Start(plan);
-    ASSERT_EQ(Open(), 0);
-    Code({0x0585});
-    Reg(kSlotPc, kCode);
-    EXPECT_EQ(NbxRun(1), 0);
+    RunLoopOn(plan);
     WaitForStop();
     EXPECT_EQ(Status(), kStopException);
+}
+
+TEST_F(SimBoard, NoiseOnTheLineDoesNotHideTheStopByte) {
+    // A byte of noise every millisecond while the program runs: one poll after
+    // the stop finds it, however much noise came before.
+    v850sim::FaultPlan plan;
+    plan.junk_byte = 0x55;
+    plan.junk_period_ms = 1;
+    RunLoopOn(plan);
+    clock.SleepMs(50);
+    EXPECT_EQ(NbxBreak(1), 0);
+    clock.SleepMs(5);
+    uint16_t info = kInfoRunning;
+    EXPECT_EQ(NbxInfo(1, info), 0);
+    EXPECT_EQ(info, kInfoStopped);
+    EXPECT_EQ(Reg(kSlotPc), kCode);
 }
 
 }  // namespace

@@ -234,14 +234,6 @@ std::vector<FaceCase> FaceCases() {
          "",
          {" コマンド エラー\n>VER\n"},
          {"[input] line cut after 255 characters"}},
-        // The program prints until the watchdog gives the stop up, a second
-        // after the ESC: how far it got depends on the machine's load.
-        {"a board that ignores the break is reset, and says so (foreground run)",
-         hook + "G\nESC\n",
-         true,
-         "ignore-break\n",
-         {">G\n"},
-         {"[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"}},
     };
 }
 

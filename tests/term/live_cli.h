@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
+
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -27,7 +29,7 @@ public:
     LiveCli(const std::filesystem::path& dir, const std::string& device) : dir_(dir) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = fork();
+        pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
             dup2(fds[0], STDIN_FILENO);
             close(fds[0]);

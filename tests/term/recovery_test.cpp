@@ -72,6 +72,14 @@ std::vector<Recovery> Cases() {
          "ignore-break\n",
          {{Act::kType, "G"}, {Act::kType, "ESC"}},
          "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
+        // The system-call service makes G wait in the foreground. The ESC
+        // comes once the program has printed its last line and loops at its
+        // end: typed ahead, it could meet the program at a system call, which
+        // stops it without the board.
+        {"a board that ignores the break in a foreground run",
+         "ignore-break\n",
+         {{Act::kType, "SYSC 3E0003C"}, {Act::kType, "G"}, {Act::kWaitOut, "drained=1102\n\n"}, {Act::kType, "ESC"}},
+         "[VELDRAN ERROR] プログラムが正しく実行できませんでした\nCPUをリセットします"},
         // The system-call service makes G wait in the foreground; the board
         // dies once the program loops at its end.
         {"a board killed during a foreground run",
