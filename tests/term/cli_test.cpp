@@ -159,15 +159,18 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         for (int i = 0; i < 600 && std::filesystem::file_size(dir / "out.txt") < 100000; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The program stops in the system-call hook: just behind its entry
+        // when the ESC that ended the transfer stopped it as it went on (a
+        // forced break), or at the entry when the program made its next
+        // system call before the break reached the board (a stop there).
+        const std::size_t secondRun = ReadAll(dir / "out").rfind(">G\n");
         if (escLine) {
             cli.Type("ESC");
-            EXPECT_TRUE(WaitFor(dir / "err", "[status] 強制ブレーク")) << ReadAll(dir / "err");
+            EXPECT_TRUE(WaitFor(dir / "out", " tavik_syscall", secondRun)) << ReadAll(dir / "out");
             cli.Type("EXIT");
         }
         EXPECT_EQ(cli.End(), 0);
-        // The program stopped (in the hook, or just behind it when the ESC
-        // that ended the transfer stopped it as it went on).
-        EXPECT_NE(ReadAll(dir / "err").find("[status] 強制ブレーク"), std::string::npos) << ReadAll(dir / "err");
+        EXPECT_NE(ReadAll(dir / "out").find(" tavik_syscall", secondRun), std::string::npos) << ReadAll(dir / "out");
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
     }
 }
