@@ -79,22 +79,28 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
 
 // An ESC line ends what a command is at work on, as the ESC key does; any
 // other line waits for the prompt whole (the first key would end a WAIT and
-// be lost), and the end of input does not cut a script's last command short.
+// be lost), also while a program runs in the background, and the end of
+// input does not cut a script's last command short.
 TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
     struct Case {
         const char* what;
-        const char* input;
+        std::string input;
         const char* shown;  // printed after the command ended
     };
+    const std::string background = "SYSC OFF\nG\n";  // the demo runs on for ever
     const Case cases[] = {
         {"a loop without end", "WHILE{ 1\nWAIT 1\n}\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
         {"a wait without count", "WAIT\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
         {"a line typed during a wait", "WAIT 5\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a line typed during a wait, a program running in the background",
+         background + "WAIT 20\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a wait without count, a program running in the background", background + "WAIT\nESC\nPF '<after>'\nEXIT\n",
+         ">PF '<after>'\n<after>\n"},
         {"a macro at the end of input", "{ZW\nWAIT 5\nPF '<done>'\n}\nZW\n", ">PF '<done>'\n<done>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliRun run = RunCli(c.input, "--plain");
+        const CliRun run = RunCli(c.input, "--plain " + DemoProgram());
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
     }
