@@ -56,8 +56,10 @@ inline std::pair<std::uint32_t, std::uint32_t> FunctionsRange(std::uint32_t file
         const ScopeRecord& r = *SymScopeRecord(i);
         if (r.kind == kScopeFile) break;
         if (r.kind == kScopeBlock && depth++ == 0) {
-            start = std::min<std::uint32_t>(start, r.address);
-            end = std::max<std::uint32_t>(end, r.address + r.size);
+            // By value: the record is packed, and min and max take references.
+            const std::uint32_t address = r.address, size = r.size;
+            start = std::min(start, address);
+            end = std::max(end, address + size);
         }
         if (r.kind == kScopeEnd && depth > 0) --depth;
     }
