@@ -56,10 +56,10 @@ inline std::pair<std::uint32_t, std::uint32_t> FunctionsRange(std::uint32_t file
         const ScopeRecord& r = *SymScopeRecord(i);
         if (r.kind == kScopeFile) break;
         if (r.kind == kScopeBlock && depth++ == 0) {
-            // By value: the record is packed, and min and max take references.
-            const std::uint32_t address = r.address, size = r.size;
-            start = std::min(start, address);
-            end = std::max(end, address + size);
+            // Copies: std::min would bind a reference to a field of the packed record.
+            const std::uint32_t low = r.address, high = r.address + r.size;
+            start = std::min(start, low);
+            end = std::max(end, high);
         }
         if (r.kind == kScopeEnd && depth > 0) --depth;
     }
