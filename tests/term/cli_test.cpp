@@ -155,10 +155,14 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         cli.Type("R8=7FFFFFFF");
         cli.Type("BC *");
         cli.Type("G");
-        // The transfer is under way once the file grows.
-        for (int i = 0; i < 600 && std::filesystem::file_size(dir / "out.txt") < 100000; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        // The transfer is under way once the file grows (the program may not
+        // have made it yet when the first look comes).
+        const auto size = [&] {
+            std::error_code error;
+            const std::uintmax_t n = std::filesystem::file_size(dir / "out.txt", error);
+            return error ? 0 : n;
+        };
+        for (int i = 0; i < 600 && size() < 100000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // The program stops in the system-call hook: just behind its entry
         // when the ESC that ended the transfer stopped it as it went on (a
         // forced break), or at the entry when the program made its next
