@@ -408,17 +408,22 @@ int RunHandleStop() {
     // A failed link ends the wait with its text, shown by the poll: no stop
     // is known and no system call is served (its resume would fail again at
     // every later poll).
-    const bool serving = !BrdConnectionLost() && (g_boardRunState == kBoardGo || g_boardRunState == kBoardStep ||
-                                                  g_boardRunState == kBoardSyscallResume);
+    // A stop asked for may meet the program at its next system call before
+    // the break reaches the board: that call is served too (a resume from the
+    // entry would skip it), and the program then stays stopped.
+    const bool serving =
+        !BrdConnectionLost() && (g_boardRunState == kBoardGo || g_boardRunState == kBoardStep ||
+                                 g_boardRunState == kBoardSyscallResume || g_boardRunState == kBoardStopRequested);
     // The program stands while its system call is served: target memory is
     // then read and written directly, not through a pause of a running program.
     const uint16_t runState = std::exchange(g_targetRunState, kRunStopped);
-    const bool served = serving && SyscService() && !g_poll.stopAsked;
+    const bool atCall = serving && SyscService();
     g_targetRunState = runState;
-    if (served) {
+    if (atCall && !g_poll.stopAsked) {
         g_boardRunState = kBoardSyscallResume;
         return StartOnBoard(false) ? 0 : 1;
     }
+    if (atCall) BrdDecodeAskedStop();
     g_boardRunState = kBoardIdle;
     RunStopHook();
     return 1;

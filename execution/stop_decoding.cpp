@@ -45,6 +45,8 @@ void BrdDecodeStop(uint32_t status) {
     if (g_lineStepState != kLineStepNone) g_lineStepState = kLineStepAbnormal;
 }
 
+void BrdDecodeAskedStop() { BrdDecodeStop(1u << (kCauseBreakSignal - kStopCauseBase)); }
+
 void BrdRunOrStep(int step) {
     g_runActive = 1;
     if (g_boardRunState == kBoardSyscallResume) {

@@ -29,6 +29,9 @@ uint16_t BrdStopCause(uint32_t status);
 // Applies a break status: sets the cause, and for a cause that is no
 // ordinary stop fetches its text into the board text.
 void BrdDecodeStop(uint32_t status);
+// A stop the user asked for that met the program at its system-call entry
+// before the break reached the board: decoded as the forced break it was.
+void BrdDecodeAskedStop();
 
 // Starts a step (step 1) or a free run (step 0): writes the changed
 // registers to the board first.

@@ -163,18 +163,19 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
             return error ? 0 : n;
         };
         for (int i = 0; i < 600 && size() < 100000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        // The program stops in the system-call hook: just behind its entry
-        // when the ESC that ended the transfer stopped it as it went on (a
-        // forced break), or at the entry when the program made its next
-        // system call before the break reached the board (a stop there).
+        // An ESC line stops the program in the system-call hook and says so:
+        // just behind its entry when the ESC that ended the transfer stopped
+        // it as it went on, or at the entry when the program made its next
+        // system call before the break reached the board. At the end of
+        // input the debugger ends the transfer and itself.
         const std::size_t secondRun = ReadAll(dir / "out").rfind(">G\n");
         if (escLine) {
             cli.Type("ESC");
             EXPECT_TRUE(WaitFor(dir / "out", " tavik_syscall", secondRun)) << ReadAll(dir / "out");
+            EXPECT_TRUE(WaitFor(dir / "err", "[status] 強制ブレーク")) << ReadAll(dir / "err");
             cli.Type("EXIT");
         }
         EXPECT_EQ(cli.End(), 0);
-        EXPECT_NE(ReadAll(dir / "out").find(" tavik_syscall", secondRun), std::string::npos) << ReadAll(dir / "out");
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
     }
 }
