@@ -39,6 +39,7 @@ void ReadStartupOptions() {
     if (options.sourcePathSet) {
         // The option buffer now holds the -SD path, and the engine keeps a copy of its own.
         std::strncpy(g_engineOptionText.data(), options.sourcePath.c_str(), g_engineOptionText.size() - 1);
+        HostFree(g_sourceSearchPath);  // the copy of an earlier start in this process
         g_sourceSearchPath = static_cast<char*>(HostAlloc(options.sourcePath.size() + 1));
         if (g_sourceSearchPath) std::strcpy(g_sourceSearchPath, options.sourcePath.c_str());
     }

@@ -1,6 +1,9 @@
 #include "engine/key_journal.h"
 
+#include <fcntl.h>
+
 #include <array>
+#include <string>
 
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -100,9 +103,18 @@ int PlaybackStep() {
 void ConOpenKeyJournal(const std::string& file, bool record) {
     ConCloseKeyJournal();
     if (file.empty()) return;
-    const int handle = record ? HostCreateFile(file.c_str()) : HostOpenFile(file.c_str(), kOpenRead);
+    // The journal is created new: an existing file is never overwritten (a
+    // program named after -LOG, meant as the load module, would be lost).
+    const int handle =
+        record ? HostOpenWithFlags(file.c_str(), O_RDWR | O_CREAT | O_EXCL) : HostOpenFile(file.c_str(), kOpenRead);
     if (handle < 0 || handle >= 0x7FFF) {
         if (handle >= 0) HostCloseFile(handle);
+        // Said, not skipped: a session the user means to record or replay
+        // would otherwise run without it unnoticed.
+        std::string text = EngLoadMessage(record ? kMsgCannotCreate : kMsgCannotOpen);
+        text += " ";
+        text += file;
+        HostErrorBox(0, text.c_str());
         return;
     }
     (record ? g_recordHandle : g_playbackHandle) = static_cast<int16_t>(handle + 1);

@@ -15,6 +15,7 @@
 #include "engine/status_word.h"
 #include "execution/breakpoints.h"
 #include "execution/disasm_access.h"
+#include "execution/memory_dump.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/run_words.h"
@@ -243,6 +244,7 @@ void BrdInitTarget(int reinit) {
     const uint32_t low = c.mapWords ? c.map[0] : 0;
     g_registers.display[kRegPcCell] = c.initPcGiven ? c.initPc : low;
     g_registers.display[kRegSpCell] = c.initSpGiven ? c.initSp : low + 0x100;
+    g_dumpLayout.start = g_registers.display[kRegPcCell];
     if (reinit) g_stepUnit = 0;
 }
 

@@ -335,6 +335,13 @@ bool EvaluatorReadBytes(uint32_t address, uint8_t* buffer, uint32_t count) {
 }
 
 bool EvaluatorWriteBytes(uint32_t address, const uint8_t* data, uint32_t count) {
+    // A value that reaches past the map is not written at all: its mapped
+    // part would change while the assignment fails. The user is told what an
+    // unmapped write tells (it does not stick).
+    if (count > 0 && TgtMappedLength(address, count, true) != count) {
+        EngReportError(kMsgVerifyError);
+        return false;
+    }
     const auto word = [&](uint32_t i) {
         return static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
                static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24;

@@ -1,7 +1,6 @@
 #include "execution/stack_walk.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +19,7 @@ namespace {
 constexpr int kSp = 3;
 constexpr int kFrameRegister = 29;
 constexpr int kLp = 31;
+constexpr int kCtpc = 16;  // system register number
 // A prologue is short: the scan never reads more instructions than this.
 constexpr int kPrologueInstructions = 64;
 // An epilogue is short too: the instructions read ahead of the PC for one.
@@ -150,6 +150,7 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
 struct EpilogueShape {
     uint32_t entrySp = 0;
     std::array<uint32_t, 32> loadedFrom{};
+    bool throughCtpc = false;  // CTRET: a routine that CALLT called
 };
 
 // Follows the instructions from the frame's PC to the function's return as
@@ -184,7 +185,12 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
         DisInstruction in;
         if (!DisDecode(half, at, in)) return false;
         if (h == (0x0060 | kLp)) return returns();  // JMP [lp]
-        if ((h & 0xFFC0) == 0x0640) {               // DISPOSE imm5, list[, [reg]]
+        if (h == 0x07E0 && next == 0x0144) {        // CTRET
+            out.throughCtpc = true;
+            out.entrySp = sp;
+            return true;
+        }
+        if ((h & 0xFFC0) == 0x0640) {  // DISPOSE imm5, list[, [reg]]
             sp += 4 * ((h >> 1) & 0x1Fu);
             const uint32_t list = PrepareList(h, next);
             for (int reg = 31; reg >= 20; --reg) {
@@ -211,9 +217,10 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
             // A jump, call or return elsewhere; PREPARE; sp written (MOV imm32, sp too).
             return false;
         } else {
-            const std::string_view mnemonic(in.row->mnemonic, strnlen(in.row->mnemonic, sizeof in.row->mnemonic));
+            const std::string_view mnemonic(in.mnemonic);
             // A store to the stack may change what a load ahead reads (SST goes through ep, which may point there).
             if (mnemonic.starts_with("SST.") || (mnemonic.starts_with("ST.") && reg1 == kSp)) return false;
+            if (mnemonic == "LDSR") return false;  // CTPC may change
             // Which field an instruction writes depends on its format: take
             // every register field as written.
             write(reg1);
@@ -281,11 +288,14 @@ StackFrame StkInnermostFrame() {
 }
 
 bool StkScanEpilogue(StackFrame& frame, uint16_t (*readHalf)(uint32_t)) {
-    if (frame.function == 0 || frame.atEntry) return false;
+    if (frame.function == 0) return false;
     EpilogueShape shape;
     if (!ScanEpilogue(frame, readHalf != nullptr ? readHalf : ReadHalf, shape)) return false;
+    // At the entry lp is the return address, unless the routine returns through CTPC.
+    if (frame.atEntry && !shape.throughCtpc) return false;
     frame.entrySp = shape.entrySp;
     frame.savedAt = shape.loadedFrom;
+    frame.returnsThroughCtpc = shape.throughCtpc;
     return true;
 }
 
@@ -313,7 +323,10 @@ bool StkIsMain(uint32_t function) {
 bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
     if (frame.function == 0 || StkIsMain(frame.function)) return false;
     caller = frame;
-    uint32_t returnAddress = frame.regs[kLp];
+    caller.returnsThroughCtpc = false;
+    // A CALLT routine returns to CTPC, which only the innermost frame can see.
+    const uint32_t ctpc = g_registers.display[kRegSysBase + kCtpc];
+    uint32_t returnAddress = frame.returnsThroughCtpc ? ctpc : frame.regs[kLp];
     if (!frame.atEntry) {
         // The caller sees the registers this frame stored as they were stored.
         for (int reg = 0; reg < 32; ++reg) {
@@ -323,7 +336,7 @@ bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
             caller.regs[reg] = value;
             caller.liveAt[reg] = frame.savedAt[reg];
         }
-        returnAddress = caller.regs[kLp];
+        returnAddress = frame.returnsThroughCtpc ? ctpc : caller.regs[kLp];
     }
     uint32_t sp = frame.entrySp;
     for (int n = 0; !Plausible(returnAddress); ++n) {

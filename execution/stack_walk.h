@@ -16,6 +16,7 @@ struct StackFrame {
     uint32_t sp = 0;                     // the stack pointer at the PC
     uint32_t entrySp = 0;                // the stack pointer at the function's entry: the frame variables' base
     bool atEntry = false;                // the PC is the function's first instruction
+    bool returnsThroughCtpc = false;     // a CALLT routine's CTRET lies ahead (innermost frame only)
     std::array<uint32_t, 32> regs{};     // the registers as this frame sees them
     std::array<uint32_t, 32> savedAt{};  // where this frame stored register n (0: not stored)
     std::array<uint32_t, 32> liveAt{};   // where this frame's register n lives now (0: in the register)
@@ -32,8 +33,9 @@ void StkScanPrologue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr
 // Completes the innermost frame when its PC stands in the function's
 // epilogue, where the prologue no longer tells the frame (the stack may be
 // given back already): the stack pointer at the entry and the stack slots of
-// the registers are those the instructions up to the return will use. False
-// (the frame unchanged) when the PC is not in an epilogue.
+// the registers are those the instructions up to the return will use; a
+// routine that returns with CTRET (called by CALLT) returns to CTPC, from its
+// entry on. False (the frame unchanged) when the PC is not in an epilogue.
 bool StkScanEpilogue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr);
 // The caller's frame; false when there is none (the walk stops: main was left,
 // no plausible return address, a memory-map error).

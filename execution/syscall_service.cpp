@@ -110,12 +110,29 @@ int32_t WriteFromTarget(uint32_t handle, uint32_t buffer, uint32_t count) {
 
 uint32_t TakeWaitingKey() { return static_cast<uint32_t>(ConTakeTypedKey()); }
 
+// Printed piece by piece as it is read, however long, up to its NUL, a byte
+// that cannot be read, or ESC between the pieces (a string without its NUL
+// runs on through memory as it would on any host).
 void PutTargetString(uint32_t address) {
-    const std::optional<std::string> text = TargetString(address);
-    if (!text) return;
-    for (char c : *text) {
-        SyscPutTargetChar(static_cast<uint8_t>(c));
-        if (c == '\r') ConPutc('\n');
+    bool ended = false;
+    while (!ended) {
+        std::string piece;
+        const bool ok = TargetAccess([&] {
+            while (piece.size() < kSyscTransferBytes && !g_engineError) {
+                const uint8_t c = TgtReadByte(address++);
+                if (g_engineError) return;
+                if (c == 0) {
+                    ended = true;
+                    return;
+                }
+                piece += static_cast<char>(c);
+            }
+        });
+        for (char c : piece) {
+            SyscPutTargetChar(static_cast<uint8_t>(c));
+            if (c == '\r') ConPutc('\n');
+        }
+        if (!ok || StopAsked()) return;
     }
 }
 

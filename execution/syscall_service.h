@@ -25,8 +25,8 @@ enum SyscCode : uint8_t {
     kSyscSeek = 8,
 };
 
-// Longest string taken from the target (puts, file names), NUL not counted;
-// a string without its NUL within this many bytes is refused.
+// Longest file name taken from the target, NUL not counted; a name without
+// its NUL within this many bytes is refused.
 inline constexpr uint32_t kSyscStringMax = 4095;
 
 // After every stop: 1 when the stop was a system call that was served and

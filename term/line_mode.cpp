@@ -166,10 +166,13 @@ bool LineModeFace::Step() {
     // would end a step count or type an empty command. A key wait comes round
     // again.
     waiting_ = g_engineKeyInput.state == kStateIdle && !posted;
+    // A program that already ran when the command line was read runs in the
+    // background: a command typed meanwhile is at work, not waiting for it.
+    if (waiting_ && g_readingCommand) runningAtPrompt_ = RunTargetRunning();
     // A program running in the foreground: the engine busy, waiting for its
     // stop or serving its system call.
     const bool polling = g_engineKeyInput.state == kStatePolling && !g_editingLine;
-    running_ = polling && (RunTargetRunning() || g_syscServing);
+    running_ = polling && ((RunTargetRunning() && !runningAtPrompt_) || g_syscServing);
     busy_ = polling && !running_;
     return true;
 }

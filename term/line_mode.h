@@ -79,9 +79,10 @@ private:
     WindowSide side_;
     std::deque<unsigned char> keys_;  // the rest of the line being typed
     StatusLine status_;
-    bool waiting_ = false;  // the engine waits for a key
-    bool running_ = false;  // a program runs in the foreground
-    bool busy_ = false;     // a command works on and polls for ESC
+    bool waiting_ = false;          // the engine waits for a key
+    bool running_ = false;          // a program runs in the foreground
+    bool runningAtPrompt_ = false;  // a program ran when the last command line was read
+    bool busy_ = false;             // a command works on and polls for ESC
     std::optional<std::string> held_;
     bool ended_ = false;
     bool closed_ = false;

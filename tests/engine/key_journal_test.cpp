@@ -38,6 +38,24 @@ TEST(KeyJournal, ARecordingHoldsShiftKeyAndCharacterOfEachKey) {
     EXPECT_EQ(journal.size() % 3, 0u) << "whole records only";
 }
 
+TEST(KeyJournal, ARecordingNeverOverwritesAFileAndAJournalNotOpenedSaysSo) {
+    // -LOG also switches the link's protocol log on, so "-LOG prog.elf" reads
+    // as the log switch and a program to load, and took the program for the
+    // journal's name: the program was overwritten with key records.
+    ConfiguredDirectory dir;
+    Write(dir.Path() / "prog.elf", "the user's program");
+    {
+        Session s(dir, "-LOG prog.elf");
+        // Nothing is recorded, and the user is told so.
+        EXPECT_TRUE(Has(Session::Text(s.Errors()), "ファイルがクリエートできません prog.elf"));
+        s.Type("A");
+        s.Stop();
+    }
+    EXPECT_EQ(Read(dir.Path() / "prog.elf"), "the user's program");
+    Session s(dir, "-KEY missing.txt");
+    EXPECT_TRUE(Has(Session::Text(s.Errors()), "指定ファイルがオープンできません missing.txt"));
+}
+
 TEST(KeyJournal, AScriptTypesItsLinesAndKeysThenInputIsLiveAgain) {
     ConfiguredDirectory dir;
     // F10 (key code 6B in the start-up radix 16) steps over one instruction.

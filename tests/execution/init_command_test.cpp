@@ -61,6 +61,18 @@ TEST(InitCommand, AfterABadConfigurationLineTheKeptBreakPointsStillStop) {
     EXPECT_EQ(g_registers.display[12], 0u);  // stopped before the first add to r12
 }
 
+TEST(InitCommand, TheDumpStartsAtThePcAtStartAndAfterInit) {
+    Session s;
+    const auto firstAddress = [&] {
+        const std::vector<std::string> out = s.Type("D");
+        return out.empty() ? std::string() : out.back().substr(0, 8);
+    };
+    EXPECT_EQ(firstAddress(), "03e00000");  // the configuration's INIT_PC
+    s.Type("D 100");
+    s.Type("INIT");
+    EXPECT_EQ(firstAddress(), "03e00000");
+}
+
 TEST(InitCommand, ForgetsTheWatchList) {
     Session s;
     ASSERT_EQ(EngAddWatch(kWatchFromText, "_R11"), 0);

@@ -109,6 +109,7 @@ TEST(StackWalk, TheSevenLevelChainHasGdbsArguments) {
 // Stopped on the last instructions of a function, which give its frame back
 // (the stack pointer raised, lp reloaded or about to be): the frame is read
 // from what the instructions up to the return do, so its callers stay found.
+// A routine that CALLT called returns with CTRET to CTPC, not to lp.
 TEST(StackWalk, AFunctionGivingItsFrameBackStillShowsItsCallers) {
     struct Case {
         const char* program;
@@ -127,6 +128,10 @@ TEST(StackWalk, AFunctionGivingItsFrameBackStillShowsItsCallers) {
         {"demo-O2", "3E000B2", {"main()", "print_labelled(label=*03E0024F \"total=\",value=0)"}},
         // -O2, "addi 80, sp, sp" done, "mov r22, r10" then DISPOSE ahead.
         {"calls-O2", "3E002F2", {"main()", "fibonacci(n=1)", "fibonacci(n=3)"}},
+        // ct_double (named by the public symbol below it), from callt0(21), and inlined in main at -O2.
+        {"isr-O0", "3E000C0", {"main()", "callt0(x=15)", "callt_table()"}},
+        {"isr-O0", "3E000C4", {"main()", "callt0(x=15)", "callt_table()"}},
+        {"isr-O2", "3E000C0", {"main()", "callt_table()"}},
     };
     for (const Case& c : cases) {
         Session s;
@@ -283,6 +288,8 @@ TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
         {"lp overwritten", {0xF80A, 0x007F}, false, 0, 0},
         {"sp from a register the scan does not know", {0x180A, 0x007F}, false, 0, 0},
         {"no return within reach", std::vector<uint16_t>(40, 0x0000), false, 0, 0},
+        {"ctret", {0x1A44, 0x07E0, 0x0144}, true, 0x1004, 0},
+        {"ldsr r10, ctpc before ctret", {0x87EA, 0x0020, 0x07E0, 0x0144}, false, 0, 0},
     };
     for (const Case& c : cases) {
         code.clear();
@@ -300,6 +307,7 @@ TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
         if (!c.epilogue) continue;
         EXPECT_EQ(f.entrySp, c.entrySp) << c.what;
         EXPECT_EQ(f.savedAt[31], c.lpFrom) << c.what;
+        EXPECT_EQ(f.returnsThroughCtpc, std::string(c.what) == "ctret") << c.what;
     }
 }
 

@@ -103,7 +103,8 @@ namespace {
 // key. Line mode answered it with Enter, which ended a long step count at
 // the first key poll, or ran as an empty command after a short one.
 TEST(StepCount, IsNotCutShortByTheNoticeThatTheSourceIsMissing) {
-    Session s;
+    // A source directory without the sources.
+    Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/build");
     s.Type("L " + FixturePath("calls-O0"));
     s.Type("G main");
     std::vector<std::string> out = s.Type("T 5");

@@ -56,8 +56,10 @@ inline std::pair<std::uint32_t, std::uint32_t> FunctionsRange(std::uint32_t file
         const ScopeRecord& r = *SymScopeRecord(i);
         if (r.kind == kScopeFile) break;
         if (r.kind == kScopeBlock && depth++ == 0) {
-            start = std::min<std::uint32_t>(start, r.address);
-            end = std::max<std::uint32_t>(end, r.address + r.size);
+            // Copies: std::min would bind a reference to a field of the packed record.
+            const std::uint32_t low = r.address, high = r.address + r.size;
+            start = std::min(start, low);
+            end = std::max(end, high);
         }
         if (r.kind == kScopeEnd && depth > 0) --depth;
     }

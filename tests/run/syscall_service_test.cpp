@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "execution/syscall_files.h"
@@ -120,17 +121,23 @@ TEST_F(SyscallTest, ConsoleOutputCannotDriveTheTerminal) {
     EXPECT_EQ(Output(), "a^[[\t^G^?\n");
 }
 
-TEST_F(SyscallTest, PutsEndsEveryCarriageReturnWithALineFeed) {
-    // At the hook: r1 = 0xFE02, r2 = the string; the program then runs on.
-    Poke16(kRam + 0x100, {kNop, kJmpLp});
-    PokeText(kName, "ab\r");
-    ASSERT_TRUE(Line("SYSC 3e00100"));
-    PokeJarl(kRam + 0xF0, kRam + 0x100);
-    Pc() = kRam + 0xF0;
-    Reg(1) = 0xFE02;
-    Reg(2) = kName;
-    ASSERT_TRUE(Line("T")) << Output();  // a step onto the entry is served but not resumed
-    EXPECT_EQ(Output(), "ab\r\n\n03E00100 \tNOP");
+// Each row: the string at r2, what the console shows of it.
+TEST_F(SyscallTest, PutsPrintsTheWholeStringAndEndsEveryCarriageReturnWithALineFeed) {
+    const std::string longer(10000, 'x');  // longer than a file name may be
+    const std::pair<std::string, std::string> cases[] = {{"ab\r", "ab\r\n"}, {longer, longer}};
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text.substr(0, 8));
+        // At the hook: r1 = 0xFE02, r2 = the string; the program then runs on.
+        Poke16(kRam + 0x100, {kNop, kJmpLp});
+        PokeText(kName, text);
+        ASSERT_TRUE(Line("SYSC 3e00100"));
+        PokeJarl(kRam + 0xF0, kRam + 0x100);
+        Pc() = kRam + 0xF0;
+        Reg(1) = 0xFE02;
+        Reg(2) = kName;
+        ASSERT_TRUE(Line("T")) << Output();  // a step onto the entry is served but not resumed
+        EXPECT_EQ(Output(), shown + "\n03E00100 \tNOP");
+    }
 }
 
 TEST_F(SyscallTest, EntryCommandAndAUserBreakPointAtTheEntry) {

@@ -79,22 +79,28 @@ TEST(Cli, ABreakPointStopIsReportedOnTheStatusLine) {
 
 // An ESC line ends what a command is at work on, as the ESC key does; any
 // other line waits for the prompt whole (the first key would end a WAIT and
-// be lost), and the end of input does not cut a script's last command short.
+// be lost), also while a program runs in the background, and the end of
+// input does not cut a script's last command short.
 TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
     struct Case {
         const char* what;
-        const char* input;
+        std::string input;
         const char* shown;  // printed after the command ended
     };
+    const std::string background = "SYSC OFF\nG\n";  // the demo runs on for ever
     const Case cases[] = {
         {"a loop without end", "WHILE{ 1\nWAIT 1\n}\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
         {"a wait without count", "WAIT\nESC\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
         {"a line typed during a wait", "WAIT 5\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a line typed during a wait, a program running in the background",
+         background + "WAIT 20\nPF '<after>'\nEXIT\n", ">PF '<after>'\n<after>\n"},
+        {"a wait without count, a program running in the background", background + "WAIT\nESC\nPF '<after>'\nEXIT\n",
+         ">PF '<after>'\n<after>\n"},
         {"a macro at the end of input", "{ZW\nWAIT 5\nPF '<done>'\n}\nZW\n", ">PF '<done>'\n<done>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliRun run = RunCli(c.input, "--plain");
+        const CliRun run = RunCli(c.input, "--plain " + DemoProgram());
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
     }
@@ -153,15 +159,18 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         for (int i = 0; i < 600 && std::filesystem::file_size(dir / "out.txt") < 100000; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The program stops in the system-call hook: just behind its entry
+        // when the ESC that ended the transfer stopped it as it went on (a
+        // forced break), or at the entry when the program made its next
+        // system call before the break reached the board (a stop there).
+        const std::size_t secondRun = ReadAll(dir / "out").rfind(">G\n");
         if (escLine) {
             cli.Type("ESC");
-            EXPECT_TRUE(WaitFor(dir / "err", "[status] 強制ブレーク")) << ReadAll(dir / "err");
+            EXPECT_TRUE(WaitFor(dir / "out", " tavik_syscall", secondRun)) << ReadAll(dir / "out");
             cli.Type("EXIT");
         }
         EXPECT_EQ(cli.End(), 0);
-        // The program stopped (in the hook, or just behind it when the ESC
-        // that ended the transfer stopped it as it went on).
-        EXPECT_NE(ReadAll(dir / "err").find("[status] 強制ブレーク"), std::string::npos) << ReadAll(dir / "err");
+        EXPECT_NE(ReadAll(dir / "out").find(" tavik_syscall", secondRun), std::string::npos) << ReadAll(dir / "out");
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
     }
 }
