@@ -86,9 +86,10 @@ inline constexpr TypeNumber kVoid = 0x8F;
 enum class Fail { none, format, full };
 
 // With the directory option (-XGX) each unit's directory, by the offset of its
-// line program: the line programs' relative file names are placed in it. The
-// texts lie in the load's file and live as long as the load.
-std::vector<std::pair<std::uint32_t, std::string_view>> g_unitDirectories;
+// line program: the line programs' relative file names are placed in it.
+// Copies: a load that stops between its entries and its line programs must
+// leave nothing pointing into its file, which goes with the load.
+std::vector<std::pair<std::uint32_t, std::string>> g_unitDirectories;
 
 bool DirectoryOption() { return LdObjectFormat() == kFormatLoadMaps && g_engineOptions.shortModuleNames != 0; }
 
@@ -810,6 +811,9 @@ void SplitDirectory(const DwarfLineProgram& program, std::uint32_t file, std::st
 }  // namespace
 
 std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
+    // Unit directories come with the entries: a file without them takes none
+    // of an earlier load's, whose entries were read but whose lines were not.
+    if (sections.info.empty()) g_unitDirectories.clear();
     std::uint32_t offset = 0;
     std::int16_t result = kLdOk;
     const bool loadMaps = LdObjectFormat() == kFormatLoadMaps;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,12 @@ inline std::vector<std::uint8_t> ElfWithSections(
 
 // The ELF file with its DWARF 2 sections renamed (".debug_" to ".dwarf2"):
 // neither read nor written, they leave the file without debug information.
-inline std::vector<std::uint8_t> WithoutDwarf2(std::vector<std::uint8_t> file) {
+// With `only`, just the sections whose names begin with it.
+inline std::vector<std::uint8_t> WithoutDwarf2(std::vector<std::uint8_t> file, std::string_view only = ".debug_") {
     ElfImage image;
     if (ElfParse(file, image) != ElfCheck::ok) return file;
     for (const auto& s : image.sections) {
-        if (!s.name.starts_with(".debug_")) continue;
+        if (!s.name.starts_with(".debug_") || !s.name.starts_with(only)) continue;
         const auto at = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(s.name.data()) - file.data());
         std::copy_n(".dwarf2", 7, file.begin() + static_cast<std::ptrdiff_t>(at));
     }

@@ -12,6 +12,7 @@
 #include "symbols/source_modules.h"
 #include "symbols/type_table.h"
 #include "symbols/watch_list.h"
+#include "tests/loader/elf_with_sections.h"
 #include "tests/loader/load_fixture.h"
 
 namespace {
@@ -303,6 +304,24 @@ TEST_F(LoadMaps, TheLoadMapFormatWritesTheProgramAndNamesModulesWithDirectories)
     ASSERT_NE(SymFindModuleName("DEMO.C", 0, name), nullptr);
     EXPECT_EQ(std::string(name), "\\HOME\\DEV\\FW\\DEMO.C");
     EXPECT_EQ(Pc(), 0x03E00000u);
+}
+
+// A load whose entries were read but whose line programs were not leaves no
+// unit directory behind: the next program, with line programs and no entries,
+// names its modules without the earlier file's directories (which lay in
+// that file, gone with its load).
+TEST_F(LoadMaps, AnEarlierLoadsUnitDirectoriesNameNoLaterModule) {
+    g_engineOptions.objectFormat = kFormatLoadMaps;
+    g_engineOptions.shortModuleNames = 1;
+    const auto demo = ReadFixture("demo-O0");
+    LoadFile("entries.elf", WithoutDwarf2(demo, ".debug_line"));
+    ASSERT_EQ(g_ldLoadError, 0u);
+    LoadFile("lines.elf",
+             WithoutDwarf2(WithoutDwarf2(WithoutDwarf2(demo, ".debug_info"), ".debug_abbrev"), ".debug_loc"));
+    ASSERT_EQ(g_ldLoadError, 0u);
+    char name[256];
+    ASSERT_NE(SymFindModuleName("DEMO.C", 0, name), nullptr);
+    EXPECT_EQ(std::string(name), "DEMO.C");
 }
 
 }  // namespace

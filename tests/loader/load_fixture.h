@@ -2,6 +2,7 @@
 // by the load command, and what the loader tests compare against.
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ protected:
     // "L <fixture>.elf" (or another command word); the console output.
     std::string Load(const std::string& program, const char* command = "L") {
         Line((std::string(command) + " " + FixturePath(program)).c_str());
+        return Output();
+    }
+    // Writes the file and loads it; the console output.
+    std::string LoadFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        Line(("L " + name).c_str());
         return Output();
     }
     // The board's memory against the bytes of every allocated program section.

@@ -21,13 +21,6 @@ namespace {
 
 class SameProgram : public LoadFixture {
 protected:
-    // Writes the file and loads it; the console output.
-    std::string LoadFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        Line(("L " + name).c_str());
-        return Output();
-    }
     // The lines of the headers a file includes stay behind: the older
     // formats name one file for a unit's lines.
     static void ExpectSameLinesAndScopes(const Snapshot& read, const Snapshot& reference) {
