@@ -15,6 +15,7 @@
 #include "engine/pending.h"
 #include "engine/polling.h"
 #include "engine/request.h"
+#include "platform/cp932.h"
 #include "platform/host.h"
 
 uint16_t g_screenKeyMode = 0;
@@ -78,13 +79,26 @@ void PostContext() {
 }
 
 // Ctrl+Shift with F1 to F10: the macro's text is typed through the key feed.
+// Each of its lines gives the editor at most what the editor holds: a full
+// line is ended by the editor itself, and the rest would run as a command of
+// its own (and the line end as an empty one).
 int TypeFunctionKeyMacro(uint16_t number) {
     const uint32_t handle = g_functionKeyMacros[number - 11];
     if (handle == 0) return 0;
     const std::string text = EngPoolText(handle);
     auto& feed = g_engineShared.keyFeed;
-    const std::size_t n = std::min(text.size(), kSavedTextMax);
-    std::memcpy(feed.data(), text.data(), n);
+    std::size_t n = 0;
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < text.size() && n < kSavedTextMax;) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        const std::size_t width = Cp932IsLeadByte(c) && i + 1 < text.size() ? 2 : 1;
+        const bool lineEnd = c == '\r' || c == '\n';
+        const bool dropped = lineEnd ? line >= kEditLineMax : line + width > kEditLineMax || n + width > kSavedTextMax;
+        line = lineEnd ? 0 : line + (dropped ? 0 : width);
+        for (std::size_t k = 0; k < width; ++k, ++i) {
+            if (!dropped) feed[n++] = text[i];
+        }
+    }
     feed[n] = 0;
     g_engineShared.keyFeedPointer = feed.data();
     return 0;

@@ -11,6 +11,7 @@
 #include "engine/history_file.h"
 #include "engine/key_script.h"
 #include "engine/key_translate.h"
+#include "engine/line_editor.h"
 #include "support/session.h"
 
 namespace {
@@ -79,6 +80,24 @@ TEST(KeyJournal, CtrlShiftWithAFunctionKeyTypesItsMacro) {
     g_functionKeyMacros[1] = 0;
     EXPECT_TRUE(Has(out, ">N\t16\n") || Has(out, ">N       16\n")) << out;
     EXPECT_TRUE(Session::Text(s.Errors()).empty());
+}
+
+TEST(KeyJournal, AFunctionKeyMacroLineLongerThanTheEditorTakesLosesItsRest) {
+    // VER and blanks up to the editor's limit, then more: the editor ends the
+    // line at its limit, and the rest must not run as a command of its own,
+    // nor the line end as an empty one.
+    ConfiguredDirectory dir;
+    Write(dir.Path() / "play.txt", "*TM_MAX 2\r*CODE 11,63,0\r");
+    Session s(dir, "-KEY play.txt");
+    g_functionKeyMacros[1] = EngStorePoolText("VER" + std::string(kEditLineMax - 3, ' ') + "N 16\rBP\r");
+    const std::vector<std::string> out = s.Wait(1000);
+    g_functionKeyMacros[1] = 0;
+    const std::string text = Session::Text(out);
+    EXPECT_TRUE(Has(text, ">VER")) << text;
+    EXPECT_FALSE(Has(text, ">N 16")) << text;
+    EXPECT_FALSE(Has(text, ">\n")) << text;
+    // The macro's next line is typed.
+    EXPECT_TRUE(Has(text, ">BP\n")) << text;
 }
 
 TEST(KeyJournal, ScriptWaitsPassOnTheClock) {
