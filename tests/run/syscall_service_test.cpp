@@ -140,6 +140,27 @@ TEST_F(SyscallTest, PutsPrintsTheWholeStringAndEndsEveryCarriageReturnWithALineF
     }
 }
 
+// ESC asked for the stop, but the program made its next system call before
+// the break reached the board: it stands at the entry with the call made.
+// The call is served (a resume from the entry would skip it) and the stop is
+// the forced break that was asked for; the program stays.
+TEST_F(SyscallTest, AStopAskedForThatMeetsASystemCallServesItAndStops) {
+    Poke16(kRam + 0x100, {kNop, kJmpLp});
+    ASSERT_TRUE(Line("SYSC 3e00100"));
+    Pc() = kRam + 0x100;
+    Reg(1) = 0xFE00;  // put a character
+    Reg(2) = 'Z';
+    Engine([] {
+        g_boardRunState = kBoardStopRequested;
+        EXPECT_EQ(RunRequestStop(), 0);  // stopped at once
+        RunShowStopReason(true);
+    });
+    EXPECT_EQ(Output(), "Z");
+    EXPECT_EQ(Status(), "強制ブレーク");
+    EXPECT_EQ(Pc(), kRam + 0x100u);
+    EXPECT_EQ(g_boardRunState, kBoardIdle);
+}
+
 TEST_F(SyscallTest, EntryCommandAndAUserBreakPointAtTheEntry) {
     LoadSysio();
     EXPECT_FALSE(Line("SYSC 3e00000"));  // the halfword there is no NOP
