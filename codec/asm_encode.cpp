@@ -229,13 +229,33 @@ int16_t Encode(const Encoding& e) {
     }
 }
 
+// Rows of one instruction: aliases (BZ and BE) and the rows that share an
+// encoding and are told apart by an operand bit (LD.H and LD.W).
+bool SameEncoding(const OpcodeRow& a, const OpcodeRow& b) {
+    return a.match == b.match && a.mask == b.mask && a.group == b.group && a.format == b.format &&
+           a.match2 == b.match2 && a.mask2 == b.mask2;
+}
+
 // What an accepted line must give: an encoding the disassembler reads back as
-// an instruction of the same length. Reserved encodings (MOV to r0 from
-// another register, DIVH by r0, LD.BU to r0 and the like) are not.
-bool DecodesBack() {
+// the same instruction with the same operands, not only one of the same
+// length. Many forms with r0 are other instructions' encodings (MOV 5, r0 is
+// CALLT, SATADD r5, r0 is SWITCH, LD.BU to r0 is PREPARE) or reserved, and a
+// value a field cannot hold reads back as another one.
+bool DecodesBack(const Encoding& e, const AsmOperands& operands) {
     DisInstruction& in = g_disInstruction;
     const DisInstruction encoded = in;
-    const bool same = DisMatchOpcode() && in.halfwords() == encoded.halfwords();
+    bool same = DisMatchOpcode() && in.halfwords() == encoded.halfwords();
+    // MOV of a value wider than 5 bits is written as MOVEA value, r0, reg or
+    // as the 32-bit MOV: the value and the destination must read back.
+    const bool widened = e.row->group == 4 && encoded.secondFlag != 0;
+    if (same && widened) {
+        const bool movea = std::strcmp(in.mnemonic, "MOVEA") == 0;
+        same = (movea || std::strcmp(in.mnemonic, "MOV") == 0) && in.value[0] == e.v[0] &&
+               in.value[movea ? 2 : 1] == e.v[1];
+    } else if (same) {
+        same = SameEncoding(*in.row, *e.row);
+        for (int i = 0; same && i < operands.values; ++i) same = in.value[i] == e.v[i];
+    }
     in = encoded;
     return same;
 }
@@ -273,8 +293,9 @@ int16_t SearchTable(std::span<const OpcodeRow> rows, const char* mnemonic, const
         in.half[2] = in.half[3] = 0;
         in.secondFlag = row.match2;
         in.extraHalves = 0;
-        error = Encode({&row, mnemonic, condition, format, operands.value});
-        if (error == 0 && !DecodesBack()) error = kRejectRow;
+        const Encoding encoding{&row, mnemonic, condition, format, operands.value};
+        error = Encode(encoding);
+        if (error == 0 && !DecodesBack(encoding, operands)) error = kRejectRow;
         if (error == 0) return 0;
         if (error != kRejectRow) return error;
         error = kLineError;

@@ -115,7 +115,9 @@ bool Decode(DisInstruction& in) {
             v[2] = reg1;
             break;
         case 14:
-            if (h2 != 0x0000 && h2 != 0x0200) return false;
+            // The condition field has four bits; with bit 4 set the board
+            // takes SETF and SASF for illegal instructions.
+            if ((h2 != 0x0000 && h2 != 0x0200) || (h1 & 0x10) != 0) return false;
             DisConditionText(in.mnemonic, h1 & 0xF);
             v[0] = reg2;
             in.secondFlag = 1;

@@ -118,6 +118,8 @@ std::int16_t ExprEvaluate(TypedValue& result, std::uint32_t scope, const char* t
     g_expr.scope = scope;
     g_expr.pcLow = 0;
     g_expr.pcHigh = 0xFFFFFFFF;
+    g_expr.unknownName = false;
+    g_expr.writeFailed = false;
     result = TypedValue{};
     const std::int16_t error = ExprEval(result, 0);
     g_expr.mode = kExprCommandMode;

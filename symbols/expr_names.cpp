@@ -54,7 +54,9 @@ bool ThisMember(TypedValue& value, std::string_view name, std::uint32_t at) {
     const std::uint32_t target = ValTargetType(pointer.type);
     MemberInfo member;
     if ((pointer.flags & kValueAddress) == 0 || !ValFindMember(target, name, member)) return false;
-    value = TypedValue{.flags = kStorageStatic, .location = pointer.value + member.offset, .type = member.type};
+    value = TypedValue{.flags = kStorageStatic,
+                       .location = static_cast<std::uint32_t>(pointer.value) + member.offset,
+                       .type = member.type};
     if (member.location == MemberInfo::Location::kBitField) {
         value.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
     }
@@ -88,6 +90,15 @@ bool FindAt(TypedValue& value, std::string_view name, std::uint32_t at) {
     return false;
 }
 
+// An enumerator of the program's enums: a plain value of its enum type.
+bool Enumerator(TypedValue& value, std::string_view name) {
+    std::uint32_t type = 0;
+    std::uint32_t number = 0;
+    if (!ValFindEnumerator(name, type, number)) return false;
+    value = TypedValue{.flags = kValueLoaded, .type = type, .precedence = value.precedence, .value = number};
+    return true;
+}
+
 }  // namespace
 
 bool ExprCName(TypedValue& value, std::string_view name) {
@@ -98,7 +109,7 @@ bool ExprCName(TypedValue& value, std::string_view name) {
     if (!found) {
         const std::uint32_t n = SymFindPublic(name, kSymModeUnderscored);
         const PublicSymbol* record = n != 0 ? SymPublicRecord(n - 1) : nullptr;
-        if (record == nullptr) return false;
+        if (record == nullptr) return Enumerator(value, name);
         value = TypedValue{.flags = kStoragePublic, .location = record->address, .type = record->type};
     }
     value.precedence = limit;

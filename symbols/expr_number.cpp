@@ -7,18 +7,20 @@
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"
 
-std::uint32_t ExprParseNumber(const char*& cursor, std::uint32_t radix) {
+std::uint64_t ExprParseNumber(const char*& cursor, std::uint32_t radix) {
     const bool separators = radix == 16 || radix == 2;
-    std::uint32_t value = 0;
+    std::uint64_t value = 0;
     bool anyDigit = false;
+    bool tooWide = false;
     for (;; ++cursor) {
         if (*cursor == '_' && separators && anyDigit) continue;
         const std::uint32_t digit = ExprDigitValue(*cursor);
         if (digit >= radix) break;
+        if (value > (~std::uint64_t{0} - digit) / radix) tooWide = true;
         value = value * radix + digit;
         anyDigit = true;
     }
-    if (!anyDigit) ExprFail(kExprSyntaxError);
+    if (!anyDigit || tooWide) ExprFail(kExprSyntaxError);
     return value;
 }
 

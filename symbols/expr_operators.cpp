@@ -40,27 +40,61 @@ bool Fail(std::int16_t code = kExprSyntaxError) {
     return true;
 }
 
-// C's usual arithmetic conversions over 32-bit values: int unless an operand
-// is unsigned int (or a pointer); smaller types promote to int. Untyped
-// numbers count as int.
+// C's usual arithmetic conversions: int unless an operand is unsigned int
+// (or a pointer); smaller types promote to int; an 8-byte operand makes the
+// arithmetic 64-bit, unsigned when an operand is unsigned long long (long
+// long holds every unsigned int). Untyped numbers count as int.
 bool IsUnsignedOperand(const TypedValue& v) {
     if (v.type == kTypeUntyped) return false;
     const std::uint32_t base = ValScalarBase(v.type);
     return base == 0xFF || base == kBuiltinUint || base == kBuiltinUlong8;
 }
-bool UnsignedArithmetic(const TypedValue& l, const TypedValue& r) {
-    return CommandMode() || IsUnsignedOperand(l) || IsUnsignedOperand(r);
+
+// How a binary operator computes: in 64 bits or 32, signed or not.
+struct Arithmetic {
+    bool wide = false;
+    bool isUnsigned = true;
+};
+
+Arithmetic ArithmeticOf(const TypedValue& l, const TypedValue& r) {
+    if (CommandMode()) return {};
+    if (ExprTypeIsWide(l.type) || ExprTypeIsWide(r.type)) {
+        const auto ulong8 = [](const TypedValue& v) {
+            return ExprTypeIsWide(v.type) && ValScalarBase(v.type) == kBuiltinUlong8;
+        };
+        return {true, ulong8(l) || ulong8(r)};
+    }
+    return {false, IsUnsignedOperand(l) || IsUnsignedOperand(r)};
+}
+// Shifts take the promoted type of their left operand alone.
+Arithmetic ShiftArithmeticOf(const TypedValue& l) {
+    if (CommandMode()) return {};
+    return {ExprTypeIsWide(l.type), IsUnsignedOperand(l)};
+}
+
+std::uint32_t TypeOf(const Arithmetic& a) {
+    if (a.wide) return a.isUnsigned ? kTypeUlong8 : kTypeLong8;
+    return a.isUnsigned ? kTypeUint : kTypeInt;
 }
 std::uint32_t ArithmeticType(const TypedValue& l, const TypedValue& r) {
     if (l.type == kTypeUntyped && r.type == kTypeUntyped) return kTypeUntyped;
-    return UnsignedArithmetic(l, r) ? kTypeUint : kTypeInt;
+    return TypeOf(ArithmeticOf(l, r));
 }
 
-void SetResult(TypedValue& left, std::uint32_t type, std::uint32_t result) {
+// An operand converted to the arithmetic's width.
+std::uint64_t Converted(const TypedValue& v, const Arithmetic& a) {
+    return a.wide ? ExprWidened(v) : static_cast<std::uint32_t>(v.value);
+}
+std::int64_t Signed(std::uint64_t value, const Arithmetic& a) {
+    return a.wide ? static_cast<std::int64_t>(value) : static_cast<std::int32_t>(value);
+}
+
+// Results of 8-byte types keep all 64 bits, all others the low 32.
+void SetResult(TypedValue& left, std::uint32_t type, std::uint64_t result) {
     if (!CommandMode()) left.type = type;
     left.flags = kValueLoaded;
     left.bitField = 0;
-    left.value = result;
+    left.value = !CommandMode() && ExprTypeIsWide(type) ? result : static_cast<std::uint32_t>(result);
 }
 
 // Writing a result back: mode 3 only, and only into an lvalue.
@@ -82,7 +116,7 @@ bool OperandsAccepted(const TypedValue& left, const TypedValue& right, Operands 
     return false;
 }
 
-using Combine = std::uint32_t (*)(const TypedValue& left, const TypedValue& right);
+using Combine = std::uint64_t (*)(std::uint64_t a, std::uint64_t b, const Arithmetic& how);
 
 struct BinaryOp {
     std::uint32_t precedence;
@@ -92,14 +126,6 @@ struct BinaryOp {
     Combine combine;
     enum class Result { kArithmetic, kComparison, kShift } result = Result::kArithmetic;
 };
-
-// The type of a plain result: comparisons give int, shifts the promoted left
-// operand, the rest the usual arithmetic conversions.
-std::uint32_t ResultType(const BinaryOp& op, const TypedValue& l, const TypedValue& r) {
-    if (op.result == BinaryOp::Result::kComparison) return kTypeInt;
-    if (op.result == BinaryOp::Result::kShift) return IsUnsignedOperand(l) ? kTypeUint : kTypeInt;
-    return ArithmeticType(l, r);
-}
 
 // Applies op to left when it binds tighter than left's limit; true ends the loop.
 bool ApplyBinary(TypedValue& left, const BinaryOp& op) {
@@ -116,8 +142,18 @@ bool ApplyBinary(TypedValue& left, const BinaryOp& op) {
     TypedValue right;
     if (ExprEval(right, precedence) != 0) return true;
     if (!OperandsAccepted(left, right, op.operands)) return Fail();
+    const bool shift = op.result == BinaryOp::Result::kShift;
+    const Arithmetic how = shift ? ShiftArithmeticOf(left) : ArithmeticOf(left, right);
+    // Comparisons give int, shifts the promoted left operand, the rest the
+    // usual arithmetic conversions.
+    std::uint32_t type = kTypeInt;
+    if (shift) type = TypeOf(how);
+    if (op.result == BinaryOp::Result::kArithmetic) type = ArithmeticType(left, right);
+    const std::uint64_t a = Converted(left, how);
+    // A shift count is a plain number whatever its type.
+    const std::uint64_t b = shift ? right.value : Converted(right, how);
     TypedValue result = left;
-    SetResult(result, ResultType(op, left, right), op.combine(left, right));
+    SetResult(result, type, op.combine(a, b, how));
     if (opAssign) return StoreToLvalue(left, result);
     left.flags = result.flags;
     left.type = result.type;
@@ -126,47 +162,51 @@ bool ApplyBinary(TypedValue& left, const BinaryOp& op) {
     return false;
 }
 
-std::uint32_t Multiply(const TypedValue& l, const TypedValue& r) { return r.value == 0 ? 0 : l.value * r.value; }
-// A right operand of 0 gives 0; the smallest int divided by -1 wraps around.
-std::uint32_t Divide(const TypedValue& l, const TypedValue& r) {
-    if (r.value == 0) return 0;
-    if (UnsignedArithmetic(l, r)) return l.value / r.value;
-    const auto a = static_cast<std::int64_t>(static_cast<std::int32_t>(l.value));
-    const auto b = static_cast<std::int64_t>(static_cast<std::int32_t>(r.value));
-    return static_cast<std::uint32_t>(a / b);
-}
-std::uint32_t Remainder(const TypedValue& l, const TypedValue& r) {
-    if (r.value == 0) return 0;
-    if (UnsignedArithmetic(l, r)) return l.value % r.value;
-    const auto a = static_cast<std::int64_t>(static_cast<std::int32_t>(l.value));
-    const auto b = static_cast<std::int64_t>(static_cast<std::int32_t>(r.value));
-    return static_cast<std::uint32_t>(a % b);
-}
-std::uint32_t Add(const TypedValue& l, const TypedValue& r) { return l.value + r.value; }
-std::uint32_t Subtract(const TypedValue& l, const TypedValue& r) { return l.value - r.value; }
-std::uint32_t ShiftLeft(const TypedValue& l, const TypedValue& r) { return l.value << (r.value % 32); }
-// Logical in command mode and for unsigned left operands, arithmetic for signed ones.
-std::uint32_t ShiftRight(const TypedValue& l, const TypedValue& r) {
-    const std::uint32_t count = r.value % 32;
-    if (CommandMode() || IsUnsignedOperand(l)) return l.value >> count;
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(l.value) >> count);
-}
-std::uint32_t BitAnd(const TypedValue& l, const TypedValue& r) { return l.value & r.value; }
-std::uint32_t BitXor(const TypedValue& l, const TypedValue& r) { return l.value ^ r.value; }
-std::uint32_t BitOr(const TypedValue& l, const TypedValue& r) { return l.value | r.value; }
-std::uint32_t Equal(const TypedValue& l, const TypedValue& r) { return l.value == r.value; }
-std::uint32_t NotEqual(const TypedValue& l, const TypedValue& r) { return l.value != r.value; }
+constexpr std::int64_t kInt64Min = static_cast<std::int64_t>(0x8000000000000000ull);
 
-int Compare(const TypedValue& l, const TypedValue& r) {
-    if (UnsignedArithmetic(l, r)) return l.value < r.value ? -1 : l.value > r.value ? 1 : 0;
-    const auto a = static_cast<std::int32_t>(l.value);
-    const auto b = static_cast<std::int32_t>(r.value);
-    return a < b ? -1 : a > b ? 1 : 0;
+std::uint64_t Multiply(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a * b; }
+// A right operand of 0 gives 0; the smallest integer divided by -1 wraps around.
+std::uint64_t Divide(std::uint64_t a, std::uint64_t b, const Arithmetic& how) {
+    if (b == 0) return 0;
+    if (how.isUnsigned) return a / b;
+    const std::int64_t x = Signed(a, how), y = Signed(b, how);
+    if (x == kInt64Min && y == -1) return a;
+    return static_cast<std::uint64_t>(x / y);
 }
-std::uint32_t Less(const TypedValue& l, const TypedValue& r) { return Compare(l, r) < 0; }
-std::uint32_t LessEqual(const TypedValue& l, const TypedValue& r) { return Compare(l, r) <= 0; }
-std::uint32_t Greater(const TypedValue& l, const TypedValue& r) { return Compare(l, r) > 0; }
-std::uint32_t GreaterEqual(const TypedValue& l, const TypedValue& r) { return Compare(l, r) >= 0; }
+std::uint64_t Remainder(std::uint64_t a, std::uint64_t b, const Arithmetic& how) {
+    if (b == 0) return 0;
+    if (how.isUnsigned) return a % b;
+    const std::int64_t x = Signed(a, how), y = Signed(b, how);
+    if (y == -1) return 0;
+    return static_cast<std::uint64_t>(x % y);
+}
+std::uint64_t Add(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a + b; }
+std::uint64_t Subtract(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a - b; }
+std::uint32_t ShiftCount(std::uint64_t b, const Arithmetic& how) {
+    return static_cast<std::uint32_t>(b % (how.wide ? 64 : 32));
+}
+std::uint64_t ShiftLeft(std::uint64_t a, std::uint64_t b, const Arithmetic& how) { return a << ShiftCount(b, how); }
+// Logical in command mode and for unsigned left operands, arithmetic for signed ones.
+std::uint64_t ShiftRight(std::uint64_t a, std::uint64_t b, const Arithmetic& how) {
+    const std::uint32_t count = ShiftCount(b, how);
+    if (how.isUnsigned) return a >> count;
+    return static_cast<std::uint64_t>(Signed(a, how) >> count);
+}
+std::uint64_t BitAnd(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a & b; }
+std::uint64_t BitXor(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a ^ b; }
+std::uint64_t BitOr(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a | b; }
+std::uint64_t Equal(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a == b; }
+std::uint64_t NotEqual(std::uint64_t a, std::uint64_t b, const Arithmetic&) { return a != b; }
+
+int Compare(std::uint64_t a, std::uint64_t b, const Arithmetic& how) {
+    if (how.isUnsigned) return a < b ? -1 : a > b ? 1 : 0;
+    const std::int64_t x = Signed(a, how), y = Signed(b, how);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+std::uint64_t Less(std::uint64_t a, std::uint64_t b, const Arithmetic& how) { return Compare(a, b, how) < 0; }
+std::uint64_t LessEqual(std::uint64_t a, std::uint64_t b, const Arithmetic& how) { return Compare(a, b, how) <= 0; }
+std::uint64_t Greater(std::uint64_t a, std::uint64_t b, const Arithmetic& how) { return Compare(a, b, how) > 0; }
+std::uint64_t GreaterEqual(std::uint64_t a, std::uint64_t b, const Arithmetic& how) { return Compare(a, b, how) >= 0; }
 
 constexpr BinaryOp kMultiply{kPrecMultiply, 1, true, Operands::Plain, Multiply};
 constexpr BinaryOp kDivide{kPrecMultiply, 1, true, Operands::Plain, Divide};
@@ -175,11 +215,13 @@ constexpr BinaryOp kAdd{kPrecAdd, 1, true, Operands::LeftAddressAllowed, Add};
 constexpr BinaryOp kSubtract{kPrecAdd, 1, true, Operands::LeftAddressAllowed, Subtract};
 constexpr BinaryOp kShiftLeft{kPrecShift, 2, true, Operands::Plain, ShiftLeft, BinaryOp::Result::kShift};
 constexpr BinaryOp kShiftRight{kPrecShift, 2, true, Operands::Plain, ShiftRight, BinaryOp::Result::kShift};
-constexpr BinaryOp kLess{kPrecRelational, 1, false, Operands::Plain, Less, BinaryOp::Result::kComparison};
-constexpr BinaryOp kLessEqual{kPrecRelational, 2, false, Operands::Plain, LessEqual, BinaryOp::Result::kComparison};
-constexpr BinaryOp kGreater{kPrecRelational, 1, false, Operands::Plain, Greater, BinaryOp::Result::kComparison};
+constexpr BinaryOp kLess{kPrecRelational, 1, false, Operands::AddressAllowed, Less, BinaryOp::Result::kComparison};
+constexpr BinaryOp kLessEqual{kPrecRelational,          2,         false,
+                              Operands::AddressAllowed, LessEqual, BinaryOp::Result::kComparison};
+constexpr BinaryOp kGreater{kPrecRelational,          1,       false,
+                            Operands::AddressAllowed, Greater, BinaryOp::Result::kComparison};
 constexpr BinaryOp kGreaterEqual{
-    kPrecRelational, 2, false, Operands::Plain, GreaterEqual, BinaryOp::Result::kComparison};
+    kPrecRelational, 2, false, Operands::AddressAllowed, GreaterEqual, BinaryOp::Result::kComparison};
 constexpr BinaryOp kEqual{kPrecEquality, 2, false, Operands::AddressAllowed, Equal, BinaryOp::Result::kComparison};
 constexpr BinaryOp kNotEqual{
     kPrecEquality, 2, false, Operands::AddressAllowed, NotEqual, BinaryOp::Result::kComparison};
@@ -332,11 +374,12 @@ bool AddSubtract(TypedValue& left, bool subtract) {
         pointerType = ExprPointerType(ValTargetType(left.type));
         if (ExprFailed()) return true;
     }
-    const std::uint32_t delta = right.value * step;
+    const auto delta = static_cast<std::uint32_t>(right.value) * step;
+    const auto address = static_cast<std::uint32_t>(left.value);
     TypedValue result;
     result.flags = kValueAddress;
     result.type = pointerType;
-    result.value = subtract ? left.value - delta : left.value + delta;
+    result.value = subtract ? address - delta : address + delta;
     if (opAssign) return StoreToLvalue(left, result);
     const std::uint32_t limit = left.precedence;
     left = result;
@@ -357,6 +400,7 @@ bool Increment(TypedValue& value, bool decrement, bool postfix) {
     const TypedValue old = value;
     TypedValue updated = value;
     updated.value = decrement ? value.value - step : value.value + step;
+    if (!ExprTypeIsWide(value.type)) updated.value = static_cast<std::uint32_t>(updated.value);
     ExprStore(value, updated);
     if (ExprFailed()) return true;
     if (postfix) {

@@ -12,9 +12,9 @@ inline constexpr std::uint32_t kPrecUnary = 120;
 inline constexpr std::uint32_t kPrecAssign = 15;
 inline constexpr std::uint32_t kPrecGroup = 10;
 
-// A number in the radix at the cursor; no digit is error 1. '_' may separate
-// digits after the first in radices 16 and 2.
-std::uint32_t ExprParseNumber(const char*& cursor, std::uint32_t radix);
+// A number in the radix at the cursor; no digit, or a number wider than 64
+// bits, is error 1. '_' may separate digits after the first in radices 16 and 2.
+std::uint64_t ExprParseNumber(const char*& cursor, std::uint32_t radix);
 // A character literal behind its opening quote.
 std::uint32_t ExprCharLiteral();
 // A floating-point constant written at text: a sign or digit first, ending at

@@ -22,7 +22,7 @@ constexpr const char* kNameEnders = "+-*/&|!^<>=:().[],% \t";
 
 bool CommandMode() { return g_expr.mode == kExprCommandMode; }
 
-void SetPlain(TypedValue& value, std::uint32_t number, std::uint32_t type = kTypeUntyped) {
+void SetPlain(TypedValue& value, std::uint64_t number, std::uint32_t type = kTypeUntyped) {
     value = TypedValue{.flags = kValueLoaded, .type = type, .precedence = value.precedence, .value = number};
 }
 
@@ -89,6 +89,9 @@ bool CommandModeOperand(TypedValue& value) {
         return true;
     }
     const char c = *g_expr.cursor;
+    // At the end of the text (an operator ended it) there is no operand, and
+    // nothing behind the end is read.
+    if (c == '\0') return false;
     const char next = g_expr.cursor[1];
     std::uint32_t radix = 0;
     if (c == '$') radix = 16;
@@ -123,9 +126,47 @@ bool NameOperand(TypedValue& value) {
         SetPlain(value, address);
         return true;
     }
-    if (!ExprCName(value, name)) return false;
+    if (!ExprCName(value, name)) {
+        g_expr.unknownName = true;
+        return false;
+    }
     g_expr.cursor = end;
     return true;
+}
+
+// A C literal's type and its suffix (U, L, LL in either case and order): int
+// while the number fits; then, written in hex or octal or with U, unsigned
+// int; then long long and unsigned long long. L alone makes it int (long is
+// 4 bytes); LL asks for 8 bytes, U for an unsigned type. An untyped number
+// counts as int.
+void CLiteralType(TypedValue& value, bool decimal) {
+    bool isUnsigned = false;
+    int longs = 0;
+    for (;;) {
+        const int u = EngUpper(*g_expr.cursor);
+        if (u == 'U' && !isUnsigned) {
+            isUnsigned = true;
+            ++g_expr.cursor;
+        } else if (u == 'L' && longs == 0) {
+            longs = EngUpper(g_expr.cursor[1]) == 'L' ? 2 : 1;
+            g_expr.cursor += longs;
+        } else {
+            break;
+        }
+    }
+    const std::uint64_t n = value.value;
+    constexpr std::uint64_t kIntMax = 0x7FFFFFFF;
+    constexpr std::uint64_t kUintMax = 0xFFFFFFFF;
+    constexpr std::uint64_t kLong8Max = 0x7FFFFFFFFFFFFFFF;
+    if (longs < 2 && !isUnsigned && n <= kIntMax) {
+        value.type = longs == 1 ? kTypeInt : kTypeUntyped;
+    } else if (longs < 2 && (isUnsigned || !decimal) && n <= kUintMax) {
+        value.type = kTypeUint;
+    } else if (!isUnsigned && n <= kLong8Max) {
+        value.type = kTypeLong8;
+    } else {
+        value.type = kTypeUlong8;
+    }
 }
 
 // End of an angle-bracket group (nested) that starts at text, when it closes
@@ -174,6 +215,7 @@ void ExprPrimary(TypedValue& value) {
         SetPlain(value, ExprCharLiteral());
         return;
     }
+    bool decimal = false;
     if (c == '0' && EngUpper(g_expr.cursor[1]) == 'X') {
         g_expr.cursor += 2;
         Number(value, 16);
@@ -183,7 +225,14 @@ void ExprPrimary(TypedValue& value) {
         return;
     } else {
         Number(value, CommandMode() ? g_numberRadix : 10);
+        decimal = !CommandMode();
     }
+    if (!CommandMode()) {
+        CLiteralType(value, decimal);
+        return;
+    }
+    // Command-mode numbers are 32-bit: a wider one is no number it could use.
+    if (value.value > 0xFFFFFFFF) ExprFail(kExprSyntaxError);
     // A long suffix, as C writes it behind any number.
     if (EngUpper(*g_expr.cursor) == 'L') {
         ++g_expr.cursor;

@@ -24,6 +24,11 @@ struct ExprState {
     // bytes hold the map's fill value). `?` prints such a value as it reads;
     // the row models show it as one that could not be read.
     bool unmappedRead = false;
+    // Set when a name was not found, so that a failed text can be taken for a
+    // name pattern; an expression without one that fails is malformed.
+    bool unknownName = false;
+    // Set when a write to the target failed; the write has reported it.
+    bool writeFailed = false;
 };
 
 // Narrows the expression's PC range to [low, high] (a high of 0 takes the

@@ -51,13 +51,14 @@ std::uint32_t MakeType(const TypeStringBuilder& builder) {
     return type;
 }
 
-// The first struct, union or class table type whose tag is name; 0 when none.
-std::uint32_t FindTaggedType(std::string_view name) {
+// The first table type of the kinds whose tag is name (struct, union and
+// class, or enum); 0 when none.
+std::uint32_t FindTaggedType(std::string_view name, bool isEnum) {
     const std::uint32_t last = kTypeTableBase + SymTypeCounter();
     for (std::uint32_t type = kTypeTableBase; type < last; ++type) {
         const std::uint8_t kind = SymTypeString(type).Kind();
-        if (kind != kTypeKindStruct && kind != kTypeKindClass) continue;
-        if (ValTypeTag(type) == name) return type;
+        const bool fits = isEnum ? kind == kTypeKindEnum : kind == kTypeKindStruct || kind == kTypeKindClass;
+        if (fits && ValTypeTag(type) == name) return type;
     }
     return 0;
 }
@@ -66,6 +67,7 @@ std::uint32_t FindTaggedType(std::string_view name) {
 bool BaseType(const char*& at, std::uint32_t& type) {
     bool isUnsigned = false;
     bool isShort = false;
+    int longs = 0;
     bool anyWord = false;
     std::uint32_t base = kBuiltinInt;
     bool baseNamed = false;
@@ -73,7 +75,9 @@ bool BaseType(const char*& at, std::uint32_t& type) {
         SkipBlanks(at);
         if (TakeWord(at, "unsigned")) {
             isUnsigned = true;
-        } else if (TakeWord(at, "signed") || TakeWord(at, "long") || TakeWord(at, "register")) {
+        } else if (TakeWord(at, "long")) {
+            ++longs;
+        } else if (TakeWord(at, "signed") || TakeWord(at, "register")) {
         } else if (TakeWord(at, "short")) {
             isShort = true;
         } else if (!baseNamed && TakeWord(at, "void")) {
@@ -96,10 +100,11 @@ bool BaseType(const char*& at, std::uint32_t& type) {
         } else if (!baseNamed && (TakeWord(at, "uint") || TakeWord(at, "ulong"))) {
             base = kBuiltinUint;
             baseNamed = true;
-        } else if (!anyWord && (TakeWord(at, "struct") || TakeWord(at, "union"))) {
+        } else if (!anyWord && (TakeWord(at, "struct") || TakeWord(at, "union") || TakeWord(at, "enum"))) {
+            const bool isEnum = std::strncmp(at - 4, "enum", 4) == 0;
             SkipBlanks(at);
             const char* end = ExprIdentifierEnd(at);
-            type = FindTaggedType(std::string_view(at, static_cast<std::size_t>(end - at)));
+            type = FindTaggedType(std::string_view(at, static_cast<std::size_t>(end - at)), isEnum);
             at = end;
             if (type == 0) ExprFail(kExprSyntaxError);
             return true;
@@ -111,21 +116,28 @@ bool BaseType(const char*& at, std::uint32_t& type) {
     if (!anyWord) return false;
     if (isShort && (base == kBuiltinInt || base == kBuiltinUint))
         base = base == kBuiltinInt ? kBuiltinShort : kBuiltinUshort;
-    if (isUnsigned && (base == kBuiltinChar || base == kBuiltinShort || base == kBuiltinInt)) base += 4;
+    // long is int; long long is the 8-byte integer.
+    if (longs >= 2 && base == kBuiltinInt) base = kBuiltinLong8;
+    if (isUnsigned && (base == kBuiltinChar || base == kBuiltinShort || base == kBuiltinInt || base == kBuiltinLong8))
+        base += 4;
     // With the loader bit, char (base 0) is no "no type".
     type = base | kTypeLoaderBit;
     return true;
 }
 
-std::uint32_t ScalarCast(std::uint32_t value, std::uint32_t base) {
+// The value as C converts it to the base type.
+std::uint64_t ScalarCast(const TypedValue& from, std::uint32_t base) {
+    const auto value = static_cast<std::uint32_t>(from.value);
     switch (base) {
+        case kBuiltinLong8:
+        case kBuiltinUlong8: return ExprWidened(from);
         case kBuiltinChar:
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(value)));
         case kBuiltinUchar: return value & 0xFF;
         case kBuiltinShort:
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(value)));
         case kBuiltinUshort: return value & 0xFFFF;
-        case kBuiltinBool: return value != 0 ? 1 : 0;
+        case kBuiltinBool: return from.value != 0 ? 1 : 0;
         default: return value;
     }
 }
@@ -200,14 +212,14 @@ void ExprApplyCast(TypedValue& value, std::uint32_t type) {
     const ValType t = ValDescribe(type);
     const std::uint32_t limit = value.precedence;
     if (t.kind == ValKind::kPointer) {
-        value = TypedValue{.flags = kValueAddress, .type = type, .value = value.value};
+        value = TypedValue{.flags = kValueAddress, .type = type, .value = static_cast<std::uint32_t>(value.value)};
     } else if (t.kind == ValKind::kScalar || t.kind == ValKind::kEnum) {
         const std::uint32_t base = ValScalarBase(type);
         if (base == kBuiltinFloat || base == kBuiltinDouble) {
             ExprFail(kExprSyntaxError);
             return;
         }
-        value = TypedValue{.flags = kValueLoaded, .type = type, .value = ScalarCast(value.value, base)};
+        value = TypedValue{.flags = kValueLoaded, .type = type, .value = ScalarCast(value, base)};
     } else {
         // Structs, arrays and functions are reached through a cast pointer.
         ExprFail(kExprSyntaxError);
@@ -230,7 +242,9 @@ void ExprDereference(TypedValue& value) {
         return;
     }
     const std::uint32_t limit = value.precedence;
-    value = TypedValue{.flags = kStorageStatic, .location = value.value, .type = ValTargetType(value.type)};
+    value = TypedValue{.flags = kStorageStatic,
+                       .location = static_cast<std::uint32_t>(value.value),
+                       .type = ValTargetType(value.type)};
     value.precedence = limit;
     ExprLoad(value);
 }
@@ -241,7 +255,7 @@ void ExprElement(TypedValue& value, std::int32_t index) {
         ExprFail(kExprSyntaxError);
         return;
     }
-    value.value += static_cast<std::uint32_t>(index) * step;
+    value.value = static_cast<std::uint32_t>(value.value + static_cast<std::uint32_t>(index) * step);
     ExprDereference(value);
 }
 

@@ -20,17 +20,20 @@ bool ReadMemory(std::uint32_t address, std::uint8_t* bytes, std::uint32_t count)
 }
 
 bool WriteMemory(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count) {
-    return g_exprTarget.writeBytes != nullptr && g_exprTarget.writeBytes(address, bytes, count);
+    if (g_exprTarget.writeBytes == nullptr) return false;
+    if (g_exprTarget.writeBytes(address, bytes, count)) return true;
+    g_expr.writeFailed = true;
+    return false;
 }
 
-std::uint32_t Little(const std::uint8_t* b, std::uint32_t count) {
-    std::uint32_t v = 0;
-    for (std::uint32_t i = 0; i < count && i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+std::uint64_t Little(const std::uint8_t* b, std::uint32_t count) {
+    std::uint64_t v = 0;
+    for (std::uint32_t i = 0; i < count && i < 8; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
     return v;
 }
 
-void PutLittle(std::uint8_t* b, std::uint32_t value, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * (i % 4)));
+void PutLittle(std::uint8_t* b, std::uint64_t value, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count && i < 8; ++i) b[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Register n of the current frame: its save slot in a frame below, else the register.
@@ -39,7 +42,7 @@ std::uint32_t RegisterWord(int reg) {
     if (slot == 0) return ExprRegisterValue(reg);
     std::uint8_t b[4] = {};
     ReadMemory(slot, b, 4);
-    return Little(b, 4);
+    return static_cast<std::uint32_t>(Little(b, 4));
 }
 
 bool WriteRegisterWord(int reg, std::uint32_t value) {
@@ -59,8 +62,8 @@ bool WriteStorage(const TypedValue& v, const std::uint8_t* bytes, std::uint32_t 
     if (g_expr.noEffect) return true;
     if (!ExprIsRegisterVariable(v)) return WriteMemory(v.location, bytes, count);
     const int reg = static_cast<int>(v.location);
-    if (!WriteRegisterWord(reg, Little(bytes, count))) return false;
-    return count <= 4 || WriteRegisterWord(reg + 1, Little(bytes + 4, count - 4));
+    if (!WriteRegisterWord(reg, static_cast<std::uint32_t>(Little(bytes, count < 4 ? count : 4)))) return false;
+    return count <= 4 || WriteRegisterWord(reg + 1, static_cast<std::uint32_t>(Little(bytes + 4, count - 4)));
 }
 
 std::uint32_t Extend(std::uint32_t value, std::uint32_t bits) {
@@ -84,7 +87,7 @@ bool StoreBitField(TypedValue& left, std::uint32_t value) {
     std::uint8_t b[4] = {};
     if (!g_expr.noEffect) {
         ReadMemory(at, b, 4);
-        const std::uint32_t word = (Little(b, 4) & ~mask) | ((value << shift) & mask);
+        const std::uint32_t word = (static_cast<std::uint32_t>(Little(b, 4)) & ~mask) | ((value << shift) & mask);
         PutLittle(b, word, 4);
         if (!WriteMemory(at, b, 4)) return false;
     }
@@ -116,9 +119,23 @@ std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned) {
     word.location = v.location & ~3u;
     ExprReadStorage(word, b, 4);
     if (width == 0 || shift >= 32) return 0;
-    std::uint32_t value = Little(b, 4) >> shift;
+    std::uint32_t value = static_cast<std::uint32_t>(Little(b, 4)) >> shift;
     if (width < 32) value &= (1u << width) - 1;
     return isSigned ? Extend(value, width) : value;
+}
+
+bool ExprTypeIsWide(std::uint32_t type) {
+    if (type == kTypeUntyped) return false;
+    const std::uint32_t base = ValScalarBase(type);
+    return base == kBuiltinLong8 || base == kBuiltinUlong8;
+}
+
+std::uint64_t ExprWidened(const TypedValue& v) {
+    if (ExprTypeIsWide(v.type)) return v.value;
+    const auto low = static_cast<std::uint32_t>(v.value);
+    const bool isSigned =
+        (v.flags & kValueAddress) == 0 && (v.type == kTypeUntyped || ValIsSignedBase(ValScalarBase(v.type)));
+    return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(low))) : low;
 }
 
 bool ExprIsFloating(const TypedValue& v) {
@@ -149,7 +166,7 @@ void ExprLoad(TypedValue& v) {
             const std::uint32_t bytes = ScalarBytes(base);
             ExprReadStorage(v, b, bytes);
             v.value = Little(b, bytes);
-            if (ValIsSignedBase(base) && bytes < 4) v.value = Extend(v.value, bytes * 8);
+            if (ValIsSignedBase(base) && bytes < 4) v.value = Extend(static_cast<std::uint32_t>(v.value), bytes * 8);
             v.flags = storage | kValueLoaded;
             return;
         }
@@ -177,9 +194,8 @@ void ExprStore(TypedValue& left, const TypedValue& right) {
     }
     const ValType t = ValDescribe(left.type);
     std::uint32_t bytes = 0;
-    const std::uint32_t value = right.value;
     if (left.bitField != 0) {
-        if (!StoreBitField(left, value)) ExprFail(kExprSyntaxError);
+        if (!StoreBitField(left, static_cast<std::uint32_t>(right.value))) ExprFail(kExprSyntaxError);
         left.flags = (left.flags & kStorageClassMask) | kValueLoaded;
         return;
     }
@@ -198,27 +214,26 @@ void ExprStore(TypedValue& left, const TypedValue& right) {
         ExprFail(kExprSyntaxError);
         return;
     }
+    // An 8-byte variable takes the value as C converts it: extended by the
+    // value's own signedness, whatever the variable's.
+    const bool isBool = t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinBool;
+    std::uint64_t stored = bytes == 8 ? ExprWidened(right) : right.value;
+    if (isBool) stored = stored != 0 ? 1 : 0;
     std::uint8_t b[8];
-    const bool isSigned = t.kind != ValKind::kPointer && ValIsSignedBase(ValScalarBase(left.type));
-    PutLittle(b, value, bytes < 4 ? bytes : 4);
-    // An 8-byte variable takes the 32-bit value as C converts it: extended by
-    // the value's own signedness (an untyped number counts as int), whatever
-    // the variable's.
-    const std::uint32_t rightBase = right.type == kTypeUntyped ? kBuiltinInt : ValScalarBase(right.type);
-    if (bytes == 8) {
-        PutLittle(b + 4, ValIsSignedBase(rightBase) && static_cast<std::int32_t>(value) < 0 ? 0xFFFFFFFF : 0, 4);
-        // Another 8-byte variable gives its whole value, not only the low
-        // word the evaluator holds.
-        if (ExprIsLvalue(right) && (rightBase == kBuiltinLong8 || rightBase == kBuiltinUlong8)) {
-            ExprReadStorage(right, b, 8);
-        }
-    }
+    PutLittle(b, stored, bytes);
     if (!WriteStorage(left, b, bytes)) {
         ExprFail(kExprSyntaxError);
         return;
     }
-    left.value = bytes < 4 ? (isSigned ? Extend(value, bytes * 8) : value & ((1u << (bytes * 8)) - 1)) : value;
-    if (t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinBool) left.value = value != 0 ? 1 : 0;
+    const bool isSigned = t.kind != ValKind::kPointer && ValIsSignedBase(ValScalarBase(left.type));
+    const auto low = static_cast<std::uint32_t>(stored);
+    if (bytes == 8) {
+        left.value = stored;
+    } else if (bytes == 4) {
+        left.value = low;
+    } else {
+        left.value = isSigned ? Extend(low, bytes * 8) : low & ((1u << (bytes * 8)) - 1);
+    }
     left.flags = (left.flags & kStorageClassMask) | (t.kind == ValKind::kPointer ? kValueAddress : kValueLoaded);
 }
 

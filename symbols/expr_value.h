@@ -27,6 +27,12 @@ void ExprLoad(TypedValue& v);
 void ExprStore(TypedValue& left, const TypedValue& right);
 // Stores a floating-point constant into a float or double lvalue.
 void ExprStoreFloat(TypedValue& left, double value);
+// True for the 8-byte integers, long long and unsigned long long.
+bool ExprTypeIsWide(std::uint32_t type);
+// The value as C converts it to an 8-byte integer: an 8-byte value as it is,
+// any other extended by its own signedness (an untyped number is an int,
+// pointers and address values are unsigned).
+std::uint64_t ExprWidened(const TypedValue& v);
 // True when the lvalue is a float or a double.
 bool ExprIsFloating(const TypedValue& v);
 // A variable record as an lvalue (not loaded yet), a frame variable placed in

@@ -18,6 +18,8 @@ inline constexpr std::uint8_t kStoragePublic = 6;
 inline constexpr std::uint32_t kTypeUntyped = 0xFFFFFFFF;
 inline constexpr std::uint32_t kTypeInt = 2;
 inline constexpr std::uint32_t kTypeUint = 6;
+inline constexpr std::uint32_t kTypeLong8 = 3;   // long long
+inline constexpr std::uint32_t kTypeUlong8 = 7;  // unsigned long long
 
 struct TypedValue {
     std::uint16_t flags = 0;
@@ -25,11 +27,13 @@ struct TypedValue {
     std::uint32_t type = kTypeUntyped;
     std::uint32_t bitField = 0;    // bit offset in the low byte, width in the next
     std::uint32_t precedence = 0;  // binding limit while the operand is parsed
-    std::uint32_t value = 0;
+    // The loaded value: all 64 bits for 8-byte integers, the low 32 bits (the
+    // high ones 0) for everything else.
+    std::uint64_t value = 0;
     std::uint32_t base = 0;  // register a frame variable is relative to
 };
 
-inline TypedValue PlainValue(std::uint32_t value, std::uint32_t type = kTypeUntyped) {
+inline TypedValue PlainValue(std::uint64_t value, std::uint32_t type = kTypeUntyped) {
     TypedValue v;
     v.flags = kValueLoaded;
     v.type = type;

@@ -69,6 +69,17 @@ std::int16_t EvaluateWhole(TypedValue& result, std::uint32_t scope, const char* 
     return error;
 }
 
+// True when the text could be a pattern of variable names: name characters,
+// the wildcards '*' and '?' and "::" only.
+bool IsNamePattern(const char* text) {
+    for (const char* at = text; *at != '\0'; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c >= 0x80 || EngIsIdentChar(*at) || c == '*' || c == '?' || c == ':') continue;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ValInspectTexts g_inspectTexts;
@@ -95,10 +106,17 @@ void ValCmdValue() {
         EngRefreshWindows();
         return;
     }
+    if (g_expr.writeFailed) {
+        // The write has told its error; the command failed with it.
+        g_engineError = 1;
+        return;
+    }
     if (error == kExprTypeTableFull) {
         EngReportError(kMsgDebugAreaFull);
     } else if (error == kExprAssignNotAllowed) {
         EngReportError(kMsgSideEffect);
+    } else if (!g_expr.unknownName && !IsNamePattern(start)) {
+        EngReportError(kMsgCExpressionError);
     } else if (ValListScopeChain(scope, start) == 0) {
         EngReportError(kMsgNoSuchVariable);
     }

@@ -161,17 +161,14 @@ void PrintFloating(const TypedValue& v, std::uint32_t base) {
     ConPuts(text);
 }
 
-// 8-byte integers: read whole from their storage when they have one.
+// 8-byte integers: the loaded value, else read whole from their storage.
 void PrintLong8(const TypedValue& v, bool isSigned, ValForm form) {
-    std::uint8_t b[8] = {};
-    if (ExprIsLvalue(v)) {
+    std::uint64_t u = v.value;
+    if ((v.flags & kValueKinds) == 0 && ExprIsLvalue(v)) {
+        std::uint8_t b[8] = {};
         ExprReadStorage(v, b, 8);
-    } else {
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v.value >> (8 * i));
-        if (isSigned && static_cast<std::int32_t>(v.value) < 0) std::memset(b + 4, 0xFF, 4);
+        std::memcpy(&u, b, 8);
     }
-    std::uint64_t u = 0;
-    std::memcpy(&u, b, 8);
     char text[64];
     if (form == kValShortForm && g_numberRadix != 10) {
         std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(u));
@@ -233,7 +230,9 @@ void PrintEnum(const TypedValue& v, ValForm form) {
     ConPrintf(" (%ld)", value);
 }
 
-std::uint32_t AddressOf(const TypedValue& v) { return (v.flags & kValueKinds) != 0 ? v.value : v.location; }
+std::uint32_t AddressOf(const TypedValue& v) {
+    return (v.flags & kValueKinds) != 0 ? static_cast<std::uint32_t>(v.value) : v.location;
+}
 
 bool IsCharBase(std::uint32_t type) {
     const ValType t = ValDescribe(type);
@@ -297,7 +296,7 @@ void PrintContents(const TypedValue& v, const ValType& t, int depth) {
 }
 
 void PrintPointer(const TypedValue& v) {
-    std::uint32_t value = v.value;
+    auto value = static_cast<std::uint32_t>(v.value);
     if ((v.flags & kValueKinds) == 0 && ExprIsLvalue(v)) {
         std::uint8_t b[4] = {};
         ExprReadStorage(v, b, 4);
@@ -345,7 +344,7 @@ void RecordExpansion(const TypedValue& v) {
         if (IsCharBase(ValTargetType(v.type)) && v.value != 0) {
             const ExprMapCheck notTheValue;
             std::uint8_t buffer[kStringLimit];
-            g_valExpansion.stringLength = ReadString(v.value, buffer, kStringLimit, true);
+            g_valExpansion.stringLength = ReadString(static_cast<std::uint32_t>(v.value), buffer, kStringLimit, true);
         }
     } else if (t.kind == ValKind::kStruct) {
         g_valExpansion.kind = ValueExpansion::kStruct;

@@ -47,6 +47,19 @@ bool EnumeratorValue(TypeStringReader& r, std::uint32_t& value) {
     return true;
 }
 
+// True when an enumerator's value is negative (as a 32-bit number).
+bool EnumHasNegative(const TypeString& text) {
+    TypeStringReader r(text);
+    EnumUnderlying(r);
+    std::string_view name;
+    if (!r.Name(name)) return false;
+    std::uint32_t v = 0;
+    while (!r.AtEnd() && r.Name(name) && EnumeratorValue(r, v)) {
+        if (static_cast<std::int32_t>(v) < 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ValType ValDescribe(std::uint32_t type) {
@@ -65,16 +78,28 @@ ValType ValDescribe(std::uint32_t type) {
     return t;
 }
 
+// An enum without a negative enumerator is unsigned, as the compiler makes
+// it: a bit field of it is not sign-extended.
 std::uint32_t ValScalarBase(std::uint32_t type) {
     std::uint32_t current = type;
+    bool inEnum = false;
+    bool unsignedEnum = false;
     for (int depth = 0; depth < kValTypeDepth; ++depth) {
         const ValType t = ValDescribe(current);
-        if (t.kind == ValKind::kScalar) return t.number & kTypeBaseMask;
+        if (t.kind == ValKind::kScalar) {
+            const std::uint32_t base = t.number & kTypeBaseMask;
+            const bool signedInteger = base == kBuiltinChar || base == kBuiltinShort || base == kBuiltinInt;
+            return unsignedEnum && signedInteger ? base + 4 : base;
+        }
         if (t.kind == ValKind::kBitField) return kBuiltinUint;
         if (t.kind != ValKind::kEnum) return 0xFF;
+        if (!inEnum) {
+            inEnum = true;
+            unsignedEnum = !EnumHasNegative(t.text);
+        }
         TypeStringReader r(t.text);
         current = EnumUnderlying(r);
-        if (current == 0) return kBuiltinInt;
+        if (current == 0) return unsignedEnum ? kBuiltinUint : kBuiltinInt;
     }
     return 0xFF;
 }
@@ -146,4 +171,25 @@ std::string_view ValEnumeratorName(std::uint32_t enumType, std::uint32_t value) 
         if (v == value) return name;
     }
     return {};
+}
+
+bool ValFindEnumerator(std::string_view name, std::uint32_t& enumType, std::uint32_t& value) {
+    const std::uint32_t last = kTypeTableBase + SymTypeCounter();
+    for (std::uint32_t type = kTypeTableBase; type < last; ++type) {
+        const TypeString text = SymTypeString(type);
+        if (text.Kind() != kTypeKindEnum) continue;
+        TypeStringReader r(text);
+        EnumUnderlying(r);
+        std::string_view tag;
+        if (!r.Name(tag)) continue;
+        std::string_view enumerator;
+        std::uint32_t v = 0;
+        while (!r.AtEnd() && r.Name(enumerator) && EnumeratorValue(r, v)) {
+            if (enumerator != name) continue;
+            enumType = type;
+            value = v;
+            return true;
+        }
+    }
+    return false;
 }

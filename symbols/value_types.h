@@ -51,3 +51,6 @@ std::string_view ValTypeTag(std::uint32_t type);
 
 // The name of the enumerator with the value; empty when none has it.
 std::string_view ValEnumeratorName(std::uint32_t enumType, std::uint32_t value);
+// The enumerator named name of the first enum type that has one: that type
+// and its value; false when no enum has it.
+bool ValFindEnumerator(std::string_view name, std::uint32_t& enumType, std::uint32_t& value);

@@ -40,7 +40,7 @@ protected:
         g_engineError = 0;
         TypedValue result;
         const std::int16_t error = ExprEvaluate(result, 0, text.c_str(), assign);
-        return {result.value, error};
+        return {static_cast<std::uint32_t>(result.value), error};
     }
 };
 
@@ -90,8 +90,8 @@ TEST_F(ExprTest, NumbersInTheRadixAndWithPrefixes) {
              {16, "'\\\\'", '\\'},
              {16, "'A", 0x41},
              {16, "'", 0, 1},
-             {10, "4294967296", 0},
-             {16, "123456789", 0x23456789},
+             {10, "4294967296", 0, kExprSyntaxError},
+             {16, "123456789", 0, kExprSyntaxError},
              {16, "xyz", 0, 1},
              {16, "", 0, 1},
          }) {

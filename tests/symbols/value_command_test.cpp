@@ -36,9 +36,9 @@ TEST(ValueCommand, PrintsNumbersAndReportsBadExpressions) {
               ">?  7 >> 1\n(int ) 3 (0x3)\n"
               ">? 1?2:3\n(int ) 2 (0x2)\n"
               ">VAL 1+1\n(int ) 2 (0x2)\n"
-              ">? (1+2\n Ｃの変数が見つかりません\n"
+              ">? (1+2\n Ｃの式計算エラー\n"
               ">? 1=2\n 副作用のある演算子は使用できません\n"
-              ">VAL 1=2\n Ｃの変数が見つかりません\n"  // allowed, but 1 is no variable
+              ">VAL 1=2\n Ｃの式計算エラー\n"  // allowed, but 1 is no variable
               ">?\n"
               ">? 0x10,zz\n アドレス指定が誤りです\n"
               ">\n");
