@@ -152,7 +152,10 @@ void ExprLoad(TypedValue& v) {
         return;
     }
     const std::uint32_t size = ValTypeSize(v.type);
-    if (size == 0 && !(t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinVoid)) {
+    // A function has no size: its name stands for its code.
+    const bool sizeless =
+        t.kind == ValKind::kFunction || (t.kind == ValKind::kScalar && (t.number & 0x0F) == kBuiltinVoid);
+    if (size == 0 && !sizeless) {
         ExprFail(kExprNoUsableType);
         return;
     }

@@ -213,10 +213,16 @@ std::uint32_t SymFindPublic(std::string_view name, int mode) {
     int kind = mode == kSymModeExact ? 1 : 0;
     if (mode == kSymModeDefault && !name.empty() && name[0] == '_') kind = 2;
     if (g_symBounds.underscoreNames) kind = 1;
+    // A name stored as written (a label the user defined) wins over one that
+    // matches only without its leading '_' (the program's symbol).
+    std::uint32_t loose = 0;
     for (std::uint32_t r = g_publics.hash[SymNameHash(name)]; r != 0; r = Record(r - 1).hashLink) {
-        if (NameMatches(SymPublicName(Record(r - 1)), name, kind, mode)) return r;
+        const std::string_view stored = SymPublicName(Record(r - 1));
+        if (!NameMatches(stored, name, kind, mode)) continue;
+        if (kind != 0 || stored.empty() || stored[0] != '_') return r;
+        if (loose == 0) loose = r;
     }
-    return 0;
+    return loose;
 }
 
 int SymLookupAddress(std::string_view name, std::uint32_t& address) {

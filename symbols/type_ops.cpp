@@ -120,6 +120,7 @@ struct TextState {
     std::uint32_t dims[kMaxDimensions][2] = {};
     std::size_t dimCount = 0;
     bool functionMark = false;
+    bool pointerToArray = false;  // a pointer whose target is an array: "(*)" before the dimensions
 };
 
 void AppendName(TextState& t, TypeStringReader& reader) {
@@ -151,8 +152,14 @@ void BaseText(TextState& t, TypeNumber n, int depth) {
         case kTypeKindPointer: {
             std::uint8_t form = 0;
             const TypeNumber target = PointerTarget(s, form);
+            const std::size_t dimsBefore = t.dimCount;
             BaseText(t, target, depth + 1);
-            if (t.dimCount == 0 && form != kPointerFormReference) t.text += '*';
+            if (form == kPointerFormReference) return;
+            if (t.dimCount == 0) {
+                t.text += '*';
+            } else if (dimsBefore == 0 && !t.functionMark) {
+                t.pointerToArray = true;
+            }
             return;
         }
         case kTypeKindArray: {
@@ -363,6 +370,7 @@ int ValSameType(TypeNumber a, TypeNumber b) {
 std::string ValTypeTextOf(TypeNumber type) {
     TextState t = TextOf(type);
     std::string text = "(" + t.text;
+    if (t.pointerToArray) text += "(*)";
     for (std::size_t d = t.dimCount; d-- > 0;) {
         const std::uint32_t total = t.dims[d][0];
         const std::uint32_t element = t.dims[d][1];

@@ -72,6 +72,7 @@ std::int16_t EvaluateWhole(TypedValue& result, std::uint32_t scope, const char* 
 // True when the text could be a pattern of variable names: name characters,
 // the wildcards '*' and '?' and "::" only.
 bool IsNamePattern(const char* text) {
+    if (EngIsDigit(*text)) return false;
     for (const char* at = text; *at != '\0'; ++at) {
         const auto c = static_cast<unsigned char>(*at);
         if (c >= 0x80 || EngIsIdentChar(*at) || c == '*' || c == '?' || c == ':') continue;

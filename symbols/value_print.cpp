@@ -33,6 +33,27 @@ bool LineFull(std::size_t room = 1) {
     return g_textScreen.column + room >= width;
 }
 
+// A value cut at the line width ends with this mark, and nothing of it is
+// printed after the mark (no member name without its value, no closing brace
+// that would make the rest look empty).
+constexpr std::string_view kCutMark = "...";
+// Columns an item needs besides its name: a short value and the mark.
+constexpr std::size_t kItemRoom = 4 + kCutMark.size();
+bool g_valueCut = false;
+
+void MarkCut() {
+    if (g_valueCut) return;
+    for (const char c : kCutMark) ConPutc(static_cast<unsigned char>(c));
+    g_valueCut = true;
+}
+
+// True (and the mark printed once) when the value is cut before an item
+// that needs `room` columns more than kItemRoom.
+bool CutBefore(std::size_t room) {
+    if (!g_valueCut && LineFull(room + kItemRoom)) MarkCut();
+    return g_valueCut;
+}
+
 void PutText(std::string_view text) {
     for (const char c : text) ConPutc(static_cast<unsigned char>(c));
 }
@@ -64,10 +85,12 @@ std::size_t PrintEscaped(std::uint8_t c) {
     return 4;
 }
 
-// Characters of a string, escaped; a Shift-JIS pair stays whole.
-void PrintCharacters(const std::uint8_t* bytes, std::uint32_t count) {
+// Characters of a string, escaped; a Shift-JIS pair stays whole. False when
+// the line ended before the last of them.
+bool PrintCharacters(const std::uint8_t* bytes, std::uint32_t count) {
     constexpr std::size_t kWidestEscape = 4;
-    for (std::uint32_t i = 0; i < count && !LineFull(kWidestEscape); ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (LineFull(kWidestEscape + 1 + kCutMark.size())) return false;
         if (IsLeadByte(bytes[i]) && i + 1 < count && IsTrailByte(bytes[i + 1])) {
             ConPutc(bytes[i]);
             ConPutc(bytes[++i]);
@@ -75,6 +98,7 @@ void PrintCharacters(const std::uint8_t* bytes, std::uint32_t count) {
         }
         PrintEscaped(bytes[i]);
     }
+    return true;
 }
 
 std::uint32_t Little(const std::uint8_t* b, std::uint32_t count) {
@@ -105,8 +129,9 @@ void PrintQuotedString(std::uint32_t address, std::uint32_t limit, bool toNul) {
     std::uint8_t buffer[kStringLimit];
     const std::uint32_t n = ReadString(address, buffer, limit < kStringLimit ? limit : kStringLimit, toNul);
     ConPutc('"');
-    PrintCharacters(buffer, n);
+    const bool whole = PrintCharacters(buffer, n);
     ConPutc('"');
+    if (!whole) MarkCut();
 }
 
 // The value of an integer kind: the loaded value, else read from its storage.
@@ -254,11 +279,12 @@ void PrintArrayContents(const TypedValue& v, std::uint32_t address, int depth) {
         return;
     }
     ConPutc('{');
-    for (std::uint32_t i = 0; i < count && !LineFull(); ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (CutBefore(1)) return;
         if (i != 0) ConPutc(',');
         PrintNested(TypedValue{.flags = kStorageStatic, .location = address + i * size, .type = element}, depth + 1);
     }
-    ConPutc('}');
+    if (!g_valueCut) ConPutc('}');
 }
 
 void PrintStructContents(const TypedValue& v, std::uint32_t address, int depth) {
@@ -266,8 +292,9 @@ void PrintStructContents(const TypedValue& v, std::uint32_t address, int depth) 
     const std::uint32_t count = ValMembersOf(v.type, cursor);
     MemberInfo m;
     bool first = true;
-    for (std::uint32_t i = 0; i < count && !LineFull() && ValNextMember(cursor, m); ++i) {
+    for (std::uint32_t i = 0; i < count && ValNextMember(cursor, m); ++i) {
         if (m.location == MemberInfo::Location::kStatic) continue;
+        if (CutBefore(m.name.size() + 2)) return;
         TypedValue member{.flags = kStorageStatic, .location = address + m.offset, .type = m.type};
         if (m.location == MemberInfo::Location::kBitField) {
             member.bitField = m.bitPosition | (static_cast<std::uint32_t>(m.bitWidth) << 8);
@@ -292,7 +319,7 @@ void PrintContents(const TypedValue& v, const ValType& t, int depth) {
     }
     ConPutc('{');
     PrintStructContents(v, address, depth);
-    ConPutc('}');
+    if (!g_valueCut) ConPutc('}');
 }
 
 void PrintPointer(const TypedValue& v) {
@@ -363,7 +390,9 @@ void RecordExpansion(const TypedValue& v) {
 
 void ValPrintTyped(const TypedValue& value, ValForm form) {
     RecordExpansion(value);
+    g_valueCut = false;
     PrintAt(value, form, 0);
+    g_valueCut = false;
 }
 
 void ValPrintValue(const TypedValue& value) {

@@ -2,6 +2,7 @@
 // expressions with what `?` (or `VAL`) shows for each, or the error it gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "symbols/expr.h"
@@ -138,10 +139,60 @@ TEST_F(ExpressionTable, MembersSubscriptsPointersAndCasts) {
         {"(struct nosuch *)0", "", kExprSyntaxError},
         {"pt.nosuch", "", kExprSyntaxError},
         {"x.y", "", kExprSyntaxError},
-        {"&r", "", kExprSyntaxError},  // a register variable has no address
-        {"func", "", kExprNoUsableType},
+        {"&r", "", kExprSyntaxError},                      // a register variable has no address
+        {"func", "(int ()()) fnction @200"},               // a function name is its code
         {"func(1)", "", kExprSyntaxError},                 // no calls: the "not found" path
         {"*(int *)0xFFFFFFFC", "(int ) -1 (0xFFFFFFFF)"},  // the map's fill value
+        {"parr", "(int (*)[3]) *00001050"},
+        {"*parr", "(int [3]) @00001050 {100,101,102}"},
+        {"(*parr)[1]", "(int ) 101 (0x65)"},
+        {"&arr[2]-1", "(int *) *00001054"},
+        {"pint+2-1", "(int *) *00001054"},
+        {"&func", "(int (*)()) *00000200"},
+        {"*&func", "(int ()()) fnction @200"},
+    };
+    for (const Row& row : rows) Check(row);
+}
+
+// Enumerators are values of their enum; an enum none of whose values is
+// negative is unsigned, and so is a bit field of it.
+TEST_F(ExpressionTable, EnumeratorsAndEnumBitFields) {
+    const Row rows[] = {
+        {"RED", "(enum color ) RED  (0)"},
+        {"WHITE", "(enum color ) WHITE  (-1)"},
+        {"FAST", "(enum mode ) FAST  (2)"},
+        {"color == BLUE", "(int ) 1 (0x1)"},
+        {"BLUE - GREEN", "(int ) 1 (0x1)"},
+        {"(enum color)5", "(enum color ) GREEN  (5)"},
+        {"(enum color)7", "(enum color )  (7)"},
+        {"(enum nosuch)1", "", kExprSyntaxError},
+        {"sizeof(enum color)", "(uint ) 4 (0x4)"},
+        {"flags", "(struct flags ) @0000108C {m=FAST,c=WHITE}"},
+        {"flags.m", "(enum mode ) FAST  (2)"},
+        {"flags.c", "(enum color ) WHITE  (-1)"},
+        {"color = RED", "(enum color ) RED  (0)", 0, true},
+        {"flags.m = SLOW", "(enum mode ) SLOW  (1)", 0, true},
+        {"flags", "(struct flags ) @0000108C {m=SLOW,c=WHITE}"},
+    };
+    for (const Row& row : rows) Check(row);
+}
+
+// Pointers compare as unsigned addresses; literals take the smallest type
+// that holds them, and one wider than 64 bits is an error.
+TEST_F(ExpressionTable, PointerComparisonsAndWideLiterals) {
+    const Row rows[] = {
+        {"&arr[1] > &arr[0]", "(int ) 1 (0x1)"},
+        {"pc < pint", "(int ) 0 (0x0)"},
+        {"pint <= &arr[0]", "(int ) 1 (0x1)"},
+        {"pbad >= pc", "(int ) 1 (0x1)"},
+        {"2147483647", "(int ) 2147483647 (0x7FFFFFFF)"},
+        {"2147483648", "( ) 2147483648 (0x80000000)"},
+        {"0xFFFFFFFF", "(uint ) 4294967295 (0xFFFFFFFF)"},
+        {"5u", "(uint ) 5 (0x5)"},
+        {"5LL", "( ) 5 (0x5)"},
+        {"0xFFFFFFFFFFFFFFFF", "( ) 18446744073709551615 (0xFFFFFFFFFFFFFFFF)"},
+        {"18446744073709551616", "", kExprSyntaxError},
+        {"0x10000000000000000", "", kExprSyntaxError},
     };
     for (const Row& row : rows) Check(row);
 }
@@ -176,16 +227,34 @@ TEST_F(ExpressionTable, ShiftJisPairsAreKept) {
 }
 
 // A string through a pointer into unmapped memory shows the fill value up to
-// the end of the line, never half an escape.
+// the end of the line, never half an escape, and the cut is marked.
 TEST_F(ExpressionTable, AStringInUnmappedMemoryStopsAtTheLineEnd) {
     std::int16_t error = 0;
     const std::string shown = Show("pbad", false, error);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(shown.rfind("(char *) *FFFFFF00 \"\\xFF\\xFF", 0), 0u) << shown;
     EXPECT_LT(shown.size(), std::size_t{g_screenColumns});
-    const std::size_t escapes =
-        shown.size() - std::string("(char *) *FFFFFF00 \"").size() - (shown.back() == '"' ? 1 : 0);
+    ASSERT_TRUE(shown.ends_with("\"...")) << shown;
+    const std::size_t escapes = shown.size() - std::string("(char *) *FFFFFF00 \"").size() - 4;
     EXPECT_EQ(escapes % 4, 0u) << shown;
+}
+
+// A struct wider than the line ends with the mark after its last whole
+// member: no name without its value, no closing brace.
+TEST_F(ExpressionTable, AValueCutAtTheLineWidthEndsWithAMark) {
+    std::int16_t error = 0;
+    const std::string shown = Show("big", false, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_LT(shown.size(), std::size_t{g_screenColumns});
+    ASSERT_TRUE(shown.ends_with("...")) << shown;
+    const std::string members = shown.substr(shown.find('{') + 1, shown.size() - shown.find('{') - 4);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < members.size(); ++count) {
+        const std::size_t end = std::min(members.find(',', at), members.size());
+        EXPECT_EQ(members.substr(at, end - at), "m" + std::to_string(count) + "=" + std::to_string(count)) << shown;
+        at = end + 1;
+    }
+    EXPECT_GT(count, 5u) << shown;
 }
 
 // The two mended rows: untaken branches have no effect.
@@ -273,7 +342,8 @@ TEST_F(ExpressionTable, MalformedTextFailsWithoutHanging) {
     Show("loopy", false, error);
     Show("loopy.self.self.self", false, error);
     Show("sizeof loopy", false, error);
-    for (const char* text : {"(1", "1+", "pt.", "arr[1", "(int", "sizeof", "'", "? :", "1?2", "~", "&", "*"}) {
+    for (const char* text : {"(1", "1+", "pt.", "arr[1", "(int", "sizeof", "'", "? :", "1?2", "~", "&", "*",
+                             "0&4&&2[2&&2[4&&", "1+1+1+"}) {
         Show(text, false, error);
         EXPECT_NE(error, 0) << text;
     }

@@ -46,6 +46,10 @@ enum Type : std::uint32_t {
     kHolderArr,    // struct holder [4]
     kPointArr2,    // struct point [2]
     kLoop,         // struct loop {struct loop self;}: crafted, contains itself
+    kMode,         // enum mode {OFF, SLOW, FAST}: no negative value, so unsigned
+    kFlags,        // struct flags {enum mode m:2; enum color c:3;}
+    kInt3Ptr,      // int (*)[3]
+    kTestTypes,    // the first number free for a test's own types
 };
 
 struct FakeTarget {
@@ -173,6 +177,16 @@ inline void DefineTypes() {
     b.Clear();
     b.Byte('y').Size(4).Count(1).Name("loop").Ref(kLoop).Name("self").Offset(0);
     DefineType(kLoop, b);
+    b.Clear();
+    b.Byte('{').Ref(0x82).Name("mode").Name("OFF").Byte(0).Name("SLOW").Byte(1).Name("FAST").Byte(2);
+    DefineType(kMode, b);
+    b.Clear();
+    b.Byte('y').Size(4).Count(2).Name("flags").Ref(kMode).Ref(kColor);
+    b.Name("m").BitField(2, 0).Name("c").BitField(3, 2);
+    DefineType(kFlags, b);
+    b.Clear();
+    b.Byte('z').Byte('s').Ref(kInt3);
+    DefineType(kInt3Ptr, b);
 }
 
 inline ScopeRecord Record(std::int16_t kind, std::uint32_t address, std::uint32_t type, std::uint32_t size,
@@ -231,6 +245,8 @@ inline constexpr Global kGlobals[] = {
     {"_func", 0x200, kFunc},
     {"_i", 0x1084, 2},
     {"_loopy", 0x1088, kLoop},
+    {"_flags", 0x108C, kFlags},
+    {"_parr", 0x1090, kInt3Ptr},
 };
 
 // The program's memory: values every test starts from.
@@ -262,6 +278,8 @@ inline void FillMemory() {
     PokeValue<std::uint16_t>(0x107C, static_cast<std::uint16_t>(0x1F | (0x3F << 5)));  // lo -1, hi -1
     PokeValue<std::uint32_t>(0x1080, 0x1030);
     PokeValue<std::int32_t>(0x1084, 1);
+    PokeValue<std::uint32_t>(0x108C, 2 | 7 << 2);  // m FAST, c WHITE
+    PokeValue<std::uint32_t>(0x1090, 0x1050);
     for (int i = 0; i < 40; ++i) PokeValue<std::int32_t>(0x1200 + 4 * static_cast<std::uint32_t>(i), i);
     for (std::uint32_t i = 0; i < 4; ++i) {
         const std::uint32_t at = 0x1400 + 20 * i;

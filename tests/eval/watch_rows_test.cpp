@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t kInt300 = synthetic::kLoop + 1;  // int [300] at 0x1500
+constexpr std::uint32_t kInt300 = synthetic::kTestTypes;  // int [300] at 0x1500
 
 // The synthetic program with an int[300] beside it, and no watches.
 void LoadProgram() {

@@ -80,6 +80,42 @@ TEST(CodeListing, AnInstructionCrossingTheEndOfTheMapIsAVerifyError) {
     EXPECT_EQ(out.find("03E80000"), std::string::npos) << out;
 }
 
+// Lines whose encoding would read back as another instruction (most forms
+// that name r0 as their destination) and numbers wider than 32 bits are
+// refused: each gets "?" and the next line is assembled at the same address.
+TEST(CodeListing, LinesThatCannotBeEncodedAreRefused) {
+    const char* const refused[] = {
+        "divh r5, r0",         "mulh r5, r0",
+        "satadd r5, r0",       "satsub r5, r0",
+        "satsubr r5, r0",      "mov 5, r0",
+        "satadd 5, r0",        "sld.bu 4[ep], r0",
+        "sld.hu 4[ep], r0",    "ld.bu 0[r1], r0",
+        "movhi 1, r1, r0",     "satsubi 1, r1, r0",
+        "mulh 3, r0",          "mov 0x123456789, r10",
+        "add 0x100000000, r1", "movea 0x1FFFFFFFF, r1, r2",
+    };
+    std::string lines = "A 3E00000\n";
+    for (const char* line : refused) lines += std::string(line) + "\n";
+    lines += "mov r5, r6\n.\n";
+    Session session;
+    const std::string out = RunWithCommandFile(session, lines, "EXIT\n");
+    std::size_t marks = 0;
+    for (std::size_t at = out.find("\n?\n"); at != std::string::npos; at = out.find("\n?\n", at + 1)) ++marks;
+    EXPECT_EQ(marks, std::size(refused)) << out;
+    EXPECT_EQ(Half(session, 0x03E00000), 0x3005);  // MOV r5, r6 where the first line would have gone
+}
+
+// A label typed to A names its own address, also where the program has a
+// symbol of the same name behind a leading '_' (crt0's _start).
+TEST(CodeListing, ALabelWinsOverTheProgramsUnderscoredSymbol) {
+    Session session;
+    session.Type("L " + std::string(VELDRAN_TEST_DATA) + "/sim/build/types-O0.elf");
+    RunWithCommandFile(session, "A 3E10000\nstart:\nnop\njarl start, lp\n.\n", "");
+    // JARL -2 to lp: back to the label, not to _start at 3E00000.
+    EXPECT_EQ(Half(session, 0x03E10002), 0xFFBF);
+    EXPECT_EQ(Half(session, 0x03E10004), 0xFFFE);
+}
+
 TEST(CodeListing, AddressStackKeepsEightAndUendShowsTheLastAgain) {
     Session session;
     std::string input = "U 3E00000\n";

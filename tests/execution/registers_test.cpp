@@ -190,8 +190,11 @@ TEST_F(RegistersTest, AnAssignmentThatLeavesTheMapWritesNothing) {
     // An int over the end of the external RAM: its first two bytes are
     // mapped, its last two are not. Half the value stayed behind.
     Bus().Load(0x3E7FFFC, std::array<uint8_t, 4>{0x11, 0x22, 0x33, 0x44});
+    Output();
     Line("VAL *(int*)0x3E7FFFE = 0x12345678");
     EXPECT_NE(g_lastError, 0);
+    // The write's own error, once: nothing more is looked for.
+    EXPECT_EQ(Output(), "\n Ｖｅｒｉｆｙエラー");
     EXPECT_EQ(Bus().Peek(0x3E7FFFE), 0x33);
     EXPECT_EQ(Bus().Peek(0x3E7FFFF), 0x44);
     Line("VAL *(int*)0x3E7FFFC = 0x12345678");  // inside: written whole

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,24 @@ TEST_F(ExprTest, BadInput) {
              {10, "1++", 0, -2},
          }) {
         Check(c, Number(c.text, c.radix));
+    }
+}
+
+// A text that ends in an operator is read to its end and no further: each is
+// held in a buffer of its own length, so that the sanitizer sees a read past it.
+TEST_F(ExprTest, TextEndingInAnOperatorIsNotReadPastItsEnd) {
+    for (const char* text : {"1+1+1+", "0&4&&2[2&&2[4&&", "1<<", "2||", "_r1-", "VAL(1+"}) {
+        SCOPED_TRACE(text);
+        const std::size_t n = std::strlen(text) + 1;
+        const std::unique_ptr<char[]> exact(new char[n]);
+        std::memcpy(exact.get(), text, n);
+        g_engineError = 0;
+        const char* cursor = exact.get();
+        ExprEvalNumber(cursor);
+        EXPECT_NE(g_engineError, 0);
+        TypedValue result;
+        g_engineError = 0;
+        EXPECT_NE(ExprEvaluate(result, 0, exact.get(), false), 0);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(Types, TypeTexts) {
              Case{intArray, "(int [3])"},
              Case{pointerArray, "(int *[3])"},
              Case{functionPointer, "(int (*)())"},
-             Case{arrayPointer, "(int [3])"},
+             Case{arrayPointer, "(int (*)[3])"},
              Case{matrix, "(int [2][3])"},
              Case{voidFunction, "(void ()())"},
              Case{reference, "(double )"},
