@@ -28,7 +28,11 @@ ElfCheck ElfParse(std::span<const std::uint8_t> file, ElfImage& image) {
     ByteCursor header(file, 16);
     const std::uint16_t type = header.U16();
     if (type != 2) return ElfCheck::notExecutable;
-    header.Skip(2 + 4);  // machine, version
+    // The machine numbers of the V850: the registered one and the older one
+    // the GNU tools used before it.
+    const std::uint16_t machine = header.U16();
+    if (machine != kElfMachineV850 && machine != kElfMachineV850Old) return ElfCheck::notV850;
+    header.Skip(4);  // version
     image.entry = header.U32();
     const std::uint32_t phoff = header.U32();
     const std::uint32_t shoff = header.U32();

@@ -11,6 +11,8 @@
 inline constexpr std::uint32_t kElfHeaderBytes = 52;
 inline constexpr std::uint32_t kElfProgramHeaderBytes = 32;
 inline constexpr std::uint32_t kElfSectionHeaderBytes = 40;
+inline constexpr std::uint16_t kElfMachineV850 = 87;
+inline constexpr std::uint16_t kElfMachineV850Old = 0x9080;
 
 inline constexpr std::uint32_t kShtProgbits = 1;
 inline constexpr std::uint32_t kShtSymtab = 2;
@@ -57,6 +59,7 @@ enum class ElfCheck {
     notClass32,  // 64-bit or unknown class
     notLittleEndian,
     notExecutable,   // ET_REL, ET_DYN, core files
+    notV850,         // built for another machine
     truncated,       // the header or a table runs past the file's end
     badSection,      // a section's bytes lie outside the file
     badStringTable,  // e_shstrndx out of range, or a name outside its table

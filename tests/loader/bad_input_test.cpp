@@ -81,6 +81,7 @@ TEST_F(BadInput, BrokenFilesAreRefusedAndLeaveBoardAndDatabaseAlone) {
         {"64-bit", demo, [](Bytes& f) { f[4] = 2; }, "デバッグ情報のフォーマットが不正です"},
         {"big-endian", demo, [](Bytes& f) { f[5] = 2; }, "デバッグ情報のフォーマットが不正です"},
         {"relocatable", demo, [](Bytes& f) { f[16] = 1; }, "デバッグ情報のフォーマットが不正です"},
+        {"built for another machine", demo, [](Bytes& f) { f[18] = 3; }, "デバッグ情報のフォーマットが不正です"},
         {"unit longer than its section", demo, [&](Bytes& f) { Put32(f, info, 0x00FFFFFF); },
          "デバッグ情報のフォーマットが不正です"},
         {"abbreviation code 0x7FFFFFFF", demo,

@@ -49,6 +49,8 @@ TEST(ElfFile, BadFilesAreRefusedBeforeAnythingIsUsed) {
         {"64-bit", [](auto& f) { f[4] = 2; }, ElfCheck::notClass32},
         {"big-endian", [](auto& f) { f[5] = 2; }, ElfCheck::notLittleEndian},
         {"relocatable", [](auto& f) { Put16(f, 16, 1); }, ElfCheck::notExecutable},
+        {"another machine", [](auto& f) { Put16(f, 18, 3); }, ElfCheck::notV850},
+        {"the V850's older machine number", [](auto& f) { Put16(f, 18, 0x9080); }, ElfCheck::ok},
         {"file cut inside the section headers", [&](auto& f) { f.resize(shoff + 100); }, ElfCheck::truncated},
         {"file cut inside the program bytes", [](auto& f) { f.resize(0x1100); }, ElfCheck::badSection},
         {"section header table past the end", [](auto& f) { Put32(f, 32, 0xFFFFFF00); }, ElfCheck::truncated},
