@@ -58,7 +58,10 @@ void Bus::Write8(uint32_t address, uint8_t value) {
         return;
     }
     if ((address & kAddressMask) < kRomSize && !rom_writable_) return;
-    if (uint8_t* p = Backing(address)) *p = value;
+    if (uint8_t* p = Backing(address)) {
+        *p = value;
+        Wrote(address, 1);
+    }
 }
 
 void Bus::Write16(uint32_t address, uint16_t value) {
@@ -72,7 +75,10 @@ void Bus::Write32(uint32_t address, uint32_t value) {
         return;
     }
     if ((address & kAddressMask) < kRomSize && !rom_writable_) return;
-    if (uint8_t* p = Backing(address)) std::memcpy(p, &value, 4);
+    if (uint8_t* p = Backing(address)) {
+        std::memcpy(p, &value, 4);
+        Wrote(address, 4);
+    }
 }
 
 uint8_t Bus::Peek(uint32_t address) const {
@@ -82,13 +88,17 @@ uint8_t Bus::Peek(uint32_t address) const {
 
 void Bus::Load(uint32_t address, std::span<const uint8_t> bytes) {
     for (size_t i = 0; i < bytes.size(); ++i)
-        if (uint8_t* p = Backing(address + uint32_t(i))) *p = bytes[i];
+        if (uint8_t* p = Backing(address + uint32_t(i))) {
+            *p = bytes[i];
+            Wrote(address + uint32_t(i), 1);
+        }
 }
 
 void Bus::ClearVolatile() {
     std::fill(ext_ram_.begin(), ext_ram_.end(), 0);
     std::fill(int_ram_.begin(), int_ram_.end(), 0);
     std::fill(io_.begin(), io_.end(), 0);
+    code_.ForgetAll();
     latch_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/code_cache.h"
 #include "sim/memory_map.h"
 
 namespace v850sim {
@@ -37,8 +38,15 @@ public:
     // Instructions executed so far, for the free-running counter.
     void SetInstructionCount(uint64_t count) { instructions_ = count; }
 
-    // The external RAM, for the CPU's fast path.
+    // The external RAM and the instructions decoded from it, for the CPU's
+    // fast path; a store there goes through StoreExt so that the code cache
+    // forgets what it covers.
     uint8_t* ExtRam() { return ext_ram_.data(); }
+    CodeCache& Code() { return code_; }
+    void StoreExt(uint32_t offset, const void* bytes, uint32_t count) {
+        std::memcpy(ext_ram_.data() + offset, bytes, count);
+        code_.Forget(offset, count);
+    }
 
     static uint16_t LoadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
     static uint32_t LoadLe32(const uint8_t* p) {
@@ -55,7 +63,14 @@ private:
     uint32_t ReadLive(uint32_t word_address);
     void WriteLive(uint32_t word_address, uint32_t value, uint32_t byte_mask);
 
+    // Notes a write of count bytes at address for the code cache.
+    void Wrote(uint32_t address, uint32_t count) {
+        const uint32_t offset = (address & kAddressMask) - kExtRamBase;
+        if (offset < kExtRamSize) code_.Forget(offset, count);
+    }
+
     std::vector<uint8_t> rom_, ext_ram_, int_ram_, io_;
+    CodeCache code_;
     bool rom_writable_ = false;
     uint64_t instructions_ = 0;
     uint32_t counter_reads_ = 0;

@@ -1,13 +1,9 @@
 #include "sim/cpu.h"
 
+#include "sim/decoder.h"
+
 namespace v850sim {
 namespace {
-
-constexpr uint32_t Sext(uint32_t value, unsigned bits) {
-    const uint32_t m = 1u << (bits - 1);
-    value &= (m << 1) - 1;
-    return (value ^ m) - m;
-}
 
 // cond_table[c] bit p: condition c holds under PSW low bits p (Z S OV CY SAT).
 constexpr std::array<uint32_t, 16> MakeConditionTable() {
@@ -86,26 +82,23 @@ inline uint32_t Sar(uint32_t& psw, uint32_t v, unsigned n) {
     return res;
 }
 
-// The DISPOSE/PREPARE register list as a mask over r20-r31.
-inline uint32_t RegisterList(uint32_t h1, uint32_t h2) {
-    static constexpr uint8_t kH2Bits[11] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24};
-    uint32_t mask = (h1 & 1) ? 1u << 30 : 0;
-    for (unsigned i = 0; i < 11; ++i)
-        if (h2 & (0x20u << i)) mask |= 1u << kH2Bits[i];
-    return mask;
-}
-
 }  // namespace
 
 bool ConditionHolds(unsigned cond, uint32_t psw) { return Cond(cond & 15, psw); }
 
+// The dispatch takes the addresses of its labels (a GNU extension that GCC
+// and Clang share): every operation ends in its own indirect jump, which
+// predicts far better than one shared switch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 CpuEvent Cpu::Run(uint64_t budget) {
     auto& R = s_.r;
     auto& SR = s_.sr;
     uint8_t* const ext = bus_.ExtRam();
+    CodeCache& code = bus_.Code();
     uint32_t pc = s_.pc;
+    uint32_t psw = SR[kPsw];
     CpuEvent event = CpuEvent::kBudgetSpent;
-    uint64_t done = 0;
 
     auto ld8 = [&](uint32_t a) -> uint32_t {
         const uint32_t off = (a & kAddressMask) - kExtRamBase;
@@ -123,528 +116,484 @@ CpuEvent Cpu::Run(uint64_t budget) {
     };
     auto st8 = [&](uint32_t a, uint32_t v) {
         const uint32_t off = (a & kAddressMask) - kExtRamBase;
+        const uint8_t b = uint8_t(v);
         if (off < kExtRamSize)
-            ext[off] = uint8_t(v);
+            bus_.StoreExt(off, &b, 1);
         else
-            bus_.Write8(a, uint8_t(v));
+            bus_.Write8(a, b);
     };
     auto st16 = [&](uint32_t a, uint32_t v) {
         a &= ~1u;
         const uint32_t off = (a & kAddressMask) - kExtRamBase;
-        if (off < kExtRamSize) {
-            ext[off] = uint8_t(v);
-            ext[off + 1] = uint8_t(v >> 8);
-        } else {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        if (off < kExtRamSize)
+            bus_.StoreExt(off, b, 2);
+        else
             bus_.Write16(a, uint16_t(v));
-        }
     };
     auto st32 = [&](uint32_t a, uint32_t v) {
         a &= ~3u;
         const uint32_t off = (a & kAddressMask) - kExtRamBase;
         if (off < kExtRamSize)
-            std::memcpy(ext + off, &v, 4);
+            bus_.StoreExt(off, &v, 4);
         else
             bus_.Write32(a, v);
     };
-    auto jump = [&](uint32_t target) { pc = target & kAddressMask & ~1u; };
+    auto target = [](uint32_t address) { return address & kAddressMask & ~1u; };
 
-    while (done < budget) {
-        uint32_t h1, h2, h3, h4;
-        const uint32_t off = pc - kExtRamBase;
-        if (off < kExtRamSize - 8) {
-            const uint8_t* p = ext + off;
-            h1 = Bus::LoadLe16(p);
-            h2 = Bus::LoadLe16(p + 2);
-            h3 = Bus::LoadLe16(p + 4);
-            h4 = Bus::LoadLe16(p + 6);
-        } else {
-            if (monitor_vectors_ && pc < kRomSize) {
-                event = CpuEvent::kVectorFetch;
-                break;
-            }
-            h1 = bus_.Read16(pc);
-            h2 = bus_.Read16(pc + 2);
-            h3 = bus_.Read16(pc + 4);
-            h4 = bus_.Read16(pc + 6);
-        }
-        const unsigned op = (h1 >> 5) & 0x3F;
-        const unsigned r1 = h1 & 31;
-        const unsigned r2 = h1 >> 11;
-        uint32_t& psw = SR[kPsw];
-        uint32_t next = pc + 2;
+    // Threaded dispatch: each operation's code jumps straight to the next
+    // one's through this table, in the order of Op.
+    static const void* const kHandlers[] = {
+#define V850SIM_OP_LABEL(name) &&L_##name,
+        V850SIM_OPS(V850SIM_OP_LABEL)
+#undef V850SIM_OP_LABEL
+    };
+    Decoded* const slots = &code.Slot(0);
+    // Where the PC lies outside external RAM: outside stays undecoded, scratch
+    // holds the instruction decoded from the bus each time.
+    const Decoded outside;
+    Decoded scratch;
+    const Decoded* d = &outside;
+    uint64_t left = budget;
+    uint32_t off = 0, next = 0, imm = 0;
+    unsigned r1 = 0, r2 = 0, r3 = 0;
 
-        switch (op) {
-            case 0:  // MOV reg1, reg2 / NOP
-                if (r2 == 0) {
-                    if (r1 != 0) goto illegal;
-                } else {
-                    R[r2] = R[r1];
-                }
-                break;
-            case 1:  // NOT
-                R[r2] = ~R[r1];
-                psw = FlagsLogic(psw, R[r2]);
-                break;
-            case 2:
-                if (r2 == 0) {  // SWITCH reg1
-                    const uint32_t base = pc + 2;
-                    next = base + (Sext(ld16(base + (R[r1] << 1)), 16) << 1);
-                } else if (r1 == 0) {
-                    if (h1 != kDebugTrapHalfword) goto illegal;
-                    event = CpuEvent::kDebugTrap;
-                    goto stop;
-                } else {  // DIVH reg1, reg2 (remainder discarded)
-                    const int32_t divisor = int32_t(Sext(R[r1], 16));
-                    const int32_t dividend = int32_t(R[r2]);
-                    // Divide by zero leaves the quotient register and Z, S as they
-                    // were; INT_MIN / -1 leaves INT_MIN there, which is the quotient.
-                    if (divisor == 0) {
-                        psw |= kPswOv;
-                    } else if (dividend == INT32_MIN && divisor == -1) {
-                        psw = (psw & ~kPswZ) | kPswS | kPswOv;
-                    } else {
-                        R[r2] = uint32_t(dividend / divisor);
-                        psw = FlagsZS(psw, R[r2], kPswOv);
-                    }
-                }
-                break;
-            case 3:
-                if (r2 == 0) {  // JMP [reg1]
-                    jump(R[r1]);
-                    next = pc;
-                } else if (h1 & 0x10) {  // SLD.HU
-                    R[r2] = ld16(R[30] + ((h1 & 15) << 1));
-                } else {  // SLD.BU
-                    R[r2] = ld8(R[30] + (h1 & 15));
-                }
-                break;
-            case 4:
-                if (r2 == 0)
-                    R[r1] &= 0xFF;  // ZXB
-                else
-                    R[r2] = SatSub(psw, R[r1], R[r2]);  // SATSUBR
-                break;
-            case 5:
-                if (r2 == 0)
-                    R[r1] = Sext(R[r1], 8);  // SXB
-                else
-                    R[r2] = SatSub(psw, R[r2], R[r1]);  // SATSUB
-                break;
-            case 6:
-                if (r2 == 0)
-                    R[r1] &= 0xFFFF;  // ZXH
-                else
-                    R[r2] = SatAdd(psw, R[r2], R[r1]);  // SATADD
-                break;
-            case 7:
-                if (r2 == 0)
-                    R[r1] = Sext(R[r1], 16);  // SXH
-                else
-                    R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(Sext(R[r1], 16)));  // MULH
-                break;
-            case 8:
-                R[r2] |= R[r1];
-                psw = FlagsLogic(psw, R[r2]);
-                break;
-            case 9:
-                R[r2] ^= R[r1];
-                psw = FlagsLogic(psw, R[r2]);
-                break;
-            case 10:
-                R[r2] &= R[r1];
-                psw = FlagsLogic(psw, R[r2]);
-                break;
-            case 11: psw = FlagsLogic(psw, R[r2] & R[r1]); break;
-            case 12: R[r2] = Sub(psw, R[r1], R[r2]); break;
-            case 13: R[r2] = Sub(psw, R[r2], R[r1]); break;
-            case 14: R[r2] = Add(psw, R[r2], R[r1]); break;
-            case 15: Sub(psw, R[r2], R[r1]); break;
-            case 16:
-            case 17:
-                if (r2 == 0) {  // CALLT imm6
-                    SR[kCtpc] = pc + 2;
-                    SR[kCtpsw] = psw;
-                    const uint32_t base = SR[kCtbp];
-                    next = base + ld16(base + ((h1 & 0x3F) << 1));
-                    next &= kAddressMask & ~1u;
-                } else if (op == 16) {
-                    R[r2] = Sext(r1, 5);  // MOV imm5
-                } else {
-                    R[r2] = SatAdd(psw, R[r2], Sext(r1, 5));  // SATADD imm5
-                }
-                break;
-            case 18: R[r2] = Add(psw, R[r2], Sext(r1, 5)); break;
-            case 19: Sub(psw, R[r2], Sext(r1, 5)); break;
-            case 20: R[r2] = Shr(psw, R[r2], r1); break;
-            case 21: R[r2] = Sar(psw, R[r2], r1); break;
-            case 22: R[r2] = Shl(psw, R[r2], r1); break;
-            case 23:  // MULH imm5
-                if (r2 == 0) goto illegal;
-                R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(Sext(r1, 5)));
-                break;
-            case 24:
-            case 25:
-            case 26:
-            case 27:  // SLD.B
-                R[r2] = Sext(ld8(R[30] + (h1 & 0x7F)), 8);
-                break;
-            case 28:
-            case 29:
-            case 30:
-            case 31:  // SST.B
-                st8(R[30] + (h1 & 0x7F), R[r2]);
-                break;
-            case 32:
-            case 33:
-            case 34:
-            case 35:  // SLD.H
-                R[r2] = Sext(ld16(R[30] + ((h1 & 0x7F) << 1)), 16);
-                break;
-            case 36:
-            case 37:
-            case 38:
-            case 39:  // SST.H
-                st16(R[30] + ((h1 & 0x7F) << 1), R[r2]);
-                break;
-            case 40:
-            case 41:
-            case 42:
-            case 43:
-                if (h1 & 1)
-                    st32(R[30] + ((h1 & 0x7E) << 1), R[r2]);  // SST.W
-                else
-                    R[r2] = ld32(R[30] + ((h1 & 0x7E) << 1));  // SLD.W
-                break;
-            case 44:
-            case 45:
-            case 46:
-            case 47:  // Bcond disp9
-                if (Cond(h1 & 15, psw)) next = (pc + Sext(((h1 >> 3) & 0x0E) | ((h1 >> 7) & 0x1F0), 9)) & kAddressMask;
-                break;
-            case 48:  // ADDI
-                R[r2] = Add(psw, R[r1], Sext(h2, 16));
-                next = pc + 4;
-                break;
-            case 49:
-                if (r2 == 0) {  // MOV imm32, reg1
-                    R[r1] = h2 | (h3 << 16);
-                    next = pc + 6;
-                } else {  // MOVEA
-                    R[r2] = R[r1] + Sext(h2, 16);
-                    next = pc + 4;
-                }
-                break;
-            case 50:
-            case 51:
-                if (r2 == 0) {  // DISPOSE imm5, list12 [, reg]
-                    const uint32_t list = RegisterList(h1, h2);
-                    uint32_t sp = R[3] + (((h1 >> 1) & 0x1F) << 2);
-                    for (int reg = 31; reg >= 20; --reg)
-                        if (list & (1u << reg)) {
-                            R[reg] = ld32(sp);
-                            sp += 4;
-                        }
-                    R[3] = sp;
-                    next = pc + 4;
-                    if (h2 & 0x1F) next = R[h2 & 0x1F] & kAddressMask & ~1u;
-                } else if (op == 50) {
-                    R[r2] = R[r1] + (h2 << 16);  // MOVHI
-                    next = pc + 4;
-                } else {
-                    R[r2] = SatSub(psw, R[r1], Sext(h2, 16));  // SATSUBI
-                    next = pc + 4;
-                }
-                break;
-            case 52:
-                R[r2] = R[r1] | h2;
-                psw = FlagsLogic(psw, R[r2]);
-                next = pc + 4;
-                break;
-            case 53:
-                R[r2] = R[r1] ^ h2;
-                psw = FlagsLogic(psw, R[r2]);
-                next = pc + 4;
-                break;
-            case 54:
-                R[r2] = R[r1] & h2;
-                psw = FlagsLogic(psw, R[r2]);
-                next = pc + 4;
-                break;
-            case 55:  // MULHI
-                if (r2 == 0) goto illegal;
-                R[r2] = uint32_t(int32_t(Sext(R[r1], 16)) * int32_t(Sext(h2, 16)));
-                next = pc + 4;
-                break;
-            case 56:  // LD.B
-                R[r2] = Sext(ld8(R[r1] + Sext(h2, 16)), 8);
-                next = pc + 4;
-                break;
-            case 57:  // LD.H / LD.W
-                if (h2 & 1)
-                    R[r2] = ld32(R[r1] + Sext(h2 & ~1u, 16));
-                else
-                    R[r2] = Sext(ld16(R[r1] + Sext(h2, 16)), 16);
-                next = pc + 4;
-                break;
-            case 58:  // ST.B
-                st8(R[r1] + Sext(h2, 16), R[r2]);
-                next = pc + 4;
-                break;
-            case 59:  // ST.H / ST.W
-                if (h2 & 1)
-                    st32(R[r1] + Sext(h2 & ~1u, 16), R[r2]);
-                else
-                    st16(R[r1] + Sext(h2, 16), R[r2]);
-                next = pc + 4;
-                break;
-            case 60:
-            case 61:
-                if ((h2 & 1) == 0) {  // JR / JARL disp22
-                    if (r2 != 0) R[r2] = pc + 4;
-                    next = (pc + Sext(((h1 & 0x3F) << 16) | h2, 22)) & kAddressMask;
-                } else if (r2 != 0) {  // LD.BU
-                    R[r2] = ld8(R[r1] + Sext((h2 & ~1u) | ((h1 >> 5) & 1), 16));
-                    next = pc + 4;
-                } else {  // PREPARE list12, imm5 [, sp/imm]
-                    uint32_t ep = 0;
-                    next = pc + 4;
-                    switch (h2 & 0x1F) {
-                        case 0x01: break;
-                        case 0x03: break;
-                        case 0x0B:
-                            ep = Sext(h3, 16);
-                            next = pc + 6;
-                            break;
-                        case 0x13:
-                            ep = h3 << 16;
-                            next = pc + 6;
-                            break;
-                        case 0x1B:
-                            ep = h3 | (h4 << 16);
-                            next = pc + 8;
-                            break;
-                        default: goto illegal;
-                    }
-                    const uint32_t list = RegisterList(h1, h2);
-                    uint32_t sp = R[3];
-                    for (unsigned reg = 20; reg < 32; ++reg)
-                        if (list & (1u << reg)) {
-                            sp -= 4;
-                            st32(sp, R[reg]);
-                        }
-                    sp -= ((h1 >> 1) & 0x1F) << 2;
-                    R[3] = sp;
-                    if ((h2 & 0x1F) == 0x03)
-                        R[30] = sp;
-                    else if ((h2 & 0x1F) != 0x01)
-                        R[30] = ep;
-                }
-                break;
-            case 62: {  // SET1 / NOT1 / CLR1 / TST1 bit#3, disp16[reg1]
-                const uint32_t a = R[r1] + Sext(h2, 16);
-                const uint32_t bit = 1u << ((h1 >> 11) & 7);
-                const uint32_t v = ld8(a);
-                psw = (psw & ~kPswZ) | ((v & bit) ? 0 : kPswZ);
-                switch (h1 >> 14) {
-                    case 0: st8(a, v | bit); break;
-                    case 1: st8(a, v ^ bit); break;
-                    case 2: st8(a, v & ~bit); break;
-                    default: break;
-                }
-                next = pc + 4;
-                break;
-            }
-            case 63: {
-                next = pc + 4;
-                if (h2 & 1) {  // LD.HU
-                    if (r2 == 0) goto illegal;
-                    R[r2] = ld16(R[r1] + Sext(h2 & ~1u, 16));
-                    break;
-                }
-                const unsigned sub = h2 & 0x7FF;
-                const unsigned r3 = h2 >> 11;
-                switch (sub) {
-                    case 0x000:  // SETF
-                        if (h2 != 0 || (h1 & 0x10)) goto illegal;
-                        R[r2] = Cond(h1 & 15, psw);
-                        goto done63;
-                    case 0x200:  // SASF
-                        if (h2 != 0x200 || (h1 & 0x10)) goto illegal;
-                        R[r2] = (R[r2] << 1) | Cond(h1 & 15, psw);
-                        goto done63;
-                    default: break;
-                }
-                if ((sub & 0x7C1) == 0x240) {  // MUL / MULU imm9, reg2, reg3
-                    const uint32_t imm = r1 | ((h2 & 0x3C) << 3);
-                    uint64_t prod;
-                    if (sub & 2)
-                        prod = uint64_t(R[r2]) * imm;
-                    else
-                        prod = uint64_t(int64_t(int32_t(R[r2])) * int32_t(Sext(imm, 9)));
-                    R[r2] = uint32_t(prod);
-                    R[r3] = uint32_t(prod >> 32);
-                    goto done63;
-                }
-                if ((sub & 0x7E1) == 0x320 || (sub & 0x7E1) == 0x300) {  // CMOV
-                    const uint32_t a = (sub & 0x20) ? R[r1] : Sext(r1, 5);
-                    R[r3] = Cond((h2 >> 1) & 15, psw) ? a : R[r2];
-                    goto done63;
-                }
-                if (r3 != 0 && sub < 0x200) goto illegal;
-                switch (sub) {
-                    case 0x020:  // LDSR reg1, sysreg(reg2)
-                        if (r2 == kPsw)
-                            psw = R[r1] & 0xFF;
-                        else if (r2 != kEcr)
-                            SR[r2] = R[r1];
-                        break;
-                    case 0x040: R[r2] = SR[r1]; break;  // STSR sysreg(reg1), reg2
-                    case 0x080: R[r2] = Shr(psw, R[r2], R[r1] & 31); break;
-                    case 0x0A0: R[r2] = Sar(psw, R[r2], R[r1] & 31); break;
-                    case 0x0C0: R[r2] = Shl(psw, R[r2], R[r1] & 31); break;
-                    case 0x0E0:
-                    case 0x0E2:
-                    case 0x0E4:
-                    case 0x0E6: {  // bit ops reg2, [reg1]
-                        const uint32_t a = R[r1];
-                        const uint32_t bit = 1u << (R[r2] & 7);
-                        const uint32_t v = ld8(a);
-                        psw = (psw & ~kPswZ) | ((v & bit) ? 0 : kPswZ);
-                        if (sub == 0x0E0)
-                            st8(a, v | bit);
-                        else if (sub == 0x0E2)
-                            st8(a, v ^ bit);
-                        else if (sub == 0x0E4)
-                            st8(a, v & ~bit);
-                        break;
-                    }
-                    case 0x100:  // TRAP vector
-                        if (r2 != 0) goto illegal;
-                        SR[kEipc] = pc + 4;
-                        SR[kEipsw] = psw;
-                        SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | (0x40 + r1);
-                        psw |= kPswEp | kPswId;
-                        next = r1 < 16 ? 0x40 : 0x50;
-                        break;
-                    case 0x120:  // HALT
-                        if (h1 != 0x07E0) goto illegal;
-                        pc += 4;
-                        ++done;
-                        event = CpuEvent::kHalt;
-                        goto stop;
-                    case 0x140:  // RETI
-                        if (h1 != 0x07E0) goto illegal;
-                        if (!(psw & kPswEp) && (psw & kPswNp)) {
-                            next = SR[kFepc];
-                            psw = SR[kFepsw];
-                        } else {
-                            next = SR[kEipc];
-                            psw = SR[kEipsw];
-                        }
-                        next &= kAddressMask & ~1u;
-                        break;
-                    case 0x144:  // CTRET
-                        if (h1 != 0x07E0) goto illegal;
-                        next = SR[kCtpc] & kAddressMask & ~1u;
-                        psw = SR[kCtpsw];
-                        break;
-                    case 0x146:  // DBRET
-                        if (h1 != 0x07E0) goto illegal;
-                        next = SR[kDbpc] & kAddressMask & ~1u;
-                        psw = SR[kDbpsw];
-                        break;
-                    case 0x160:  // DI / EI
-                        if (h1 == 0x07E0)
-                            psw |= kPswId;
-                        else if (h1 == 0x87E0)
-                            psw &= ~kPswId;
-                        else
-                            goto illegal;
-                        break;
-                    case 0x220:
-                    case 0x222: {  // MUL / MULU reg1, reg2, reg3
-                        const uint64_t prod =
-                            (sub & 2) ? uint64_t(R[r2]) * R[r1] : uint64_t(int64_t(int32_t(R[r2])) * int32_t(R[r1]));
-                        R[r2] = uint32_t(prod);
-                        R[r3] = uint32_t(prod >> 32);
-                        break;
-                    }
-                    case 0x280:
-                    case 0x282:
-                    case 0x2C0:
-                    case 0x2C2: {  // DIVH DIVHU DIV DIVU
-                        const bool half = sub < 0x2C0, is_unsigned = sub & 2;
-                        const uint32_t divisor = half ? (is_unsigned ? R[r1] & 0xFFFF : Sext(R[r1], 16)) : R[r1];
-                        const uint32_t dividend = R[r2];
-                        if (divisor == 0) {
-                            psw |= kPswOv;
-                            break;
-                        }
-                        if (!is_unsigned && dividend == 0x80000000 && divisor == 0xFFFFFFFF) {
-                            R[r3] = 0;
-                            psw = (psw & ~kPswZ) | kPswS | kPswOv;
-                            break;
-                        }
-                        uint32_t q, rem;
-                        if (is_unsigned) {
-                            q = dividend / divisor;
-                            rem = dividend % divisor;
-                        } else {
-                            q = uint32_t(int32_t(dividend) / int32_t(divisor));
-                            rem = uint32_t(int32_t(dividend) % int32_t(divisor));
-                        }
-                        R[r2] = q;
-                        R[r3] = rem;
-                        psw = FlagsZS(psw, q, kPswOv);
-                        break;
-                    }
-                    case 0x340:
-                    case 0x342:
-                    case 0x344: {  // BSW BSH HSW reg2, reg3
-                        if (r1 != 0) goto illegal;
-                        const uint32_t v = R[r2];
-                        uint32_t res, cy, z;
-                        if (sub == 0x340) {
-                            res = __builtin_bswap32(v);
-                            cy = !(res & 0xFF) || !(res & 0xFF00) || !(res & 0xFF0000) || !(res & 0xFF000000);
-                            z = res == 0;
-                        } else if (sub == 0x342) {
-                            res = ((v & 0x00FF00FF) << 8) | ((v >> 8) & 0x00FF00FF);
-                            cy = (res & 0xFF) == 0 || (res & 0xFF00) == 0;
-                            z = (res & 0xFFFF) == 0;
-                        } else {
-                            res = (v << 16) | (v >> 16);
-                            cy = (res & 0xFFFF) == 0 || (res >> 16) == 0;
-                            z = res == 0;
-                        }
-                        R[r3] = res;
-                        psw = (psw & ~(kPswZ | kPswS | kPswOv | kPswCy)) | (z ? kPswZ : 0) | ((res >> 31) ? kPswS : 0) |
-                              (cy ? kPswCy : 0);
-                        break;
-                    }
-                    default: goto illegal;
-                }
-            done63:
-                break;
-            }
+    // Retires the instruction and runs the next one: each operation's code
+    // ends in its own copy, so that each has its own indirect jump.
+#define RETIRE()                                                                                \
+    do {                                                                                        \
+        R[0] = 0;                                                                               \
+        pc = next;                                                                              \
+        if (--left == 0) goto stop;                                                             \
+        off = pc - kExtRamBase;                                                                 \
+        d = off < kExtRamSize - CodeCache::kLongestInstruction ? slots + (off >> 1) : &outside; \
+        r1 = d->a;                                                                              \
+        r2 = d->b;                                                                              \
+        r3 = d->c;                                                                              \
+        imm = d->imm;                                                                           \
+        next = pc + d->length;                                                                  \
+        goto* kHandlers[size_t(d->op)];                                                         \
+    } while (0)
+
+    if (left == 0) goto stop;
+    off = pc - kExtRamBase;
+    d = off < kExtRamSize - CodeCache::kLongestInstruction ? slots + (off >> 1) : &outside;
+run:
+    r1 = d->a;
+    r2 = d->b;
+    r3 = d->c;
+    imm = d->imm;
+    next = pc + d->length;
+    goto* kHandlers[size_t(d->op)];
+
+decode:
+    if (d != &outside) {
+        const uint8_t* p = ext + off;
+        code.Remember(off, Decode(Bus::LoadLe16(p), Bus::LoadLe16(p + 2), Bus::LoadLe16(p + 4), Bus::LoadLe16(p + 6)));
+    } else {
+        if (monitor_vectors_ && pc < kRomSize) {
+            event = CpuEvent::kVectorFetch;
+            goto stop;
         }
-        R[0] = 0;
-        pc = next;
-        ++done;
-        continue;
-    illegal:
-        // The exception code of an illegal opcode, so that the stop's report
-        // does not show the code of an earlier exception.
-        SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | kEcrIllegalOpcode;
-        event = CpuEvent::kIllegalInstruction;
-        break;
+        scratch = Decode(bus_.Read16(pc), bus_.Read16(pc + 2), bus_.Read16(pc + 4), bus_.Read16(pc + 6));
+        d = &scratch;
     }
+    goto run;
+
+L_kUndecoded:
+    goto decode;
+L_kIllegal:
+    goto illegal;
+L_kNop:
+    RETIRE();
+L_kMov:
+    R[r2] = R[r1];
+    RETIRE();
+L_kNot:
+    R[r2] = ~R[r1];
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kSwitch : {
+    const uint32_t base = pc + 2;
+    next = base + (Sext(ld16(base + (R[r1] << 1)), 16) << 1);
+    RETIRE();
+}
+L_kDebugTrap:
+    event = CpuEvent::kDebugTrap;
+    goto stop;
+L_kDivh16 : {  // remainder discarded
+    const int32_t divisor = int32_t(Sext(R[r1], 16));
+    const int32_t dividend = int32_t(R[r2]);
+    // Divide by zero leaves the quotient register and Z, S as they
+    // were; INT_MIN / -1 leaves INT_MIN there, which is the quotient.
+    if (divisor == 0) {
+        psw |= kPswOv;
+    } else if (dividend == INT32_MIN && divisor == -1) {
+        psw = (psw & ~kPswZ) | kPswS | kPswOv;
+    } else {
+        R[r2] = uint32_t(dividend / divisor);
+        psw = FlagsZS(psw, R[r2], kPswOv);
+    }
+    RETIRE();
+}
+L_kJmp:
+    next = target(R[r1]);
+    RETIRE();
+L_kSldHu:
+    R[r2] = ld16(R[30] + imm);
+    RETIRE();
+L_kSldBu:
+    R[r2] = ld8(R[30] + imm);
+    RETIRE();
+L_kZxb:
+    R[r1] &= 0xFF;
+    RETIRE();
+L_kSatsubr:
+    R[r2] = SatSub(psw, R[r1], R[r2]);
+    RETIRE();
+L_kSxb:
+    R[r1] = Sext(R[r1], 8);
+    RETIRE();
+L_kSatsub:
+    R[r2] = SatSub(psw, R[r2], R[r1]);
+    RETIRE();
+L_kZxh:
+    R[r1] &= 0xFFFF;
+    RETIRE();
+L_kSatadd:
+    R[r2] = SatAdd(psw, R[r2], R[r1]);
+    RETIRE();
+L_kSxh:
+    R[r1] = Sext(R[r1], 16);
+    RETIRE();
+L_kMulh:
+    R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(Sext(R[r1], 16)));
+    RETIRE();
+L_kOr:
+    R[r2] |= R[r1];
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kXor:
+    R[r2] ^= R[r1];
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kAnd:
+    R[r2] &= R[r1];
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kTst:
+    psw = FlagsLogic(psw, R[r2] & R[r1]);
+    RETIRE();
+L_kSubr:
+    R[r2] = Sub(psw, R[r1], R[r2]);
+    RETIRE();
+L_kSub:
+    R[r2] = Sub(psw, R[r2], R[r1]);
+    RETIRE();
+L_kAdd:
+    R[r2] = Add(psw, R[r2], R[r1]);
+    RETIRE();
+L_kCmp:
+    Sub(psw, R[r2], R[r1]);
+    RETIRE();
+L_kCallt : {
+    SR[kCtpc] = pc + 2;
+    SR[kCtpsw] = psw;
+    const uint32_t base = SR[kCtbp];
+    next = target(base + ld16(base + imm));
+    RETIRE();
+}
+L_kMovImm:
+    R[r2] = imm;
+    RETIRE();
+L_kSataddImm:
+    R[r2] = SatAdd(psw, R[r2], imm);
+    RETIRE();
+L_kAddImm:
+    R[r2] = Add(psw, R[r2], imm);
+    RETIRE();
+L_kCmpImm:
+    Sub(psw, R[r2], imm);
+    RETIRE();
+L_kShrImm:
+    R[r2] = Shr(psw, R[r2], imm);
+    RETIRE();
+L_kSarImm:
+    R[r2] = Sar(psw, R[r2], imm);
+    RETIRE();
+L_kShlImm:
+    R[r2] = Shl(psw, R[r2], imm);
+    RETIRE();
+L_kMulhImm:
+    R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(imm));
+    RETIRE();
+L_kSldB:
+    R[r2] = Sext(ld8(R[30] + imm), 8);
+    RETIRE();
+L_kSstB:
+    st8(R[30] + imm, R[r2]);
+    RETIRE();
+L_kSldH:
+    R[r2] = Sext(ld16(R[30] + imm), 16);
+    RETIRE();
+L_kSstH:
+    st16(R[30] + imm, R[r2]);
+    RETIRE();
+L_kSldW:
+    R[r2] = ld32(R[30] + imm);
+    RETIRE();
+L_kSstW:
+    st32(R[30] + imm, R[r2]);
+    RETIRE();
+L_kBcond:
+    if (Cond(r3, psw)) next = (pc + imm) & kAddressMask;
+    RETIRE();
+L_kBr:
+    next = (pc + imm) & kAddressMask;
+    RETIRE();
+L_kAddi:
+    R[r2] = Add(psw, R[r1], imm);
+    RETIRE();
+L_kMovImm32:
+    R[r1] = imm;
+    RETIRE();
+L_kMovea:
+    R[r2] = R[r1] + imm;
+    RETIRE();
+L_kDispose : {
+    uint32_t sp = R[3] + r1;
+    for (int reg = 31; reg >= 20; --reg)
+        if (imm & (1u << reg)) {
+            R[reg] = ld32(sp);
+            sp += 4;
+        }
+    R[3] = sp;
+    if (r3) next = target(R[r3]);
+    RETIRE();
+}
+L_kMovhi:
+    R[r2] = R[r1] + imm;
+    RETIRE();
+L_kSatsubi:
+    R[r2] = SatSub(psw, R[r1], imm);
+    RETIRE();
+L_kOri:
+    R[r2] = R[r1] | imm;
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kXori:
+    R[r2] = R[r1] ^ imm;
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kAndi:
+    R[r2] = R[r1] & imm;
+    psw = FlagsLogic(psw, R[r2]);
+    RETIRE();
+L_kMulhi:
+    R[r2] = uint32_t(int32_t(Sext(R[r1], 16)) * int32_t(imm));
+    RETIRE();
+L_kLdB:
+    R[r2] = Sext(ld8(R[r1] + imm), 8);
+    RETIRE();
+L_kLdH:
+    R[r2] = Sext(ld16(R[r1] + imm), 16);
+    RETIRE();
+L_kLdW:
+    R[r2] = ld32(R[r1] + imm);
+    RETIRE();
+L_kStB:
+    st8(R[r1] + imm, R[r2]);
+    RETIRE();
+L_kStH:
+    st16(R[r1] + imm, R[r2]);
+    RETIRE();
+L_kStW:
+    st32(R[r1] + imm, R[r2]);
+    RETIRE();
+L_kJarl:  // JR when reg2 is r0
+    if (r2 != 0) R[r2] = pc + 4;
+    next = (pc + imm) & kAddressMask;
+    RETIRE();
+L_kLdBu:
+    R[r2] = ld8(R[r1] + imm);
+    RETIRE();
+L_kPrepare : {
+    uint32_t sp = R[3];
+    for (unsigned reg = 20; reg < 32; ++reg)
+        if (imm & (1u << reg)) {
+            sp -= 4;
+            st32(sp, R[reg]);
+        }
+    sp -= r1;
+    R[3] = sp;
+    if (r3 == 0x03)
+        R[30] = sp;
+    else if (r3 != 0x01)
+        R[30] = d->imm2;
+    RETIRE();
+}
+L_kBitImm:
+L_kBitReg : {  // c: 0 SET1, 1 NOT1, 2 CLR1, 3 TST1
+    const uint32_t a = d->op == Op::kBitImm ? R[r1] + imm : R[r1];
+    const uint32_t bit = 1u << (d->op == Op::kBitImm ? r2 : R[r2] & 7);
+    const uint32_t v = ld8(a);
+    psw = (psw & ~kPswZ) | ((v & bit) ? 0 : kPswZ);
+    switch (r3) {
+        case 0: st8(a, v | bit); break;
+        case 1: st8(a, v ^ bit); break;
+        case 2: st8(a, v & ~bit); break;
+        default: break;
+    }
+    RETIRE();
+}
+L_kLdHu:
+    R[r2] = ld16(R[r1] + imm);
+    RETIRE();
+L_kSetf:
+    R[r2] = Cond(r3, psw);
+    RETIRE();
+L_kSasf:
+    R[r2] = (R[r2] << 1) | Cond(r3, psw);
+    RETIRE();
+L_kMulImm:
+L_kMuluImm : {
+    const uint64_t prod =
+        d->op == Op::kMuluImm ? uint64_t(R[r2]) * imm : uint64_t(int64_t(int32_t(R[r2])) * int32_t(imm));
+    R[r2] = uint32_t(prod);
+    R[r3] = uint32_t(prod >> 32);
+    RETIRE();
+}
+L_kCmov:
+    R[r3] = Cond(d->imm2, psw) ? R[r1] : R[r2];
+    RETIRE();
+L_kCmovImm:
+    R[r3] = Cond(d->imm2, psw) ? imm : R[r2];
+    RETIRE();
+L_kLdsr:  // LDSR reg1, sysreg(reg2)
+    if (r2 == kPsw)
+        psw = R[r1] & 0xFF;
+    else if (r2 != kEcr)
+        SR[r2] = R[r1];
+    RETIRE();
+L_kStsr:
+    R[r2] = r1 == kPsw ? psw : SR[r1];
+    RETIRE();  // STSR sysreg(reg1), reg2
+L_kShr:
+    R[r2] = Shr(psw, R[r2], R[r1] & 31);
+    RETIRE();
+L_kSar:
+    R[r2] = Sar(psw, R[r2], R[r1] & 31);
+    RETIRE();
+L_kShl:
+    R[r2] = Shl(psw, R[r2], R[r1] & 31);
+    RETIRE();
+L_kTrap:
+    SR[kEipc] = pc + 4;
+    SR[kEipsw] = psw;
+    SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | (0x40 + r1);
+    psw |= kPswEp | kPswId;
+    next = r1 < 16 ? 0x40 : 0x50;
+    RETIRE();
+L_kHalt:
+    pc += 4;
+    --left;
+    event = CpuEvent::kHalt;
+    goto stop;
+L_kReti:
+    if (!(psw & kPswEp) && (psw & kPswNp)) {
+        next = SR[kFepc];
+        psw = SR[kFepsw];
+    } else {
+        next = SR[kEipc];
+        psw = SR[kEipsw];
+    }
+    next = target(next);
+    RETIRE();
+L_kCtret:
+    next = target(SR[kCtpc]);
+    psw = SR[kCtpsw];
+    RETIRE();
+L_kDbret:
+    next = target(SR[kDbpc]);
+    psw = SR[kDbpsw];
+    RETIRE();
+L_kDi:
+    psw |= kPswId;
+    RETIRE();
+L_kEi:
+    psw &= ~kPswId;
+    RETIRE();
+L_kMul:
+L_kMulu : {
+    const uint64_t prod =
+        d->op == Op::kMulu ? uint64_t(R[r2]) * R[r1] : uint64_t(int64_t(int32_t(R[r2])) * int32_t(R[r1]));
+    R[r2] = uint32_t(prod);
+    R[r3] = uint32_t(prod >> 32);
+    RETIRE();
+}
+L_kDivide : {  // imm: 0x280 DIVH, 0x282 DIVHU, 0x2C0 DIV, 0x2C2 DIVU
+    const bool half = imm < 0x2C0, is_unsigned = imm & 2;
+    const uint32_t divisor = half ? (is_unsigned ? R[r1] & 0xFFFF : Sext(R[r1], 16)) : R[r1];
+    const uint32_t dividend = R[r2];
+    if (divisor == 0) {
+        psw |= kPswOv;
+        RETIRE();
+    }
+    if (!is_unsigned && dividend == 0x80000000 && divisor == 0xFFFFFFFF) {
+        R[r3] = 0;
+        psw = (psw & ~kPswZ) | kPswS | kPswOv;
+        RETIRE();
+    }
+    uint32_t q, rem;
+    if (is_unsigned) {
+        q = dividend / divisor;
+        rem = dividend % divisor;
+    } else {
+        q = uint32_t(int32_t(dividend) / int32_t(divisor));
+        rem = uint32_t(int32_t(dividend) % int32_t(divisor));
+    }
+    R[r2] = q;
+    R[r3] = rem;
+    psw = FlagsZS(psw, q, kPswOv);
+    RETIRE();
+}
+L_kBsw:
+L_kBsh:
+L_kHsw : {  // reg2, reg3
+    const uint32_t v = R[r2];
+    uint32_t res, cy, z;
+    if (d->op == Op::kBsw) {
+        res = __builtin_bswap32(v);
+        cy = !(res & 0xFF) || !(res & 0xFF00) || !(res & 0xFF0000) || !(res & 0xFF000000);
+        z = res == 0;
+    } else if (d->op == Op::kBsh) {
+        res = ((v & 0x00FF00FF) << 8) | ((v >> 8) & 0x00FF00FF);
+        cy = (res & 0xFF) == 0 || (res & 0xFF00) == 0;
+        z = (res & 0xFFFF) == 0;
+    } else {
+        res = (v << 16) | (v >> 16);
+        cy = (res & 0xFFFF) == 0 || (res >> 16) == 0;
+        z = res == 0;
+    }
+    R[r3] = res;
+    psw = (psw & ~(kPswZ | kPswS | kPswOv | kPswCy)) | (z ? kPswZ : 0) | ((res >> 31) ? kPswS : 0) | (cy ? kPswCy : 0);
+    RETIRE();
+}
+
+illegal:
+    // The exception code of an illegal opcode, so that the stop's report
+    // does not show the code of an earlier exception.
+    SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | kEcrIllegalOpcode;
+    event = CpuEvent::kIllegalInstruction;
+#undef RETIRE
 stop:
     R[0] = 0;
+    SR[kPsw] = psw;
     s_.pc = pc;
-    retired_ += done;
+    retired_ += budget - left;
     bus_.SetInstructionCount(retired_);
     return event;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace v850sim

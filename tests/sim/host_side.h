@@ -13,6 +13,16 @@
 
 namespace v850sim::testing_host {
 
+// A program of a few halfwords, as bytes.
+inline std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> halfwords) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t h : halfwords) {
+        bytes.push_back(uint8_t(h));
+        bytes.push_back(uint8_t(h >> 8));
+    }
+    return bytes;
+}
+
 class HostSide {
 public:
     explicit HostSide(FaultPlan plan = {}) : board(std::move(plan)), link(board, clock) { link.Open(1, 96); }

@@ -16,6 +16,7 @@
 namespace v850sim {
 namespace {
 
+using testing_host::Halfwords;
 using testing_host::HostSide;
 
 constexpr uint32_t kCode = kExtRamBase;
@@ -236,16 +237,6 @@ TEST(Monitor, RegisterExchange) {
     h.ExpectAck();
     // EIPC EIPSW FEPC FEPSW ECR PSW CTPC CTPSW DBPC DBPSW CTBP 21; ECR, DBPC and DBPSW are not written.
     EXPECT_EQ(sys, (std::vector<uint32_t>{0x100, 0x101, 0x102, 0x103, 0x45, 0x04, 0x105, 0x106, 0, 0, 0x107, 0x108}));
-}
-
-// Programs of a few halfwords at kCode.
-std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> hw) {
-    std::vector<uint8_t> b;
-    for (uint16_t h : hw) {
-        b.push_back(uint8_t(h));
-        b.push_back(uint8_t(h >> 8));
-    }
-    return b;
 }
 
 TEST(Monitor, StopBytesAndReportedPc) {
