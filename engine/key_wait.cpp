@@ -62,6 +62,19 @@ int ConTakeTypedKey() {
     return key;
 }
 
+bool ConStopEndsCommandFile() {
+    if (!g_engineCoroutine.active) return false;
+    EngPollGuiThrottled();
+    if (!IsStopKey(g_keyChar)) {
+        ConKeepWaitingKey();
+        return false;
+    }
+    g_keyChar = 0;
+    MacCloseCommandFile();
+    g_listing = 1;
+    return true;
+}
+
 int ConGetKey() {
     const char*& fed = g_engineShared.keyFeedPointer;
     if (fed != nullptr && *fed == 0) fed = nullptr;
@@ -70,16 +83,7 @@ int ConGetKey() {
     // and then (it repaints and its ESC or Ctrl-C ends the file); keys typed
     // meanwhile wait behind it.
     if (g_commandFileOpen && fed == nullptr) {
-        if (g_engineCoroutine.active) {
-            EngPollGuiThrottled();
-            if (IsStopKey(g_keyChar)) {
-                g_keyChar = 0;
-                MacCloseCommandFile();
-                g_listing = 1;
-                return '\r';
-            }
-            ConKeepWaitingKey();
-        }
+        if (ConStopEndsCommandFile()) return '\r';
         if (const int c = MacReadCommandChar()) return c;
     }
     if (fed == nullptr) {

@@ -20,6 +20,9 @@ void ConKeepWaitingKey();
 // For the program's console input: the oldest kept key, else the waiting
 // key (an ESC is answered but stays, to stop the program); 0 when none.
 int ConTakeTypedKey();
+// While an open command file is read: the window side gets its turn now and
+// then; its ESC or Ctrl-C closes the file (true), other keys wait behind it.
+bool ConStopEndsCommandFile();
 // Makes `text` the key feed; the feed is read only when `start` is nonzero.
 void ConFeedKeys(const char* text, int start);
 void ConDropFedKeys();

@@ -145,6 +145,24 @@ void ReportBadLine(std::string_view line, int reinit) {
     if (!reinit) EndProgram();
 }
 
+// A configuration file is a few dozen short lines; anything this large, or
+// not a regular file (a FIFO that would block the start, a link to a device
+// that never ends), is no configuration file.
+constexpr std::size_t kMaxConfigBytes = 1 << 20;
+
+// False when the file cannot be opened or read as a configuration file.
+bool ReadConfigFile(std::vector<char>& bytes) {
+    const int file = HostOpenRegularFile(kConfigFileName);
+    if (file < 0) return false;
+    char piece[4096];
+    int32_t n = 0;
+    while (bytes.size() <= kMaxConfigBytes && (n = HostReadFile(file, piece, sizeof piece)) > 0) {
+        bytes.insert(bytes.end(), piece, piece + n);
+    }
+    HostCloseFile(file);
+    return n >= 0 && bytes.size() <= kMaxConfigBytes;
+}
+
 }  // namespace
 
 void CfgParseValue(int key, const char* text) {
@@ -206,17 +224,13 @@ int CfgReadLines(std::span<const char> bytes, int reinit) {
 
 int CfgReadFile(int reinit) {
     const uint16_t cpu = BrdGetEnvironment();
-    const int file = HostOpenFile(kConfigFileName, kOpenRead);
-    if (file < 0) {
+    std::vector<char> bytes;
+    if (!ReadConfigFile(bytes)) {
         CfgShowStartupMessage(kCfgNotFound);
         if (!reinit) EndProgram();
         return 0;
     }
     g_targetConfig.cpuCode = cpu;
-    std::vector<char> bytes;
-    char piece[1024];
-    for (int32_t n; (n = HostReadFile(file, piece, sizeof piece)) > 0;) bytes.insert(bytes.end(), piece, piece + n);
-    HostCloseFile(file);
     CfgReadLines(bytes, reinit);
     BrdSetEnvironment();
     return 0;

@@ -1,6 +1,7 @@
 // The monitor's replies are outside input too: whatever bytes come back on the
 // link, every board call must stay inside its buffers and end (a reply that
 // never comes is a time-out on the virtual clock, costing no real time).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// Answers every read from the fuzzer's bytes, in order; once they are used up
-// each read times out, letting the wait's time pass on the virtual clock.
+// Plays the fuzzer's bytes as the board's side of the link, in the order the
+// session asks for them (the stream of monitor_session.h); once they are used
+// up each read times out, letting the wait's time pass on the virtual clock.
 class ReplayLink final : public ByteLink {
 public:
     ReplayLink(std::span<const uint8_t> replies, VirtualClock& clock) : replies_(replies), clock_(clock) {}
@@ -33,7 +35,14 @@ public:
         for (uint8_t& b : bytes) b = replies_[next_++];
         return 0;
     }
-    int GetCheck() override { return static_cast<int>(replies_.size() - next_); }
+    // The waiting count is a byte of the stream of its own, never more than
+    // what is left: a link that always had every byte waiting would have its
+    // replies thrown away as stale before each synchronisation.
+    int GetCheck() override {
+        if (next_ == replies_.size()) return 0;
+        const std::size_t waiting = replies_[next_++];
+        return static_cast<int>(std::min(waiting, replies_.size() - next_));
+    }
     int SendBreak() override { return 0; }
 
 private:

@@ -1,5 +1,6 @@
 #include "loader/image_common.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/console.h"
@@ -59,7 +60,9 @@ void ImgProgressReset() { g_imgProgress = ConsoleProgress{}; }
 uint32_t ImgPercent(uint64_t done, uint64_t total) {
     if (total == 0) return 100;
     if (total < 100) return static_cast<uint32_t>(done * 100 / total);
-    return static_cast<uint32_t>(done / (total / 100));
+    // The whole hundredths of a total that is no multiple of 100 are fewer
+    // than a hundred: done at the end (a file of 150 bytes) would pass 100.
+    return static_cast<uint32_t>(std::min<uint64_t>(done / (total / 100), 100));
 }
 
 bool ImgProgressStep(uint64_t done, uint64_t total) {

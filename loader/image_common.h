@@ -21,7 +21,8 @@ bool ImgIsSrecordName(const char* name);
 // was pressed.
 void ImgProgressReset();
 bool ImgProgressStep(uint64_t done, uint64_t total);
-// The progress rule: done * 100 / total, never a division by zero.
+// The progress rule: done * 100 / total, never a division by zero and never
+// more than 100.
 uint32_t ImgPercent(uint64_t done, uint64_t total);
 
 // "\rCancel" and 25 blanks.

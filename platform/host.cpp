@@ -54,6 +54,18 @@ int HostOpenFile(const char* path, int mode) {
     return HostOpenWithFlags(path, flags);
 }
 
+int HostOpenRegularFile(const char* path) {
+    // Without O_NONBLOCK opening a FIFO would wait for its writer.
+    const int fd = HostOpenWithFlags(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int HostCreateFile(const char* path) { return HostOpenWithFlags(path, O_RDWR | O_CREAT | O_TRUNC); }
 
 int HostReplaceFile(const char* path, const void* bytes, std::size_t n) {

@@ -22,6 +22,9 @@ int HostOpenWithFlags(const char* path, int flags);
 // Open modes of HostOpenFile.
 enum HostOpenMode : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
 int HostOpenFile(const char* path, int mode);
+// Opens a regular file for reading; a FIFO, a device or a directory is never
+// opened (nor waited for) and gives -1.
+int HostOpenRegularFile(const char* path);
 // Creates or truncates a file for reading and writing.
 int HostCreateFile(const char* path);
 // Replaces the file's contents as a whole: a temporary file beside it is

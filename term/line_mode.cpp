@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/command_file.h"
 #include "engine/command_loop.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
@@ -170,10 +171,11 @@ bool LineModeFace::Step() {
     // background: a command typed meanwhile is at work, not waiting for it.
     if (waiting_ && g_readingCommand) runningAtPrompt_ = RunTargetRunning();
     // A program running in the foreground: the engine busy, waiting for its
-    // stop or serving its system call.
-    const bool polling = g_engineKeyInput.state == kStatePolling && !g_editingLine;
-    running_ = polling && ((RunTargetRunning() && !runningAtPrompt_) || g_syscServing);
-    busy_ = polling && !running_;
+    // stop or serving its system call. A command file read into the line
+    // editor is at work too: an ESC line ends it.
+    const bool polling = g_engineKeyInput.state == kStatePolling;
+    running_ = polling && !g_editingLine && ((RunTargetRunning() && !runningAtPrompt_) || g_syscServing);
+    busy_ = polling && !running_ && (!g_editingLine || g_commandFileOpen);
     return true;
 }
 

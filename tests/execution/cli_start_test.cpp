@@ -1,6 +1,11 @@
 // The debugger started on the simulated board, as a user starts it: in
 // process for what the engine does at start-up, the real program for how it
 // ends when it cannot start.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,37 @@ TEST(CliStart, ABadConfigurationLineEndsTheProgram) {
     EXPECT_EQ(run.out.find(">R"), std::string::npos) << run.out;
     EXPECT_EQ(run.err,
               "[VELDRAN ERROR] 環境ファイル(DEZA850ZIV1E.CFG)のフォーマットが異常です\nDEZA850ZIV1E.CFG:MAP 3E00000\n");
+}
+
+// Only a regular file of a configuration's size is read: a link to a device
+// that never ends grew the program until it ran out of memory, and a FIFO
+// that nobody writes blocked the start.
+TEST(CliStart, AConfigurationThatIsNoConfigurationFileCannotBeRead) {
+    namespace fs = std::filesystem;
+    const fs::path name = "DEZA850ZIV1E.CFG";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"link to /dev/zero", [&](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / name); }},
+        {"FIFO", [&](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0); }},
+        {"directory", [&](const fs::path& dir) { fs::create_directory(dir / name); }},
+        {"larger than a megabyte",
+         [&](const fs::path& dir) {
+             std::ofstream out(dir / name, std::ios::binary);
+             for (int i = 0; i < 100000; ++i) out << "MAP 0,1FFFF\n";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = RunCliOnBoard("R\n", "--plain", true, "", "", "", [&](const fs::path& dir) {
+            fs::remove(dir / name);
+            c.make(dir);
+        });
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out.find(">R"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "[VELDRAN ERROR] 環境ファイル(DEZA850ZIV1E.CFG)が見つかりません\n") << run.err;
+    }
 }
 
 }  // namespace

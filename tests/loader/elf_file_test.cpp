@@ -56,6 +56,8 @@ TEST(ElfFile, BadFilesAreRefusedBeforeAnythingIsUsed) {
         {"section header table past the end", [](auto& f) { Put32(f, 32, 0xFFFFFF00); }, ElfCheck::truncated},
         {"program header table past the end", [](auto& f) { Put32(f, 28, 0x7FFFFFF0); }, ElfCheck::truncated},
         {"e_shstrndx out of range", [](auto& f) { Put16(f, 50, 17); }, ElfCheck::badStringTable},
+        {"e_shstrndx equal to the section count",
+         [](auto& f) { Put16(f, 50, static_cast<std::uint16_t>(f[48] | f[49] << 8)); }, ElfCheck::badStringTable},
         {"section offset past the end", [&](auto& f) { Put32(f, shoff + 40 + 16, 0xFFFFF000); }, ElfCheck::badSection},
         {"section size past the end", [&](auto& f) { Put32(f, shoff + 40 + 20, 0x7FFFFFFF); }, ElfCheck::badSection},
         {"name outside the name table", [&](auto& f) { Put32(f, shoff + 40, 0x10000); }, ElfCheck::badStringTable},

@@ -199,6 +199,19 @@ TEST_F(ImageRecordTest, WholeAddressSpaceProgressNeverDividesByZero) {
     EXPECT_EQ(ImgPercent(0x80000000ull, 0x100000000ull), 50u);
     EXPECT_EQ(ImgPercent(3, 7), 42u);
     EXPECT_EQ(ImgPercent(0, 0), 100u);
+    EXPECT_EQ(ImgPercent(199, 199), 100u);
+}
+
+// A file of 100 to 199 bytes has one byte a hundredth: the percentage came
+// to 150 % at the end of one of 150 bytes.
+TEST_F(ImageRecordTest, ReadProgressNeverPassesAHundred) {
+    WriteFile("p.bin", std::string(150, '\x5A'));
+    const std::string out = Run("RD p.bin,3E00600");
+    EXPECT_NE(out.find("Complete: 03e00600-03e00695"), std::string::npos) << out;
+    for (std::size_t at = out.find('%'); at != std::string::npos; at = out.find('%', at + 1)) {
+        ASSERT_GE(at, 4u) << out;
+        EXPECT_LE(std::stoi(out.substr(at - 4, 3)), 100) << out;
+    }
 }
 
 }  // namespace

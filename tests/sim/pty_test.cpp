@@ -134,13 +134,23 @@ TEST(Pty, HostOpensClosesAndOpensAgain) {
         host.Send(Command('E', {0x03E00100, 0xCAFEF00D}));
         EXPECT_EQ(host.Receive(1).size(), 1u);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Host again(board.Path());
-    ASSERT_TRUE(again.Ok());
-    again.Send({0xAA});
-    EXPECT_EQ(again.Receive(1), std::vector<uint8_t>{0xAA});
-    again.Send(Command('B', {0x03E00100}));
-    EXPECT_EQ(FirstWord(again, 5), 0xCAFEF00Du);
+    // The board listens again once it has taken the hang-up: a connection
+    // made before then goes unanswered and is made again.
+    std::optional<Host> again;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end) {
+        again.emplace(board.Path());
+        if (again->Ok()) {
+            again->Send({0xAA});
+            if (again->Receive(1, 100) == std::vector<uint8_t>{0xAA}) break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        again.reset();
+    }
+    ASSERT_TRUE(again.has_value()) << "the board did not listen again";
+    again->Send(Command('B', {0x03E00100}));
+    EXPECT_EQ(FirstWord(*again, 5), 0xCAFEF00Du);
 }
 
 TEST(Pty, FaultFileChangesTheBoardIdentifier) {

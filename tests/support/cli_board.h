@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -79,9 +80,11 @@ inline constexpr uint32_t kDemoSyscallHook = 0x3E0003C;
 // shipped file; `program` is loaded into the board's memory first, and the
 // board follows the fault plan `faults`. A
 // program that does not end within a minute is killed (status -1).
+// `prepare` is given the directory last, before the program starts there.
 inline CliRun RunCliOnBoard(const std::string& input, const std::string& arguments = "", bool board = true,
                             const std::string& configuration = "", const std::string& program = "",
-                            const std::string& faults = "") {
+                            const std::string& faults = "",
+                            const std::function<void(const std::filesystem::path&)>& prepare = {}) {
     // Tests run in parallel: each gets a directory of its own.
     const std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) /
@@ -94,6 +97,7 @@ inline CliRun RunCliOnBoard(const std::string& input, const std::string& argumen
         std::ofstream(dir / "DEZA850ZIV1E.CFG", std::ios::binary) << configuration;
     }
     std::ofstream(dir / "in") << input;
+    if (prepare) prepare(dir);
     CliRun run;
     {
         const PtyBoard pty(dir, program, faults);

@@ -87,8 +87,8 @@ TEST_F(PtyBoard, DebuggerReachesTheBoardProgramThroughItsSerialBackEnd) {
     EXPECT_EQ(NbxGetReg(1, kSlotPc, pc), 0);
     EXPECT_EQ(pc, kCode + 2);
 
+    // The program loops on its branch: it runs until it is stopped.
     EXPECT_EQ(NbxRun(1), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     uint16_t info = 0;
     EXPECT_EQ(NbxInfo(1, info), 0);
     EXPECT_EQ(info, kInfoRunning);

@@ -7,7 +7,10 @@
 #include "target/monitor_protocol.h"
 #include "target/soft_breaks.h"
 
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -253,6 +256,61 @@ TEST_F(SimBoard, UnalignedAccessesAndTheirCache) {
     EXPECT_EQ(NbxReadMemory(1, {4, 0, kData + 2}, count, word), 0);
     EXPECT_EQ(std::vector<uint8_t>(word, word + 4), (std::vector<uint8_t>{2, 0xBB, 0xAA, 5}));
     EXPECT_EQ(board_->GetBus().Read32(kData + 2 - 2) >> 16, 0xBB02u);
+}
+
+// Every way of writing, inside the line the read cache holds: what is read
+// back afterwards is what the board holds, never the line as it was.
+TEST_F(SimBoard, AWriteInsideTheCachedLineIsReadBack) {
+    ASSERT_EQ(Open(), 0);
+    const std::vector<uint8_t> ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"a byte",
+         [] {
+             uint32_t n = 1;
+             ASSERT_EQ(NbxWriteMemory(1, {1, 0, kData + 5}, n, std::vector<uint8_t>{0xE1}), 0);
+         }},
+        {"a halfword",
+         [] {
+             uint32_t n = 2;
+             ASSERT_EQ(NbxWriteMemory(1, {2, 0, kData + 6}, n, std::vector<uint8_t>{0xE1, 0xE2}), 0);
+         }},
+        {"a word",
+         [] {
+             uint32_t n = 4;
+             ASSERT_EQ(NbxWriteMemory(1, {4, 0, kData + 8}, n, std::vector<uint8_t>{0xE1, 0xE2, 0xE3, 0xE4}), 0);
+         }},
+        {"an unaligned block",
+         [&] {
+             uint32_t n = 10;
+             ASSERT_EQ(NbxWriteMemory(1, {4, 0, kData + 3}, n, ten), 0);
+         }},
+        {"a byte block",
+         [&] {
+             uint32_t n = 3;
+             ASSERT_EQ(NbxWriteMemory(1, {1, 0, kData + 1}, n, ten), 0);
+         }},
+        {"a fill",
+         [] {
+             ASSERT_EQ(NbxFillMemory(1, {2, 0, kData + 4}, 6, 2, 0xC3C4), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board_->GetBus().Load(kData, std::vector<uint8_t>(16, 0x5A));
+        uint8_t byte = 0;
+        uint32_t n = 1;
+        LvdInvalidateCache(kData, 16);
+        ASSERT_EQ(NbxReadMemory(1, {1, 0, kData + 15}, n, std::span<uint8_t>(&byte, 1)), 0);
+        c.write();
+        for (uint32_t i = 0; i < 16; ++i) {
+            n = 1;
+            ASSERT_EQ(NbxReadMemory(1, {1, 0, kData + i}, n, std::span<uint8_t>(&byte, 1)), 0);
+            EXPECT_EQ(byte, board_->GetBus().Read8(kData + i)) << "byte " << i;
+        }
+    }
 }
 
 struct FaultCase {

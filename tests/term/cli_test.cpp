@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "term/line_mode.h"
 #include "support/cli_board.h"
 #include "live_cli.h"
+#include "support/configured_directory.h"
 #include "support/test_name.h"
 
 namespace {
@@ -177,6 +183,73 @@ TEST(Cli, AHugeSystemCallTransferStopsAtAnEscLineOrTheEndOfInput) {
         }
         EXPECT_EQ(cli.End(), 0);
         EXPECT_LT(std::filesystem::file_size(dir / "out.txt"), 0x7FFFFFFFu);
+    }
+}
+
+// A FIFO that gets one endless line once its reader opens it; the writer
+// gives up when the reader closes it or does not come within a minute.
+class EndlessLine {
+public:
+    explicit EndlessLine(const std::filesystem::path& path) : path_(path) {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (mkfifo(path_.c_str(), 0644) != 0) return;
+        writer_ = std::thread([this] {
+            int fd = -1;
+            for (int i = 0; i < 6000 && fd < 0 && !stop_; ++i) {
+                fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (fd < 0) return;
+            fcntl(fd, F_SETFL, 0);
+            const std::string line = "PF '<in the line>'" + std::string(4096, 'x');
+            [[maybe_unused]] ssize_t n = write(fd, line.data(), line.size());
+            const std::string more(65536, 'x');
+            while (!stop_ && write(fd, more.data(), more.size()) > 0) {}
+            close(fd);
+        });
+    }
+    // The reader is gone by now (its writes fail) or never came.
+    ~EndlessLine() {
+        stop_ = true;
+        if (writer_.joinable()) writer_.join();
+    }
+    EndlessLine(const EndlessLine&) = delete;
+    EndlessLine& operator=(const EndlessLine&) = delete;
+
+private:
+    std::filesystem::path path_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
+
+// A command file that never ends (a device of NUL bytes, one endless line)
+// is skipped while the window side gets its turn: an ESC line or SIGTERM
+// ends it. Before, the debugger read on for good and took neither.
+TEST(Cli, AnEndlessCommandFileEndsAtAnEscLineOrTerm) {
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "an endless line" : "NUL bytes");
+        for (const bool term : {false, true}) {
+            SCOPED_TRACE(term ? "SIGTERM" : "ESC line");
+            const ConfiguredDirectory configured;
+            const std::filesystem::path& dir = configured.Path();
+            const std::optional<EndlessLine> line =
+                fifo ? std::optional<EndlessLine>(std::in_place, dir / "endless") : std::nullopt;
+            const std::string name = fifo ? "endless" : "/dev/zero";
+            const PtyBoard board(dir);
+            LiveCli cli(dir, board.Path());
+            cli.Type("PF '<kept>'");
+            cli.Type("<" + name);
+            if (term) {
+                ASSERT_TRUE(WaitFor(dir / "out", "><" + name + "\n")) << ReadAll(dir / "out");
+                cli.Signal(SIGTERM);
+            } else {
+                cli.Type("ESC");
+                cli.Type("PF '<after>'");
+                ASSERT_TRUE(WaitFor(dir / "out", ">PF '<after>'\n<after>\n")) << ReadAll(dir / "out");
+            }
+            EXPECT_EQ(cli.End(), 0);
+            EXPECT_NE(ReadAll(dir / "DEZA850ZIV1E.DAT").find("PF '<kept>'"), std::string::npos);
+        }
     }
 }
 
