@@ -155,7 +155,7 @@ bool WriteSections(std::initializer_list<int> sections) {
 
 ProjectRead GuiReadProject(uint16_t request) {
     const int section = request & 0xFF;
-    const bool applying = request != 0;
+    const bool applying = request != 0 && section <= kSectionUsr3;
     g_layoutHooks.closeInspectWindows();
     const auto text = ReadProjectFile();
     if (!text) {
@@ -194,6 +194,18 @@ ProjectRead GuiReadProject(uint16_t request) {
             }
             return ProjectRead::kRead;
         default: return ProjectRead::kNoSection;
+    }
+}
+
+ProjectRead AppReadStartSections() {
+    const ProjectRead options = GuiReadProject(kSectionOpt);
+    if (g_abortFlags & kAbortStart) return options;
+    return GuiReadProject(kSectionSys);
+}
+
+void AppReadPaintSections() {
+    for (const int section : {kSectionBrk, kSectionDir, kSectionPrj}) {
+        if (GuiReadProject(static_cast<uint16_t>(section)) == ProjectRead::kNoFile) return;
     }
 }
 
