@@ -45,3 +45,23 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
 std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+
+std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    char buffer[256];
+    char* src = const_cast<char*>(utf8.data());
+    size_t srcLeft = utf8.size();
+    bool exact = true;
+    while (srcLeft > 0 && exact) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<size_t>(dst - buffer));
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) exact = false;
+    }
+    iconv_close(cd);
+    if (!exact) return std::nullopt;
+    return out;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,3 +13,6 @@ inline constexpr bool Cp932IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
+// The exact conversion for names that must not change: nullopt when any
+// character has no code page 932 form.
+std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8);

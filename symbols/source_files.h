@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr std::size_t kSrcPathBytes = 256;
 inline constexpr std::size_t kSrcLineChars = 1023;
@@ -91,6 +92,11 @@ extern char g_srcCurrentFile[kSrcPathBytes];
 int SrcApplyWorkDir(char* name, std::size_t capacity);
 // Keeps the absolute form of a directory as the working directory.
 void SrcSetWorkDir(const char* directory);
+// The working directory (empty when there is none), and the setter that
+// keeps a directory as it is written; false, nothing changed, when it does
+// not fit.
+const char* SrcWorkDir();
+bool SrcKeepWorkDir(std::string_view directory);
 
 // Opens a file by its engine name, mapped to this host; -1 when it cannot be read.
 int SrcHostOpen(const char* name);

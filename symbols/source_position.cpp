@@ -138,3 +138,12 @@ void SrcSetWorkDir(const char* directory) {
         if (chdir(kept) != 0) return;
     }
 }
+
+const char* SrcWorkDir() { return g_workDir; }
+
+bool SrcKeepWorkDir(std::string_view directory) {
+    if (directory.size() >= sizeof g_workDir || directory.find('\0') != std::string_view::npos) return false;
+    directory.copy(g_workDir, directory.size());
+    g_workDir[directory.size()] = 0;
+    return true;
+}
