@@ -20,7 +20,7 @@ std::string InstanceLock::DefaultDirectory() {
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return {};
     // Somebody else's directory, or one others may enter, is no place for
     // the lock: anyone could take it first.
-    struct stat status{};
+    struct stat status {};
     if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid() ||
         (status.st_mode & 077) != 0) {
         return {};

@@ -14,12 +14,12 @@ inline constexpr char kProjectFileName[] = "DEZA850ZIV1E.QPJ";
 
 // What GuiReadProject found.
 enum class ProjectRead : uint8_t {
-    kRead,           // the section was read (or applied)
-    kNoSection,      // the file lacks the section: nothing changed
-    kNoFile,         // "Can't Open" shown; at start the abort word is set
-    kOptionTooLong,  // %OPT and the command line's options exceed the option text:
-                     // "OPTION ERROR" shown, the abort word set; the program ends with status 255
-    kWorkDirTooLong, // %DIR does not fit the working directory: shown, the directory kept
+    kRead,            // the section was read (or applied)
+    kNoSection,       // the file lacks the section: nothing changed
+    kNoFile,          // "Can't Open" shown; at start the abort word is set
+    kOptionTooLong,   // %OPT and the command line's options exceed the option text:
+                      // "OPTION ERROR" shown, the abort word set; the program ends with status 255
+    kWorkDirTooLong,  // %DIR does not fit the working directory: shown, the directory kept
 };
 
 // Reads one section (the low byte, 0 to 7). Any nonzero request applies a

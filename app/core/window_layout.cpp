@@ -10,9 +10,9 @@ LayoutTable g_layout;
 namespace {
 
 constexpr std::array<std::string_view, kLayoutKinds> kKeys = {
-    "Watch Window",   "Memory Window",  "Register Window", "Stack Window", "Local Window",   "Back Trace Window",
-    "Break Window",   "Memo Window",    "History Window",  "Inspect Window", "I/O Window",   "Command Window",
-    "Code Window",    "Code1 Window",   "Frame Window",    "Client Window",
+    "Watch Window", "Memory Window", "Register Window", "Stack Window",   "Local Window", "Back Trace Window",
+    "Break Window", "Memo Window",   "History Window",  "Inspect Window", "I/O Window",   "Command Window",
+    "Code Window",  "Code1 Window",  "Frame Window",    "Client Window",
 };
 
 }  // namespace

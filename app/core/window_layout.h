@@ -46,9 +46,9 @@ enum LayoutShow : uint8_t {
     kShowApplyRecorded = 4,  // transient: move to the recorded rectangle at the next placement
 };
 enum PlaceMode : uint8_t {
-    kPlaceActual = 0,      // the window's rectangle is recorded
-    kPlaceScaled = 1,      // recorded in re-size mode: the scaled value stays
-    kPlaceKeepSize = 2,    // the position is taken, the recorded size kept
+    kPlaceActual = 0,    // the window's rectangle is recorded
+    kPlaceScaled = 1,    // recorded in re-size mode: the scaled value stays
+    kPlaceKeepSize = 2,  // the position is taken, the recorded size kept
 };
 
 inline constexpr std::size_t kFaceNameBytes = 32;  // NUL-terminated, at most 31 bytes
