@@ -1,0 +1,65 @@
+#include "app/engine_bridge.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "engine/coroutine_link.h"
+#include "engine/gui_request.h"
+#include "engine/retmain.h"
+#include "engine/window_side.h"
+#include "gui/message_box.h"
+
+namespace {
+
+int g_windowSideDepth = 0;  // resumes and window-side engine calls under way
+QPointer<QWidget> g_boxParent;
+
+struct DepthGuard {
+    DepthGuard() { ++g_windowSideDepth; }
+    ~DepthGuard() { --g_windowSideDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+unsigned WindowFlagsOf(unsigned style) {
+    unsigned flags = MB_TASKMODAL;
+    switch (style & 3) {
+        case kBoxOkCancel: flags |= MB_OKCANCEL | MB_DEFBUTTON2; break;
+        case kBoxYesNo: flags |= MB_YESNO; break;
+        default: break;
+    }
+    if (style & kBoxIconExclamation) flags |= MB_ICONEXCLAMATION;
+    if (style & kBoxIconInformation) flags |= MB_ICONINFORMATION;
+    return flags;
+}
+
+}  // namespace
+
+bool GuiResumeEngine() {
+    if (g_windowSideDepth > 0 || EngIsActive() || g_engineCoroutine.forcedExcursion || !g_engineCoroutine.started)
+        return false;
+    const DepthGuard guard;
+    EngResume();
+    return true;
+}
+
+bool GuiCallEngine(const std::function<void()>& routine) {
+    const DepthGuard guard;
+    return EngCallBracketed(routine);
+}
+
+void GuiInstallEngineSide(QWidget* boxParent) {
+    g_boxParent = boxParent;
+    WindowSide side;
+    side.messageBox = [](const std::string& caption, const std::string& text, unsigned style) {
+        const int answer = GuiMessageBox(g_boxParent, text, caption, WindowFlagsOf(style));
+        return answer == IDOK || answer == IDYES ? kBoxAnswerOk : kBoxAnswerCancel;
+    };
+    side.beep = [] { QApplication::beep(); };
+    EngInstallWindowSide(std::move(side));
+}
+
+int GuiRunRequest(const char* text, uint16_t code) {
+    const DepthGuard guard;
+    return EngRunGuiRequest(text, code);
+}

@@ -1,0 +1,28 @@
+// The application: the last target of every command, with the commands that
+// act whichever window is active (exit, load, the bars, about, font), the
+// bars' construction, and the load of a program through the engine.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "gui/command_router.h"
+
+class QToolBar;
+class QWidget;
+class VD_Frame;
+
+class TMDIApp : public GuiCommandTarget {
+public:
+    TMDIApp();
+    ~TMDIApp() override;
+
+    // The frame with its menu, bars and status bar; the engine started.
+    VD_Frame* BuildMainWindow();
+
+    static QToolBar* BuildToolBar(QWidget* parent, bool vertical);
+    static QToolBar* BuildWindowBar(QWidget* parent, bool vertical);
+    // Runs the engine's load command ("L file", "LP file" when reloading)
+    // and shows its error in a box.
+    static void LoadProgram(const std::string& file, bool reload);
+};

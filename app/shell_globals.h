@@ -1,0 +1,47 @@
+// The words the frame and its windows share: the frame, the windows by kind,
+// the active kind, the first paint's mark, the row buffers a window fills one
+// row at a time for painting, and the timer's tick count.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/window_layout.h"
+
+class VD_Frame;
+class TVDWindow;
+
+extern VD_Frame* g_frameWindow;
+// Kinds 0 to 13; the inspect kind's entry stays empty.
+extern std::array<TVDWindow*, kChildKinds> g_windowsByKind;
+extern uint16_t g_activeKind;
+extern uint16_t g_firstPaintDone;
+
+inline constexpr std::size_t kRowBufferBytes = 512;
+extern std::array<char, kRowBufferBytes> g_rowTextBuffer;
+extern std::array<uint8_t, kRowBufferBytes> g_rowAttrBuffer;
+
+// Ticks of the 55 ms timer since the start.
+extern uint32_t g_tickCount;
+inline constexpr int kTickMs = 55;
+
+// The status bar's function-key hint: string 700 + kind (711 for the
+// console windows, 714 while Ctrl+Alt is held), bit 14 marking a change.
+extern uint16_t g_keyHintCode;
+inline constexpr uint16_t kHintChanged = 0x4000;
+
+// The texts dialogs offer again: 0 inspect values, 1 inspect ranges, 2
+// expressions, 3 break addresses, 4 unused, 5 search texts; newest first.
+extern std::array<std::vector<std::string>, 6> g_inputHistories;
+inline constexpr int kHistorySearch = 5;
+// The find dialog of a window's search: the text to find (code page 932), or
+// nullopt when it was not confirmed.
+extern std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText;
+
+// Brings the window of a kind to the front (restored when minimised); kinds
+// without a window do nothing.
+void GuiActivateWindow(int kind);

@@ -1,0 +1,41 @@
+#include "app/shell_probe.h"
+
+#include <QDir>
+#include <QLabel>
+
+#include "app/core/abort_flags.h"
+#include "app/core/window_layout.h"
+#include "app/frame.h"
+#include "engine/request.h"
+#include "gui/gui_text.h"
+#include "gui/test_probe.h"
+#include "loader/load_state.h"
+
+void GuiAddShellProbe(VD_Frame* frame) {
+    GuiProbeRegisterWindow("frame", frame);
+    GuiProbeAdd("status", [frame](const QStringList&) {
+        return QStringList{frame->StatusMessage()->text() + "\t" + frame->PcText()};
+    });
+    GuiProbeAdd("engine", [](const QStringList&) {
+        return QStringList{QString("state %1").arg(g_engineKeyInput.state),
+                           QString("request %1").arg(g_engineRequest.code),
+                           QString("error %1").arg(g_engineKeyInput.errorWord),
+                           QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
+                           "module " + GuiFromCp932(g_ldLastName.data()), "directory " + QDir::currentPath()};
+    });
+    GuiProbeAdd("layout", [](const QStringList& a) {
+        const int kind = a.isEmpty() ? -1 : a[0].toInt();
+        if (kind < 0 || kind >= kLayoutKinds) return QStringList{"ERROR no such kind"};
+        const WindowLayout& r = g_layout[kind];
+        return QStringList{QString("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                               .arg(r.rect.left)
+                               .arg(r.rect.top)
+                               .arg(r.rect.right)
+                               .arg(r.rect.bottom)
+                               .arg(r.show)
+                               .arg(r.zOrder)
+                               .arg(r.backColour)
+                               .arg(r.textColour)
+                               .arg(r.markColour)};
+    });
+}

@@ -1,0 +1,12 @@
+// What the test probe reports of the shell: the frame and the windows by
+// kind ("frame", "0" to "13"), the status bar, the engine's words and the
+// layout records.
+#pragma once
+
+class VD_Frame;
+
+// Adds the shell's requests to the probe:
+//   status        the status bar's message and PC texts, by a TAB
+//   engine        state, request, error word, abort word, loaded module, current directory
+//   layout KIND   the kind's layout record: rectangle, show, z-order, colours
+void GuiAddShellProbe(VD_Frame* frame);

@@ -1,0 +1,54 @@
+// Dialogs from templates by resource number (resources/dialogs.txt), their
+// controls reached by id. Enter presses the default button, Esc ends the
+// dialog with its cancel id, and the Help key (or a button with id 9) runs
+// the dialog's help. A dialog's modal loop runs on the window side's stack
+// only.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdHelp = 9;
+
+class DialogBase : public QDialog {
+public:
+    DialogBase(QWidget* parent, uint16_t resource);
+
+    uint16_t Resource() const { return resource_; }
+    QWidget* Control(int id) const;
+    // Texts in code page 932.
+    void SetItemText(int id, const std::string& text);
+    std::string ItemText(int id) const;
+    void SetCancelId(int id) { cancelId_ = id; }
+    void SetHelp(std::function<void()> help) { help_ = std::move(help); }
+    // Runs the dialog modally; the id of the button that ended it.
+    int Run();
+    // Ends the dialog with `id`.
+    void EndDialog(int id);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // A button was pressed: OK and Cancel end the dialog by default.
+    virtual void ButtonPressed(int id);
+
+private:
+    uint16_t resource_;
+    std::map<int, QWidget*> controls_;
+    int cancelId_ = kIdCancel;
+    int result_ = kIdCancel;
+    std::function<void()> help_;
+};
+
+// Places a dialog at the middle of the frame (the main window).
+void GuiCenterOverFrame(QWidget* dialog);
+// Keeps a combo box's text at the front of its history (code page 932,
+// newest first, each text once) and offers the history again.
+void GuiRememberComboText(QComboBox* combo, std::vector<std::string>& history);
