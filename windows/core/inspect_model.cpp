@@ -164,7 +164,8 @@ void InspectModel::CursorExpression(std::string& expression, std::string& rowTex
         MemberInfo member;
         expression = MemberAt(context_, item - 1, member) ? ValMemberExpression(expression_, member.name) : expression_;
     } else {
-        expression = ValElementExpression(expression_, mode_ == kInspectPointer, static_cast<uint32_t>(item + baseItem - 1));
+        expression =
+            ValElementExpression(expression_, mode_ == kInspectPointer, static_cast<uint32_t>(item + baseItem - 1));
     }
 }
 

@@ -7,20 +7,58 @@
 #include <cstdint>
 
 enum class ListKey : uint8_t {
-    Home, Clear, PageUp, PageDown, Left, Up, Right, Down, Insert, Delete,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    Home,
+    Clear,
+    PageUp,
+    PageDown,
+    Left,
+    Up,
+    Right,
+    Down,
+    Insert,
+    Delete,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
 };
 
 enum class ListAction : uint8_t {
     None,
     ActivateCodeWindow,  // Home, Clear
-    PageUp, PageDown, Left, Up, Right, Down,
-    ScrollTop, ScrollEnd,  // Ctrl+Q Ctrl+R, Ctrl+Q Ctrl+C
-    CopyPage,              // Ctrl+Ins
-    KeyIns, KeyDel,
-    KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10,
+    PageUp,
+    PageDown,
+    Left,
+    Up,
+    Right,
+    Down,
+    ScrollTop,
+    ScrollEnd,  // Ctrl+Q Ctrl+R, Ctrl+Q Ctrl+C
+    CopyPage,   // Ctrl+Ins
+    KeyIns,
+    KeyDel,
+    KeyF1,
+    KeyF2,
+    KeyF3,
+    KeyF4,
+    KeyF5,
+    KeyF6,
+    KeyF7,
+    KeyF8,
+    KeyF9,
+    KeyF10,
     ContextMenu,  // Alt+F10
-    CtrlQ, Find, FindNext, NextKind, PreviousKind,
+    CtrlQ,
+    Find,
+    FindNext,
+    NextKind,
+    PreviousKind,
     ActivateLine,  // Enter
     Stop,          // Esc: run command 4
 };

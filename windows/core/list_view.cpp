@@ -187,6 +187,7 @@ void ListView::ArrowRight() {
         const uint16_t row = cursorRow;
         const uint64_t top = topItem;
         StepDown();
+        Commit();
         if (CursorItem() == item) {
             columnIndex = static_cast<uint16_t>(columnCount - 1);
         } else {
@@ -207,6 +208,7 @@ void ListView::ArrowLeft() {
         const uint16_t row = cursorRow;
         const uint64_t top = topItem;
         StepUp();
+        Commit();
         if (CursorItem() != item) {
             columnIndex = static_cast<uint16_t>(columnCount - 1);
             if (!KeepColumnVisible(false)) RedrawAfterMove(row, top);

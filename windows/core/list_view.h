@@ -24,8 +24,15 @@ inline constexpr uint16_t kWholeLine = 0xFFFF;
 
 // Scroll-bar codes, as the window system numbers them.
 enum class ScrollCode : uint16_t {
-    LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3,
-    ThumbPosition = 4, ThumbTrack = 5, Top = 6, Bottom = 7, EndScroll = 8,
+    LineUp = 0,
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+    EndScroll = 8,
 };
 
 // What the widget redraws after an operation: everything, or a one-line

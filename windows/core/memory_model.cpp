@@ -24,9 +24,9 @@ struct UnitCommand {
     uint16_t unit;
 };
 constexpr std::array kUnitCommands{
-    UnitCommand{kCmdMemByte, kUnitB},       UnitCommand{kCmdMemWord, kUnitW},
-    UnitCommand{kCmdMemDouble, kUnitD},     UnitCommand{kCmdMemShortFloat, kUnitS},
-    UnitCommand{kCmdMemLongFloat, kUnitL},  UnitCommand{kCmdMemAscii, kUnitAscii},
+    UnitCommand{kCmdMemByte, kUnitB},      UnitCommand{kCmdMemWord, kUnitW},
+    UnitCommand{kCmdMemDouble, kUnitD},    UnitCommand{kCmdMemShortFloat, kUnitS},
+    UnitCommand{kCmdMemLongFloat, kUnitL}, UnitCommand{kCmdMemAscii, kUnitAscii},
 };
 
 struct CharCommand {
@@ -34,10 +34,10 @@ struct CharCommand {
     uint16_t id;
 };
 constexpr std::array kCharCommands{
-    CharCommand{'B', kCmdMemByte},   CharCommand{'W', kCmdMemWord},       CharCommand{'D', kCmdMemDouble},
+    CharCommand{'B', kCmdMemByte},       CharCommand{'W', kCmdMemWord},       CharCommand{'D', kCmdMemDouble},
     CharCommand{'S', kCmdMemShortFloat}, CharCommand{'F', kCmdMemShortFloat}, CharCommand{'L', kCmdMemLongFloat},
-    CharCommand{'C', kCmdMemAscii},  CharCommand{'6', kCmdMemHex},        CharCommand{'H', kCmdMemHex},
-    CharCommand{'1', kCmdMemDecimal}, CharCommand{'A', kCmdMemAddress},   CharCommand{'E', kCmdMemChange},
+    CharCommand{'C', kCmdMemAscii},      CharCommand{'6', kCmdMemHex},        CharCommand{'H', kCmdMemHex},
+    CharCommand{'1', kCmdMemDecimal},    CharCommand{'A', kCmdMemAddress},    CharCommand{'E', kCmdMemChange},
 };
 
 // Float lines carry their value behind a fixed text part.
@@ -147,7 +147,8 @@ bool MemoryModel::KeepColumnVisible(bool afterResize) {
 
 void MemoryModel::GoToItem() {
     const int cell = (matchColumn + cellGap_ - kAddressWidth) / std::max<int>(CellStride(), 1);
-    columnIndex = matchColumn < kAddressWidth ? 0 : static_cast<uint16_t>(std::clamp(cell, 0, std::max(columnCount - 1, 0)));
+    columnIndex =
+        matchColumn < kAddressWidth ? 0 : static_cast<uint16_t>(std::clamp(cell, 0, std::max(columnCount - 1, 0)));
     KeepColumnVisible(false);
     ListView::GoToItem();
 }
@@ -268,7 +269,8 @@ bool MemoryModel::GoToAddress(uint32_t address, uint32_t items) {
 }
 
 bool MemoryModel::AddressDialogOk(std::string_view address, std::string_view items) {
-    const std::string text = std::string(address) + "," + std::string(items.substr(0, kDialogTextLimit));
+    std::string text(address);
+    if (!items.empty()) text += "," + std::string(items.substr(0, kDialogTextLimit));
     if (EngRunGuiRequest(text.c_str(), kGuiEvaluate) != 0) return false;
     return GoToAddress(g_engineRequest.param1, g_engineRequest.param2);
 }
@@ -311,6 +313,7 @@ bool MemoryModel::DataDialogOk(std::string_view addressText, std::string_view da
 }
 
 void MemoryModel::ClickColumn(uint16_t column) {
-    const int cell = column < kAddressWidth ? 0 : (column - kAddressWidth) / std::max<int>(CellStride(), 1) + columnShift;
+    const int cell =
+        column < kAddressWidth ? 0 : (column - kAddressWidth) / std::max<int>(CellStride(), 1) + columnShift;
     columnIndex = static_cast<uint16_t>(std::min<int>(cell, std::max<int>(layout_.items, 1) - 1));
 }

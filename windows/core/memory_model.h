@@ -52,8 +52,7 @@ public:
     // which has no data change), and its OK, which writes the data and
     // gives the next cell's texts (false keeps the dialog as it is).
     bool BeginChangeData(std::string& address, std::string& data);
-    bool DataDialogOk(std::string_view address, std::string_view data, std::string& nextAddress,
-                      std::string& nextData);
+    bool DataDialogOk(std::string_view address, std::string_view data, std::string& nextAddress, std::string& nextData);
     // A click at a text column of the cursor line's row (before the base's move).
     void ClickColumn(uint16_t column);
 

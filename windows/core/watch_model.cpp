@@ -108,7 +108,8 @@ bool WatchModel::Enabled(uint16_t id) const {
         case kCmdInspect:
         case kCmdWatchDeleteAll: return any;
         case kCmdWatch: return WatchIsMemberLine(CursorLine()) && any && g_watches.count <= 15;
-        case kCmdWatchMembers: return any && RowHasMembers(CursorLine().substr(std::min<std::size_t>(kNumberColumn, CursorLine().size())));
+        case kCmdWatchMembers:
+            return any && RowHasMembers(CursorLine().substr(std::min<std::size_t>(kNumberColumn, CursorLine().size())));
         case kCmdWatchAdd: return g_watches.count <= 15;
         case kCmdWatchDelete: return any && !WatchIsMemberLine(CursorLine());
         default: return false;
