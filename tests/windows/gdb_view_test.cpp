@@ -110,13 +110,15 @@ TEST(GdbView, RegistersAndStackWordsAtTheDeepestPointOfTheChain) {
         ASSERT_EQ(row[0], "r" + std::to_string(n));
         EXPECT_EQ(Hex(Words(Line(model, n))[1]), Hex(row[1])) << Line(model, n);
     }
-    const auto pc = std::find_if(registers.begin(), registers.end(), [](const std::string& l) { return l.rfind("pc ", 0) == 0; });
+    const auto pc =
+        std::find_if(registers.begin(), registers.end(), [](const std::string& l) { return l.rfind("pc ", 0) == 0; });
     ASSERT_NE(pc, registers.end());
     EXPECT_EQ(Line(model, 32).substr(0, 17), " PC              ");
     EXPECT_EQ(Hex(Words(Line(model, 32))[1]), Hex(Words(*pc)[1]));
 
     // "x/16xw $sp": four lines of four words after the register block.
-    const auto dump = std::find_if(gdb.begin(), gdb.end(), [](const std::string& l) { return l.rfind("0x3e77f34:", 0) == 0; });
+    const auto dump =
+        std::find_if(gdb.begin(), gdb.end(), [](const std::string& l) { return l.rfind("0x3e77f34:", 0) == 0; });
     ASSERT_NE(dump, gdb.end());
     StackModel stack;
     stack.Resize(20, 80);
