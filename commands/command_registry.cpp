@@ -18,6 +18,7 @@
 #include "commands/commands_pending.h"
 #include "engine/command_loop.h"
 #include "execution/command_rows.h"
+#include "execution/window_events.h"
 #include "execution/window_services.h"
 #include "loader/command_rows.h"
 #include "loader/gui_load.h"
@@ -153,5 +154,6 @@ void CmdInstall() {
     EngInstallCommandTables({tables.builtins, tables.names, tables.assembled.handlers});
     CmdInstallEngineHooks();
     ExeInstallGuiOperations();
+    ExeInstallGuiEvents();
     LdInstallGuiLoad();
 }

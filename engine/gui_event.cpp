@@ -1,5 +1,6 @@
 #include "engine/gui_event.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/command_pane.h"
@@ -12,6 +13,19 @@
 #include "engine/textscreen.h"
 
 namespace {
+
+struct InstalledEvent {
+    uint16_t event = 0;
+    GuiEventHandler handler = nullptr;
+};
+std::array<InstalledEvent, 8> g_installedEvents{};
+
+GuiEventHandler InstalledHandler(uint16_t event) {
+    for (const InstalledEvent& e : g_installedEvents) {
+        if (e.event == event) return e.handler;
+    }
+    return nullptr;
+}
 
 bool FromCodeWindow() { return g_engineKeyInput.eventWindow >= kWindowKindCode; }
 
@@ -60,6 +74,15 @@ void EchoWorkText() {
 
 }  // namespace
 
+void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler) {
+    for (InstalledEvent& e : g_installedEvents) {
+        if (e.event == event || e.event == 0) {
+            e = {event, handler};
+            return;
+        }
+    }
+}
+
 void EngHandleGuiEvent() {
     const uint16_t event = g_engineKeyInput.keyCode;
     if (event >= kEventPageDown && event <= kEventThumbTrack) {
@@ -70,6 +93,10 @@ void EngHandleGuiEvent() {
         EchoWorkText();
     } else if (event == kEventTerminate) {
         EndEngine();
+    } else if (const GuiEventHandler handler = InstalledHandler(event)) {
+        // The handler's work may end through RETMAIN, like a command's.
+        g_engineKeyInput.keyCode = 0;
+        handler();
     }
     g_engineKeyInput.keyCode = 0;
 }

@@ -2,5 +2,13 @@
 // window side posts for scroll bars, clicks and deferred work.
 #pragma once
 
+#include <cstdint>
+
 // Takes the event in the input words' key code; always leaves the key code 0.
 void EngHandleGuiEvent();
+
+// The events whose work belongs to higher layers (inspect, watch, break
+// operations, a backtrace row): they install their handlers here; an event
+// nobody installed is dropped.
+using GuiEventHandler = void (*)();
+void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler);

@@ -266,6 +266,9 @@ void ChangeFromNamedRow() {
 }  // namespace
 
 const RegisterRow& RegRow(int row) { return kRows[row]; }
+std::string RegRowLabel(int row) { return Label(row); }
+bool RegRowChangeable(int row) { return Changeable(row); }
+void RegPrintFlags(int row) { PrintFlags(row); }
 
 int RegFindRow(std::string_view name) {
     if (name.empty()) return -1;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Display cells: r0 to r31 (0 to 31), PC (32), one unused cell (33), system
@@ -61,6 +62,12 @@ enum RegDisplayFlag : uint16_t {
     kRegShow64Bit = 0x1000,
 };
 extern uint16_t g_regDisplayFlags;
+
+// The row's label (its name, and "(alias)" when it has one), whether it may
+// be changed, and its flag bits as the displays print them (" NP:0 ...").
+std::string RegRowLabel(int row);
+bool RegRowChangeable(int row);
+void RegPrintFlags(int row);
 
 // The row whose name or alias is `name` (any case), matched from the last row
 // to the first; -1 when none.

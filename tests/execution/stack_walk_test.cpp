@@ -11,6 +11,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/type_string.h"
 #include "symbols/type_table.h"
+#include "support/fixture_stop.h"
 #include "support/session.h"
 #include "tests/loader/fixture_files.h"
 
@@ -21,14 +22,6 @@ std::vector<std::string> Backtrace(Session& s) {
     std::vector<std::string> lines = s.Type("K");
     if (!lines.empty()) lines.erase(lines.begin());
     return lines;
-}
-
-void StopAt(Session& s, const std::string& program, const std::string& breakPoint) {
-    s.Type("L " + FixturePath(program));
-    s.Type("N 10");
-    s.Type("BP " + breakPoint);
-    s.Type("G");
-    s.Wait(200);
 }
 
 TEST(StackWalk, RecursionShowsEveryFrameWithItsArgument) {

@@ -150,7 +150,7 @@ TEST_F(RequestTest, EchoOfTheWorkTextReplacesTheCommandRow) {
 }
 
 TEST_F(RequestTest, EventsWithoutTheirPaneOnlyClearTheKeyCode) {
-    for (uint16_t event : std::vector<uint16_t>{kEventClick, kEventInspect, kEventBreakOperation, 0x8123}) {
+    for (uint16_t event : std::vector<uint16_t>{kEventClick, 0x8123}) {
         g_engineKeyInput.keyCode = event;
         g_engineKeyInput.eventWindow = kWindowKindCode;
         host.RunEngine([] { EngHandleGuiEvent(); });
