@@ -14,6 +14,10 @@ inline constexpr std::uint32_t kPrecGroup = 10;
 
 // A number in the radix at the cursor; no digit is error 1. '_' may separate
 // digits after the first in radices 16 and 2.
+// The character a backslash escape stands for (a b t n v f r, x and
+// hexadecimal digits, up to three octal digits, else the character itself);
+// `at` is just behind the backslash and is left behind the escape.
+std::uint32_t ExprEscapedCharacter(const char*& at);
 std::uint32_t ExprParseNumber(const char*& cursor, std::uint32_t radix);
 // A character literal behind its opening quote.
 std::uint32_t ExprCharLiteral();
