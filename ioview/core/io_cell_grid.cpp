@@ -17,7 +17,8 @@ void IoCellGrid::GoToCell(std::uint16_t column, std::uint16_t row) {
 
 void IoCellGrid::PutChar(char c) {
     if (copying_) {
-        if (column_ < copyWidth_ && row_ < copyRows_) copy_[static_cast<std::size_t>(row_) * (copyWidth_ + 2) + column_] = c;
+        if (column_ < copyWidth_ && row_ < copyRows_)
+            copy_[static_cast<std::size_t>(row_) * (copyWidth_ + 2) + column_] = c;
     } else if (column_ < kIoGridSize && row_ < kIoGridSize) {
         chars_[Cell(column_, row_)] = c;
         attributes_[Cell(column_, row_)] = attribute_;
@@ -61,7 +62,8 @@ void IoCellGrid::SetVisible(std::uint16_t columns, std::uint16_t rows) {
 std::vector<IoPaintRun> IoCellGrid::Flush() {
     std::vector<IoPaintRun> runs;
     if (copying_) return runs;
-    const std::uint16_t lastColumn = static_cast<std::uint16_t>(std::min<int>(firstColumn_ + visibleColumns_ + 4, kIoGridSize));
+    const std::uint16_t lastColumn =
+        static_cast<std::uint16_t>(std::min<int>(firstColumn_ + visibleColumns_ + 4, kIoGridSize));
     const std::uint16_t lastRow = static_cast<std::uint16_t>(std::min<int>(firstRow_ + visibleRows_ + 4, kIoGridSize));
     for (std::uint16_t row = firstRow_; row < lastRow; ++row) {
         std::uint16_t column = 0;
@@ -74,13 +76,15 @@ std::vector<IoPaintRun> IoCellGrid::Flush() {
         while (column < lastColumn) {
             const std::uint16_t w = width(column);
             const std::size_t cell = Cell(column, row);
-            const bool changed =
-                std::memcmp(&chars_[cell], &previousChars_[cell], w) != 0 ||
-                std::memcmp(&attributes_[cell], &previousAttributes_[cell], w) != 0;
+            const bool changed = std::memcmp(&chars_[cell], &previousChars_[cell], w) != 0 ||
+                                 std::memcmp(&attributes_[cell], &previousAttributes_[cell], w) != 0;
             if (!changed || (run != nullptr && run->attribute != attributes_[cell])) run = nullptr;
             if (changed) {
                 if (run == nullptr) {
-                    runs.push_back({static_cast<std::uint16_t>(column - firstColumn_), static_cast<std::uint16_t>(row - firstRow_), {}, attributes_[cell]});
+                    runs.push_back({static_cast<std::uint16_t>(column - firstColumn_),
+                                    static_cast<std::uint16_t>(row - firstRow_),
+                                    {},
+                                    attributes_[cell]});
                     run = &runs.back();
                 }
                 run->text.append(&chars_[cell], w);

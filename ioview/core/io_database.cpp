@@ -33,8 +33,9 @@ struct Database {
 Database g_db;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return EngUpper(static_cast<unsigned char>(x)) == EngUpper(static_cast<unsigned char>(y)); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return EngUpper(static_cast<unsigned char>(x)) == EngUpper(static_cast<unsigned char>(y));
+    });
 }
 
 // The file in the program directory: the exact name, else the first name
@@ -125,19 +126,19 @@ void IoDbClose() {
 
 std::uint32_t IoDbReadValue(std::uint32_t address, std::uint16_t size) {
     switch (size) {
-    case 1: return PortRead8(address);
-    case 2: return PortRead16(address);
-    case 4: return PortRead32(address);
-    default: return 0;
+        case 1: return PortRead8(address);
+        case 2: return PortRead16(address);
+        case 4: return PortRead32(address);
+        default: return 0;
     }
 }
 
 void IoDbWriteValue(std::uint32_t address, std::uint32_t value, std::uint16_t size) {
     switch (size) {
-    case 1: PortWrite8(address, static_cast<std::uint8_t>(value)); break;
-    case 2: PortWrite16(address, static_cast<std::uint16_t>(value)); break;
-    case 4: PortWrite32(address, value); break;
-    default: break;
+        case 1: PortWrite8(address, static_cast<std::uint8_t>(value)); break;
+        case 2: PortWrite16(address, static_cast<std::uint16_t>(value)); break;
+        case 4: PortWrite32(address, value); break;
+        default: break;
     }
 }
 

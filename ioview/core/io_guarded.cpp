@@ -55,7 +55,9 @@ std::array<char, N + 1> WorkCopy(std::string_view text) {
 
 }  // namespace
 
-std::uint32_t IoLoadDefinitions() { return Guarded<std::uint32_t>(0, [] { return IoDbLoad(); }); }
+std::uint32_t IoLoadDefinitions() {
+    return Guarded<std::uint32_t>(0, [] { return IoDbLoad(); });
+}
 void IoCloseDefinitions() { IoDbClose(); }
 const char* IoDefinitionFileName() { return IoDbFileName(); }
 
@@ -66,7 +68,9 @@ std::uint32_t IoRevealEntry(std::uint32_t entry, std::uint32_t& line) {
     return count;
 }
 
-std::uint32_t IoExpandEntry(std::uint32_t line) { return Guarded<std::uint32_t>(0, [=] { return IoDbExpand(line); }); }
+std::uint32_t IoExpandEntry(std::uint32_t line) {
+    return Guarded<std::uint32_t>(0, [=] { return IoDbExpand(line); });
+}
 std::uint32_t IoCollapseEntry(std::uint32_t line) {
     return Guarded<std::uint32_t>(0, [=] { return IoDbCollapse(line); });
 }

@@ -214,9 +214,7 @@ IoPane* IoThePane() {
     return g_pane.get();
 }
 
-std::uint16_t IoDrawnSize(const IoRegisterEntry& entry) {
-    return entry.size == 1 || entry.size == 2 ? entry.size : 4;
-}
+std::uint16_t IoDrawnSize(const IoRegisterEntry& entry) { return entry.size == 1 || entry.size == 2 ? entry.size : 4; }
 
 std::uint16_t IoBitCount(const IoRegisterEntry& entry) { return static_cast<std::uint16_t>(8 * IoDrawnSize(entry)); }
 

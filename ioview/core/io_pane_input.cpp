@@ -47,7 +47,8 @@ void ClearInvalid() { Shown().flags &= static_cast<std::uint16_t>(~kIoValueInval
 void Select(std::uint32_t field) {
     Shown().firstStrField = static_cast<std::uint16_t>(field);
     if (ShowsText())
-        if (IoRegisterEntry* entry = IoEntryByIndex(g_ioViewer.shownIndex)) entry->firstStrField = Shown().firstStrField;
+        if (IoRegisterEntry* entry = IoEntryByIndex(g_ioViewer.shownIndex))
+            entry->firstStrField = Shown().firstStrField;
 }
 
 void InsertChoice(const IoField& field, std::uint32_t choice) {
@@ -60,7 +61,10 @@ void InsertChoice(const IoField& field, std::uint32_t choice) {
 std::string ValueText() {
     char text[16];
     const std::uint16_t size = IoDrawnSize(Shown());
-    ConFormatToBuffer(text, sizeof text, size == 1 ? "%02lX" : size == 2 ? "%04lX" : "%08lX",
+    ConFormatToBuffer(text, sizeof text,
+                      size == 1   ? "%02lX"
+                      : size == 2 ? "%04lX"
+                                  : "%08lX",
                       Shown().value & SizeMask(size));
     return text;
 }
@@ -83,7 +87,8 @@ IoHit IoPaneHitAt(std::uint16_t column, std::uint16_t row) {
     if (ShowsText()) {
         for (std::uint32_t i = 0; i < Shown().fieldCount; ++i) {
             const IoField* field = IoFieldRecord(i);
-            if (field != nullptr && field->kind == kIoStrField && field->row == row && InRange(column, field->column, field->length))
+            if (field != nullptr && field->kind == kIoStrField && field->row == row &&
+                InRange(column, field->column, field->length))
                 return {IoHitKind::kTextField, 0, i};
         }
         return hit;
@@ -115,7 +120,8 @@ IoHit IoPaneHitAt(std::uint16_t column, std::uint16_t row) {
             if (current != nullptr && current->row == row && InRange(column, c + 20u, PoolLength(current->textRef)))
                 return {IoHitKind::kCurrentChoice, 0, i};
         } else if (field->kind == kIoValueField && field->row == row &&
-                   InRange(column, c + 20u, IoFieldValueText(*field, IoExtractField(entry.value, field->mask)).size())) {
+                   InRange(column, c + 20u,
+                           IoFieldValueText(*field, IoExtractField(entry.value, field->mask)).size())) {
             return {IoHitKind::kFieldValue, 0, i};
         }
     }
@@ -154,38 +160,39 @@ IoEditRequest IoBeginEdit(IoEditTarget target) {
     IoEditRequest request;
     const std::uint16_t size = IoDrawnSize(Shown());
     switch (target) {
-    case IoEditTarget::kAddress: {
-        char text[16];
-        ConFormatToBuffer(text, sizeof text, "%08lX", Shown().address);
-        request = {kIoValueColumn, 1, 9, 9, text};
-        ResetInput(16, 0xFFFFFFFF);
-        break;
-    }
-    case IoEditTarget::kValue:
-        request = {kIoValueColumn, 2, static_cast<std::uint16_t>(2 * size + 1), static_cast<std::uint16_t>(2 * size + 1), ValueText()};
-        ResetInput(16, SizeMask(size));
-        break;
-    case IoEditTarget::kField: {
-        const IoField* field = IoFieldRecord(Shown().firstStrField);
-        if (field == nullptr) break;
-        const std::string text = IoFieldValueText(*field, IoExtractField(Shown().value, field->mask));
-        request = {static_cast<std::uint16_t>(Shown().nameWidth + 20), field->row,
-                   static_cast<std::uint16_t>(text.size() + 1), static_cast<std::uint16_t>(text.size() + 1), text};
-        std::array<char, kIoTextBuffer + 1> spec{};
-        IoParseGetSpec(field->getSpecRef != 0 ? IoPoolString(field->getSpecRef, spec) : "");
-        break;
-    }
-    case IoEditTarget::kText: {
-        const IoField* field = IoFieldRecord(Shown().firstStrField);
-        if (field == nullptr) break;
-        std::array<char, kIoTextBuffer + 1> text{};
-        IoReadTextField(field->strArg, text);
-        request = {field->column, field->row, static_cast<std::uint16_t>(field->length + 1),
-                   static_cast<std::uint16_t>(2 * field->length + 1),
-                   std::string(text.data()).substr(0, field->length)};
-        ResetInput(static_cast<std::uint16_t>(0x8000 | field->strArg), 0xFFFFFFFF);
-        break;
-    }
+        case IoEditTarget::kAddress: {
+            char text[16];
+            ConFormatToBuffer(text, sizeof text, "%08lX", Shown().address);
+            request = {kIoValueColumn, 1, 9, 9, text};
+            ResetInput(16, 0xFFFFFFFF);
+            break;
+        }
+        case IoEditTarget::kValue:
+            request = {kIoValueColumn, 2, static_cast<std::uint16_t>(2 * size + 1),
+                       static_cast<std::uint16_t>(2 * size + 1), ValueText()};
+            ResetInput(16, SizeMask(size));
+            break;
+        case IoEditTarget::kField: {
+            const IoField* field = IoFieldRecord(Shown().firstStrField);
+            if (field == nullptr) break;
+            const std::string text = IoFieldValueText(*field, IoExtractField(Shown().value, field->mask));
+            request = {static_cast<std::uint16_t>(Shown().nameWidth + 20), field->row,
+                       static_cast<std::uint16_t>(text.size() + 1), static_cast<std::uint16_t>(text.size() + 1), text};
+            std::array<char, kIoTextBuffer + 1> spec{};
+            IoParseGetSpec(field->getSpecRef != 0 ? IoPoolString(field->getSpecRef, spec) : "");
+            break;
+        }
+        case IoEditTarget::kText: {
+            const IoField* field = IoFieldRecord(Shown().firstStrField);
+            if (field == nullptr) break;
+            std::array<char, kIoTextBuffer + 1> text{};
+            IoReadTextField(field->strArg, text);
+            request = {field->column, field->row, static_cast<std::uint16_t>(field->length + 1),
+                       static_cast<std::uint16_t>(2 * field->length + 1),
+                       std::string(text.data()).substr(0, field->length)};
+            ResetInput(static_cast<std::uint16_t>(0x8000 | field->strArg), 0xFFFFFFFF);
+            break;
+        }
     }
     return request;
 }
@@ -204,27 +211,27 @@ int IoCommitEdit(const std::string& text) {
     pane->editedValue = (number >> pane->inputShift) & pane->inputMask;
     IoRegisterEntry& entry = Shown();
     switch (g_editTarget) {
-    case IoEditTarget::kAddress:
-        entry.address = pane->editedValue;
-        if (IoRegisterEntry* stored = IoEntryByIndex(g_ioViewer.shownIndex)) stored->address = pane->editedValue;
-        // A register that may be read is read at its new address.
-        IoReadShownEntry();
-        pane->dataChanged = 0;
-        break;
-    case IoEditTarget::kValue: {
-        const std::uint32_t value = pane->editedValue & SizeMask(IoDrawnSize(entry));
-        if (value != entry.value) pane->dataChanged = 1;
-        entry.value = value;
-        ClearInvalid();
-        break;
-    }
-    case IoEditTarget::kField:
-        if (const IoField* field = IoFieldRecord(entry.firstStrField)) {
+        case IoEditTarget::kAddress:
+            entry.address = pane->editedValue;
+            if (IoRegisterEntry* stored = IoEntryByIndex(g_ioViewer.shownIndex)) stored->address = pane->editedValue;
+            // A register that may be read is read at its new address.
+            IoReadShownEntry();
+            pane->dataChanged = 0;
+            break;
+        case IoEditTarget::kValue: {
+            const std::uint32_t value = pane->editedValue & SizeMask(IoDrawnSize(entry));
+            if (value != entry.value) pane->dataChanged = 1;
+            entry.value = value;
             ClearInvalid();
-            Insert(field->mask, pane->editedValue);
+            break;
         }
-        break;
-    case IoEditTarget::kText: break;
+        case IoEditTarget::kField:
+            if (const IoField* field = IoFieldRecord(entry.firstStrField)) {
+                ClearInvalid();
+                Insert(field->mask, pane->editedValue);
+            }
+            break;
+        case IoEditTarget::kText: break;
     }
     return 0;
 }
@@ -289,41 +296,41 @@ IoPaneAnswer IoPaneLeftDown(std::uint16_t column, std::uint16_t row) {
     if (g_ioViewer.paneMode == kIoShowsNothing || pane == nullptr) return answer;
     const IoHit hit = IoPaneHitAt(column, row);
     switch (hit.kind) {
-    case IoHitKind::kChildRow: g_ioViewer.selectedChildRow = static_cast<std::uint16_t>(hit.index); break;
-    case IoHitKind::kTextField:
-        Select(hit.field);
-        answer = {IoPaneAsk::kEditMenu, 0, kMenuData, IoEditTarget::kText};
-        break;
-    case IoHitKind::kBit:
-        for (std::uint32_t i = 0; i < Shown().fieldCount; ++i)
-            if (const IoField* field = IoFieldRecord(i); field != nullptr && (field->mask >> hit.index & 1)) {
-                Select(i);
-                break;
+        case IoHitKind::kChildRow: g_ioViewer.selectedChildRow = static_cast<std::uint16_t>(hit.index); break;
+        case IoHitKind::kTextField:
+            Select(hit.field);
+            answer = {IoPaneAsk::kEditMenu, 0, kMenuData, IoEditTarget::kText};
+            break;
+        case IoHitKind::kBit:
+            for (std::uint32_t i = 0; i < Shown().fieldCount; ++i)
+                if (const IoField* field = IoFieldRecord(i); field != nullptr && (field->mask >> hit.index & 1)) {
+                    Select(i);
+                    break;
+                }
+            break;
+        case IoHitKind::kRead:
+        case IoHitKind::kWrite:
+            if (pane->pressedButton == 0) {
+                pane->pressedButton = hit.kind == IoHitKind::kRead ? 1 : 2;
+                (hit.kind == IoHitKind::kRead ? pane->rdPressed : pane->wrPressed) = 1;
             }
-        break;
-    case IoHitKind::kRead:
-    case IoHitKind::kWrite:
-        if (pane->pressedButton == 0) {
-            pane->pressedButton = hit.kind == IoHitKind::kRead ? 1 : 2;
-            (hit.kind == IoHitKind::kRead ? pane->rdPressed : pane->wrPressed) = 1;
-        }
-        break;
-    case IoHitKind::kAddress: answer = {IoPaneAsk::kEditMenu, 0, kMenuAddress, IoEditTarget::kAddress}; break;
-    case IoHitKind::kValue: answer = {IoPaneAsk::kEditMenu, 0, kMenuData, IoEditTarget::kValue}; break;
-    case IoHitKind::kFieldName: Select(hit.field); break;
-    case IoHitKind::kChoice:
-        Select(hit.field);
-        if (const IoField* field = IoFieldRecord(hit.field)) InsertChoice(*field, hit.choice);
-        break;
-    case IoHitKind::kCurrentChoice:
-        Select(hit.field);
-        answer.ask = IoPaneAsk::kChoicePopup;
-        break;
-    case IoHitKind::kFieldValue:
-        Select(hit.field);
-        answer = {IoPaneAsk::kEditMenu, 0, kMenuValue, IoEditTarget::kField};
-        break;
-    case IoHitKind::kNone: break;
+            break;
+        case IoHitKind::kAddress: answer = {IoPaneAsk::kEditMenu, 0, kMenuAddress, IoEditTarget::kAddress}; break;
+        case IoHitKind::kValue: answer = {IoPaneAsk::kEditMenu, 0, kMenuData, IoEditTarget::kValue}; break;
+        case IoHitKind::kFieldName: Select(hit.field); break;
+        case IoHitKind::kChoice:
+            Select(hit.field);
+            if (const IoField* field = IoFieldRecord(hit.field)) InsertChoice(*field, hit.choice);
+            break;
+        case IoHitKind::kCurrentChoice:
+            Select(hit.field);
+            answer.ask = IoPaneAsk::kChoicePopup;
+            break;
+        case IoHitKind::kFieldValue:
+            Select(hit.field);
+            answer = {IoPaneAsk::kEditMenu, 0, kMenuValue, IoEditTarget::kField};
+            break;
+        case IoHitKind::kNone: break;
     }
     IoPaneBuildContents();
     return answer;
@@ -393,8 +400,9 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
     IoPane* pane = IoThePane();
     if (g_ioViewer.paneActive != 1 || g_ioViewer.paneMode == kIoShowsNothing || pane == nullptr) return answer;
     answer.keyKept = true;
-    const bool arrow = key == IoPaneKey::kLeft || key == IoPaneKey::kRight || key == IoPaneKey::kUp || key == IoPaneKey::kDown;
-    const IoArrow direction = key == IoPaneKey::kLeft ? IoArrow::kLeft
+    const bool arrow =
+        key == IoPaneKey::kLeft || key == IoPaneKey::kRight || key == IoPaneKey::kUp || key == IoPaneKey::kDown;
+    const IoArrow direction = key == IoPaneKey::kLeft    ? IoArrow::kLeft
                               : key == IoPaneKey::kRight ? IoArrow::kRight
                               : key == IoPaneKey::kUp    ? IoArrow::kUp
                                                          : IoArrow::kDown;
@@ -402,7 +410,8 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
         const int dc = direction == IoArrow::kLeft ? -1 : direction == IoArrow::kRight ? 1 : 0;
         const int dr = direction == IoArrow::kUp ? -1 : direction == IoArrow::kDown ? 1 : 0;
         IoCellGrid& grid = pane->grid;
-        if ((dc < 0 && grid.FirstColumn() > 0) || (dc > 0 && grid.FirstColumn() + grid.VisibleColumns() < grid.ContentColumns()) ||
+        if ((dc < 0 && grid.FirstColumn() > 0) ||
+            (dc > 0 && grid.FirstColumn() + grid.VisibleColumns() < grid.ContentColumns()) ||
             (dr < 0 && grid.FirstRow() > 0) || (dr > 0 && grid.FirstRow() + grid.VisibleRows() < grid.ContentRows()))
             grid.ScrollTo(true, dc, dr);
     };
@@ -421,7 +430,8 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
             answer.ask = IoPaneAsk::kRefreshWindow;
         }
     } else if (g_ioViewer.paneMode == kIoShowsGroup) {
-        if (key == IoPaneKey::kDown && g_ioViewer.selectedChildRow < g_ioViewer.childRowCount) ++g_ioViewer.selectedChildRow;
+        if (key == IoPaneKey::kDown && g_ioViewer.selectedChildRow < g_ioViewer.childRowCount)
+            ++g_ioViewer.selectedChildRow;
         if (key == IoPaneKey::kUp && g_ioViewer.selectedChildRow > 1) --g_ioViewer.selectedChildRow;
         if (key == IoPaneKey::kEnter && g_ioViewer.selectedChildEntry != 0) {
             g_ioViewer.selectedChildRow = 1;

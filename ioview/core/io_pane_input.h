@@ -11,17 +11,17 @@
 
 enum class IoHitKind {
     kNone,
-    kBit,           // index: the bit
-    kRead,          // the RD button
-    kWrite,         // the WR button
+    kBit,    // index: the bit
+    kRead,   // the RD button
+    kWrite,  // the WR button
     kAddress,
     kValue,
-    kFieldName,     // field: the field
-    kChoice,        // field, choice: a choice of a selection field
-    kCurrentChoice, // field: the current choice of a flag field
-    kFieldValue,    // field: the formatted value of a value field
-    kTextField,     // field: a "str" field of a text entry
-    kChildRow,      // index: the group view's row
+    kFieldName,      // field: the field
+    kChoice,         // field, choice: a choice of a selection field
+    kCurrentChoice,  // field: the current choice of a flag field
+    kFieldValue,     // field: the formatted value of a value field
+    kTextField,      // field: a "str" field of a text entry
+    kChildRow,       // index: the group view's row
 };
 
 struct IoHit {
@@ -39,8 +39,8 @@ IoHit IoPaneHitAt(std::uint16_t column, std::uint16_t row);
 struct IoEditRequest {
     std::uint16_t column = 0;  // contents cell
     std::uint16_t row = 0;
-    std::uint16_t width = 0;   // cells
-    std::uint16_t limit = 0;   // characters
+    std::uint16_t width = 0;  // cells
+    std::uint16_t limit = 0;  // characters
     std::string initialText;
 };
 enum class IoEditTarget { kAddress, kValue, kField, kText };

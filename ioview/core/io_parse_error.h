@@ -15,6 +15,10 @@ enum IoErrorCode : std::uint16_t {
     kIoErrNoItems = 61,  // the file holds no item
 };
 
+// The error character of a block comment without its end: shown as "*/",
+// as a double-byte character is.
+inline constexpr std::uint16_t kIoCommentEnd = '*' << 8 | '/';
+
 // The text of error n is string-table entry 1382 + n.
 inline constexpr std::uint16_t kIoErrorStringBase = 1382;
 

@@ -158,7 +158,9 @@ void Grow(std::uint16_t& counter) {
 
 void NoteNameWidth(DetailRows& rows, std::size_t nameLength) {
     const std::size_t w = nameLength + 5;
-    if (w > 20) rows.nameWidth = static_cast<std::uint16_t>(std::max<std::size_t>(rows.nameWidth, std::min<std::size_t>(w - 20, 0xFFFF)));
+    if (w > 20)
+        rows.nameWidth =
+            static_cast<std::uint16_t>(std::max<std::size_t>(rows.nameWidth, std::min<std::size_t>(w - 20, 0xFFFF)));
 }
 
 // The title clause: "title" ":" (STRING ",")*.
@@ -326,25 +328,25 @@ void ParseDetailList(IoRegisterEntry* entry, bool store) {
     const std::uint32_t firstField = g_parser.nextField;
     while (!Failed() && Code() != '}') {
         switch (Code()) {
-        case kIoTokFlag: ParseFlagField(rows, store); break;
-        case kIoTokValue: ParseValueField(rows, store); break;
-        case kIoTokHelp: {
-            if (store && !rows.haveField) {
-                Syntax();
-                return;
+            case kIoTokFlag: ParseFlagField(rows, store); break;
+            case kIoTokValue: ParseValueField(rows, store); break;
+            case kIoTokHelp: {
+                if (store && !rows.haveField) {
+                    Syntax();
+                    return;
+                }
+                const HelpPlace help = ParseHelp();
+                if (store && !Failed()) {
+                    IoField* field = IoFieldSlot(rows.lastField);
+                    field->helpOffset = help.offset;
+                    field->helpColumn = 6;
+                    field->helpRow = static_cast<std::uint16_t>(field->row + 1);
+                    field->helpWidth = help.width;
+                    field->helpLines = help.lines;
+                }
+                break;
             }
-            const HelpPlace help = ParseHelp();
-            if (store && !Failed()) {
-                IoField* field = IoFieldSlot(rows.lastField);
-                field->helpOffset = help.offset;
-                field->helpColumn = 6;
-                field->helpRow = static_cast<std::uint16_t>(field->row + 1);
-                field->helpWidth = help.width;
-                field->helpLines = help.lines;
-            }
-            break;
-        }
-        default: Syntax(); return;
+            default: Syntax(); return;
         }
     }
     if (store && !Failed()) {
@@ -360,60 +362,63 @@ void ParseAttributes(IoRegisterEntry* entry) {
         const std::uint16_t keyword = Code();
         Next();
         switch (keyword) {
-        case kIoTokDefault: {
-            const std::uint32_t value = TakeNumber();
-            if (store) entry->value = value;
-            break;
-        }
-        case kIoTokRead:
-        case kIoTokWrite: break;
-        case kIoTokSize: {
-            const std::uint16_t size = Code() == kIoTokByte ? 1 : Code() == kIoTokWord ? 2 : Code() == kIoTokLong ? 4 : 0;
-            if (size == 0) {
-                Syntax();
-                return;
+            case kIoTokDefault: {
+                const std::uint32_t value = TakeNumber();
+                if (store) entry->value = value;
+                break;
             }
-            if (store) entry->size = size;
-            Next();
-            break;
-        }
-        case kIoTokValid: {
-            const std::uint32_t readMask = TakeNumber();
-            bool neverRead = false;
-            if (Code() == ':') {
-                Next();
-                if (Code() != kIoTokName || std::toupper(static_cast<unsigned char>(Tok().text[0])) != 'N') {
+            case kIoTokRead:
+            case kIoTokWrite: break;
+            case kIoTokSize: {
+                const std::uint16_t size = Code() == kIoTokByte   ? 1
+                                           : Code() == kIoTokWord ? 2
+                                           : Code() == kIoTokLong ? 4
+                                                                  : 0;
+                if (size == 0) {
                     Syntax();
                     return;
                 }
-                neverRead = true;
+                if (store) entry->size = size;
                 Next();
+                break;
             }
-            Expect(',');
-            const std::uint32_t writeMask = TakeNumber();
-            if (store) {
-                entry->readMask = readMask;
-                entry->writeMask = writeMask;
-                if (neverRead) entry->flags |= kIoNeverRead | kIoValueInvalid;
-            }
-            break;
-        }
-        case kIoTokAddress:
-        case kIoTokOffset: {
-            std::uint32_t address = TakeNumber();
-            if (keyword == kIoTokOffset) address |= g_targetConfig.basePio;
-            if (store) entry->address = address;
-            if (Code() == ',') {
-                Next();
-                const std::uint32_t second = TakeNumber();
-                if (store) {
-                    entry->address2 = second;
-                    entry->flags |= kIoSecondAddress;
+            case kIoTokValid: {
+                const std::uint32_t readMask = TakeNumber();
+                bool neverRead = false;
+                if (Code() == ':') {
+                    Next();
+                    if (Code() != kIoTokName || std::toupper(static_cast<unsigned char>(Tok().text[0])) != 'N') {
+                        Syntax();
+                        return;
+                    }
+                    neverRead = true;
+                    Next();
                 }
+                Expect(',');
+                const std::uint32_t writeMask = TakeNumber();
+                if (store) {
+                    entry->readMask = readMask;
+                    entry->writeMask = writeMask;
+                    if (neverRead) entry->flags |= kIoNeverRead | kIoValueInvalid;
+                }
+                break;
             }
-            break;
-        }
-        default: Syntax(); return;
+            case kIoTokAddress:
+            case kIoTokOffset: {
+                std::uint32_t address = TakeNumber();
+                if (keyword == kIoTokOffset) address |= g_targetConfig.basePio;
+                if (store) entry->address = address;
+                if (Code() == ',') {
+                    Next();
+                    const std::uint32_t second = TakeNumber();
+                    if (store) {
+                        entry->address2 = second;
+                        entry->flags |= kIoSecondAddress;
+                    }
+                }
+                break;
+            }
+            default: Syntax(); return;
         }
         Expect(';');
     }
@@ -470,7 +475,7 @@ void ParseTextItems(IoRegisterEntry* entry, bool store) {
         std::uint16_t kind = 0;
         std::uint32_t length = 0;
         std::uint32_t strArg = 0;
-        std::string_view literal;
+        std::string literal;
         if (item == kIoTokString) {
             kind = kIoLiteralText;
             literal = Tok().text;

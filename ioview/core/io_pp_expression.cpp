@@ -11,29 +11,49 @@ namespace {
 constexpr int kMaxGroupDepth = 64;
 constexpr std::string_view kNameEnds = "+-*/&|!^<>=:().[],% \t";
 
-enum Op : int { kNone, kOrOr, kAndAnd, kOr, kXor, kAnd, kEq, kNe, kLt, kLe, kGt, kGe, kShl, kShr, kAdd, kSub, kMul, kDiv, kMod };
+enum Op : int {
+    kNone,
+    kOrOr,
+    kAndAnd,
+    kOr,
+    kXor,
+    kAnd,
+    kEq,
+    kNe,
+    kLt,
+    kLe,
+    kGt,
+    kGe,
+    kShl,
+    kShr,
+    kAdd,
+    kSub,
+    kMul,
+    kDiv,
+    kMod
+};
 
 int Level(Op op) {
     switch (op) {
-    case kOrOr: return 0;
-    case kAndAnd: return 1;
-    case kOr: return 2;
-    case kXor: return 3;
-    case kAnd: return 4;
-    case kEq:
-    case kNe: return 5;
-    case kLt:
-    case kLe:
-    case kGt:
-    case kGe: return 6;
-    case kShl:
-    case kShr: return 7;
-    case kAdd:
-    case kSub: return 8;
-    case kMul:
-    case kDiv:
-    case kMod: return 9;
-    case kNone: break;
+        case kOrOr: return 0;
+        case kAndAnd: return 1;
+        case kOr: return 2;
+        case kXor: return 3;
+        case kAnd: return 4;
+        case kEq:
+        case kNe: return 5;
+        case kLt:
+        case kLe:
+        case kGt:
+        case kGe: return 6;
+        case kShl:
+        case kShr: return 7;
+        case kAdd:
+        case kSub: return 8;
+        case kMul:
+        case kDiv:
+        case kMod: return 9;
+        case kNone: break;
     }
     return -1;
 }
@@ -74,23 +94,23 @@ private:
             return op;
         };
         switch (c) {
-        case '|': return d == '|' ? two(kOrOr) : kOr;
-        case '&': return d == '&' ? two(kAndAnd) : kAnd;
-        case '^': return kXor;
-        case '=':
-            if (d == '=') return two(kEq);
-            break;
-        case '!':
-            if (d == '=') return two(kNe);
-            break;
-        case '<': return d == '=' ? two(kLe) : d == '<' ? two(kShl) : kLt;
-        case '>': return d == '=' ? two(kGe) : d == '>' ? two(kShr) : kGt;
-        case '+': return kAdd;
-        case '-': return kSub;
-        case '*': return kMul;
-        case '/': return kDiv;
-        case '%': return kMod;
-        default: break;
+            case '|': return d == '|' ? two(kOrOr) : kOr;
+            case '&': return d == '&' ? two(kAndAnd) : kAnd;
+            case '^': return kXor;
+            case '=':
+                if (d == '=') return two(kEq);
+                break;
+            case '!':
+                if (d == '=') return two(kNe);
+                break;
+            case '<': return d == '=' ? two(kLe) : d == '<' ? two(kShl) : kLt;
+            case '>': return d == '=' ? two(kGe) : d == '>' ? two(kShr) : kGt;
+            case '+': return kAdd;
+            case '-': return kSub;
+            case '*': return kMul;
+            case '/': return kDiv;
+            case '%': return kMod;
+            default: break;
         }
         error_ = true;
         return kNone;
@@ -114,25 +134,25 @@ private:
 
     static std::uint32_t Apply(Op op, std::uint32_t a, std::uint32_t b) {
         switch (op) {
-        case kOrOr: return (a != 0 || b != 0) ? 1 : 0;
-        case kAndAnd: return (a != 0 && b != 0) ? 1 : 0;
-        case kOr: return a | b;
-        case kXor: return a ^ b;
-        case kAnd: return a & b;
-        case kEq: return a == b;
-        case kNe: return a != b;
-        case kLt: return a < b;
-        case kLe: return a <= b;
-        case kGt: return a > b;
-        case kGe: return a >= b;
-        case kShl: return a << (b & 31);
-        case kShr: return a >> (b & 31);
-        case kAdd: return a + b;
-        case kSub: return a - b;
-        case kMul: return a * b;
-        case kDiv: return a / b;
-        case kMod: return a % b;
-        case kNone: break;
+            case kOrOr: return (a != 0 || b != 0) ? 1 : 0;
+            case kAndAnd: return (a != 0 && b != 0) ? 1 : 0;
+            case kOr: return a | b;
+            case kXor: return a ^ b;
+            case kAnd: return a & b;
+            case kEq: return a == b;
+            case kNe: return a != b;
+            case kLt: return a < b;
+            case kLe: return a <= b;
+            case kGt: return a > b;
+            case kGe: return a >= b;
+            case kShl: return a << (b & 31);
+            case kShr: return a >> (b & 31);
+            case kAdd: return a + b;
+            case kSub: return a - b;
+            case kMul: return a * b;
+            case kDiv: return a / b;
+            case kMod: return a % b;
+            case kNone: break;
         }
         return a;
     }
@@ -151,10 +171,10 @@ private:
         std::uint32_t value = Primary();
         for (std::size_t i = ops.size(); i-- > 0;) {
             switch (ops[i]) {
-            case '!': value = value == 0 ? 1 : 0; break;
-            case '-': value = 0u - value; break;
-            case '~': value = ~value; break;
-            default: break;
+                case '!': value = value == 0 ? 1 : 0; break;
+                case '-': value = 0u - value; break;
+                case '~': value = ~value; break;
+                default: break;
             }
         }
         return value;
@@ -233,6 +253,4 @@ private:
 
 }  // namespace
 
-IoPpValue IoPpEvaluate(std::string_view text, const IoPpSymbolValue& lookup) {
-    return Evaluator(text, lookup).Run();
-}
+IoPpValue IoPpEvaluate(std::string_view text, const IoPpSymbolValue& lookup) { return Evaluator(text, lookup).Run(); }

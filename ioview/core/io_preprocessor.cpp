@@ -141,30 +141,30 @@ void ActiveDirective(Word word, std::string_view operand, std::string_view line)
     Level& level = g_pp.levels.back();
     bool failed = false;
     switch (word) {
-    case kIf: {
-        const IoPpValue v = Evaluate(operand);
-        failed = v.error;
-        const bool taken = !failed && v.value != 0;
-        Open(taken, taken);
-        break;
-    }
-    case kIfdef:
-    case kIfndef: {
-        const bool taken = Defined(NameOperand(operand)) == (word == kIfdef);
-        Open(taken, taken);
-        break;
-    }
-    case kElif:
-        failed = Evaluate(operand).error;
-        level.active = false;
-        level.taken = true;
-        break;
-    case kElse: level.active = false; break;
-    case kEndif: Close(); break;
-    case kDefine:
-        if (!Define(operand)) NoteError();
-        break;
-    case kNotDirective: break;
+        case kIf: {
+            const IoPpValue v = Evaluate(operand);
+            failed = v.error;
+            const bool taken = !failed && v.value != 0;
+            Open(taken, taken);
+            break;
+        }
+        case kIfdef:
+        case kIfndef: {
+            const bool taken = Defined(NameOperand(operand)) == (word == kIfdef);
+            Open(taken, taken);
+            break;
+        }
+        case kElif:
+            failed = Evaluate(operand).error;
+            level.active = false;
+            level.taken = true;
+            break;
+        case kElse: level.active = false; break;
+        case kEndif: Close(); break;
+        case kDefine:
+            if (!Define(operand)) NoteError();
+            break;
+        case kNotDirective: break;
     }
     if (failed) {
         NoteError();
@@ -178,26 +178,26 @@ void InactiveDirective(Word word, std::string_view operand, std::string_view lin
     Level& level = g_pp.levels.back();
     const bool mayTake = g_pp.overflow == 0 && !level.taken && EnclosingActive();
     switch (word) {
-    case kIf:
-    case kIfdef:
-    case kIfndef: Open(false, true); break;
-    case kElif:
-        if (mayTake) {
-            const IoPpValue v = Evaluate(operand);
-            if (v.error) {
-                NoteError();
-                Write(line);
-                return;
+        case kIf:
+        case kIfdef:
+        case kIfndef: Open(false, true); break;
+        case kElif:
+            if (mayTake) {
+                const IoPpValue v = Evaluate(operand);
+                if (v.error) {
+                    NoteError();
+                    Write(line);
+                    return;
+                }
+                level.active = level.taken = v.value != 0;
             }
-            level.active = level.taken = v.value != 0;
-        }
-        break;
-    case kElse:
-        if (mayTake) level.active = level.taken = true;
-        break;
-    case kEndif: Close(); break;
-    case kDefine:
-    case kNotDirective: break;
+            break;
+        case kElse:
+            if (mayTake) level.active = level.taken = true;
+            break;
+        case kEndif: Close(); break;
+        case kDefine:
+        case kNotDirective: break;
     }
     if (Active()) {
         WriteComment(line);

@@ -12,12 +12,12 @@ struct Keyword {
     std::string_view text;
 };
 constexpr std::array kKeywords{
-    Keyword{kIoTokDefault, "default"}, Keyword{kIoTokRead, "read"},     Keyword{kIoTokWrite, "write"},
-    Keyword{kIoTokFlag, "flag"},       Keyword{kIoTokValue, "value"},   Keyword{kIoTokSize, "size"},
-    Keyword{kIoTokByte, "byte"},       Keyword{kIoTokWord, "word"},     Keyword{kIoTokLong, "long"},
-    Keyword{kIoTokValid, "valid"},     Keyword{kIoTokHelp, "help"},     Keyword{kIoTokTitle, "title"},
-    Keyword{kIoTokPut, "put"},         Keyword{kIoTokGet, "get"},       Keyword{kIoTokAddress, "address"},
-    Keyword{kIoTokStr, "str"},         Keyword{kIoTokStrd, "strd"},     Keyword{kIoTokCR, "CR"},
+    Keyword{kIoTokDefault, "default"}, Keyword{kIoTokRead, "read"},   Keyword{kIoTokWrite, "write"},
+    Keyword{kIoTokFlag, "flag"},       Keyword{kIoTokValue, "value"}, Keyword{kIoTokSize, "size"},
+    Keyword{kIoTokByte, "byte"},       Keyword{kIoTokWord, "word"},   Keyword{kIoTokLong, "long"},
+    Keyword{kIoTokValid, "valid"},     Keyword{kIoTokHelp, "help"},   Keyword{kIoTokTitle, "title"},
+    Keyword{kIoTokPut, "put"},         Keyword{kIoTokGet, "get"},     Keyword{kIoTokAddress, "address"},
+    Keyword{kIoTokStr, "str"},         Keyword{kIoTokStrd, "strd"},   Keyword{kIoTokCR, "CR"},
     Keyword{kIoTokOffset, "offset"},
 };
 
@@ -92,18 +92,18 @@ std::uint16_t Escape() {
     const std::uint16_t c = g_scan.cur;
     Advance();
     switch (c) {
-    case 'b': return 8;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'x': {
-        if (HexDigit(g_scan.cur) < 0) return 'x';
-        std::uint16_t value = 0;
-        for (int n = 0, d; n < 2 && (d = HexDigit(g_scan.cur)) >= 0; ++n, Advance())
-            value = static_cast<std::uint16_t>(value * 16 + d);
-        return value;
-    }
-    default: break;
+        case 'b': return 8;
+        case 'n': return 10;
+        case 'r': return 13;
+        case 't': return 9;
+        case 'x': {
+            if (HexDigit(g_scan.cur) < 0) return 'x';
+            std::uint16_t value = 0;
+            for (int n = 0, d; n < 2 && (d = HexDigit(g_scan.cur)) >= 0; ++n, Advance())
+                value = static_cast<std::uint16_t>(value * 16 + d);
+            return value;
+        }
+        default: break;
     }
     if (c >= '0' && c <= '7') {
         std::uint16_t value = static_cast<std::uint16_t>(c - '0');
@@ -178,12 +178,20 @@ bool SkipSpace(IoToken& token) {
             Advance();
         } else if (g_scan.cur == '*') {
             Advance();
+            bool closed = false;
             for (std::uint16_t last = 0; g_scan.cur != kEndChar; Advance()) {
                 if (last == '*' && g_scan.cur == '/') {
                     Advance();
+                    closed = true;
                     break;
                 }
                 last = g_scan.cur;
+            }
+            if (!closed) {
+                // A comment that runs to the end would hide the rest of the file.
+                token.line = slashLine;
+                IoDbSetError(kIoErrMissing, kIoCommentEnd);
+                return false;
             }
         } else {
             token.code = '/';

@@ -118,7 +118,8 @@ std::string_view IoPoolText(std::uint32_t reference) {
     if (page == nullptr || offset >= kSymPageBytes) return {};
     const char* text = reinterpret_cast<const char*>(page) + offset;
     const void* end = std::memchr(text, 0, kSymPageBytes - offset);
-    return {text, end == nullptr ? kSymPageBytes - offset : static_cast<std::size_t>(static_cast<const char*>(end) - text)};
+    return {text,
+            end == nullptr ? kSymPageBytes - offset : static_cast<std::size_t>(static_cast<const char*>(end) - text)};
 }
 
 bool IoStoresIntact() {

@@ -46,7 +46,7 @@ void IoReadShownEntry() {
         return;
     }
     entry.value = (entry.flags & kIoSecondAddress) ? IoReadValue2(entry.address2, entry.size)
-                                                    : IoReadValue(entry.address, entry.size);
+                                                   : IoReadValue(entry.address, entry.size);
 }
 
 void IoForceReadShownEntry() {
@@ -56,7 +56,7 @@ void IoForceReadShownEntry() {
         return;
     }
     entry.value = (entry.flags & kIoSecondAddress) ? IoReadValue2(entry.address2, entry.size)
-                                                    : IoReadValue(entry.address, entry.size);
+                                                   : IoReadValue(entry.address, entry.size);
     entry.flags &= static_cast<std::uint16_t>(~kIoValueInvalid);
 }
 

@@ -28,9 +28,9 @@ inline std::string Lines(std::initializer_list<const char*> lines) {
 class IoFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) /
-               ("veldran_io_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::path(testing::TempDir()) / ("veldran_io_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         IoSetProgramDirectory(dir_);

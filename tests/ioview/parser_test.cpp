@@ -92,15 +92,16 @@ TEST_F(IoFileTest, AttributesOfARegister) {
 }
 
 TEST_F(IoFileTest, FlagFieldsTitlesChoicesAndHelp) {
-    ASSERT_EQ(Load(Lines({
-                  "R : \"r\" = { size byte; } , {",
-                  "  flag : Sel (0-1) \"mode\" = title : \"head one\", \"head two\", 0:\"stop\", 1:\"run\", 2:\"fast\";",
-                  "  help = \"first\", \"the second line\";",
-                  "  flag (2) \"en\" = 0:\"off\", 1:\"on\";",
-                  "};",
-                  "help = \"entry help\";",
-              })),
-              1u);
+    ASSERT_EQ(
+        Load(Lines({
+            "R : \"r\" = { size byte; } , {",
+            "  flag : Sel (0-1) \"mode\" = title : \"head one\", \"head two\", 0:\"stop\", 1:\"run\", 2:\"fast\";",
+            "  help = \"first\", \"the second line\";",
+            "  flag (2) \"en\" = 0:\"off\", 1:\"on\";",
+            "};",
+            "help = \"entry help\";",
+        })),
+        1u);
     const IoRegisterEntry* r = IoEntryByIndex(1);
     EXPECT_EQ(r->helpLines, 1u);
     EXPECT_EQ(r->helpWidth, 10u);
@@ -196,10 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LeftOver", Lines({"R : \"r\" = { } , { };", "}"}), "LVDR850IZA1.IO:2: 記述が誤っています"},
         BadFile{"LinesAfterABlockComment", Lines({"/* one", "two */ R : \"r\" = { } , { };", "R2 ;"}),
                 "LVDR850IZA1.IO:3: ':' がありません"},
-        BadFile{"SlashesInAString", Lines({"R : \"a // b\" = { } , { }", "X"}),
-                "LVDR850IZA1.IO:2: ';' がありません"},
-        BadFile{"OpenTextEntry", Lines({"%T : \"t\" = { \"a\" str(0,4)", "CR"}),
-                "LVDR850IZA1.IO:3: '}' がありません"},
+        BadFile{"SlashesInAString", Lines({"R : \"a // b\" = { } , { }", "X"}), "LVDR850IZA1.IO:2: ';' がありません"},
+        BadFile{"OpenTextEntry", Lines({"%T : \"t\" = { \"a\" str(0,4)", "CR"}), "LVDR850IZA1.IO:3: '}' がありません"},
         BadFile{"PreprocessorError", Lines({"#if 1 2", "#endif"}), "LVDR850IZA1.IO:1: 記述が誤っています"}),
     [](const testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
 
@@ -208,9 +207,7 @@ TEST_F(IoFileTest, NoDefinitionFile) {
     EXPECT_EQ(Error(), "I/O定義ファイルが見つかりません");
 }
 
-TEST_F(IoFileTest, TheFileIsFoundInAnyCase) {
-    EXPECT_EQ(Load(kTwoLevels, "lvdr850iza1.io"), 2u);
-}
+TEST_F(IoFileTest, TheFileIsFoundInAnyCase) { EXPECT_EQ(Load(kTwoLevels, "lvdr850iza1.io"), 2u); }
 
 TEST_F(IoFileTest, ErrorsOfTheDetailParseNameTheFileLine) {
     ASSERT_EQ(Load(Lines({"A : \"a\" = { } , { };", "", "B : \"b\" = { } , {", "   help = \"too early\";", "};"})), 2u);

@@ -34,7 +34,10 @@ TEST(IoPreprocessor, LineEndsAndTheEndOfTheSource) {
     // Line feeds are dropped, a last line without its end counts, and a
     // Ctrl-Z ends the source even when more bytes follow.
     EXPECT_EQ(Preprocess("a\nb\rc").text, "ab\r\nc\r\n");
-    EXPECT_EQ(Preprocess("a\r\nb\x1A" "c\r\nd\r\n").text, "a\r\nb\r\n");
+    EXPECT_EQ(Preprocess("a\r\nb\x1A"
+                         "c\r\nd\r\n")
+                  .text,
+              "a\r\nb\r\n");
     EXPECT_EQ(Preprocess("").text, "");
 }
 
@@ -63,27 +66,21 @@ TEST_P(IoPpCondition, TakesOrLeaves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoPpCondition,
     testing::Values(Condition{"#if 010 == 8 && 'AB' == 0x4142", "X", false},
-                    Condition{"#if ifdef_not_defined", "", false},
-                    Condition{"#if", "", false},
-                    Condition{"#ifdef R850IZA1", "X", false},
-                    Condition{"#ifndef R850IZA1", "", false},
-                    Condition{"#if CPUID_0020", "X", false},
-                    Condition{"#if CPUID_0030", "", false},
+                    Condition{"#if ifdef_not_defined", "", false}, Condition{"#if", "", false},
+                    Condition{"#ifdef R850IZA1", "X", false}, Condition{"#ifndef R850IZA1", "", false},
+                    Condition{"#if CPUID_0020", "X", false}, Condition{"#if CPUID_0030", "", false},
                     Condition{"#if (1 + 2) * 3 == 9 && -1 == 0xFFFFFFFF && 1 << 33 == 2", "X", false},
                     Condition{"#if 7 / 2 == 3 && 7 % 4 == 3 && 0x80000000 > 1 && !0 && ~0 == 0xFFFFFFFF", "X", false},
                     Condition{"#if '\\n' == 10 && '\\x41' == 65 && '\\101' == 65", "X", false},
-                    Condition{"#if 1 ) garbage", "X", false},
-                    Condition{"#if 1 2", "", true},
-                    Condition{"#if 1 / 0", "", true},
-                    Condition{"#if 5 % 0", "", true},
-                    Condition{"#if (1", "", true},
-                    Condition{"#if 1 = 1", "", true},
-                    Condition{"#if 0x", "", true}),
+                    Condition{"#if 1 ) garbage", "X", false}, Condition{"#if 1 2", "", true},
+                    Condition{"#if 1 / 0", "", true}, Condition{"#if 5 % 0", "", true}, Condition{"#if (1", "", true},
+                    Condition{"#if 1 = 1", "", true}, Condition{"#if 0x", "", true}),
     [](const testing::TestParamInfo<Condition>& param) { return TestName(param.param.source); });
 
 TEST(IoPreprocessor, DefinesAndLookups) {
-    const Output out = Preprocess("#define EMPTY\r\n#ifdef EMPTY\r\nA\r\n#endif\r\n#if EMPTY\r\nB\r\n#endif\r\n"
-                           "#define TWO 1 + 1 // two\r\n#if TWO == 2\r\nC\r\n#endif\r\n");
+    const Output out = Preprocess(
+        "#define EMPTY\r\n#ifdef EMPTY\r\nA\r\n#endif\r\n#if EMPTY\r\nB\r\n#endif\r\n"
+        "#define TWO 1 + 1 // two\r\n#if TWO == 2\r\nC\r\n#endif\r\n");
     EXPECT_EQ(out.text,
               "// #define EMPTY\r\n// #ifdef EMPTY\r\nA\r\n// #endif\r\n// #if EMPTY\r\n\r\n// #endif\r\n"
               "// #define TWO 1 + 1 // two\r\n// #if TWO == 2\r\nC\r\n// #endif\r\n");
