@@ -17,6 +17,7 @@ struct ChunkArea {
 };
 
 ChunkArea g_area;
+std::uint32_t g_releases = 0;
 
 // The host allocator shows "WINDOWS ERROR Memory full" itself when it fails.
 std::uint8_t* HostChunk() { return static_cast<std::uint8_t*>(HostAlloc(kSymChunkBytes)); }
@@ -68,4 +69,7 @@ void SymReleaseChunks() {
     g_area.count = 0;
     g_area.fill = kSymChunkBytes;
     g_area.hostExhausted = false;
+    ++g_releases;
 }
+
+std::uint32_t SymReleaseCount() { return g_releases; }

@@ -31,3 +31,6 @@ std::uint8_t* SymPagePointer(SymPageRef page);
 
 // Gives every chunk back; the next request opens a new one.
 void SymReleaseChunks();
+// How many times the chunks were given back: a holder of pages that kept the
+// count when it took them knows they are gone once it differs.
+std::uint32_t SymReleaseCount();

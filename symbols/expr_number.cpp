@@ -24,9 +24,7 @@ std::uint64_t ExprParseNumber(const char*& cursor, std::uint32_t radix) {
     return value;
 }
 
-namespace {
-
-std::uint32_t EscapedCharacter(const char*& at) {
+std::uint32_t ExprEscapedCharacter(const char*& at) {
     const char c = *at++;
     switch (c) {
         case 'a': return 7;
@@ -52,8 +50,6 @@ std::uint32_t EscapedCharacter(const char*& at) {
     return static_cast<unsigned char>(c);
 }
 
-}  // namespace
-
 std::uint32_t ExprCharLiteral() {
     const char*& at = g_expr.cursor;
     if (*at == '\0') {
@@ -63,7 +59,7 @@ std::uint32_t ExprCharLiteral() {
     std::uint32_t value = 0;
     while (static_cast<unsigned char>(*at) >= 0x20 && *at != '\'') {
         std::uint32_t c = static_cast<unsigned char>(*at++);
-        if (c == '\\' && *at != '\0') c = EscapedCharacter(at);
+        if (c == '\\' && *at != '\0') c = ExprEscapedCharacter(at);
         value = value * 256 + c;
     }
     if (*at == '\'') ++at;

@@ -12,6 +12,10 @@ inline constexpr std::uint32_t kPrecUnary = 120;
 inline constexpr std::uint32_t kPrecAssign = 15;
 inline constexpr std::uint32_t kPrecGroup = 10;
 
+// The character a backslash escape stands for (a b t n v f r, x and
+// hexadecimal digits, up to three octal digits, else the character itself);
+// `at` is just behind the backslash and is left behind the escape.
+std::uint32_t ExprEscapedCharacter(const char*& at);
 // A number in the radix at the cursor; no digit, or a number wider than 64
 // bits, is error 1. '_' may separate digits after the first in radices 16 and 2.
 std::uint64_t ExprParseNumber(const char*& cursor, std::uint32_t radix);
