@@ -65,8 +65,9 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
             if (w) lines << name + " " + GeometryOf(w);
         return lines;
     });
-    GuiProbeAdd("geometry",
-                [](const QStringList& a) { return WithWindow(a, [](QWidget* w) { return QStringList{GeometryOf(w)}; }); });
+    GuiProbeAdd("geometry", [](const QStringList& a) {
+        return WithWindow(a, [](QWidget* w) { return QStringList{GeometryOf(w)}; });
+    });
     GuiProbeAdd("cells", [](const QStringList& a) {
         return WithWindow(a, [](QWidget* w) {
             auto* canvas = dynamic_cast<GuiCellCanvas*>(w);
@@ -76,7 +77,8 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
             QStringList lines;
             for (int row = 0; row < canvas->Rows(); ++row) {
                 QString attributes;
-                for (const uint8_t b : canvas->RowAttributes(row)) attributes += QString("%1").arg(b, 2, 16, QChar('0'));
+                for (const uint8_t b : canvas->RowAttributes(row))
+                    attributes += QString("%1").arg(b, 2, 16, QChar('0'));
                 lines << GuiFromCp932(canvas->RowText(row)) + "\t" + attributes;
             }
             return lines;
@@ -101,9 +103,7 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
         for (const QString& answer : a) GuiQueueBoxAnswer(answer.toInt());
         return QStringList{};
     });
-    GuiProbeAdd("clipboard", [](const QStringList&) {
-        return GuiFromCp932(GuiClipboardText()).split("\r\n");
-    });
+    GuiProbeAdd("clipboard", [](const QStringList&) { return GuiFromCp932(GuiClipboardText()).split("\r\n"); });
 }
 
 }  // namespace
