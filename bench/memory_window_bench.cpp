@@ -78,10 +78,11 @@ int main() {
             wireMs = clock.NowMs() - virtualMs;
         }
         std::sort(hostMs.begin(), hostMs.end());
-        std::printf("%-24s page of %u rows: host %.3f ms median (%.3f ms slowest of %d), %llu bytes on the wire, "
-                    "%llu ms at 115200 bit/s\n",
-                    unit.name, kRows, hostMs[hostMs.size() / 2], hostMs.back(), kPages,
-                    static_cast<unsigned long long>(wire), static_cast<unsigned long long>(wireMs));
+        std::printf(
+            "%-24s page of %u rows: host %.3f ms median (%.3f ms slowest of %d), %llu bytes on the wire, "
+            "%llu ms at 115200 bit/s\n",
+            unit.name, kRows, hostMs[hostMs.size() / 2], hostMs.back(), kPages, static_cast<unsigned long long>(wire),
+            static_cast<unsigned long long>(wireMs));
     }
 
     BrdCloseAtExit();

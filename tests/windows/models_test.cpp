@@ -14,8 +14,10 @@
 #include "execution/registers.h"
 #include "execution/target_config.h"
 #include "resources/string_table.h"
+#include "support/fixture_stop.h"
 #include "support/session.h"
 #include "tests/loader/fixture_files.h"
+#include "symbols/value_command.h"
 #include "tests/windows/recording_host.h"
 #include "windows/core/break_model.h"
 #include "windows/core/inspect_model.h"
@@ -302,7 +304,7 @@ TEST(InspectModelTest, ASingleNumberScrollsToItsElementAndKeepsTheEarlierOnes) {
     InspectModel m("header", "table");
     m.Resize(10, 80);
     EXPECT_EQ(m.itemCount, 101u);
-    EXPECT_EQ(m.Title(), std::string(StringTableEntry(kStringInspectTitle)) + "(@00000000)");
+    EXPECT_EQ(m.Title(), StringTableEntry(kStringInspectTitle));  // a made-up value has no place
     uint16_t wanted = 0;
     ASSERT_TRUE(m.SetRange("5", wanted));
     EXPECT_EQ(wanted, 10);
@@ -333,6 +335,50 @@ TEST(InspectModelTest, ASingleNumberScrollsToItsElementAndKeepsTheEarlierOnes) {
     EXPECT_EQ(StatusEntry(), kStringCannotInspect);
     g_inspectShared = InspectShared{};
     g_valExpansion = ValueExpansion{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InspectModelTest, RowsOfAnArrayWatchViewChangeAndTheRadix) {
+    Session s;
+    StopAt(s, "demo-O0", ".demo.c:115");
+    s.Type("N 16");
+    g_inspectShared = InspectShared{};
+    s.Type("INS samples.buf");
+    InspectModel m(g_inspectTexts.value.data(), g_inspectTexts.expression.data());
+    m.Resize(10, 80);
+    EXPECT_EQ(m.Mode(), kInspectArray);
+    EXPECT_EQ(m.itemCount, 9u);
+    EXPECT_EQ(m.Title(), std::string(StringTableEntry(kStringInspectTitle)) + "(@03e00630)");
+    EXPECT_NE(Shown(m, 0).find("samples.buf = "), std::string::npos) << Shown(m, 0);
+    EXPECT_EQ(Shown(m, 1).substr(0, 8), "  [0] = ");
+    // The second element: its own expression; it is a scalar and takes a value.
+    m.ArrowDown();
+    std::string expression, row;
+    ASSERT_TRUE(m.NestedTexts(expression, row));
+    EXPECT_EQ(expression, "samples.buf[1]");
+    ASSERT_TRUE(m.CanChange());
+    ASSERT_TRUE(m.ChangeElement("0x1F"));
+    m.Repaint();
+    EXPECT_NE(Shown(m, 2).find("31 (0x1F)"), std::string::npos) << Shown(m, 2);
+    EXPECT_FALSE(m.ChangeElement("+"));
+    EXPECT_EQ(StatusEntry(), 2);
+    // Watch and view hand the engine the expression and the row.
+    RecordingHost host;
+    m.Watch(host);
+    EXPECT_STREQ(g_engineShared.workText.data(), "samples.buf[1]");
+    m.View(host);
+    EXPECT_EQ(host.commands, (std::vector<uint16_t>{kEventWatch, kEventEchoWorkText}));
+    EXPECT_EQ(std::string(g_engineShared.workText.data()), Shown(m, 2).substr(1));
+    // The radix of every inspect window, the engine's own unchanged.
+    InspectChain chain;
+    chain.Append(&m);
+    chain.ToggleRadix();
+    EXPECT_EQ(g_inspectShared.radix, 10);
+    EXPECT_EQ(g_numberRadix, 16);
+    g_inspectShared = InspectShared{};
 }
 
 }  // namespace
