@@ -10,6 +10,7 @@
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/status_word.h"
+#include "engine/textscreen.h"
 #include "execution/register_window.h"
 #include "execution/registers.h"
 #include "execution/target_config.h"
@@ -379,6 +380,40 @@ TEST(InspectModelTest, RowsOfAnArrayWatchViewChangeAndTheRadix) {
     EXPECT_EQ(g_inspectShared.radix, 10);
     EXPECT_EQ(g_numberRadix, 16);
     g_inspectShared = InspectShared{};
+}
+
+}  // namespace
+
+namespace {
+
+// The break window loads a saved set of fifteen through the request runner
+// (its listing, longer than the command area, goes on without a key), and a
+// sixteenth is refused by the engine's full table.
+TEST(BreakModelTest, AFullSetLoadsAndASixteenthIsRefused) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    for (int line : {17, 18, 20, 25, 27, 32, 33, 36, 41, 43, 50, 52, 59, 61, 68})
+        s.Type("BP .calls.c:" + std::to_string(line));
+    s.Type("BS");
+    RecordingHost host(&s);
+    BreakModel b(host);
+    b.Resize(10, 80);
+    ASSERT_EQ(b.BreakCount(), 15);
+    ASSERT_TRUE(b.Command(kCmdBreakDeleteAll));
+    b.RefreshFromRequest(0);
+    ASSERT_EQ(b.BreakCount(), 0);
+    // A command area of four rows: the listing would prompt every three lines.
+    const uint16_t first = g_textScreen.firstRow, last = g_textScreen.lastRow;
+    g_textScreen.lastRow = static_cast<uint16_t>(g_textScreen.firstRow + 4);
+    ASSERT_TRUE(b.Command(kCmdBreakLoad));
+    g_textScreen.firstRow = first;
+    g_textScreen.lastRow = last;
+    b.RefreshFromRequest(g_engineRequest.param1);
+    EXPECT_EQ(b.BreakCount(), 15);
+    // Ins still opens the dialog; the engine refuses the sixteenth.
+    EXPECT_TRUE(b.Enabled(kCmdBreakSet));
+    ASSERT_TRUE(b.BeginSetBreakPoint());
+    EXPECT_FALSE(b.DialogOk(".calls.c:70", "1", ""));
 }
 
 }  // namespace
