@@ -123,10 +123,10 @@ void ExeShowBacktraceRow(const char* row) {
     char* end = nullptr;
     const unsigned long address = std::strtoul(row + 21, &end, 16);
     if (end == row + 21) return;
-    g_listAddress = static_cast<uint32_t>(address);
     ConSetCodeMode(kCodeDisassembly);
     g_codeView.cursorRow = 1;
-    ConRedrawCode();
+    g_listAddress = static_cast<uint32_t>(address);
+    ConInCodeViewport([] { ConDrawDisassembly(); });
 }
 
 void ExeInstallGuiEvents() {

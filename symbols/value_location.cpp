@@ -8,10 +8,15 @@ void ConFormatValueLocation(char* buffer, std::size_t capacity) {
     if (capacity == 0) return;
     buffer[0] = 0;
     const TypedValue& v = g_valExpansion.value;
-    if (g_valExpansion.kind == ValueExpansion::kNone || (v.flags & kValueKinds) != 0) return;
-    if ((v.flags & kStorageClassMask) == kStorageRegister) {
+    if (g_valExpansion.kind == ValueExpansion::kNone) return;
+    // An array that decayed to its address, or a '&' value, holds the address
+    // as its value; a value read from its place keeps the place's storage class.
+    const std::uint8_t storage = v.flags & kStorageClassMask;
+    if (v.flags & kValueAddress) {
+        std::snprintf(buffer, capacity, "(@%08lx)", static_cast<unsigned long>(v.value));
+    } else if (storage == kStorageRegister) {
         std::snprintf(buffer, capacity, "(R%u)", static_cast<unsigned>(v.location));
-    } else {
+    } else if (storage != 0) {
         std::snprintf(buffer, capacity, "(@%08lx)", static_cast<unsigned long>(v.location));
     }
 }

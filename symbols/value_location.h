@@ -5,5 +5,5 @@
 #include <cstddef>
 
 // "(@address)" in eight hexadecimal digits, or "(Rn)" when the value lived
-// in register n; "" when the value has no place (a plain value).
+// in register n; "" when the value has no place (a computed value).
 void ConFormatValueLocation(char* buffer, std::size_t capacity);

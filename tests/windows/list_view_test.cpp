@@ -82,6 +82,17 @@ TEST_F(ListViewTest, FindLandsAThirdDownOrMovesOnlyTheCursor) {
     EXPECT_EQ(StatusWordEntry(g_statusMessageCode), kStringSearchNotFound);
 }
 
+TEST_F(ListViewTest, TheCursorLineIsInvertedOnlyInTheActiveWindow) {
+    FakeList list(100, 10);
+    list.ArrowDown();
+    EXPECT_EQ(list.PaintRow(1).attribute, kLineNormal);
+    list.TakeRedraw();
+    list.SetActive(true);
+    EXPECT_EQ(list.TakeRedraw().rows, std::vector<uint16_t>{1});
+    EXPECT_EQ(list.PaintRow(1).attribute, kLineCursor);
+    EXPECT_EQ(list.PaintRow(0).attribute, kLineNormal);
+}
+
 TEST_F(ListViewTest, FindIsRefusedWhileTheTargetRuns) {
     FakeList list(100, 10);
     g_targetRunState = kRunFree;

@@ -10,12 +10,15 @@
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/status_word.h"
+#include "engine/textscreen.h"
 #include "execution/register_window.h"
 #include "execution/registers.h"
 #include "execution/target_config.h"
 #include "resources/string_table.h"
+#include "support/fixture_stop.h"
 #include "support/session.h"
 #include "tests/loader/fixture_files.h"
+#include "symbols/value_command.h"
 #include "tests/windows/recording_host.h"
 #include "windows/core/break_model.h"
 #include "windows/core/inspect_model.h"
@@ -302,7 +305,7 @@ TEST(InspectModelTest, ASingleNumberScrollsToItsElementAndKeepsTheEarlierOnes) {
     InspectModel m("header", "table");
     m.Resize(10, 80);
     EXPECT_EQ(m.itemCount, 101u);
-    EXPECT_EQ(m.Title(), std::string(StringTableEntry(kStringInspectTitle)) + "(@00000000)");
+    EXPECT_EQ(m.Title(), StringTableEntry(kStringInspectTitle));  // a made-up value has no place
     uint16_t wanted = 0;
     ASSERT_TRUE(m.SetRange("5", wanted));
     EXPECT_EQ(wanted, 10);
@@ -333,6 +336,84 @@ TEST(InspectModelTest, ASingleNumberScrollsToItsElementAndKeepsTheEarlierOnes) {
     EXPECT_EQ(StatusEntry(), kStringCannotInspect);
     g_inspectShared = InspectShared{};
     g_valExpansion = ValueExpansion{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InspectModelTest, RowsOfAnArrayWatchViewChangeAndTheRadix) {
+    Session s;
+    StopAt(s, "demo-O0", ".demo.c:115");
+    s.Type("N 16");
+    g_inspectShared = InspectShared{};
+    s.Type("INS samples.buf");
+    InspectModel m(g_inspectTexts.value.data(), g_inspectTexts.expression.data());
+    m.Resize(10, 80);
+    EXPECT_EQ(m.Mode(), kInspectArray);
+    EXPECT_EQ(m.itemCount, 9u);
+    EXPECT_EQ(m.Title(), std::string(StringTableEntry(kStringInspectTitle)) + "(@03e00630)");
+    EXPECT_NE(Shown(m, 0).find("samples.buf = "), std::string::npos) << Shown(m, 0);
+    EXPECT_EQ(Shown(m, 1).substr(0, 8), "  [0] = ");
+    // The second element: its own expression; it is a scalar and takes a value.
+    m.ArrowDown();
+    std::string expression, row;
+    ASSERT_TRUE(m.NestedTexts(expression, row));
+    EXPECT_EQ(expression, "samples.buf[1]");
+    ASSERT_TRUE(m.CanChange());
+    ASSERT_TRUE(m.ChangeElement("0x1F"));
+    m.Repaint();
+    EXPECT_NE(Shown(m, 2).find("31 (0x1F)"), std::string::npos) << Shown(m, 2);
+    EXPECT_FALSE(m.ChangeElement("+"));
+    EXPECT_EQ(StatusEntry(), 2);
+    // Watch and view hand the engine the expression and the row.
+    RecordingHost host;
+    m.Watch(host);
+    EXPECT_STREQ(g_engineShared.workText.data(), "samples.buf[1]");
+    m.View(host);
+    EXPECT_EQ(host.commands, (std::vector<uint16_t>{kEventWatch, kEventEchoWorkText}));
+    EXPECT_EQ(std::string(g_engineShared.workText.data()), Shown(m, 2).substr(1));
+    // The radix of every inspect window, the engine's own unchanged.
+    InspectChain chain;
+    chain.Append(&m);
+    chain.ToggleRadix();
+    EXPECT_EQ(g_inspectShared.radix, 10);
+    EXPECT_EQ(g_numberRadix, 16);
+    g_inspectShared = InspectShared{};
+}
+
+}  // namespace
+
+namespace {
+
+// The break window loads a saved set of fifteen through the request runner
+// (its listing, longer than the command area, goes on without a key), and a
+// sixteenth is refused by the engine's full table.
+TEST(BreakModelTest, AFullSetLoadsAndASixteenthIsRefused) {
+    Session s;
+    s.Type("L " + FixturePath("calls-O0"));
+    for (int line : {17, 18, 20, 25, 27, 32, 33, 36, 41, 43, 50, 52, 59, 61, 68})
+        s.Type("BP .calls.c:" + std::to_string(line));
+    s.Type("BS");
+    RecordingHost host(&s);
+    BreakModel b(host);
+    b.Resize(10, 80);
+    ASSERT_EQ(b.BreakCount(), 15);
+    ASSERT_TRUE(b.Command(kCmdBreakDeleteAll));
+    b.RefreshFromRequest(0);
+    ASSERT_EQ(b.BreakCount(), 0);
+    // A command area of four rows: the listing would prompt every three lines.
+    const uint16_t first = g_textScreen.firstRow, last = g_textScreen.lastRow;
+    g_textScreen.lastRow = static_cast<uint16_t>(g_textScreen.firstRow + 4);
+    ASSERT_TRUE(b.Command(kCmdBreakLoad));
+    g_textScreen.firstRow = first;
+    g_textScreen.lastRow = last;
+    b.RefreshFromRequest(g_engineRequest.param1);
+    EXPECT_EQ(b.BreakCount(), 15);
+    // Ins still opens the dialog; the engine refuses the sixteenth.
+    EXPECT_TRUE(b.Enabled(kCmdBreakSet));
+    ASSERT_TRUE(b.BeginSetBreakPoint());
+    EXPECT_FALSE(b.DialogOk(".calls.c:70", "1", ""));
 }
 
 }  // namespace

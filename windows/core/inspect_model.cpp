@@ -13,11 +13,15 @@
 #include "engine/status_word.h"
 #include "resources/message_ids.h"
 #include "resources/string_table.h"
+#include "engine/request.h"
 #include "symbols/expr.h"
+#include "symbols/expr_state.h"
+#include "symbols/expr_target.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_location.h"
 #include "symbols/value_rows.h"
 #include "symbols/value_types.h"
+#include "windows/core/work_text.h"
 
 InspectShared g_inspectShared;
 
@@ -212,6 +216,54 @@ bool InspectModel::SetRange(std::string_view text, uint16_t& wantedRows) {
     return true;
 }
 
+void InspectModel::Watch(WindowHost& host) {
+    std::string expression, row;
+    CursorExpression(expression, row);
+    PutWorkText(expression);
+    host.RunCommand(kEventWatch);
+}
+
+void InspectModel::View(WindowHost& host) {
+    std::string expression, row;
+    CursorExpression(expression, row);
+    PutWorkText(row.empty() ? row : row.substr(1));
+    host.RunCommand(kEventEchoWorkText);
+}
+
+bool InspectModel::CanChange() {
+    std::string expression, row;
+    CursorExpression(expression, row);
+    bool scalar = false;
+    EngCallBracketed([&] {
+        TypedValue value;
+        if (ExprEvaluate(value, ExprCurrentPc(), expression.c_str(), false) != 0 || *g_expr.cursor) return;
+        // What the value prints as tells a scalar or pointer from a struct or array.
+        std::array<char, 256> scratch{};
+        const ValRowCapture capture(scratch.data(), scratch.size());
+        ValPrintTyped(value, kValLongForm);
+        scalar = g_valExpansion.kind == ValueExpansion::kScalar || g_valExpansion.kind == ValueExpansion::kPointer;
+    });
+    g_engineError = 0;
+    return scalar;
+}
+
+bool InspectModel::ChangeElement(std::string_view text) {
+    std::string expression, row;
+    CursorExpression(expression, row);
+    const std::string assignment = "(" + expression + ")=" + std::string(text);
+    bool done = false;
+    EngCallBracketed([&] {
+        TypedValue value;
+        done = ExprEvaluate(value, ExprCurrentPc(), assignment.c_str(), true) == 0 && *g_expr.cursor == '\0';
+    });
+    g_engineError = 0;
+    if (!done) {
+        EngPostMessage(kMsgDataError, kPostMessage);
+        return false;
+    }
+    return true;
+}
+
 bool InspectChain::Append(InspectModel* window) {
     if (Full()) return false;
     if (windows_.empty()) g_inspectShared.radix = g_numberRadix == 10 ? 10 : 16;
@@ -235,4 +287,13 @@ std::vector<InspectModel*> InspectChain::OtherActivated(bool returnPending, bool
 void InspectChain::Remove(const InspectModel* window) {
     const auto at = std::find(windows_.begin(), windows_.end(), window);
     windows_.erase(at, windows_.end());
+}
+
+void InspectChain::ToggleRadix() {
+    g_inspectShared.radix = g_inspectShared.radix == 10 ? 16 : 10;
+    RepaintAll();
+}
+
+void InspectChain::RepaintAll() {
+    for (InspectModel* window : windows_) window->Repaint();
 }

@@ -10,6 +10,7 @@
 
 #include "symbols/value_print.h"
 #include "windows/core/list_view.h"
+#include "windows/core/window_host.h"
 
 enum InspectCommand : uint16_t {
     kCmdInspectWatch = 422,
@@ -77,6 +78,16 @@ public:
     // The range dialog's OK: "first[,last]"; false keeps it open. wantedRows
     // is the row count the window is then resized to (at most 10).
     bool SetRange(std::string_view text, uint16_t& wantedRows);
+    // 422: the cursor row's expression becomes a watch (event 0x8101); 441:
+    // its row text, less its first character, is echoed on the command
+    // console (event 0x8102).
+    void Watch(WindowHost& host);
+    void View(WindowHost& host);
+    // 443's enabler and the change dialog's OK: "(expression)=text" assigned;
+    // false (status message 1) keeps the dialog open. On success the widget
+    // repaints every inspect window and refreshes kinds 0 to 4.
+    bool CanChange();
+    bool ChangeElement(std::string_view text);
     // The header is built again at the next draw (a radix change, a write).
     void Repaint() {
         header_.clear();
@@ -103,6 +114,10 @@ public:
     // The windows to close when a window that is no inspect window becomes active.
     std::vector<InspectModel*> OtherActivated(bool returnPending, bool making);
     void Remove(const InspectModel* window);
+    // 444: the inspect radix 10 <-> 16, every window redrawn, headers
+    // included; the engine's own radix stays.
+    void ToggleRadix();
+    void RepaintAll();
     const std::vector<InspectModel*>& Windows() const { return windows_; }
 
 private:

@@ -295,6 +295,11 @@ void ListView::GoToItem() {
     Refresh(false);
 }
 
+void ListView::SetActive(bool isActive) {
+    active = isActive;
+    if (cursorLineRow > 0 && itemCount > 0 && !iconic) RedrawRow(static_cast<uint16_t>(cursorLineRow - 1));
+}
+
 void ListView::Resize(uint16_t newRows, uint16_t newColumns) {
     columns = newColumns;
     if (newRows != rows) {

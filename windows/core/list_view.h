@@ -71,6 +71,8 @@ public:
     virtual void GoToItem();
     virtual RowPaint PaintRow(uint16_t row);
 
+    // MDI activation: the cursor line is drawn again in its new colours.
+    void SetActive(bool isActive);
     // The client area in text cells (a resize).
     void Resize(uint16_t rows, uint16_t columns);
     // Cursor and page moves; StepUp and PageUp answer true when top reached 0.

@@ -1,6 +1,7 @@
 #include "windows/core/register_model.h"
 
 #include <array>
+#include <string_view>
 
 #include "engine/messages.h"
 #include "engine/retmain.h"
@@ -35,9 +36,7 @@ uint16_t RegisterModel::LineText(uint16_t row, uint64_t item, std::string& text)
     std::array<char, 1024> line{};
     EngCallBracketed([&] { RegWindowLine(line.data(), line.size(), static_cast<int>(item)); });
     text = line.data();
-    if (row != cursorRow) return kLineNormal;
-    cursorText_ = text;
-    return kLineCursor;
+    return row == cursorRow ? kLineCursor : kLineNormal;
 }
 
 void RegisterModel::Refresh(bool) {
@@ -81,8 +80,13 @@ bool RegisterModel::Command(uint16_t id) {
 
 bool RegisterModel::Enabled(uint16_t id) const {
     if (g_targetRunState != kRunStopped) return false;
-    if (id == kCmdRegIncrement || id == kCmdRegDecrement) return cursorText_ != "F";
-    return true;
+    if (id != kCmdRegIncrement && id != kCmdRegDecrement) return true;
+    // The cursor item's line read now: a text kept from the last paint may
+    // be another state's.
+    std::array<char, 1024> line{};
+    const int n = static_cast<uint16_t>(CursorItem());
+    EngCallBracketed([&] { RegWindowLine(line.data(), line.size(), n); });
+    return std::string_view(line.data()) != "F";
 }
 
 bool RegisterModel::Checked(uint16_t id) const {

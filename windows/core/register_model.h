@@ -3,8 +3,6 @@
 // options.
 #pragma once
 
-#include <string>
-
 #include "windows/core/list_view.h"
 #include "windows/core/window_host.h"
 
@@ -36,5 +34,4 @@ public:
 private:
     bool Edit(int mode);
     WindowHost& host_;
-    std::string cursorText_;  // the cursor line as last drawn
 };

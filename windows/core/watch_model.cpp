@@ -12,6 +12,7 @@
 #include "symbols/local_rows.h"
 #include "symbols/watch_list.h"
 #include "symbols/watch_rows.h"
+#include "windows/core/work_text.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ std::string Copied(void (*reader)(char*, std::size_t, std::uint16_t), std::uint1
 }
 
 bool Stopped() { return g_targetRunState == kRunStopped; }
-
-void PutWorkText(const std::string& text) {
-    auto& work = g_engineShared.workText;
-    const std::size_t n = std::min(text.size(), work.size() - 1);
-    std::copy_n(text.begin(), n, work.begin());
-    work[n] = 0;
-}
 
 }  // namespace
 
