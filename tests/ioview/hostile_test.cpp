@@ -24,7 +24,7 @@ std::string Register(const std::string& details, const std::string& attributes =
 struct Hostile {
     const char* name;
     std::function<std::string()> text;
-    const char* error;  // the pane's line; when empty, the file loads
+    const char* error;       // the pane's line; when empty, the file loads
     bool showFirst = false;  // the error comes when the first register is shown
 };
 
@@ -47,7 +47,8 @@ TEST_P(IoHostileFile, EndsInAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IoHostileFile,
     testing::Values(
-        Hostile{"SymbolTableFull", [] { return Repeat("#define A 1\r\n", 99); }, "LVDR850IZA1.IO:99: 記述が誤っています"},
+        Hostile{"SymbolTableFull", [] { return Repeat("#define A 1\r\n", 99); },
+                "LVDR850IZA1.IO:99: 記述が誤っています"},
         Hostile{"NameAreaFull",
                 [] {
                     std::string text;
@@ -64,9 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"DeepNesting", [] { return Repeat("#if 1\r\n", 99) + Repeat("#endif\r\n", 99); },
                 "LVDR850IZA1.IO:99: 記述が誤っています"},
         Hostile{"LongTitleClause",
-                [] { return Register("flag (0) \"f\" = title : " + Repeat("\"" + std::string(40, 't') + "\", ", 4) + "0:\"a\";\r\n"); },
+                [] {
+                    return Register("flag (0) \"f\" = title : " + Repeat("\"" + std::string(40, 't') + "\", ", 4) +
+                                    "0:\"a\";\r\n");
+                },
                 "LVDR850IZA1.IO:2: 文字列が長過ぎます"},
-        Hostile{"LongBracketText", [] { return Register("value (0) \"v\" = put:[" + std::string(129, 'x') + "];\r\n"); },
+        Hostile{"LongBracketText",
+                [] { return Register("value (0) \"v\" = put:[" + std::string(129, 'x') + "];\r\n"); },
                 "LVDR850IZA1.IO:2: 文字列が長過ぎます"},
         Hostile{"BitPastTheWord", [] { return Register("value (0-32) \"v\" = put:[%x];\r\n"); },
                 "LVDR850IZA1.IO:2: 記述が誤っています"},
@@ -74,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "LVDR850IZA1.IO:8192: I/Oウインドウの内部エラー"},
         Hostile{"TooManyFields", [] { return Register(Repeat("value (0) \"v\" = put:[%x];\r\n", 10100)); },
                 "LVDR850IZA1.IO:10082: I/Oウインドウの内部エラー", true},
-        Hostile{"TooManyChoices", [] { return Register("flag (0) \"f\" = " + Repeat("0:\"a\",\r\n", 33000) + "1:\"b\";\r\n"); },
+        Hostile{"TooManyChoices",
+                [] { return Register("flag (0) \"f\" = " + Repeat("0:\"a\",\r\n", 33000) + "1:\"b\";\r\n"); },
                 "LVDR850IZA1.IO:32770: I/Oウインドウの内部エラー", true},
         Hostile{"TooManyStrings",
                 [] {
@@ -98,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"UnterminatedTextEntry", [] { return std::string("%T : \"t\" = { \"a\" str(0,4)\r\nCR\r\n"); },
                 "LVDR850IZA1.IO:3: '}' がありません"},
         Hostile{"UnterminatedString", [] { return std::string("R : \"r\r\n"); }, "LVDR850IZA1.IO:1: '\"' がありません"},
-        Hostile{"DeepGroups", [] { return Repeat("$G : \"g\" = {\r\n", 200); }, "LVDR850IZA1.IO:101: 記述が誤っています"}),
+        Hostile{"DeepGroups", [] { return Repeat("$G : \"g\" = {\r\n", 200); },
+                "LVDR850IZA1.IO:101: 記述が誤っています"}),
     [](const testing::TestParamInfo<Hostile>& param) { return std::string(param.param.name); });
 
 TEST_F(IoFileTest, AStringOf128BytesPassesAnd129Fail) {
@@ -115,7 +122,8 @@ TEST_F(IoFileTest, AStringOf128BytesPassesAnd129Fail) {
 TEST_F(IoFileTest, CellsOutsideTheGridAreNotWritten) {
     // A selection field reaching past column 200, then 300 fields.
     std::string fields = "flag : S (0-4) \"s\" = " + Repeat("1:\"aaaaaaaaaa\", ", 30) + "0:\"b\";\r\n";
-    for (int i = 0; i < 300; ++i) fields += "value (" + std::to_string(i % 32) + ") \"" + std::string(128, 'n') + "\" = put:[%x];\r\n";
+    for (int i = 0; i < 300; ++i)
+        fields += "value (" + std::to_string(i % 32) + ") \"" + std::string(128, 'n') + "\" = put:[%x];\r\n";
     ASSERT_EQ(Load("R : \"" + std::string(128, 't') + "\" = { size long; valid 1, 1; } , {\r\n" + fields + "};\r\n" +
                    "%T : \"t\" = { str(0,500) \"" + std::string(128, 'x') + "\" str(1,60000) str(2,60000) };\r\n"),
               2u);

@@ -80,12 +80,12 @@ TEST_F(IoPaneTest, TheHitMap) {
         std::uint32_t index;
     };
     const Case cases[] = {
-        {11, 1, IoHitKind::kAddress, 0}, {19, 1, IoHitKind::kAddress, 0}, {20, 1, IoHitKind::kNone, 0},
-        {11, 2, IoHitKind::kValue, 0},   {15, 2, IoHitKind::kValue, 0},   {16, 2, IoHitKind::kNone, 0},
-        {22, 2, IoHitKind::kWrite, 0},   {23, 2, IoHitKind::kWrite, 0},   {27, 2, IoHitKind::kRead, 0},
-        {37, 2, IoHitKind::kBit, 15},    {41, 2, IoHitKind::kNone, 0},    {42, 2, IoHitKind::kBit, 11},
-        {55, 2, IoHitKind::kBit, 0},     {2, 4, IoHitKind::kFieldName, 0}, {26, 4, IoHitKind::kCurrentChoice, 0},
-        {26, 5, IoHitKind::kFieldValue, 1}, {30, 6, IoHitKind::kChoice, 3}, {0, 0, IoHitKind::kNone, 0},
+        {11, 1, IoHitKind::kAddress, 0},    {19, 1, IoHitKind::kAddress, 0},  {20, 1, IoHitKind::kNone, 0},
+        {11, 2, IoHitKind::kValue, 0},      {15, 2, IoHitKind::kValue, 0},    {16, 2, IoHitKind::kNone, 0},
+        {22, 2, IoHitKind::kWrite, 0},      {23, 2, IoHitKind::kWrite, 0},    {27, 2, IoHitKind::kRead, 0},
+        {37, 2, IoHitKind::kBit, 15},       {41, 2, IoHitKind::kNone, 0},     {42, 2, IoHitKind::kBit, 11},
+        {55, 2, IoHitKind::kBit, 0},        {2, 4, IoHitKind::kFieldName, 0}, {26, 4, IoHitKind::kCurrentChoice, 0},
+        {26, 5, IoHitKind::kFieldValue, 1}, {30, 6, IoHitKind::kChoice, 3},   {0, 0, IoHitKind::kNone, 0},
     };
     for (const Case& c : cases) {
         const IoHit hit = IoPaneHitAt(c.column, c.row);
@@ -178,9 +178,9 @@ TEST_F(IoPaneTest, ArrowKeysOverTextFields) {
 }
 
 TEST_F(IoPaneTest, AGroupView) {
-    ASSERT_EQ(Load(Lines({"$G : \"g\" = {", "  A : \"a\" = { } , { };", "  $H : \"h\" = { B : \"b\" = { } , { }; };",
-                          "};"})),
-              1u);
+    ASSERT_EQ(
+        Load(Lines({"$G : \"g\" = {", "  A : \"a\" = { } , { };", "  $H : \"h\" = { B : \"b\" = { } , { }; };", "};"})),
+        1u);
     ASSERT_TRUE(IoShowCursorEntry(1));
     g_ioViewer.paneActive = 1;
     IoPaneRedraw(true);
@@ -218,7 +218,8 @@ TEST_F(IoPaneTest, AfterAOneRowScrollOnlyChangedCellsArePainted) {
     EXPECT_LT(second, first);
     for (std::uint16_t row = 0; row < 8; ++row)
         for (std::uint16_t column = 0; column < 60; ++column)
-            EXPECT_EQ(screen[row][column], grid.CharAt(column, static_cast<std::uint16_t>(row + 1))) << row << "," << column;
+            EXPECT_EQ(screen[row][column], grid.CharAt(column, static_cast<std::uint16_t>(row + 1)))
+                << row << "," << column;
 }
 
 TEST_F(IoPaneTest, APageCopyHasOneTextRowPerViewRow) {
