@@ -21,8 +21,7 @@ void ReadHelp(std::uint32_t offset) {
     IoSeekHelp(offset);
     std::array<char, kIoTextBuffer + 1> text{};
     // Each string read moves on at least one token.
-    for (int n = 0; n < 100'000 && IoReadHelpString(text) == 0; ++n) {
-    }
+    for (int n = 0; n < 100'000 && IoReadHelpString(text) == 0; ++n) {}
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ public:
     // Moves the scroll position (relative or absolute) and the previous
     // copies with it, so that the next flush paints only what differs.
     void ScrollTo(bool relative, int column, int row);
+    // Scrolls so that the cells column to column + width - 1 of the row are
+    // visible; false when nothing had to move.
+    bool ScrollToShow(std::uint16_t column, std::uint16_t row, std::uint16_t width);
+    // Scrolls to a position kept within 0 to contents - visible (the scroll
+    // bars' and a resize's limit); false when it is where it was.
+    bool ScrollWithin(int column, int row);
 
     // A page copy: one text row of content columns per content row, each
     // ended by CR LF; while it is set writes go there and flushes do nothing.

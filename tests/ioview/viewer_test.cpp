@@ -59,8 +59,9 @@ TEST_F(IoFileTest, TheContextMenuOfATextEntry) {
     ASSERT_EQ(Load(kFile), 3u);
     ASSERT_TRUE(IoShowCursorEntry(3));
     const std::vector<std::uint16_t> items = IoContextMenuItems();
-    const std::vector<std::uint16_t> expected = {1382 | 0x8000, 0xFFFF, 1380 | 0x8000, 1381 | 0x8000, 0xFFFF,
-                                                 1389 | 0x8000, 1390 | 0x8000, 0xFFFF, 1440, 0xFFFF, 1441};
+    const std::vector<std::uint16_t> expected = {1382 | 0x8000, 0xFFFF,        1380 | 0x8000, 1381 | 0x8000,
+                                                 0xFFFF,        1389 | 0x8000, 1390 | 0x8000, 0xFFFF,
+                                                 1440,          0xFFFF,        1441};
     EXPECT_EQ(items, expected);
 }
 
