@@ -36,8 +36,6 @@ public:
     // Flag 1: blanks and attribute 0; flag 2: the previous copies cleared (the
     // next flush repaints every cell).
     void Clear(unsigned flags);
-    std::uint16_t WriteColumn() const { return column_; }
-    std::uint16_t WriteRow() const { return row_; }
 
     // How far the contents reach; reset to one cell when a new entry is shown.
     std::uint16_t ContentColumns() const { return contentColumns_; }

@@ -14,11 +14,11 @@ TEST(IoPutFormat, OneIntegerConversionOrTheRawText) {
         const char* shown;
     };
     const Case cases[] = {
-        {"%02lX", 0xA, "0A"},          {"%ld", 42, "42"},          {"%li", 42, "42"},
-        {"%lu mA", 7, "7 mA"},         {"%-4lx|", 0xF, "F   |"},    {"%08lo", 8, "00000010"},
-        {"100%% %ld", 5, "100% 5"},    {"plain", 1, "plain"},      {"%s", 1, "%s"},
-        {"%ln", 1, "%ln"},             {"%ld %ld", 1, "%ld %ld"},  {"%+ld", 1, "%+ld"},
-        {"%*ld", 1, "%*ld"},           {"%l", 1, "%l"},            {"%", 1, "%"},
+        {"%02lX", 0xA, "0A"},       {"%ld", 42, "42"},         {"%li", 42, "42"},
+        {"%lu mA", 7, "7 mA"},      {"%-4lx|", 0xF, "F   |"},  {"%08lo", 8, "00000010"},
+        {"100%% %ld", 5, "100% 5"}, {"plain", 1, "plain"},     {"%s", 1, "%s"},
+        {"%ln", 1, "%ln"},          {"%ld %ld", 1, "%ld %ld"}, {"%+ld", 1, "%+ld"},
+        {"%*ld", 1, "%*ld"},        {"%l", 1, "%l"},           {"%", 1, "%"},
         {"%lc", 65, "%lc"},
     };
     for (const Case& c : cases) EXPECT_EQ(IoFormatPut(c.format, c.value), c.shown) << c.format;
