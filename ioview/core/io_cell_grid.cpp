@@ -123,6 +123,37 @@ void IoCellGrid::ScrollTo(bool relative, int column, int row) {
     firstRow_ = static_cast<std::uint16_t>(newRow);
 }
 
+bool IoCellGrid::ScrollToShow(std::uint16_t column, std::uint16_t row, std::uint16_t width) {
+    if (visibleColumns_ == 0 || visibleRows_ == 0) return false;
+    int firstColumn = firstColumn_;
+    int firstRow = firstRow_;
+    if (column < firstColumn) {
+        firstColumn = column;
+    } else if (column + width > firstColumn + visibleColumns_) {
+        firstColumn = column + width - visibleColumns_;
+    }
+    if (row < firstRow) {
+        firstRow = row;
+    } else if (row >= firstRow + visibleRows_) {
+        firstRow = row - visibleRows_ + 1;
+    }
+    firstColumn = std::max(firstColumn, 0);
+    firstRow = std::max(firstRow, 0);
+    if (firstColumn == firstColumn_ && firstRow == firstRow_) return false;
+    ScrollTo(false, firstColumn, firstRow);
+    return true;
+}
+
+bool IoCellGrid::ScrollWithin(int column, int row) {
+    const int lastColumn = std::max(contentColumns_ - visibleColumns_, 0);
+    const int lastRow = std::max(contentRows_ - visibleRows_, 0);
+    column = std::clamp(column, 0, lastColumn);
+    row = std::clamp(row, 0, lastRow);
+    if (column == firstColumn_ && row == firstRow_) return false;
+    ScrollTo(false, column, row);
+    return true;
+}
+
 void IoCellGrid::BeginPageCopy() {
     copyWidth_ = contentColumns_;
     copyRows_ = contentRows_;

@@ -36,8 +36,6 @@ public:
     // Flag 1: blanks and attribute 0; flag 2: the previous copies cleared (the
     // next flush repaints every cell).
     void Clear(unsigned flags);
-    std::uint16_t WriteColumn() const { return column_; }
-    std::uint16_t WriteRow() const { return row_; }
 
     // How far the contents reach; reset to one cell when a new entry is shown.
     std::uint16_t ContentColumns() const { return contentColumns_; }
@@ -56,6 +54,12 @@ public:
     // Moves the scroll position (relative or absolute) and the previous
     // copies with it, so that the next flush paints only what differs.
     void ScrollTo(bool relative, int column, int row);
+    // Scrolls so that the cells column to column + width - 1 of the row are
+    // visible; false when nothing had to move.
+    bool ScrollToShow(std::uint16_t column, std::uint16_t row, std::uint16_t width);
+    // Scrolls to a position kept within 0 to contents - visible (the scroll
+    // bars' and a resize's limit); false when it is where it was.
+    bool ScrollWithin(int column, int row);
 
     // A page copy: one text row of content columns per content row, each
     // ended by CR LF; while it is set writes go there and flushes do nothing.

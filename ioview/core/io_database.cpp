@@ -79,17 +79,23 @@ const std::filesystem::path& IoProgramDirectory() {
 }
 
 std::uint32_t IoDbLoad() {
+    std::string source;
+    if (!ReadWhole(FindDefinitionFile(IoDbFileName()), source)) {
+        IoDbClose();
+        IoDbClearError();
+        IoDbSetError(kIoErrNoFile, 0);
+        return 0;
+    }
+    return IoDbLoadText(source);
+}
+
+std::uint32_t IoDbLoadText(std::string_view source) {
     IoStoresKeepAcrossReset();
     IoDbClearError();
     IoTreeSetRoot(0);
     IoPoolReset();
     IoDbSetLineReporting(false);
     IoDbClose();
-    std::string source;
-    if (!ReadWhole(FindDefinitionFile(IoDbFileName()), source)) {
-        IoDbSetError(kIoErrNoFile, 0);
-        return 0;
-    }
     IoPpOpen(source);
     char cpu[32];
     ConFormatToBuffer(cpu, sizeof cpu, "CPUID_%04u 1", g_targetConfig.cpuCode);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The definition file's name for the configured CPU code.
 inline constexpr const char* kIoDefinitionFile = "LVDR850IZA1.IO";
@@ -20,6 +21,8 @@ const std::filesystem::path& IoProgramDirectory();
 // Reads, preprocesses and runs pass 1; the number of visible lines, or 0 on
 // failure (the error then set).
 std::uint32_t IoDbLoad();
+// The same over a definition file's bytes already read.
+std::uint32_t IoDbLoadText(std::string_view source);
 // Lets go of the preprocessed text; the tree is empty afterwards.
 void IoDbClose();
 

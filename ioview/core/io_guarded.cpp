@@ -61,6 +61,10 @@ std::uint32_t IoLoadDefinitions() {
 void IoCloseDefinitions() { IoDbClose(); }
 const char* IoDefinitionFileName() { return IoDbFileName(); }
 
+std::uint32_t IoLineCount() {
+    return Guarded<std::uint32_t>(0, [] { return IoDbLineCount(); });
+}
+
 std::uint32_t IoRevealEntry(std::uint32_t entry, std::uint32_t& line) {
     std::uint32_t found = 0;
     const std::uint32_t count = Guarded<std::uint32_t>(0, [&] { return IoDbReveal(entry, found); });

@@ -17,6 +17,8 @@ inline constexpr std::size_t kIoTextBuffer = 200;
 std::uint32_t IoLoadDefinitions();
 void IoCloseDefinitions();
 const char* IoDefinitionFileName();
+// The list's line count (0 while an error is set).
+std::uint32_t IoLineCount();
 std::uint32_t IoRevealEntry(std::uint32_t entry, std::uint32_t& line);
 std::uint32_t IoExpandEntry(std::uint32_t line);
 std::uint32_t IoCollapseEntry(std::uint32_t line);

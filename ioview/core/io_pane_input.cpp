@@ -69,6 +69,13 @@ std::string ValueText() {
     return text;
 }
 
+// Scrolls a field's row (a text field's cells) into view.
+void ShowFieldCells(IoCellGrid& grid, std::uint32_t index) {
+    if (const IoField* field = IoFieldRecord(index))
+        grid.ScrollToShow(ShowsText() ? field->column : grid.FirstColumn(), field->row,
+                          ShowsText() ? field->length : 1);
+}
+
 void ResetInput(std::uint16_t mode, std::uint32_t mask) {
     IoPane* pane = IoThePane();
     pane->inputMode = mode;
@@ -441,11 +448,13 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
         }
     } else if (ShowsText()) {
         if (key == IoPaneKey::kEnter) {
+            ShowFieldCells(pane->grid, Shown().firstStrField);
             answer = {IoPaneAsk::kEditMenu, 0, 0, IoEditTarget::kText, true};
         } else if (arrow) {
             const std::uint32_t next = IoNextFieldByKey(direction);
             if (next != Shown().firstStrField) {
                 Select(next);
+                ShowFieldCells(pane->grid, next);
             } else {
                 scrollBy();
             }
@@ -463,6 +472,9 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
                 }
                 field->currentChoice = static_cast<std::uint16_t>(choice);
                 InsertChoice(*field, choice);
+                if (const IoChoice* shown = IoChoiceRecord(choice))
+                    pane->grid.ScrollToShow(static_cast<std::uint16_t>(Shown().nameWidth + 20 + shown->columnOffset),
+                                            shown->row, static_cast<std::uint16_t>(PoolLength(shown->textRef)));
             } else if (field->kind == kIoFlagField) {
                 answer.ask = IoPaneAsk::kChoicePopup;
             } else if (field->kind == kIoValueField) {
@@ -472,8 +484,10 @@ IoPaneAnswer IoPaneKeyDown(IoPaneKey key, bool shift) {
             const std::uint32_t selected = Shown().firstStrField;
             if (key == IoPaneKey::kUp && selected > 0) {
                 Select(selected - 1);
+                ShowFieldCells(pane->grid, selected - 1);
             } else if (key == IoPaneKey::kDown && selected + 1 < Shown().fieldCount) {
                 Select(selected + 1);
+                ShowFieldCells(pane->grid, selected + 1);
             } else {
                 scrollBy();
             }

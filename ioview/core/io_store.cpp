@@ -78,10 +78,6 @@ IoChoice* IoChoiceSlot(std::uint32_t index) { return Slot<IoChoice>(kChoices, in
 std::uint32_t* IoEntryLineSlot(std::uint32_t index) {
     return index > kIoMaxEntries ? nullptr : Slot<std::uint32_t>(kLines, index, kLinesPerPage, true);
 }
-const IoRegisterEntry* IoStoredEntry(std::uint32_t index) {
-    return Slot<IoRegisterEntry>(kEntries, index, kIoEntriesPerPage, false);
-}
-const IoField* IoStoredField(std::uint32_t index) { return Slot<IoField>(kFields, index, kIoFieldsPerPage, false); }
 const IoChoice* IoStoredChoice(std::uint32_t index) {
     return Slot<IoChoice>(kChoices, index, kIoChoicesPerPage, false);
 }

@@ -28,9 +28,7 @@ IoField* IoFieldSlot(std::uint32_t index);
 IoChoice* IoChoiceSlot(std::uint32_t index);
 // The first line of an entry in the definition file.
 std::uint32_t* IoEntryLineSlot(std::uint32_t index);
-// The same without taking pages: null for a record on a page not taken.
-const IoRegisterEntry* IoStoredEntry(std::uint32_t index);
-const IoField* IoStoredField(std::uint32_t index);
+// A choice without taking its page: null on a page not taken.
 const IoChoice* IoStoredChoice(std::uint32_t index);
 
 // Empties the pool: the first string starts page 0.

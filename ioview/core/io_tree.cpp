@@ -116,16 +116,3 @@ std::uint32_t IoParentEntry(std::uint32_t entry, std::uint32_t& position) {
     }
     return 0;
 }
-
-std::uint32_t IoFirstChild(std::uint32_t entry) {
-    const IoRegisterEntry* record = IoDbEntryByIndex(entry);
-    return record != nullptr ? record->firstChild : 0;
-}
-
-std::uint32_t IoNthSibling(std::uint32_t entry, std::uint32_t n) {
-    for (; n > 0 && entry != 0; --n) {
-        const IoRegisterEntry* record = IoDbEntryByIndex(entry);
-        entry = record != nullptr ? record->next : 0;
-    }
-    return entry;
-}

@@ -28,6 +28,3 @@ const IoRegisterEntry* IoDbEntryByLine(std::uint32_t line, std::uint32_t& index)
 IoRegisterEntry* IoDbEntryByIndex(std::uint32_t index);
 // The parent (0 at the top) and the 0-based position among the siblings.
 std::uint32_t IoParentEntry(std::uint32_t entry, std::uint32_t& position);
-std::uint32_t IoFirstChild(std::uint32_t entry);
-// The entry n places further along the sibling chain, 0 when it ends first.
-std::uint32_t IoNthSibling(std::uint32_t entry, std::uint32_t n);

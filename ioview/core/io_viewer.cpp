@@ -1,5 +1,7 @@
 #include "ioview/core/io_viewer.h"
 
+#include "ioview/core/io_parser.h"
+
 #include "engine/run_state.h"
 #include "ioview/core/io_guarded.h"
 #include "ioview/core/io_pane.h"
@@ -108,4 +110,62 @@ bool IoShowCursorEntry(std::uint32_t line) {
     g_ioViewer.shownIndex = static_cast<std::uint16_t>(index);
     g_settings.view = static_cast<std::uint16_t>((g_settings.view & ~kIoShownEntryMask) | (index & kIoShownEntryMask));
     return true;
+}
+
+std::uint32_t IoLoadAndReveal(std::uint32_t& line) {
+    IoLoadDefinitions();
+    g_ioViewer.paneMode = kIoShowsNothing;
+    const std::uint32_t count = IoRevealEntry(g_settings.view & kIoShownEntryMask, line);
+    if (line == 0 && count != 0) line = 1;
+    if (IoPane* pane = IoThePane()) {
+        pane->grid.Clear(3);
+        pane->grid.ResetExtent();
+    }
+    return count;
+}
+
+std::uint32_t IoToggleLine(std::uint32_t line) {
+    std::uint32_t index = 0;
+    const IoRegisterEntry* entry = IoEntryByLine(line, index);
+    if (entry == nullptr || !(entry->flags & kIoGroup)) return IoLineCount();
+    return entry->collapsed ? IoExpandEntry(line) : IoCollapseEntry(line);
+}
+
+bool IoShowLongNames(bool longNames) {
+    if (((g_settings.view & kIoLongNames) != 0) == longNames) return false;
+    g_settings.view ^= kIoLongNames;
+    return true;
+}
+
+std::uint32_t IoSearchEntries(std::uint32_t from, bool forward, const std::function<bool(const std::string&)>& matches,
+                              std::uint32_t& line) {
+    line = 0;
+    const std::uint32_t last = IoDbLastEntry();
+    for (std::uint32_t entry = forward ? from + 1 : from - 1; entry >= 1 && entry <= last;
+         forward ? ++entry : --entry) {
+        if (!matches(IoFormatEntryLine(entry, 0))) continue;
+        IoRevealEntry(entry, line);
+        return entry;
+    }
+    return 0;
+}
+
+std::vector<std::uint16_t> IoContextMenuItems() {
+    constexpr std::uint16_t kGrey = 0x8000;
+    constexpr std::uint16_t kSeparator = 0xFFFF;
+    const bool text = g_ioViewer.shown.flags & kIoTextEntry;
+    const IoField* field = IoFieldRecord(g_ioViewer.shown.firstStrField);
+    const bool help = !text && field != nullptr && g_ioViewer.shown.fieldCount != 0 && field->helpOffset != 0;
+    auto item = [&](std::uint16_t id, bool grey) { return static_cast<std::uint16_t>(grey ? id | kGrey : id); };
+    return {item(1382, text || !help),
+            kSeparator,
+            item(1380, text),
+            item(1381, text),
+            kSeparator,
+            item(1389, text),
+            item(1390, text),
+            kSeparator,
+            1440,
+            kSeparator,
+            1441};
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ioview/core/io_records.h"
 
@@ -58,3 +60,22 @@ void IoWriteShownEntry();
 // it becomes the shown entry and only then. Returns false when the line has
 // no entry (the pane then shows nothing).
 bool IoShowCursorEntry(std::uint32_t line);
+
+// Loads the definition file as the window does when it is built and for its
+// command 502: the pane shows nothing until the cursor's entry is shown, the
+// entry last shown is revealed and line gets its line (line 1 when it no
+// longer exists). Returns the list's line count.
+std::uint32_t IoLoadAndReveal(std::uint32_t& line);
+// A double click or Enter on a 1-based list line: a group opens or closes.
+// Returns the new line count (unchanged for other entries).
+std::uint32_t IoToggleLine(std::uint32_t line);
+// Commands 499 and 500: false when the names shown were already those.
+bool IoShowLongNames(bool longNames);
+// The text search of the list: the entries of the current load after (or
+// before) `from`, collapsed groups' included, by their list text; the entry
+// found is revealed and line gets its line. 0 when none matches.
+std::uint32_t IoSearchEntries(std::uint32_t from, bool forward, const std::function<bool(const std::string&)>& matches,
+                              std::uint32_t& line);
+// The context menu of the pane: string ids in order, 0xFFFF a separator,
+// bit 15 set for a grey item.
+std::vector<std::uint16_t> IoContextMenuItems();

@@ -121,10 +121,19 @@ TEST_F(IoPaneTest, TypedFieldValuesFollowTheirInputSpecification) {
 TEST_F(IoPaneTest, KeysAndClicksChangeOnlyTheShownValue) {
     ShowRegister(0);
     g_ioViewer.paneActive = 1;
-    // Down to the selection field, Right steps its choice.
+    IoThePane()->grid.SetVisible(40, 3);
+    // Down to the selection field, which scrolls into view; Right steps its choice.
     IoPaneKeyDown(IoPaneKey::kDown, false);
     IoPaneKeyDown(IoPaneKey::kDown, false);
     EXPECT_EQ(g_ioViewer.shown.firstStrField, 2u);
+    EXPECT_EQ(IoThePane()->grid.FirstRow(), 4u);
+    // Shift with an arrow scrolls by one cell, within the contents.
+    IoPaneKeyDown(IoPaneKey::kRight, true);
+    EXPECT_EQ(IoThePane()->grid.FirstColumn(), 1u);
+    EXPECT_FALSE(IoThePane()->grid.ScrollWithin(1, 4));
+    EXPECT_TRUE(IoThePane()->grid.ScrollWithin(500, 500));
+    EXPECT_EQ(IoThePane()->grid.FirstRow(), IoThePane()->grid.ContentRows() - 3u);
+    IoThePane()->grid.ScrollWithin(0, 4);
     IoPaneKeyDown(IoPaneKey::kRight, false);
     EXPECT_EQ(g_ioViewer.shown.value, 0x100u);
     IoPaneKeyDown(IoPaneKey::kLeft, false);
@@ -192,6 +201,18 @@ TEST_F(IoPaneTest, AGroupView) {
     const IoPaneAnswer answer = IoPaneKeyDown(IoPaneKey::kEnter, false);
     EXPECT_EQ(answer.ask, IoPaneAsk::kShowEntry);
     EXPECT_EQ(answer.entry, 3u);
+    // Esc on a child shows its group with the child's row selected.
+    IoExpandEntry(1);
+    ASSERT_TRUE(IoShowCursorEntry(2));
+    const IoPaneAnswer back = IoPaneKeyDown(IoPaneKey::kEscape, false);
+    EXPECT_EQ(back.ask, IoPaneAsk::kShowEntry);
+    EXPECT_EQ(back.entry, 1u);
+    ASSERT_TRUE(IoShowCursorEntry(1));
+    EXPECT_EQ(g_ioViewer.selectedChildRow, 1u);
+    ASSERT_TRUE(IoShowCursorEntry(3));
+    EXPECT_EQ(IoPaneKeyDown(IoPaneKey::kBackspace, false).entry, 1u);
+    ASSERT_TRUE(IoShowCursorEntry(1));
+    EXPECT_EQ(g_ioViewer.selectedChildRow, 2u);
 }
 
 TEST_F(IoPaneTest, AfterAOneRowScrollOnlyChangedCellsArePainted) {

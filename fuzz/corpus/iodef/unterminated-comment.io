@@ -1,0 +1,4 @@
+R : "r" = { size word; } , {
+};
+/* never ends
+R2 : "r" = { } , { };
