@@ -33,7 +33,8 @@ public:
         if (count == 0) return;
         const uint32_t low = offset >= kLongestInstruction - 1 ? offset - (kLongestInstruction - 1) : 0;
         const uint32_t high = offset + count - 1;
-        if (count <= kPageBytes / 2 && !pages_[low >> kPageShift] && !pages_[std::min(high, kExtRamSize - 1) >> kPageShift])
+        if (count <= kPageBytes / 2 && !pages_[low >> kPageShift] &&
+            !pages_[std::min(high, kExtRamSize - 1) >> kPageShift])
             return;
         ForgetRange(low, high);
     }

@@ -185,9 +185,11 @@ Decoded Decode(uint32_t h1, uint32_t h2, uint32_t h3, uint32_t h4) {
         case 54: return Make(Op::kAndi, r1, r2, h2, 4);
         case 55: return r2 == 0 ? kIllegalInstruction : Make(Op::kMulhi, r1, r2, Sext(h2, 16), 4);
         case 56: return Make(Op::kLdB, r1, r2, Sext(h2, 16), 4);
-        case 57: return (h2 & 1) ? Make(Op::kLdW, r1, r2, Sext(h2 & ~1u, 16), 4) : Make(Op::kLdH, r1, r2, Sext(h2, 16), 4);
+        case 57:
+            return (h2 & 1) ? Make(Op::kLdW, r1, r2, Sext(h2 & ~1u, 16), 4) : Make(Op::kLdH, r1, r2, Sext(h2, 16), 4);
         case 58: return Make(Op::kStB, r1, r2, Sext(h2, 16), 4);
-        case 59: return (h2 & 1) ? Make(Op::kStW, r1, r2, Sext(h2 & ~1u, 16), 4) : Make(Op::kStH, r1, r2, Sext(h2, 16), 4);
+        case 59:
+            return (h2 & 1) ? Make(Op::kStW, r1, r2, Sext(h2 & ~1u, 16), 4) : Make(Op::kStH, r1, r2, Sext(h2, 16), 4);
         case 60:
         case 61:
             if ((h2 & 1) == 0) return Make(Op::kJarl, 0, r2, Sext(((h1 & 0x3F) << 16) | h2, 22), 4);
