@@ -16,8 +16,8 @@ using testing_host::HostSide;
 
 constexpr uint32_t kCode = kExtRamBase + 0x100;
 
-constexpr uint16_t kAdd1R9 = 0x4A41;  // add 1, r9
-constexpr uint16_t kAdd2R9 = 0x4A42;  // add 2, r9
+constexpr uint16_t kAdd1R9 = 0x4A41;   // add 1, r9
+constexpr uint16_t kAdd2R9 = 0x4A42;   // add 2, r9
 constexpr uint16_t kBrBack2 = 0xFDF5;  // br .-2
 constexpr uint16_t kDebugTrap = 0xF840;
 
@@ -45,18 +45,22 @@ TEST(CodeCache, WritesOfTheHostReachCodeThatHasRun) {
         uint32_t r9;
     };
     const Case cases[] = {
-        {"a break trap", [](HostSide& h) {
+        {"a break trap",
+         [](HostSide& h) {
              h.Send({'D'});
              h.SendWord(kCode + 2);
              h.Send({uint8_t(kDebugTrap), uint8_t(kDebugTrap >> 8)});
-         }, kCode + 2, 1},
-        {"a download", [](HostSide& h) {
+         },
+         kCode + 2, 1},
+        {"a download",
+         [](HostSide& h) {
              const std::vector<uint8_t> code = Halfwords({kAdd2R9, kAdd2R9, kDebugTrap});
              h.Send({'Q'});
              h.SendWord(kCode);
              h.SendWord(kCode + uint32_t(code.size()));
              for (uint8_t b : code) h.Send({b});
-         }, kCode + 4, 4},
+         },
+         kCode + 4, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
