@@ -12,10 +12,11 @@ constexpr uint32_t kWindowStopWord = 255;
 constexpr uint8_t kBreakByte = 0xFE;
 constexpr int kNoiseBytesPerPoll = 1024;
 // A step's stop byte follows its 'g' within a fraction of a millisecond on a
-// fast line: so many polls go by without sleeping before the step's wait
-// sleeps a millisecond between polls (a sleep ends no sooner than the tick,
-// and a step would cost at least that).
-constexpr uint32_t kStepPollsBeforeSleeping = 2000;
+// fast line: so many polls (a few hundred microseconds) go by without
+// sleeping before the step's wait sleeps a millisecond between polls. A sleep
+// ends no sooner than the tick; a longer spin would only keep the board's own
+// process from the processor on a busy host.
+constexpr uint32_t kStepPollsBeforeSleeping = 200;
 
 bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
 
