@@ -35,6 +35,7 @@ public:
     }
     int GetCheck() override { return inner_.GetCheck(); }
     int SendBreak() override { return inner_.SendBreak(); }
+    int Drain() override { return inner_.Drain(); }
     uint64_t bytes = 0;
     uint64_t roundTrips = 0;
 

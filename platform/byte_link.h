@@ -22,4 +22,7 @@ public:
     virtual int GetCheck() = 0;
     // The signal that makes the monitor stop the running program.
     virtual int SendBreak() = 0;
+    // Returns once every byte put has left the host (a link that hands its
+    // bytes over at once has nothing to wait for).
+    virtual int Drain() { return 0; }
 };

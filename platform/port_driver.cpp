@@ -34,6 +34,7 @@ public:
     }
     int GetCheck() override { return open_ ? open_->GetCheck() : 0; }
     int SendBreak() override { return open_ ? open_->SendBreak() : kDrvNotStarted; }
+    int Drain() override { return open_ ? open_->Drain() : kDrvNotStarted; }
 
 private:
     SerialLink serial_;

@@ -156,3 +156,11 @@ int SerialLink::SendBreak() {
     if (break_mode_ == BreakMode::InBand) return PutChar(0xFE);
     return ioctl(fd_, TCSBRK, 0) == 0 ? 0 : kDrvCommunicationError;
 }
+
+int SerialLink::Drain() {
+    if (fd_ < 0) return kDrvNotStarted;
+    // TCSBRK with a non-zero argument is tcdrain: it waits for the output, sending no break.
+    while (ioctl(fd_, TCSBRK, 1) != 0)
+        if (errno != EINTR) return kDrvCommunicationError;
+    return 0;
+}

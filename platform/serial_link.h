@@ -31,6 +31,9 @@ public:
     int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override;
     int GetCheck() override;
     int SendBreak() override;
+    // The driver's output queue written to the line (tcdrain); a
+    // pseudo-terminal's bytes are then with its master.
+    int Drain() override;
 
     // Chosen at open from the kind of device; tests may force the other form.
     BreakMode break_mode() const { return break_mode_; }

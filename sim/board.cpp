@@ -82,12 +82,20 @@ void Board::Deliver(const Timed& item) {
     monitor_.OnByte(item.byte, now_us_);
 }
 
+void Board::EmitJunk() {
+    if (faults_.junk_byte && now_us_ >= next_junk_us_) {
+        Emit(*faults_.junk_byte);
+        next_junk_us_ = now_us_ + uint64_t(faults_.junk_period_ms) * 1000;
+    }
+}
+
 void Board::RunFor(uint64_t until_us) {
-    while (!dead_ && monitor_.ProgramActive() && now_us_ < until_us) {
-        if (faults_.junk_byte && now_us_ >= next_junk_us_) {
-            Emit(*faults_.junk_byte);
-            next_junk_us_ = now_us_ + uint64_t(faults_.junk_period_ms) * 1000;
-        }
+    if (instructions_per_ms_ == 0 && !dead_ && monitor_.ProgramActive() && now_us_ < until_us) {
+        EmitJunk();
+        monitor_.Run(kUnpacedRunInstructions);
+    }
+    while (instructions_per_ms_ && !dead_ && monitor_.ProgramActive() && now_us_ < until_us) {
+        EmitJunk();
         // Run in slices of at most a millisecond, so that stops and junk
         // bytes are stamped close to when they happen.
         const uint64_t slice_end = std::min(until_us, now_us_ + 1000);

@@ -18,6 +18,8 @@ namespace v850sim {
 
 // Instructions the board executes per millisecond of its clock unless told otherwise.
 inline constexpr uint32_t kDefaultInstructionsPerMs = 20000;
+// Instructions an unpaced board runs each time its owner lets time pass.
+inline constexpr uint64_t kUnpacedRunInstructions = 200'000;
 
 class Board {
 public:
@@ -28,6 +30,9 @@ public:
 
     // Paces both directions at 10 bits per byte; 0 (the default) delivers at once.
     void SetBaud(uint32_t baud) { byte_us_ = baud ? (10'000'000 + baud - 1) / baud : 0; }
+    // 0: unpaced, the program runs as fast as the host allows, a batch of
+    // kUnpacedRunInstructions each time the owner advances the board (which
+    // keeps its time line for the monitor's waits and the faults).
     void SetInstructionsPerMs(uint32_t n) { instructions_per_ms_ = n; }
 
     // A byte or a break signal the host starts sending at time t.
@@ -40,6 +45,8 @@ public:
     bool TakeOutput(uint64_t t_us, uint8_t& byte);
     // How many sent bytes have arrived at the host by time t.
     size_t ReadyCount(uint64_t t_us) const;
+    // When the last byte the host has sent arrives at the board (0 when none is on its way).
+    uint64_t HostBytesArriveUs() const { return in_.empty() ? 0 : in_.back().t_us; }
     // When the next byte arrives at either end, or UINT64_MAX.
     uint64_t NextEventUs() const {
         return std::min(out_.empty() ? UINT64_MAX : out_.front().t_us, in_.empty() ? UINT64_MAX : in_.front().t_us);
@@ -65,6 +72,8 @@ private:
     void Queue(std::deque<Timed>& q, uint64_t& line_free, Timed item, Direction d);
     void Deliver(const Timed& item);
     void RunFor(uint64_t until_us);
+    // The fault plan's junk byte, when one is due.
+    void EmitJunk();
 
     FaultPlan faults_;
     Bus bus_;

@@ -38,7 +38,6 @@ inline bool Cond(unsigned c, uint32_t psw) { return (kConditionTable[c] >> (psw 
 inline uint32_t FlagsZS(uint32_t psw, uint32_t res, uint32_t clear) {
     return (psw & ~(clear | kPswZ | kPswS)) | (res == 0 ? kPswZ : 0) | ((res >> 31) ? kPswS : 0);
 }
-inline uint32_t FlagsLogic(uint32_t psw, uint32_t res) { return FlagsZS(psw, res, kPswOv); }
 
 inline uint32_t Add(uint32_t& psw, uint32_t a, uint32_t b) {
     const uint32_t res = a + b;
@@ -63,23 +62,67 @@ inline uint32_t Saturate(uint32_t& psw, uint32_t res) {
 inline uint32_t SatAdd(uint32_t& psw, uint32_t a, uint32_t b) { return Saturate(psw, Add(psw, a, b)); }
 inline uint32_t SatSub(uint32_t& psw, uint32_t a, uint32_t b) { return Saturate(psw, Sub(psw, a, b)); }
 
-inline uint32_t Shl(uint32_t& psw, uint32_t v, unsigned n) {
-    const uint32_t res = n ? v << n : v;
-    const bool cy = n && ((v >> (32 - n)) & 1);
-    psw = FlagsZS(psw, res, kPswOv | kPswCy) | (cy ? kPswCy : 0);
-    return res;
-}
-inline uint32_t Shr(uint32_t& psw, uint32_t v, unsigned n) {
-    const uint32_t res = n ? v >> n : v;
-    const bool cy = n && ((v >> (n - 1)) & 1);
-    psw = FlagsZS(psw, res, kPswOv | kPswCy) | (cy ? kPswCy : 0);
-    return res;
-}
-inline uint32_t Sar(uint32_t& psw, uint32_t v, unsigned n) {
-    const uint32_t res = n ? uint32_t(int32_t(v) >> n) : v;
-    const bool cy = n && ((v >> (n - 1)) & 1);
-    psw = FlagsZS(psw, res, kPswOv | kPswCy) | (cy ? kPswCy : 0);
-    return res;
+// The PSW while the CPU runs: Z, S, OV and CY are kept as the values they
+// come from and made into bits only when the PSW is read, so that an
+// arithmetic instruction costs a few moves instead of assembling four flags.
+struct Flags {
+    uint32_t rest = 0;  // the bits above CY (SAT, ID, EP, NP)
+    uint32_t z = 1;     // Z is set while this is 0
+    uint32_t s = 0;     // S is bit 31 of this
+    uint32_t ov = 0;    // OV is bit 31 of this
+    uint32_t cy = 0;    // CY is bit 0 of this
+
+    uint32_t Psw() const {
+        return rest | (z == 0 ? kPswZ : 0) | ((s >> 31) ? kPswS : 0) | ((ov >> 31) ? kPswOv : 0) |
+               ((cy & 1) ? kPswCy : 0);
+    }
+    void Set(uint32_t psw) {
+        rest = psw & ~(kPswZ | kPswS | kPswOv | kPswCy);
+        z = (psw & kPswZ) ? 0 : 1;
+        s = (psw & kPswS) ? 0x80000000 : 0;
+        ov = (psw & kPswOv) ? 0x80000000 : 0;
+        cy = (psw & kPswCy) ? 1 : 0;
+    }
+    // Z and S of res, OV cleared, CY kept.
+    uint32_t Logic(uint32_t res) {
+        z = s = res;
+        ov = 0;
+        return res;
+    }
+    uint32_t Added(uint32_t a, uint32_t b) {
+        const uint32_t res = a + b;
+        z = s = res;
+        cy = res < a;
+        ov = (a ^ res) & (b ^ res);
+        return res;
+    }
+    // a - b
+    uint32_t Subtracted(uint32_t a, uint32_t b) {
+        const uint32_t res = a - b;
+        z = s = res;
+        cy = a < b;
+        ov = (a ^ b) & (a ^ res);
+        return res;
+    }
+    // A shift by n: Z and S of the result, OV cleared, CY the last bit out.
+    uint32_t Shifted(uint32_t res, bool carry) {
+        cy = carry;
+        return Logic(res);
+    }
+    uint32_t Shl(uint32_t v, unsigned n) { return n ? Shifted(v << n, (v >> (32 - n)) & 1) : Shifted(v, false); }
+    uint32_t Shr(uint32_t v, unsigned n) { return n ? Shifted(v >> n, (v >> (n - 1)) & 1) : Shifted(v, false); }
+    uint32_t Sar(uint32_t v, unsigned n) {
+        return n ? Shifted(uint32_t(int32_t(v) >> n), (v >> (n - 1)) & 1) : Shifted(v, false);
+    }
+};
+
+// Runs op, which works on the whole PSW.
+template <typename Op>
+uint32_t WithPsw(Flags& f, Op op) {
+    uint32_t psw = f.Psw();
+    const uint32_t result = op(psw);
+    f.Set(psw);
+    return result;
 }
 
 }  // namespace
@@ -97,7 +140,8 @@ CpuEvent Cpu::Run(uint64_t budget) {
     uint8_t* const ext = bus_.ExtRam();
     CodeCache& code = bus_.Code();
     uint32_t pc = s_.pc;
-    uint32_t psw = SR[kPsw];
+    Flags f;
+    f.Set(SR[kPsw]);
     CpuEvent event = CpuEvent::kBudgetSpent;
 
     auto ld8 = [&](uint32_t a) -> uint32_t {
@@ -155,35 +199,44 @@ CpuEvent Cpu::Run(uint64_t budget) {
     Decoded scratch;
     const Decoded* d = &outside;
     uint64_t left = budget;
-    uint32_t off = 0, next = 0, imm = 0;
-    unsigned r1 = 0, r2 = 0, r3 = 0;
+    // The PC as an offset into external RAM: a straight run of instructions
+    // adds each one's length, known to its operation, so that finding the
+    // next instruction never waits for a load.
+    uint32_t off = pc - kExtRamBase;
 
-    // Retires the instruction and runs the next one: each operation's code
-    // ends in its own copy, so that each has its own indirect jump.
-#define RETIRE()                                                                                \
-    do {                                                                                        \
-        R[0] = 0;                                                                               \
-        pc = next;                                                                              \
-        if (--left == 0) goto stop;                                                             \
-        off = pc - kExtRamBase;                                                                 \
-        d = off < kExtRamSize - CodeCache::kLongestInstruction ? slots + (off >> 1) : &outside; \
-        r1 = d->a;                                                                              \
-        r2 = d->b;                                                                              \
-        r3 = d->c;                                                                              \
-        imm = d->imm;                                                                           \
-        next = pc + d->length;                                                                  \
-        goto* kHandlers[size_t(d->op)];                                                         \
+    // Runs the instruction at off: each operation's code ends in its own
+    // copy, so that each has its own indirect jump.
+#define DISPATCH()                                                                 \
+    do {                                                                           \
+        pc = off + kExtRamBase;                                                    \
+        if (left == 0) goto stop;                                                  \
+        if (off >= kExtRamSize - CodeCache::kLongestInstruction) goto outside_ram; \
+        d = slots + (off >> 1);                                                    \
+        goto* kHandlers[size_t(d->op)];                                            \
+    } while (0)
+    // Retires the instruction and runs the one length bytes on, or the one at to.
+#define NEXT(length)     \
+    do {                 \
+        R[0] = 0;        \
+        --left;          \
+        off += (length); \
+        DISPATCH();      \
+    } while (0)
+#define JUMP(to)                \
+    do {                        \
+        R[0] = 0;               \
+        --left;                 \
+        off = (to)-kExtRamBase; \
+        DISPATCH();             \
     } while (0)
 
-    if (left == 0) goto stop;
-    off = pc - kExtRamBase;
-    d = off < kExtRamSize - CodeCache::kLongestInstruction ? slots + (off >> 1) : &outside;
+    DISPATCH();
+
+outside_ram:
+    d = &outside;
+    goto decode;
+
 run:
-    r1 = d->a;
-    r2 = d->b;
-    r3 = d->c;
-    imm = d->imm;
-    next = pc + d->length;
     goto* kHandlers[size_t(d->op)];
 
 decode:
@@ -205,25 +258,25 @@ L_kUndecoded:
 L_kIllegal:
     goto illegal;
 L_kNop:
-    RETIRE();
+    NEXT(2);
 L_kMov:
-    R[r2] = R[r1];
-    RETIRE();
+    R[d->b] = R[d->a];
+    NEXT(2);
 L_kNot:
-    R[r2] = ~R[r1];
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] = ~R[d->a];
+    f.Logic(R[d->b]);
+    NEXT(2);
 L_kSwitch : {
     const uint32_t base = pc + 2;
-    next = base + (Sext(ld16(base + (R[r1] << 1)), 16) << 1);
-    RETIRE();
+    JUMP(base + (Sext(ld16(base + (R[d->a] << 1)), 16) << 1));
 }
 L_kDebugTrap:
     event = CpuEvent::kDebugTrap;
     goto stop;
 L_kDivh16 : {  // remainder discarded
-    const int32_t divisor = int32_t(Sext(R[r1], 16));
-    const int32_t dividend = int32_t(R[r2]);
+    uint32_t psw = f.Psw();
+    const int32_t divisor = int32_t(Sext(R[d->a], 16));
+    const int32_t dividend = int32_t(R[d->b]);
     // Divide by zero leaves the quotient register and Z, S as they
     // were; INT_MIN / -1 leaves INT_MIN there, which is the quotient.
     if (divisor == 0) {
@@ -231,318 +284,313 @@ L_kDivh16 : {  // remainder discarded
     } else if (dividend == INT32_MIN && divisor == -1) {
         psw = (psw & ~kPswZ) | kPswS | kPswOv;
     } else {
-        R[r2] = uint32_t(dividend / divisor);
-        psw = FlagsZS(psw, R[r2], kPswOv);
+        R[d->b] = uint32_t(dividend / divisor);
+        psw = FlagsZS(psw, R[d->b], kPswOv);
     }
-    RETIRE();
+    f.Set(psw);
+    NEXT(2);
 }
 L_kJmp:
-    next = target(R[r1]);
-    RETIRE();
+    JUMP(target(R[d->a]));
 L_kSldHu:
-    R[r2] = ld16(R[30] + imm);
-    RETIRE();
+    R[d->b] = ld16(R[30] + d->imm);
+    NEXT(2);
 L_kSldBu:
-    R[r2] = ld8(R[30] + imm);
-    RETIRE();
+    R[d->b] = ld8(R[30] + d->imm);
+    NEXT(2);
 L_kZxb:
-    R[r1] &= 0xFF;
-    RETIRE();
+    R[d->a] &= 0xFF;
+    NEXT(2);
 L_kSatsubr:
-    R[r2] = SatSub(psw, R[r1], R[r2]);
-    RETIRE();
+    R[d->b] = WithPsw(f, [&](uint32_t& psw) { return SatSub(psw, R[d->a], R[d->b]); });
+    NEXT(2);
 L_kSxb:
-    R[r1] = Sext(R[r1], 8);
-    RETIRE();
+    R[d->a] = Sext(R[d->a], 8);
+    NEXT(2);
 L_kSatsub:
-    R[r2] = SatSub(psw, R[r2], R[r1]);
-    RETIRE();
+    R[d->b] = WithPsw(f, [&](uint32_t& psw) { return SatSub(psw, R[d->b], R[d->a]); });
+    NEXT(2);
 L_kZxh:
-    R[r1] &= 0xFFFF;
-    RETIRE();
+    R[d->a] &= 0xFFFF;
+    NEXT(2);
 L_kSatadd:
-    R[r2] = SatAdd(psw, R[r2], R[r1]);
-    RETIRE();
+    R[d->b] = WithPsw(f, [&](uint32_t& psw) { return SatAdd(psw, R[d->b], R[d->a]); });
+    NEXT(2);
 L_kSxh:
-    R[r1] = Sext(R[r1], 16);
-    RETIRE();
+    R[d->a] = Sext(R[d->a], 16);
+    NEXT(2);
 L_kMulh:
-    R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(Sext(R[r1], 16)));
-    RETIRE();
+    R[d->b] = uint32_t(int32_t(Sext(R[d->b], 16)) * int32_t(Sext(R[d->a], 16)));
+    NEXT(2);
 L_kOr:
-    R[r2] |= R[r1];
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] |= R[d->a];
+    f.Logic(R[d->b]);
+    NEXT(2);
 L_kXor:
-    R[r2] ^= R[r1];
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] ^= R[d->a];
+    f.Logic(R[d->b]);
+    NEXT(2);
 L_kAnd:
-    R[r2] &= R[r1];
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] &= R[d->a];
+    f.Logic(R[d->b]);
+    NEXT(2);
 L_kTst:
-    psw = FlagsLogic(psw, R[r2] & R[r1]);
-    RETIRE();
+    f.Logic(R[d->b] & R[d->a]);
+    NEXT(2);
 L_kSubr:
-    R[r2] = Sub(psw, R[r1], R[r2]);
-    RETIRE();
+    R[d->b] = f.Subtracted(R[d->a], R[d->b]);
+    NEXT(2);
 L_kSub:
-    R[r2] = Sub(psw, R[r2], R[r1]);
-    RETIRE();
+    R[d->b] = f.Subtracted(R[d->b], R[d->a]);
+    NEXT(2);
 L_kAdd:
-    R[r2] = Add(psw, R[r2], R[r1]);
-    RETIRE();
+    R[d->b] = f.Added(R[d->b], R[d->a]);
+    NEXT(2);
 L_kCmp:
-    Sub(psw, R[r2], R[r1]);
-    RETIRE();
+    f.Subtracted(R[d->b], R[d->a]);
+    NEXT(2);
 L_kCallt : {
     SR[kCtpc] = pc + 2;
-    SR[kCtpsw] = psw;
+    SR[kCtpsw] = f.Psw();
     const uint32_t base = SR[kCtbp];
-    next = target(base + ld16(base + imm));
-    RETIRE();
+    JUMP(target(base + ld16(base + d->imm)));
 }
 L_kMovImm:
-    R[r2] = imm;
-    RETIRE();
+    R[d->b] = d->imm;
+    NEXT(2);
 L_kSataddImm:
-    R[r2] = SatAdd(psw, R[r2], imm);
-    RETIRE();
+    R[d->b] = WithPsw(f, [&](uint32_t& psw) { return SatAdd(psw, R[d->b], d->imm); });
+    NEXT(2);
 L_kAddImm:
-    R[r2] = Add(psw, R[r2], imm);
-    RETIRE();
+    R[d->b] = f.Added(R[d->b], d->imm);
+    NEXT(2);
 L_kCmpImm:
-    Sub(psw, R[r2], imm);
-    RETIRE();
+    f.Subtracted(R[d->b], d->imm);
+    NEXT(2);
 L_kShrImm:
-    R[r2] = Shr(psw, R[r2], imm);
-    RETIRE();
+    R[d->b] = f.Shr(R[d->b], d->imm);
+    NEXT(2);
 L_kSarImm:
-    R[r2] = Sar(psw, R[r2], imm);
-    RETIRE();
+    R[d->b] = f.Sar(R[d->b], d->imm);
+    NEXT(2);
 L_kShlImm:
-    R[r2] = Shl(psw, R[r2], imm);
-    RETIRE();
+    R[d->b] = f.Shl(R[d->b], d->imm);
+    NEXT(2);
 L_kMulhImm:
-    R[r2] = uint32_t(int32_t(Sext(R[r2], 16)) * int32_t(imm));
-    RETIRE();
+    R[d->b] = uint32_t(int32_t(Sext(R[d->b], 16)) * int32_t(d->imm));
+    NEXT(2);
 L_kSldB:
-    R[r2] = Sext(ld8(R[30] + imm), 8);
-    RETIRE();
+    R[d->b] = Sext(ld8(R[30] + d->imm), 8);
+    NEXT(2);
 L_kSstB:
-    st8(R[30] + imm, R[r2]);
-    RETIRE();
+    st8(R[30] + d->imm, R[d->b]);
+    NEXT(2);
 L_kSldH:
-    R[r2] = Sext(ld16(R[30] + imm), 16);
-    RETIRE();
+    R[d->b] = Sext(ld16(R[30] + d->imm), 16);
+    NEXT(2);
 L_kSstH:
-    st16(R[30] + imm, R[r2]);
-    RETIRE();
+    st16(R[30] + d->imm, R[d->b]);
+    NEXT(2);
 L_kSldW:
-    R[r2] = ld32(R[30] + imm);
-    RETIRE();
+    R[d->b] = ld32(R[30] + d->imm);
+    NEXT(2);
 L_kSstW:
-    st32(R[30] + imm, R[r2]);
-    RETIRE();
+    st32(R[30] + d->imm, R[d->b]);
+    NEXT(2);
 L_kBcond:
-    if (Cond(r3, psw)) next = (pc + imm) & kAddressMask;
-    RETIRE();
+    if (Cond(d->c, f.Psw())) JUMP((pc + d->imm) & kAddressMask);
+    NEXT(2);
 L_kBr:
-    next = (pc + imm) & kAddressMask;
-    RETIRE();
+    JUMP((pc + d->imm) & kAddressMask);
 L_kAddi:
-    R[r2] = Add(psw, R[r1], imm);
-    RETIRE();
+    R[d->b] = f.Added(R[d->a], d->imm);
+    NEXT(4);
 L_kMovImm32:
-    R[r1] = imm;
-    RETIRE();
+    R[d->a] = d->imm;
+    NEXT(6);
 L_kMovea:
-    R[r2] = R[r1] + imm;
-    RETIRE();
+    R[d->b] = R[d->a] + d->imm;
+    NEXT(4);
 L_kDispose : {
-    uint32_t sp = R[3] + r1;
+    uint32_t sp = R[3] + d->a;
     for (int reg = 31; reg >= 20; --reg)
-        if (imm & (1u << reg)) {
+        if (d->imm & (1u << reg)) {
             R[reg] = ld32(sp);
             sp += 4;
         }
     R[3] = sp;
-    if (r3) next = target(R[r3]);
-    RETIRE();
+    if (d->c) JUMP(target(R[d->c]));
+    NEXT(4);
 }
 L_kMovhi:
-    R[r2] = R[r1] + imm;
-    RETIRE();
+    R[d->b] = R[d->a] + d->imm;
+    NEXT(4);
 L_kSatsubi:
-    R[r2] = SatSub(psw, R[r1], imm);
-    RETIRE();
+    R[d->b] = WithPsw(f, [&](uint32_t& psw) { return SatSub(psw, R[d->a], d->imm); });
+    NEXT(4);
 L_kOri:
-    R[r2] = R[r1] | imm;
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] = R[d->a] | d->imm;
+    f.Logic(R[d->b]);
+    NEXT(4);
 L_kXori:
-    R[r2] = R[r1] ^ imm;
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] = R[d->a] ^ d->imm;
+    f.Logic(R[d->b]);
+    NEXT(4);
 L_kAndi:
-    R[r2] = R[r1] & imm;
-    psw = FlagsLogic(psw, R[r2]);
-    RETIRE();
+    R[d->b] = R[d->a] & d->imm;
+    f.Logic(R[d->b]);
+    NEXT(4);
 L_kMulhi:
-    R[r2] = uint32_t(int32_t(Sext(R[r1], 16)) * int32_t(imm));
-    RETIRE();
+    R[d->b] = uint32_t(int32_t(Sext(R[d->a], 16)) * int32_t(d->imm));
+    NEXT(4);
 L_kLdB:
-    R[r2] = Sext(ld8(R[r1] + imm), 8);
-    RETIRE();
+    R[d->b] = Sext(ld8(R[d->a] + d->imm), 8);
+    NEXT(4);
 L_kLdH:
-    R[r2] = Sext(ld16(R[r1] + imm), 16);
-    RETIRE();
+    R[d->b] = Sext(ld16(R[d->a] + d->imm), 16);
+    NEXT(4);
 L_kLdW:
-    R[r2] = ld32(R[r1] + imm);
-    RETIRE();
+    R[d->b] = ld32(R[d->a] + d->imm);
+    NEXT(4);
 L_kStB:
-    st8(R[r1] + imm, R[r2]);
-    RETIRE();
+    st8(R[d->a] + d->imm, R[d->b]);
+    NEXT(4);
 L_kStH:
-    st16(R[r1] + imm, R[r2]);
-    RETIRE();
+    st16(R[d->a] + d->imm, R[d->b]);
+    NEXT(4);
 L_kStW:
-    st32(R[r1] + imm, R[r2]);
-    RETIRE();
+    st32(R[d->a] + d->imm, R[d->b]);
+    NEXT(4);
 L_kJarl:  // JR when reg2 is r0
-    if (r2 != 0) R[r2] = pc + 4;
-    next = (pc + imm) & kAddressMask;
-    RETIRE();
+    if (d->b != 0) R[d->b] = pc + 4;
+    JUMP((pc + d->imm) & kAddressMask);
 L_kLdBu:
-    R[r2] = ld8(R[r1] + imm);
-    RETIRE();
+    R[d->b] = ld8(R[d->a] + d->imm);
+    NEXT(4);
 L_kPrepare : {
     uint32_t sp = R[3];
     for (unsigned reg = 20; reg < 32; ++reg)
-        if (imm & (1u << reg)) {
+        if (d->imm & (1u << reg)) {
             sp -= 4;
             st32(sp, R[reg]);
         }
-    sp -= r1;
+    sp -= d->a;
     R[3] = sp;
-    if (r3 == 0x03)
+    if (d->c == 0x03)
         R[30] = sp;
-    else if (r3 != 0x01)
+    else if (d->c != 0x01)
         R[30] = d->imm2;
-    RETIRE();
+    NEXT(d->length);
 }
 L_kBitImm:
 L_kBitReg : {  // c: 0 SET1, 1 NOT1, 2 CLR1, 3 TST1
-    const uint32_t a = d->op == Op::kBitImm ? R[r1] + imm : R[r1];
-    const uint32_t bit = 1u << (d->op == Op::kBitImm ? r2 : R[r2] & 7);
+    uint32_t psw = f.Psw();
+    const uint32_t a = d->op == Op::kBitImm ? R[d->a] + d->imm : R[d->a];
+    const uint32_t bit = 1u << (d->op == Op::kBitImm ? d->b : R[d->b] & 7);
     const uint32_t v = ld8(a);
     psw = (psw & ~kPswZ) | ((v & bit) ? 0 : kPswZ);
-    switch (r3) {
+    switch (d->c) {
         case 0: st8(a, v | bit); break;
         case 1: st8(a, v ^ bit); break;
         case 2: st8(a, v & ~bit); break;
         default: break;
     }
-    RETIRE();
+    f.Set(psw);
+    NEXT(4);
 }
 L_kLdHu:
-    R[r2] = ld16(R[r1] + imm);
-    RETIRE();
+    R[d->b] = ld16(R[d->a] + d->imm);
+    NEXT(4);
 L_kSetf:
-    R[r2] = Cond(r3, psw);
-    RETIRE();
+    R[d->b] = Cond(d->c, f.Psw());
+    NEXT(4);
 L_kSasf:
-    R[r2] = (R[r2] << 1) | Cond(r3, psw);
-    RETIRE();
+    R[d->b] = (R[d->b] << 1) | Cond(d->c, f.Psw());
+    NEXT(4);
 L_kMulImm:
 L_kMuluImm : {
     const uint64_t prod =
-        d->op == Op::kMuluImm ? uint64_t(R[r2]) * imm : uint64_t(int64_t(int32_t(R[r2])) * int32_t(imm));
-    R[r2] = uint32_t(prod);
-    R[r3] = uint32_t(prod >> 32);
-    RETIRE();
+        d->op == Op::kMuluImm ? uint64_t(R[d->b]) * d->imm : uint64_t(int64_t(int32_t(R[d->b])) * int32_t(d->imm));
+    R[d->b] = uint32_t(prod);
+    R[d->c] = uint32_t(prod >> 32);
+    NEXT(4);
 }
 L_kCmov:
-    R[r3] = Cond(d->imm2, psw) ? R[r1] : R[r2];
-    RETIRE();
+    R[d->c] = Cond(d->imm2, f.Psw()) ? R[d->a] : R[d->b];
+    NEXT(4);
 L_kCmovImm:
-    R[r3] = Cond(d->imm2, psw) ? imm : R[r2];
-    RETIRE();
+    R[d->c] = Cond(d->imm2, f.Psw()) ? d->imm : R[d->b];
+    NEXT(4);
 L_kLdsr:  // LDSR reg1, sysreg(reg2)
-    if (r2 == kPsw)
-        psw = R[r1] & 0xFF;
-    else if (r2 != kEcr)
-        SR[r2] = R[r1];
-    RETIRE();
+    if (d->b == kPsw)
+        f.Set(R[d->a] & 0xFF);
+    else if (d->b != kEcr)
+        SR[d->b] = R[d->a];
+    NEXT(4);
 L_kStsr:
-    R[r2] = r1 == kPsw ? psw : SR[r1];
-    RETIRE();  // STSR sysreg(reg1), reg2
+    R[d->b] = d->a == kPsw ? f.Psw() : SR[d->a];
+    NEXT(4);  // STSR sysreg(reg1), reg2
 L_kShr:
-    R[r2] = Shr(psw, R[r2], R[r1] & 31);
-    RETIRE();
+    R[d->b] = f.Shr(R[d->b], R[d->a] & 31);
+    NEXT(4);
 L_kSar:
-    R[r2] = Sar(psw, R[r2], R[r1] & 31);
-    RETIRE();
+    R[d->b] = f.Sar(R[d->b], R[d->a] & 31);
+    NEXT(4);
 L_kShl:
-    R[r2] = Shl(psw, R[r2], R[r1] & 31);
-    RETIRE();
+    R[d->b] = f.Shl(R[d->b], R[d->a] & 31);
+    NEXT(4);
 L_kTrap:
     SR[kEipc] = pc + 4;
-    SR[kEipsw] = psw;
-    SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | (0x40 + r1);
-    psw |= kPswEp | kPswId;
-    next = r1 < 16 ? 0x40 : 0x50;
-    RETIRE();
+    SR[kEipsw] = f.Psw();
+    SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | (0x40 + d->a);
+    f.rest |= kPswEp | kPswId;
+    JUMP(d->a < 16 ? 0x40u : 0x50u);
 L_kHalt:
     pc += 4;
     --left;
     event = CpuEvent::kHalt;
     goto stop;
-L_kReti:
-    if (!(psw & kPswEp) && (psw & kPswNp)) {
-        next = SR[kFepc];
-        psw = SR[kFepsw];
-    } else {
-        next = SR[kEipc];
-        psw = SR[kEipsw];
-    }
-    next = target(next);
-    RETIRE();
+L_kReti : {
+    const bool from_nmi = !(f.rest & kPswEp) && (f.rest & kPswNp);
+    const uint32_t to = target(from_nmi ? SR[kFepc] : SR[kEipc]);
+    f.Set(from_nmi ? SR[kFepsw] : SR[kEipsw]);
+    JUMP(to);
+}
 L_kCtret:
-    next = target(SR[kCtpc]);
-    psw = SR[kCtpsw];
-    RETIRE();
+    f.Set(SR[kCtpsw]);
+    JUMP(target(SR[kCtpc]));
 L_kDbret:
-    next = target(SR[kDbpc]);
-    psw = SR[kDbpsw];
-    RETIRE();
+    f.Set(SR[kDbpsw]);
+    JUMP(target(SR[kDbpc]));
 L_kDi:
-    psw |= kPswId;
-    RETIRE();
+    f.rest |= kPswId;
+    NEXT(4);
 L_kEi:
-    psw &= ~kPswId;
-    RETIRE();
+    f.rest &= ~kPswId;
+    NEXT(4);
 L_kMul:
 L_kMulu : {
     const uint64_t prod =
-        d->op == Op::kMulu ? uint64_t(R[r2]) * R[r1] : uint64_t(int64_t(int32_t(R[r2])) * int32_t(R[r1]));
-    R[r2] = uint32_t(prod);
-    R[r3] = uint32_t(prod >> 32);
-    RETIRE();
+        d->op == Op::kMulu ? uint64_t(R[d->b]) * R[d->a] : uint64_t(int64_t(int32_t(R[d->b])) * int32_t(R[d->a]));
+    R[d->b] = uint32_t(prod);
+    R[d->c] = uint32_t(prod >> 32);
+    NEXT(4);
 }
-L_kDivide : {  // imm: 0x280 DIVH, 0x282 DIVHU, 0x2C0 DIV, 0x2C2 DIVU
-    const bool half = imm < 0x2C0, is_unsigned = imm & 2;
-    const uint32_t divisor = half ? (is_unsigned ? R[r1] & 0xFFFF : Sext(R[r1], 16)) : R[r1];
-    const uint32_t dividend = R[r2];
+L_kDivide : {  // d->imm: 0x280 DIVH, 0x282 DIVHU, 0x2C0 DIV, 0x2C2 DIVU
+    uint32_t psw = f.Psw();
+    const bool half = d->imm < 0x2C0, is_unsigned = d->imm & 2;
+    const uint32_t divisor = half ? (is_unsigned ? R[d->a] & 0xFFFF : Sext(R[d->a], 16)) : R[d->a];
+    const uint32_t dividend = R[d->b];
     if (divisor == 0) {
         psw |= kPswOv;
-        RETIRE();
+        f.Set(psw);
+        NEXT(4);
     }
     if (!is_unsigned && dividend == 0x80000000 && divisor == 0xFFFFFFFF) {
-        R[r3] = 0;
+        R[d->c] = 0;
         psw = (psw & ~kPswZ) | kPswS | kPswOv;
-        RETIRE();
+        f.Set(psw);
+        NEXT(4);
     }
     uint32_t q, rem;
     if (is_unsigned) {
@@ -552,15 +600,17 @@ L_kDivide : {  // imm: 0x280 DIVH, 0x282 DIVHU, 0x2C0 DIV, 0x2C2 DIVU
         q = uint32_t(int32_t(dividend) / int32_t(divisor));
         rem = uint32_t(int32_t(dividend) % int32_t(divisor));
     }
-    R[r2] = q;
-    R[r3] = rem;
+    R[d->b] = q;
+    R[d->c] = rem;
     psw = FlagsZS(psw, q, kPswOv);
-    RETIRE();
+    f.Set(psw);
+    NEXT(4);
 }
 L_kBsw:
 L_kBsh:
 L_kHsw : {  // reg2, reg3
-    const uint32_t v = R[r2];
+    uint32_t psw = f.Psw();
+    const uint32_t v = R[d->b];
     uint32_t res, cy, z;
     if (d->op == Op::kBsw) {
         res = __builtin_bswap32(v);
@@ -575,9 +625,10 @@ L_kHsw : {  // reg2, reg3
         cy = (res & 0xFFFF) == 0 || (res >> 16) == 0;
         z = res == 0;
     }
-    R[r3] = res;
+    R[d->c] = res;
     psw = (psw & ~(kPswZ | kPswS | kPswOv | kPswCy)) | (z ? kPswZ : 0) | ((res >> 31) ? kPswS : 0) | (cy ? kPswCy : 0);
-    RETIRE();
+    f.Set(psw);
+    NEXT(4);
 }
 
 illegal:
@@ -585,10 +636,12 @@ illegal:
     // does not show the code of an earlier exception.
     SR[kEcr] = (SR[kEcr] & 0xFFFF0000) | kEcrIllegalOpcode;
     event = CpuEvent::kIllegalInstruction;
-#undef RETIRE
+#undef JUMP
+#undef NEXT
+#undef DISPATCH
 stop:
     R[0] = 0;
-    SR[kPsw] = psw;
+    SR[kPsw] = f.Psw();
     s_.pc = pc;
     retired_ += budget - left;
     bus_.SetInstructionCount(retired_);

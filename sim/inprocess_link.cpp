@@ -72,4 +72,12 @@ int InProcessLink::SendBreak() {
     return 0;
 }
 
+int InProcessLink::Drain() {
+    if (!open_) return kLinkErrorNotOpen;
+    const uint64_t arrived_ms = (board_.HostBytesArriveUs() + 999) / 1000;
+    if (arrived_ms > clock_.NowMs()) clock_.Advance(arrived_ms - clock_.NowMs());
+    board_.AdvanceTo(NowUs());
+    return 0;
+}
+
 }  // namespace v850sim

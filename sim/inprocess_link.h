@@ -51,6 +51,8 @@ public:
     int GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) override;
     int GetCheck() override;
     int SendBreak() override;
+    // Lets virtual time pass until the board has taken every byte sent.
+    int Drain() override;
 
 private:
     uint64_t NowUs() const { return clock_.NowMs() * 1000; }

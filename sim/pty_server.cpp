@@ -76,6 +76,7 @@ int ServePty(const std::string& link_path, Board& board) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
+    board.SetInstructionsPerMs(0);
     LagClock clock(NowUs());
     bool host_present = false;
     while (!stop_requested) {

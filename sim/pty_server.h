@@ -3,7 +3,9 @@
 // the host opens the slave whose path is linked at a chosen place. The master
 // stays open across host reconnects; while no host has the slave open (EIO on
 // the master) the board waits and what it sends is discarded. A serial break
-// cannot cross a pseudo-terminal: hosts use the in-band 0xFE.
+// cannot cross a pseudo-terminal: hosts use the in-band 0xFE. The served board
+// is unpaced: its program runs as fast as the host allows, while its time line
+// (the monitor's waits, the fault plan's times) follows the host's.
 #pragma once
 
 #include <string>

@@ -87,7 +87,8 @@ int NbxClose(BoardHandle) {
     BoardCall call("NbxClose()", "openflag", g_link.driverOpen);
     if (g_link.driverOpen) {
         LvdSndCommand('{');
-        LvdDelay(500);
+        // The byte leaves before the line closes; nothing else needs waiting for.
+        LvdDriver().Drain();
         LvdDriver().Close();
         g_link.driverOpen = 0;
     }

@@ -11,6 +11,12 @@ namespace {
 constexpr uint32_t kWindowStopWord = 255;
 constexpr uint8_t kBreakByte = 0xFE;
 constexpr int kNoiseBytesPerPoll = 1024;
+// A step's stop byte follows its 'g' within a fraction of a millisecond on a
+// fast line: so many polls (a few hundred microseconds) go by without
+// sleeping before the step's wait sleeps a millisecond between polls. A sleep
+// ends no sooner than the tick; a longer spin would only keep the board's own
+// process from the processor on a busy host.
+constexpr uint32_t kStepPollsBeforeSleeping = 200;
 
 bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
 
@@ -43,7 +49,7 @@ int LvdRun(uint32_t mode) {
     g_link.runStatus = mode;
     if (mode != kRunStep) return 0;
     const uint64_t start = LvdClock().NowMs();
-    for (;;) {
+    for (uint32_t polls = 1;; ++polls) {
         uint32_t status = 0;
         if (LvdPollStop(status) || !LvdTargetRuns()) return g_link.lastError;
         const uint64_t now = LvdClock().NowMs();
@@ -56,7 +62,7 @@ int LvdRun(uint32_t mode) {
             LvdLogError(kLogEnd, "LvdRun()", "status  ", g_link.runStatus);
             return g_link.lastError;
         }
-        LvdDelay(1);
+        if (polls >= kStepPollsBeforeSleeping) LvdDelay(1);
     }
 }
 

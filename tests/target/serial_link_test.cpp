@@ -81,6 +81,18 @@ TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays) {
     EXPECT_EQ(std::vector<uint8_t>(rest, rest + 6), std::vector<uint8_t>(out + 1, out + 7));
 }
 
+TEST_F(PseudoTerminal, BytesDrainedBeforeTheCloseAllReachTheOtherEnd) {
+    SerialLink link;
+    EXPECT_EQ(link.Drain(), kDrvNotStarted);
+    ASSERT_EQ(link.Open(1, 96), 0);
+    // What a close sends: the monitor's quiet stop, straight before the line goes.
+    const uint8_t out[] = {0x00, 0x7B};
+    ASSERT_EQ(link.PutBlock(out), 0);
+    EXPECT_EQ(link.Drain(), 0);
+    link.Close();
+    EXPECT_EQ(MasterReads(sizeof out), std::vector<uint8_t>(std::begin(out), std::end(out)));
+}
+
 TEST_F(PseudoTerminal, ReceiveTimesOutAgainstTheDeadline) {
     SerialLink link;
     ASSERT_EQ(link.Open(1, 96), 0);
