@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t at = kPlaces[data[0] % std::size(kPlaces)];
     const std::span<const uint8_t> rest(data + 1, size - 1);
     const std::span<const uint8_t> regs = rest.first(std::min<size_t>(rest.size(), 124));
-    const std::span<const uint8_t> code = rest.subspan(regs.size()).first(std::min<size_t>(rest.size() - regs.size(), 4096));
+    const std::span<const uint8_t> code =
+        rest.subspan(regs.size()).first(std::min<size_t>(rest.size() - regs.size(), 4096));
 
     Bus cached_bus, fresh_bus;
     Cpu cached(cached_bus), fresh(fresh_bus);
