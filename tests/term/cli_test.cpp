@@ -127,6 +127,10 @@ TEST(Cli, EveryLineReadWhileAProgramRunsWaitsForThePrompt) {
     EXPECT_NE(stopped.out.find(">PF '<66>'\n<66>\n>BC *\n"), std::string::npos) << stopped.out;
     EXPECT_NE(stopped.out.find("\n>P\n"), std::string::npos) << stopped.out;
     EXPECT_EQ(stopped.out.find(">BP"), std::string::npos) << stopped.out;
+    // A listing's page prompt after the run takes no key of the next command.
+    const CliRun listed =
+        RunCli(run + "X\nVER\n", "--plain " + std::string(VELDRAN_TEST_DATA) + "/sim/build/calls-O0.elf");
+    EXPECT_NE(listed.out.find(">VER\nVELDRAN-V850E/MS1-PC"), std::string::npos) << listed.out;
 }
 
 // The terminal closing, or a request to end, ends the program as the end of
