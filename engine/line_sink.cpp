@@ -21,6 +21,8 @@ void ConSetLineSink(std::function<void(std::string_view)> sink) {
     g_colourNext = false;
 }
 
+bool ConLineSinkInstalled() { return static_cast<bool>(g_sink); }
+
 void ConLineSinkPutc(int c) {
     const char ch = static_cast<char>(c);
     if (std::exchange(g_colourNext, false)) return;
