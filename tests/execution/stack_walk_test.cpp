@@ -319,7 +319,7 @@ TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
 // In line mode each frame names its line as GDB's backtrace does: the
 // innermost where it stopped, each caller the line of its call.
 TEST(StackWalk, LineModeFramesNameTheirLines) {
-    Session s;
+    Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
     StopAt(s, "calls-O0", ".calls.c:36");
     const std::vector<std::string> want = {
         "main() CALLS.C:193",
