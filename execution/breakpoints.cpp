@@ -12,6 +12,7 @@
 #include "engine/scanners.h"
 #include "engine/request.h"
 #include "execution/board_wrappers.h"
+#include "execution/code_view.h"
 #include "execution/code_symbols.h"
 #include "execution/runctl.h"
 #include "execution/stop_decoding.h"
@@ -31,8 +32,10 @@ void RefuseWhileRunning() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
 }
 
+// The code pane's break marks follow the table, and the break window is asked.
 void AskBreakWindowRefresh(uint32_t arg) {
     if (g_replaying) return;
+    ConRedrawCode();
     g_engineRequest.param1 = arg;
     EngPostRequest(kRequestRefreshBreaks);
 }
@@ -429,6 +432,7 @@ void BrkLoadText(bool quiet) {
         }
         start = end + 2;
     }
+    g_replaying = false;
     if (quiet) return;
     ListTable();
     AskBreakWindowRefresh(1);

@@ -11,6 +11,7 @@
 #include "engine/key_wait.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/stop_view.h"
 #include "execution/target_memory.h"
 #include "store/symbol_handle.h"
 #include "symbols/expr.h"
@@ -200,5 +201,7 @@ void StkCmdK() {
         if (ConBreakRequested()) return;
         ConPutc('\n');
         ConPuts(g_backtrace[i].data());
+        // A caller's line is the one of its call, just before the return address.
+        RunPrintLinePosition(i == 0 ? g_frames[i].pc : g_frames[i].pc - 1);
     }
 }

@@ -3,7 +3,9 @@
 #include "codec/codec.h"
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/format.h"
 #include "engine/key_wait.h"
+#include "engine/line_sink.h"
 #include "execution/board_wrappers.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
@@ -12,6 +14,7 @@
 #include "execution/stack_commands.h"
 #include "execution/stop_decoding.h"
 #include "symbols/expr_value.h"
+#include "symbols/source_files.h"
 
 namespace {
 
@@ -50,6 +53,28 @@ void RunShowCodeAtPc() {
     ConShowCodeAtPc(source ? file : nullptr, line);
 }
 
+namespace {
+
+// Line mode: the stop's source line on a line of its own, "file:line", a tab
+// and its text, when its file can be read.
+void PrintStopSource(uint32_t pc) {
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    if (!ConLineSinkInstalled() || !CvLineAt(pc, false, file, line)) return;
+    g_srcOutputMode = kSrcFetch;
+    if (SrcShowLine(file, line) == 0) return;
+    ConPrintf("\n%s:%lu\t", file, line);
+    ConPuts(g_srcLine);
+}
+
+}  // namespace
+
+void RunPrintLinePosition(uint32_t address) {
+    char file[kCvNameBytes];
+    uint32_t line = 0;
+    if (ConLineSinkInstalled() && CvLineAt(address, false, file, line)) ConPrintf(" %s:%lu", file, line);
+}
+
 void RunPrintStopLine(uint32_t pc) {
     ConPrintAddressLine(pc);
     // A function the debug information describes is shown as its frame, with
@@ -58,6 +83,7 @@ void RunPrintStopLine(uint32_t pc) {
         char frame[kFrameTextBytes];
         StkFrameText(StkInnermostFrame(), frame);
         ConPuts(frame);
+        PrintStopSource(pc);
         return;
     }
     char text[kDisTextBytes];

@@ -117,6 +117,23 @@ std::string Printable(std::string_view line) {
     return out;
 }
 
+// While a program runs in the foreground: every line that can be read now is
+// held for the prompt (each turn of the engine may take a
+// tenth of a second, so one line a turn would keep a queue waiting), up to a
+// line "ESC", which is typed at once. True when an ESC was typed.
+bool HoldReadyLines(InputLines& input, LineModeFace& face) {
+    std::string line;
+    while (!input.Ended() && input.Ready(0)) {
+        if (!input.Read(line)) break;  // the end of input
+        if (line == "ESC") {
+            face.TypeEscape();
+            return true;
+        }
+        face.HoldLine(line);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string CliOptionText(const std::vector<std::string>& arguments) {
@@ -207,18 +224,18 @@ LineModeFace::Wanted LineModeFace::RunToInput() {
                 }
             }
             waiting_ = false;
-        } else if (running_ && free) {
-            // Keys typed while the program runs are handed over too; they wait
-            // in the engine for the prompt.
-            if (keys_.empty() && !TypeHeldLine()) return Wanted::kRunInput;
-            g_engineKeyInput.ascii = keys_.front();
-            keys_.pop_front();
-        } else if (busy_ && free) {
-            // A command at work takes only an ESC; a line waits for the prompt.
-            if (!keys_.empty() && keys_.front() == kKeyEscape) {
+        } else if ((running_ || busy_) && free) {
+            // A program running in the foreground or a command at work takes
+            // only an ESC; lines are held for the prompt. While a program
+            // runs every line is read, while a command works only the next
+            // one: an ESC behind it is meant for what that line starts.
+            const bool escape = !keys_.empty() && keys_.front() == kKeyEscape;
+            if (escape) {
                 g_engineKeyInput.ascii = kKeyEscape;
                 keys_.pop_front();
-            } else if (!held_) {
+            } else if (running_) {
+                return Wanted::kRunInput;
+            } else if (held_.empty()) {
                 return Wanted::kBusyInput;
             }
         }
@@ -257,12 +274,14 @@ void LineModeFace::TypeLine(const std::string& line) {
 
 void LineModeFace::TypeKey(unsigned char key) { keys_.push_back(key); }
 
-void LineModeFace::HoldLine(const std::string& line) { held_ = line; }
+void LineModeFace::HoldLine(const std::string& line) { held_.push_back(line); }
+
+void LineModeFace::TypeEscape() { keys_.push_front(kKeyEscape); }
 
 bool LineModeFace::TypeHeldLine() {
-    if (!held_) return false;
-    TypeLine(*held_);
-    held_.reset();
+    if (held_.empty()) return false;
+    TypeLine(held_.front());
+    held_.pop_front();
     return true;
 }
 
@@ -317,16 +336,16 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
     for (LineModeFace::Wanted wanted; (wanted = face.RunToInput()) != LineModeFace::Wanted::kNone;) {
         if (wanted == LineModeFace::Wanted::kBusyInput) {
             // A command works on (a macro, WAIT, a listing): a line "ESC" is
-            // the ESC key, which ends it; the next other line waits for the
+            // the ESC key, which ends it; every other line waits for the
             // prompt, and so does the end of input, so that a script's last
             // command is not cut short.
             if (input.Closing()) {
-                if (!escaped) face.TypeKey(kKeyEscape);
+                if (!escaped) face.TypeEscape();
                 escaped = true;
             } else if (!input.Ended() && input.Ready(0)) {
                 if (!input.Read(line)) continue;
                 if (line == "ESC") {
-                    face.TypeKey(kKeyEscape);
+                    face.TypeEscape();
                 } else {
                     face.HoldLine(line);
                 }
@@ -337,16 +356,9 @@ int RunLineMode(std::FILE* in, std::FILE* out, std::FILE* err, std::function<voi
         if (wanted == LineModeFace::Wanted::kRunInput) {
             // A program runs in the foreground: a line "ESC" is the ESC key,
             // which stops it, and so is the end of input, so that the engine
-            // comes back and can end; other lines wait for the prompt.
-            if (input.Ended()) {
-                face.TypeKey(kKeyEscape);
-            } else if (input.Ready(0)) {
-                if (!input.Read(line) || line == "ESC") {
-                    face.TypeKey(kKeyEscape);
-                } else {
-                    face.TypeLine(line);
-                }
-            }
+            // comes back and can end; every other line waits for the prompt,
+            // in order, however many come.
+            if (!HoldReadyLines(input, face) && input.Ended()) face.TypeEscape();
             face.Poll();
             continue;
         }

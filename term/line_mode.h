@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,12 @@ public:
     void TypeLine(const std::string& line);
     // One key (code page 932), typed after what is queued.
     void TypeKey(unsigned char key);
-    // A line read while a command works: typed when the line editor next
-    // waits, or handed to a program that runs in the foreground.
+    // A line read while a program runs in the foreground or a command works:
+    // it waits, behind the lines held before it, until the line editor next
+    // waits for a line, however many there are.
     void HoldLine(const std::string& line);
+    // An ESC key, handed over before any key still queued.
+    void TypeEscape();
     // Resumes an engine that waits for a line, for the stop of a program that
     // runs in the foreground or in a command at work, once without a key: one
     // turn of its wait (the running program is polled).
@@ -72,7 +74,7 @@ public:
 private:
     // One resume and what the window side does after it; false once ended.
     bool Step();
-    // Types the held line; false when none is held.
+    // Types the oldest held line; false when none is held.
     bool TypeHeldLine();
 
     TextSink err_;
@@ -83,7 +85,7 @@ private:
     bool running_ = false;          // a program runs in the foreground
     bool runningAtPrompt_ = false;  // a program ran when the last command line was read
     bool busy_ = false;             // a command works on and polls for ESC
-    std::optional<std::string> held_;
+    std::deque<std::string> held_;
     bool ended_ = false;
     bool closed_ = false;
 };

@@ -67,4 +67,16 @@ TEST(WindowSideTest, OneInstallReplacesEveryEntry) {
     EXPECT_EQ(g_windowSide.loadStep, nullptr);
 }
 
+// The screen's colour switches in a listing line (a source line's number) are
+// no characters of the line a line sink receives.
+TEST(WindowSideTest, ALineSinkDropsTheColourSwitches) {
+    std::string lines;
+    ConSetLineSink([&](std::string_view line) { lines += std::string(line) + ";"; });
+    for (const char c : std::string("CALLS.C:\xFF\x03"
+                                    "0017\xFE:{\n"))
+        ConLineSinkPutc(static_cast<unsigned char>(c));
+    ConSetLineSink({});
+    EXPECT_EQ(lines, "CALLS.C:0017:{;");
+}
+
 }  // namespace

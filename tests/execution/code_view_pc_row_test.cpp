@@ -71,4 +71,34 @@ TEST(CodeViewPcRow, ANewPcTypedAtTheRegisterPromptOrAssignedMovesThePane) {
     EXPECT_EQ(PcSourceRows(), std::vector<std::string>{"0032|"});
 }
 
+// The source rows marked as break points (their text), by their line numbers.
+std::vector<std::string> BreakRows() {
+    std::vector<std::string> rows;
+    for (uint16_t r = ConCodeFirstRow(); r < ConCodeEndRow(); ++r)
+        if (g_textScreen.Cell(6, r)[1] == kAttrBreakRow) rows.push_back(RowText(r).substr(0, 4));
+    return rows;
+}
+
+// Typed break-point commands move the code pane's marks with the table.
+TEST(CodeViewPcRow, BreakMarksFollowTheTypedCommands) {
+    Session s{"-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src"};
+    s.Type("L " + FixturePath("calls-O0"));
+    s.Type("BP level7");
+    s.Type("G");
+    s.Type("BC *");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{});
+    s.Type("BP .calls.c:35");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{"0035"});
+    s.Type("BD 1");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{});
+    s.Type("BE 1");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{"0035"});
+    s.Type("BP .calls.c:36");
+    EXPECT_EQ(BreakRows(), (std::vector<std::string>{"0035", "0036"}));
+    s.Type("BP .calls.c:35,0");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{"0036"});
+    s.Type("BC *");
+    EXPECT_EQ(BreakRows(), std::vector<std::string>{});
+}
+
 }  // namespace

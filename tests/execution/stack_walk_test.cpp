@@ -17,10 +17,15 @@
 
 namespace {
 
-// The lines K printed, without the prompt line.
-std::vector<std::string> Backtrace(Session& s) {
+// The lines K printed, without the prompt line; with positions, each frame's
+// " FILE:line" as line mode shows it, else without it.
+std::vector<std::string> Backtrace(Session& s, bool positions = false) {
     std::vector<std::string> lines = s.Type("K");
     if (!lines.empty()) lines.erase(lines.begin());
+    for (std::string& line : lines) {
+        const std::size_t blank = line.rfind(' ');
+        if (!positions && blank != std::string::npos && line.find(':', blank) != std::string::npos) line.erase(blank);
+    }
     return lines;
 }
 
@@ -77,7 +82,7 @@ TEST(StackWalk, GoToTheCallerFromAnOuterActivationOfARecursion) {
         if (*c.mode) s.Type(c.mode);
         const std::vector<std::string> back = s.Type("G @");
         ASSERT_FALSE(back.empty());
-        EXPECT_EQ(back.back(), c.back) << c.mode << " " << c.stop;
+        EXPECT_EQ(Session::StopLine(back), c.back) << c.mode << " " << c.stop;
         EXPECT_EQ(Backtrace(s), c.frames) << c.mode << " " << c.stop;
     }
 }
@@ -302,6 +307,24 @@ TEST(StackWalk, EpilogueAheadGivesTheEntryStackPointerAndTheReloadedRegisters) {
         EXPECT_EQ(f.savedAt[31], c.lpFrom) << c.what;
         EXPECT_EQ(f.returnsThroughCtpc, std::string(c.what) == "ctret") << c.what;
     }
+}
+
+// In line mode each frame names its line as GDB's backtrace does: the
+// innermost where it stopped, each caller the line of its call.
+TEST(StackWalk, LineModeFramesNameTheirLines) {
+    Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+    StopAt(s, "calls-O0", ".calls.c:36");
+    const std::vector<std::string> want = {
+        "main() CALLS.C:193",
+        "level1(start=3) CALLS.C:88",
+        "level2(a=30) CALLS.C:79",
+        "level3(a=30,b=60,c=90,d=2) CALLS.C:70",
+        "level4(a=182,c=120) CALLS.C:61",
+        "level5(a=302,s=121) CALLS.C:52",
+        "level6(a=181,b=242) CALLS.C:43",
+        "level7(a=187,b=242,c=181) CALLS.C:36",
+    };
+    EXPECT_EQ(Backtrace(s, true), want);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // first; P still ends in the frame it started in.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -47,7 +49,15 @@ TEST_P(StepOver, EndsWhereGdbWould) {
     const std::vector<std::string> out = s.Type(c.step);
     const uint32_t want = c.file ? ListingLines(c.program).at({c.file, c.line}) : c.address;
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), Hex(want) + " " + c.frame) << Session::Text(out);
+    EXPECT_EQ(Session::StopLine(out), Hex(want) + " " + c.frame) << Session::Text(out);
+    // Line mode follows the stop line with the stop's source line, where the
+    // step ends on one: "FILE:line", a tab and its text.
+    if (c.file) {
+        std::string source;
+        for (const char* at = c.file; *at != 0; ++at) source += static_cast<char>(std::toupper(*at));
+        source += ":" + std::to_string(c.line) + "\t";
+        EXPECT_EQ(out.back().rfind(source, 0), 0u) << Session::Text(out);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -143,6 +143,15 @@ bool Session::Ended() const { return stopped_ || face_->Ended(); }
 
 int Session::ExitStatus() const { return g_engineExitStatus; }
 
+std::string Session::StopLine(const std::vector<std::string>& lines) {
+    if (lines.empty()) return "";
+    const std::string& last = lines.back();
+    const std::size_t tab = last.find('\t');
+    const bool source = lines.size() >= 2 && tab != std::string::npos && last.rfind(':', tab) != std::string::npos &&
+                        last.find(' ') > tab;
+    return source ? lines[lines.size() - 2] : last;
+}
+
 std::string Session::Text(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";

@@ -79,6 +79,10 @@ public:
     // The program's exit status: 1 after a fatal error, else 0.
     int ExitStatus() const;
 
+    // The stop line among the lines a stop printed ("ADDRESS frame" or the
+    // instruction): the last one, or the one before the stop's source line
+    // ("FILE:line", a tab and its text) that line mode prints behind it.
+    static std::string StopLine(const std::vector<std::string>& lines);
     // Lines as one text, each ended by '\n'.
     static std::string Text(const std::vector<std::string>& lines);
     const std::filesystem::path& Dir() const { return dir_; }

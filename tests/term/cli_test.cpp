@@ -112,6 +112,33 @@ TEST(Cli, AnEscLineEndsAMacroOrAWaitAndOtherLinesWaitForThePrompt) {
     }
 }
 
+// Lines read while a program runs in the foreground wait for the prompt, all
+// of them, in order, and cost no wait each; an ESC line among them stops the
+// program (so does the end of input) and the others run as typed.
+TEST(Cli, EveryLineReadWhileAProgramRunsWaitsForThePrompt) {
+    const std::string run = "SYSC OFF\nG ,/W\n";
+    std::string lines;
+    std::string shown;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string n = std::to_string(i);
+        lines += "PF '<" + n + ">'\n";
+        shown += ">PF '<" + n + ">'\n<" + n + ">\n";
+    }
+    const CliRun all = RunCli(run + lines, "--plain " + DemoProgram());
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find(shown), std::string::npos) << all.out;
+    std::string some;
+    for (int i = 1; i <= 66; ++i) some += "PF '<" + std::to_string(i) + ">'\n";
+    const CliRun stopped = RunCli(run + some + "BC *\nESC\nP\n", "--plain " + DemoProgram());
+    EXPECT_NE(stopped.out.find(">PF '<66>'\n<66>\n>BC *\n"), std::string::npos) << stopped.out;
+    EXPECT_NE(stopped.out.find("\n>P\n"), std::string::npos) << stopped.out;
+    EXPECT_EQ(stopped.out.find(">BP"), std::string::npos) << stopped.out;
+    // A listing's page prompt after the run takes no key of the next command.
+    const CliRun listed =
+        RunCli(run + "X\nVER\n", "--plain " + std::string(VELDRAN_TEST_DATA) + "/sim/build/calls-O0.elf");
+    EXPECT_NE(listed.out.find(">VER\nVELDRAN-V850E/MS1-PC"), std::string::npos) << listed.out;
+}
+
 // The terminal closing, or a request to end, ends the program as the end of
 // input does: the history file is written, even from a loop without end.
 TEST(Cli, HangUpOrTermEndsTheProgramWithItsHistorySaved) {
