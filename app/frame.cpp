@@ -74,7 +74,10 @@ VD_Frame::VD_Frame() : client_(new QMdiArea), timer_(this, [this] { Tick(); }) {
     GuiSetCommandFallback([this]() -> QWidget* { return client_->activeSubWindow(); });
     setGeometry(0, 50, 1000, 700);
     InstallLayoutHooks();
-    optionsTooLong_ = GuiReadProject(kSectionOpt) == ProjectRead::kOptionTooLong;
+    const ProjectRead options = GuiReadProject(kSectionOpt);
+    optionsTooLong_ = options == ProjectRead::kOptionTooLong;
+    // Without the file the start ends after the one box.
+    if (options == ProjectRead::kNoFile) g_abortFlags = kAbortStart;
     if (!GuiStartAborted()) GuiReadProject(kSectionSys);
     if (!GuiStartAborted()) RestoreRectangle();
     BuildBars();
@@ -190,6 +193,7 @@ void VD_Frame::FirstPaint() {
     toolBar_->setVisible((g_layout.barFlags & kToolBarShown) != 0);
     windowBar_->setVisible((g_layout.barFlags & kWindowBarShown) != 0);
     const CreationOrder order = AppCreationOrder(g_layout);
+    TVDWindow* top = nullptr;
     for (const int8_t kind : order) {
         if (kind < 0 || kind == kKindInspect) continue;
         TVDWindow* window = GuiMakeWindow(static_cast<uint16_t>(kind), GuiString(kStringTitleBase + kind));
@@ -198,22 +202,28 @@ void VD_Frame::FirstPaint() {
         client_->addSubWindow(window);
         window->ApplyLayout(0);
         GuiProbeRegisterWindow(QString::number(kind), window);
+        top = window;
     }
+    if (top) client_->setActiveSubWindow(top);
     timer_.Start(kTickMs);
-    g_firstPaintDone = 1;
-    GuiScaleLayout();
-    // Trace data does not exist on this board: the history window stays hidden.
+    // Trace data does not exist on this board: the history window stays
+    // hidden, its record as the project file has it.
     AppMarkTraceOff();
     if (TVDWindow* history = g_windowsByKind[kKindHistory]) {
+        const WindowLayout kept = g_layout[kKindHistory];
         history->showMinimized();
         history->hide();
+        g_layout[kKindHistory] = kept;
     }
+    g_firstPaintDone = 1;
+    GuiScaleLayout();
     GuiReadProject(kSectionBrk);
     GuiReadProject(kSectionDir);
     GuiReadProject(kSectionPrj);
     if (g_layout.optWin.decimalRadixFlag) g_numberRadix = 10;
     if (LdTakeStartupLoad()) TMDIApp::LoadProgram("", false);
     MergeMenus(client_->activeSubWindow());
+    activateWindow();
 }
 
 void VD_Frame::Tick() {

@@ -36,16 +36,16 @@ int GuiMain(int argc, char** argv) {
     PreferX();
     QApplication application(argc, argv);
     g_programDirectory = QCoreApplication::applicationDirPath().toStdString() + "/";
+    GuiStartProbe(&application);
     const InstanceLock lock;
-    if (lock.state() == InstanceLock::State::kTaken)
-        return Refuse({kInstanceTakenCaption, AppInstanceTakenText()});
+    if (lock.state() == InstanceLock::State::kTaken) return Refuse({kInstanceTakenCaption, AppInstanceTakenText()});
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const CommandLineResult line = AppReadCommandLine(arguments);
     if (line.refusal) return Refuse(*line.refusal);
-    if (line.notice) GuiMessageBox(nullptr, line.notice->text, line.notice->caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    if (line.notice)
+        GuiMessageBox(nullptr, line.notice->text, line.notice->caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     if (!AppSetEngineOptions(line.optionText)) return Refuse(AppOptionTooLongBox(line.optionText));
     CmdInstall();
-    GuiStartProbe(&application);
     int status = 0;
     {
         TMDIApp app;

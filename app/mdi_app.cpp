@@ -44,10 +44,18 @@ struct WindowButton {
     int kind;
 };
 constexpr WindowButton kWindowButtons[] = {
-    {kCommandCodeWindow, kKindCode},     {kCommandCommandWindow, kKindCommand}, {531, kKindWatch},
-    {532, kKindMemory},                  {533, kKindRegister},                  {534, kKindStack},
-    {535, kKindLocal},                   {536, kKindBacktrace},                 {537, kKindBreak},
-    {538, kKindMemo},                    {539, kKindHistory},                   {kCommandIoWindow, kKindIo},
+    {kCommandCodeWindow, kKindCode},
+    {kCommandCommandWindow, kKindCommand},
+    {531, kKindWatch},
+    {532, kKindMemory},
+    {533, kKindRegister},
+    {534, kKindStack},
+    {535, kKindLocal},
+    {536, kKindBacktrace},
+    {537, kKindBreak},
+    {538, kKindMemo},
+    {539, kKindHistory},
+    {kCommandIoWindow, kKindIo},
 };
 
 QToolBar* MakeBar(QWidget* parent, const QString& name, bool vertical) {
@@ -100,8 +108,10 @@ TMDIApp::TMDIApp() {
                 return GuiCommandState{true, w && w->isVisible()};
             });
     };
-    barToggle(kCommandStatusBar, [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->statusBar()) : nullptr; });
-    barToggle(kCommandToolBar, [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->ToolBar()) : nullptr; });
+    barToggle(kCommandStatusBar,
+              [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->statusBar()) : nullptr; });
+    barToggle(kCommandToolBar,
+              [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->ToolBar()) : nullptr; });
     barToggle(kCommandWindowBar,
               [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->WindowBar()) : nullptr; });
     OnCommand(kCommandCascade, [] {
@@ -114,7 +124,9 @@ TMDIApp::TMDIApp() {
         const int kind = button.kind;
         OnCommand(
             button.command, [kind] { GuiActivateWindow(kind); },
-            [kind] { return GuiCommandState{kind != kKindHistory, false}; });
+            [kind] {
+                return GuiCommandState{kind != kKindHistory, false};
+            });
     }
     OnCommand(kCommandCode1Window, [] { GuiActivateWindow(kKindCode1); });
 }

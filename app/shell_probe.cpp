@@ -17,11 +17,10 @@ void GuiAddShellProbe(VD_Frame* frame) {
         return QStringList{frame->StatusMessage()->text() + "\t" + frame->PcText()};
     });
     GuiProbeAdd("engine", [](const QStringList&) {
-        return QStringList{QString("state %1").arg(g_engineKeyInput.state),
-                           QString("request %1").arg(g_engineRequest.code),
-                           QString("error %1").arg(g_engineKeyInput.errorWord),
-                           QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
-                           "module " + GuiFromCp932(g_ldLastName.data()), "directory " + QDir::currentPath()};
+        return QStringList{
+            QString("state %1").arg(g_engineKeyInput.state),     QString("request %1").arg(g_engineRequest.code),
+            QString("error %1").arg(g_engineKeyInput.errorWord), QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
+            "module " + GuiFromCp932(g_ldLastName.data()),       "directory " + QDir::currentPath()};
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

@@ -163,9 +163,9 @@ void TVDWindow::RecomputeGrid() {
 
 void TVDWindow::SavePlacement() {
     if (!laidOut_ || placing_ || mdiArea() == nullptr) return;
-    const std::optional<LayoutRect> move = AppRecordPlacement(Layout(), GuiWindowState(*this), GuiLayoutRect(geometry()),
-                                                              g_layout[kKindClient].rect, kind_ == kKindInspect,
-                                                              g_layout.resizeMode);
+    const std::optional<LayoutRect> move =
+        AppRecordPlacement(Layout(), GuiWindowState(*this), GuiLayoutRect(geometry()), g_layout[kKindClient].rect,
+                           kind_ == kKindInspect, g_layout.resizeMode);
     if (move) {
         placing_ = true;
         setGeometry(move->left, move->top, move->Width(), move->Height());
@@ -183,8 +183,7 @@ void TVDWindow::Redraw() {
     }
 }
 
-void TVDWindow::PaintCells(int row, const char* text, const uint8_t* attributes, int first, int end,
-                           bool selected) {
+void TVDWindow::PaintCells(int row, const char* text, const uint8_t* attributes, int first, int end, bool selected) {
     if (text == nullptr) text = g_rowTextBuffer.data();
     if (attributes == nullptr) attributes = g_rowAttrBuffer.data();
     end = std::min<int>(end, kRowBufferBytes);
@@ -253,7 +252,8 @@ bool TVDWindow::KeyDown(uint16_t virtualKey, uint16_t shift) {
 }
 
 void TVDWindow::Activated() {
-    if (kind_ != kKindInspect) {
+    // The first paint creates the windows in their z-order already.
+    if (kind_ != kKindInspect && g_firstPaintDone) {
         WindowLayout& mine = Layout();
         const uint8_t old = mine.zOrder;
         for (int k = 0; k < kChildKinds; ++k)
@@ -411,9 +411,8 @@ void TVDWindow::TrackSelection(int column, int row) {
             Redraw();
             GuiSetClipboardText(s.clip);
         } else {
-            GuiSetClipboardText(
-                std::string_view(g_rowTextBuffer.data() + s.firstColumn,
-                                 static_cast<std::size_t>(std::max(0, s.lastColumn - s.firstColumn))));
+            GuiSetClipboardText(std::string_view(g_rowTextBuffer.data() + s.firstColumn,
+                                                 static_cast<std::size_t>(std::max(0, s.lastColumn - s.firstColumn))));
             s.firstColumn = s.lastColumn = s.rowWidth;
             s.anchorRow = 0;
             Redraw();

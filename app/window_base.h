@@ -123,7 +123,7 @@ struct SelectionState {
     int lastRow = 0;    // the row the whole-row selection reaches, counted with `scrolled`
     int scrolled = 0;   // lines scrolled since the selection started
     bool wholeRows = false;
-    std::string clip;   // whole rows, each ended by CR LF
+    std::string clip;  // whole rows, each ended by CR LF
     int firstColumn = 0, lastColumn = 0, rowWidth = 0;
 };
 extern SelectionState g_selection;

@@ -55,8 +55,8 @@ GuiCellCanvas::Cell* GuiCellCanvas::CellAt(int column, int row) {
     return &cells_[static_cast<std::size_t>(row) * gridColumns_ + column];
 }
 
-void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view text, uint8_t attribute,
-                            QColor foreground, QColor background) {
+void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view text, uint8_t attribute, QColor foreground,
+                            QColor background) {
     if (cells <= 0 || column < 0 || row < 0) return;
     const QRect area(column * cellWidth_, row * cellHeight_, cells * cellWidth_, cellHeight_);
     GrowTo(area.right() + 1, area.bottom() + 1);

@@ -48,8 +48,8 @@ std::map<uint16_t, Template> ReadTemplates() {
         } else if (w[0] == "END") {
             open = nullptr;
         } else if (open && w.size() >= 6) {
-            open->controls.push_back(
-                {w[0], w[1].toInt(), QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt()), line.section(' ', 6)});
+            open->controls.push_back({w[0], w[1].toInt(), QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt()),
+                                      line.section(' ', 6)});
         }
     }
     return templates;

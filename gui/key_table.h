@@ -22,7 +22,7 @@ enum GuiVirtualKey : uint16_t {
     VK_DOWN = 0x28,
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
-    VK_0 = 0x30,  // '0'..'9', then 'A'..'Z' as their letters
+    VK_0 = 0x30,   // '0'..'9', then 'A'..'Z' as their letters
     VK_F1 = 0x70,  // F1..F12 are 0x70..0x7B
     VK_F10 = 0x79,
 };

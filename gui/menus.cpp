@@ -33,8 +33,10 @@ std::map<uint16_t, std::vector<GuiMenuItem>> ReadMenus() {
             open.back()->push_back(GuiMenuItem{GuiMenuItem::Kind::Popup, 0, rest, {}});
             open.push_back(&open.back()->back().items);
         } else if (word == "ITEM") {
-            open.back()->push_back(GuiMenuItem{GuiMenuItem::Kind::Command, static_cast<uint16_t>(rest.section(' ', 0, 0).toUInt()),
-                                               rest.section(' ', 1), {}});
+            open.back()->push_back(GuiMenuItem{GuiMenuItem::Kind::Command,
+                                               static_cast<uint16_t>(rest.section(' ', 0, 0).toUInt()),
+                                               rest.section(' ', 1),
+                                               {}});
         } else if (word == "SEPARATOR") {
             open.back()->push_back(GuiMenuItem{GuiMenuItem::Kind::Separator, 0, {}, {}});
         } else if (word == "END") {

@@ -18,8 +18,8 @@ class QWidget;
 struct GuiMenuItem {
     enum class Kind { Command, Separator, Popup };
     Kind kind = Kind::Command;
-    uint16_t id = 0;         // a command's id
-    QString text;            // label, with the shown key behind a TAB
+    uint16_t id = 0;                 // a command's id
+    QString text;                    // label, with the shown key behind a TAB
     std::vector<GuiMenuItem> items;  // a popup's items
 };
 

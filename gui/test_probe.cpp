@@ -1,6 +1,7 @@
 #include "gui/test_probe.h"
 
-#include <QFileInfo>
+#include <QApplication>
+#include <QMenu>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiSubWindow>
@@ -38,13 +39,16 @@ QWidget* FindWindow(const QString& name) {
 
 QString GeometryOf(QWidget* w) {
     const QRect r = w->isWindow() ? w->frameGeometry() : w->geometry();
-    return QString("%1 %2 %3 %4 %5 %6")
+    const QPoint screen = w->mapToGlobal(QPoint(0, 0));
+    return QString("%1 %2 %3 %4 %5 %6 %7 %8")
         .arg(r.x())
         .arg(r.y())
         .arg(r.width())
         .arg(r.height())
         .arg(w->isVisible() ? 1 : 0)
-        .arg(w->isMinimized() ? 1 : 0);
+        .arg(w->isMinimized() ? 1 : 0)
+        .arg(screen.x())
+        .arg(screen.y());
 }
 
 QString Escaped(QString text) { return text.replace('\\', "\\\\").replace('\n', "\\n").replace('\t', "\\t"); }
@@ -65,8 +69,9 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
             if (w) lines << name + " " + GeometryOf(w);
         return lines;
     });
-    GuiProbeAdd("geometry",
-                [](const QStringList& a) { return WithWindow(a, [](QWidget* w) { return QStringList{GeometryOf(w)}; }); });
+    GuiProbeAdd("geometry", [](const QStringList& a) {
+        return WithWindow(a, [](QWidget* w) { return QStringList{GeometryOf(w)}; });
+    });
     GuiProbeAdd("cells", [](const QStringList& a) {
         return WithWindow(a, [](QWidget* w) {
             auto* canvas = dynamic_cast<GuiCellCanvas*>(w);
@@ -76,7 +81,8 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
             QStringList lines;
             for (int row = 0; row < canvas->Rows(); ++row) {
                 QString attributes;
-                for (const uint8_t b : canvas->RowAttributes(row)) attributes += QString("%1").arg(b, 2, 16, QChar('0'));
+                for (const uint8_t b : canvas->RowAttributes(row))
+                    attributes += QString("%1").arg(b, 2, 16, QChar('0'));
                 lines << GuiFromCp932(canvas->RowText(row)) + "\t" + attributes;
             }
             return lines;
@@ -101,9 +107,11 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
         for (const QString& answer : a) GuiQueueBoxAnswer(answer.toInt());
         return QStringList{};
     });
-    GuiProbeAdd("clipboard", [](const QStringList&) {
-        return GuiFromCp932(GuiClipboardText()).split("\r\n");
+    GuiProbeAdd("popup", [](const QStringList&) {
+        auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu ? QStringList{menu->title()} : QStringList{};
     });
+    GuiProbeAdd("clipboard", [](const QStringList&) { return GuiFromCp932(GuiClipboardText()).split("\r\n"); });
 }
 
 }  // namespace
