@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/probe_client.h"
 #include "support/child_process.h"
 #include "support/cli_board.h"
 #include "support/configured_directory.h"
@@ -73,41 +72,6 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
-
-// One request to a probe socket; its reply lines, nullopt when it cannot be reached.
-inline std::optional<std::vector<std::string>> AskProbe(const std::string& socketPath, const std::string& request) {
-    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return std::nullopt;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(s);
-        return std::nullopt;
-    }
-    const std::string line = request + "\n";
-    if (write(s, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        close(s);
-        return std::nullopt;
-    }
-    std::string reply;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(reply == ".\n" || (reply.size() >= 3 && reply.ends_with("\n.\n"))) &&
-           std::chrono::steady_clock::now() < end) {
-        pollfd p{s, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(s, buffer, sizeof buffer);
-        if (n <= 0) break;
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(s);
-    if (!reply.ends_with(".\n")) return std::nullopt;
-    std::vector<std::string> lines;
-    std::istringstream in(reply.substr(0, reply.size() - 2));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
 
 // A directory of the test's own, prepared as veldran-setup leaves it, with the
 // board's configuration file and a private runtime directory (the instance lock).
@@ -165,6 +129,9 @@ public:
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("VELDRAN_COM1", board.c_str(), 1);
             setenv("VELDRAN_TEST_PROBE", probe_.c_str(), 1);
+            // Qt keeps allocations to the end by design: no leak report in a process that loads it.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
             const std::string program = std::string(VELDRAN_BIN_DIR) + "/veldran";
             std::vector<const char*> argv = {program.c_str()};
             for (const std::string& a : arguments) argv.push_back(a.c_str());
@@ -183,22 +150,21 @@ public:
     DesktopProgram& operator=(const DesktopProgram&) = delete;
 
     std::vector<std::string> Ask(const std::string& request) const {
-        return AskProbe(probe_, request).value_or(std::vector<std::string>{});
+        return GuiAskProbe(probe_, request).value_or(std::vector<std::string>{});
     }
     // Waits while the program runs until `ready` holds of a probe reply.
     template <typename Ready>
     bool WaitFor(const std::string& request, Ready ready) const {
         return WaitWhileRunning(pid_, [&] {
-            const std::optional<std::vector<std::string>> reply = AskProbe(probe_, request);
+            const std::optional<std::vector<std::string>> reply = GuiAskProbe(probe_, request);
             return reply && ready(*reply);
         });
     }
     // The engine waits at its prompt and the first paint has made the windows.
     bool WaitReady() const {
         return WaitFor("engine", [](const std::vector<std::string>& r) { return !r.empty() && r[0] == "state 1"; }) &&
-               WaitFor("geometry 12", [](const std::vector<std::string>& r) {
-                   return !r.empty() && !r[0].starts_with("ERROR");
-               });
+               WaitFor("geometry 12",
+                       [](const std::vector<std::string>& r) { return !r.empty() && !r[0].starts_with("ERROR"); });
     }
     // The box on show (its log line), once it is there.
     std::optional<std::string> WaitBox() const {
@@ -206,7 +172,7 @@ public:
         WaitFor("boxes", [&](const std::vector<std::string>& r) {
             if (r.empty() || !r.back().starts_with("0\t")) return false;
             shown = r.back();
-            return AskProbe(probe_, "geometry box.1").has_value();
+            return GuiAskProbe(probe_, "geometry box.1").has_value();
         });
         return shown;
     }

@@ -14,9 +14,9 @@ constexpr char kHistoryKey[] = "History Window";
 // The window lines of the layout kinds 0 to 14 (the client's follows its size), by key.
 std::map<std::string, std::string> WindowLines(const std::string& project) {
     static const std::vector<std::string> keys = {
-        "Watch Window",  "Memory Window", "Register Window", "Stack Window",  "Local Window",
-        "Back Trace Window", "Break Window", "Memo Window",  kHistoryKey,    "Inspect Window",
-        "I/O Window",    "Command Window", "Code Window",    "Code1 Window",  "Frame Window"};
+        "Watch Window",      "Memory Window",  "Register Window", "Stack Window", "Local Window",
+        "Back Trace Window", "Break Window",   "Memo Window",     kHistoryKey,    "Inspect Window",
+        "I/O Window",        "Command Window", "Code Window",     "Code1 Window", "Frame Window"};
     std::map<std::string, std::string> lines;
     const std::string sys = project.substr(0, project.find("%USR1"));
     for (const std::string& key : keys) {
@@ -71,9 +71,9 @@ TEST_F(DesktopFixture, TheWindowsStandWhereTheProjectFileSaysAndExitRewritesIt) 
     const std::string before = ReadWhole(dir.Project());
     const std::map<std::string, std::string> lines = WindowLines(before);
     const std::vector<std::pair<int, std::string>> kinds = {
-        {0, "Watch Window"}, {1, "Memory Window"}, {2, "Register Window"}, {3, "Stack Window"},
-        {4, "Local Window"}, {5, "Back Trace Window"}, {6, "Break Window"}, {7, "Memo Window"},
-        {10, "I/O Window"},  {11, "Command Window"}, {12, "Code Window"},  {13, "Code1 Window"}};
+        {0, "Watch Window"}, {1, "Memory Window"},     {2, "Register Window"}, {3, "Stack Window"},
+        {4, "Local Window"}, {5, "Back Trace Window"}, {6, "Break Window"},    {7, "Memo Window"},
+        {10, "I/O Window"},  {11, "Command Window"},   {12, "Code Window"},    {13, "Code1 Window"}};
     for (const auto& [kind, key] : kinds) {
         EXPECT_EQ(Geometry(program, std::to_string(kind), 4), RectangleOf(lines.at(key))) << key;
         EXPECT_EQ(Geometry(program, std::to_string(kind), 5).back(), '1') << key << " shown";
@@ -111,9 +111,8 @@ TEST_F(DesktopFixture, ExitCancelledLeavesTheProjectFileAlone) {
     ChooseExit(program);
     ASSERT_TRUE(program.WaitBox());
     program.Click("box.2");
-    ASSERT_TRUE(program.WaitFor("boxes", [](const std::vector<std::string>& r) {
-        return !r.empty() && r.back().starts_with("2\t");
-    }));
+    ASSERT_TRUE(program.WaitFor(
+        "boxes", [](const std::vector<std::string>& r) { return !r.empty() && r.back().starts_with("2\t"); }));
     EXPECT_TRUE(program.Running());
     struct stat after {};
     ASSERT_EQ(stat(dir.Project().c_str(), &after), 0);
@@ -162,7 +161,8 @@ TEST_F(DesktopFixture, TheDirectoryOptionWithABlankStartsThereAndTheModuleIsLoad
     ASSERT_TRUE(program.WaitReady());
     const std::vector<std::string> engine = program.Ask("engine");
     EXPECT_NE(std::find(engine.begin(), engine.end(), "directory " + work.string()), engine.end());
-    const auto module = std::find_if(engine.begin(), engine.end(), [](const std::string& l) { return l.starts_with("module "); });
+    const auto module =
+        std::find_if(engine.begin(), engine.end(), [](const std::string& l) { return l.starts_with("module "); });
     ASSERT_NE(module, engine.end());
     EXPECT_NE(module->find("demo-O0.elf"), std::string::npos) << *module;
     EndWithOk(program);
@@ -170,7 +170,8 @@ TEST_F(DesktopFixture, TheDirectoryOptionWithABlankStartsThereAndTheModuleIsLoad
 
 TEST_F(DesktopFixture, AFrameRecordedOffTheScreenStartsAtItsTopLeft) {
     std::string project = ReadWhole(dir.Project());
-    project = std::regex_replace(project, std::regex(R"(Frame Window=\[[-0-9,]+\])"), "Frame Window=[5000,-20,6000,700]");
+    project =
+        std::regex_replace(project, std::regex(R"(Frame Window=\[[-0-9,]+\])"), "Frame Window=[5000,-20,6000,700]");
     std::ofstream(dir.Project(), std::ios::binary) << project;
     const PtyBoard board(dir.Path());
     DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
