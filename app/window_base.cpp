@@ -378,7 +378,8 @@ void TVDWindow::MouseMove(int x, int y, bool buttonHeld) {
         return;
     }
     const int column = std::max(0, x) / canvas_->CellWidth();
-    const int row = x < 0 ? -1 : y / canvas_->CellHeight() - (y < 0 ? 1 : 0);
+    // Beyond the text rows the selection grows one row a step (a tick scrolls on).
+    const int row = std::clamp(x < 0 ? -1 : y / canvas_->CellHeight() - (y < 0 ? 1 : 0), -1, rows_);
     const bool inside = row >= 0 && row < rows_;
     if (mode != kSelectInside && !inside) return;
     TrackSelection(column, row);
