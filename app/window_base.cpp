@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -152,6 +153,18 @@ void TVDWindow::BuildFont() {
     font.setStyleHint(QFont::TypeWriter);
     font.setKerning(false);
     canvas_->SetCellFont(font);
+}
+
+void TVDWindow::SetFont(const QFont& font) {
+    WindowLayout& record = Layout();
+    record.fontHeight = -std::max(1, font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height());
+    record.fontWidth = QFontMetrics(font).averageCharWidth();
+    record.fontWeight = font.weight();
+    record.italic = font.italic() ? 1 : 0;
+    LayoutSetFaceName(record, GuiToCp932(font.family()));
+    BuildFont();
+    RecomputeGrid();
+    Redraw();
 }
 
 void TVDWindow::RecomputeGrid() {

@@ -181,3 +181,30 @@ TEST_F(DesktopFixture, AFrameRecordedOffTheScreenStartsAtItsTopLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine refuses an option it does not know: its box offers to end the program.
+TEST_F(DesktopFixture, AStartUpErrorAnsweredOkEndsWithoutTheExitQuestionAndSavesNothing) {
+    const PtyBoard board(dir.Path());
+    const std::string project = ReadWhole(dir.Project());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"-Q", "-ZZZ"});
+    const std::optional<std::string> box = program.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->starts_with("0\t2111\tVELDRAN ERROR\t")) << *box;
+    EXPECT_NE(box->find("VELDRANを終了してもよいですか？"), std::string::npos) << *box;
+    program.Click("box.1");
+    EXPECT_EQ(program.WaitExit(), 1);
+    EXPECT_EQ(ReadWhole(dir.Project()), project);
+}
+
+TEST_F(DesktopFixture, AStartUpErrorAnsweredCancelGoesOn) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"-ZZZ"});
+    ASSERT_TRUE(program.WaitBox());
+    program.Click("box.2");
+    ASSERT_TRUE(program.WaitReady());
+    EndWithOk(program);
+}
+
+}  // namespace

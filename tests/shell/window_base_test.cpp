@@ -23,9 +23,8 @@ TEST(CellColours, EachAttributePicksItsColours) {
         bool selected;
         uint32_t background, text;
     } const cases[] = {
-        {7, false, 0x102030, 0x405060},           {3, false, 0x102030, 0x708090},
-        {0x30, false, 0x708090, 0x102030},        {0x60, false, 0xEFDFCF, 0xBFAF9F},
-        {0x70, false, 0xEFDFCF, 0xBFAF9F},        {0x70, true, 0x405060, 0x102030},
+        {7, false, 0x102030, 0x405060},    {3, false, 0x102030, 0x708090},    {0x30, false, 0x708090, 0x102030},
+        {0x60, false, 0xEFDFCF, 0xBFAF9F}, {0x70, false, 0xEFDFCF, 0xBFAF9F}, {0x70, true, 0x405060, 0x102030},
         {0x0F, false, 0x102030, 0x405060},
     };
     for (const Case& c : cases) {
