@@ -35,8 +35,7 @@ TEST_P(PlanTable, GivesTheOptionsTheDirectoryAndTheResponseFile) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, PlanTable,
     ::testing::Values(
-        PlanCase{"Empty", {}, "", {}, {}},
-        PlanCase{"KeepsTheCase", {"-xc", "Prog.elf"}, " -xc Prog.elf ", {}, {}},
+        PlanCase{"Empty", {}, "", {}, {}}, PlanCase{"KeepsTheCase", {"-xc", "Prog.elf"}, " -xc Prog.elf ", {}, {}},
         PlanCase{"DirectoryOptionInsideAWordStays", {"build-Dbg/x.elf"}, " build-Dbg/x.elf ", {}, {}},
         PlanCase{"DirectoryOptionThenABlankChangesNothing", {"-D", "demo.elf"}, " demo.elf ", {}, {}},
         PlanCase{"DirectoryWithABlank", {"-Da b", "demo.elf"}, " demo.elf ", "a b", {}},

@@ -55,13 +55,16 @@ TEST(InstanceLock, TheDefaultDirectoryIsTheRuntimeDirectoryOrOneOfTheUsersOwn) {
     ::setenv("TMPDIR", dir.Path().c_str(), 1);
     const std::string own = InstanceLock::DefaultDirectory();
     EXPECT_EQ(own, dir.Path().string() + "/veldran-" + std::to_string(::getuid()));
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::lstat(own.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     // One that others may enter is refused.
     ::chmod(own.c_str(), 0755);
     EXPECT_EQ(InstanceLock::DefaultDirectory(), "");
-    if (keptTmp.empty()) ::unsetenv("TMPDIR"); else ::setenv("TMPDIR", keptTmp.c_str(), 1);
+    if (keptTmp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", keptTmp.c_str(), 1);
     if (kept) ::setenv("XDG_RUNTIME_DIR", keptValue.c_str(), 1);
 }
 

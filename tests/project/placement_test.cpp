@@ -87,10 +87,24 @@ TEST(Placement, AReportRecordsTheWindowOrMovesItToItsRecord) {
              Case{"Actual", 0, 0, WindowState::kNormal, false, {1, 1, 5, 5}, {}, actual, kShowNormal},
              Case{"KeepSize", 0, 2, WindowState::kNormal, false, {1, 1, 5, 5}, {}, {10, 20, 14, 24}, kShowNormal},
              Case{"Scaled", 0, 1, WindowState::kNormal, false, {1, 1, 5, 5}, {}, {1, 1, 5, 5}, kShowNormal},
-             Case{"Apply", 4, 0, WindowState::kNormal, false, {1, 1, 5, 5}, LayoutRect{1, 1, 5, 5}, {1, 1, 5, 5},
+             Case{"Apply",
+                  4,
+                  0,
+                  WindowState::kNormal,
+                  false,
+                  {1, 1, 5, 5},
+                  LayoutRect{1, 1, 5, 5},
+                  {1, 1, 5, 5},
                   kShowNormal},
-             Case{"WhollyOutside", 4, 0, WindowState::kNormal, false, {1000, 700, 1400, 900}, LayoutRect{0, 0, 499, 300},
-                  {0, 0, 499, 300}, kShowNormal},
+             Case{"WhollyOutside",
+                  4,
+                  0,
+                  WindowState::kNormal,
+                  false,
+                  {1000, 700, 1400, 900},
+                  LayoutRect{0, 0, 499, 300},
+                  {0, 0, 499, 300},
+                  kShowNormal},
              Case{"InspectStays", 4, 0, WindowState::kNormal, true, {1, 1, 5, 5}, {}, {1, 1, 5, 5}, kShowNormal},
          }) {
         WindowLayout record;
@@ -109,9 +123,10 @@ TEST(Placement, TheFrameIsKeptOnTheScreen) {
     struct Case {
         LayoutRect saved, placed;
     };
-    for (const Case& c : {Case{{0, 50, 1000, 750}, {0, 50, 1000, 750}}, Case{{5000, -20, 6000, 700}, {0, 0, 1000, 720}},
-                          Case{{-900, 100, 30, 600}, {0, 100, 930, 600}}, Case{{100, 1050, 600, 1400}, {100, 0, 600, 350}},
-                          Case{{10, 10, 3000, 2000}, {10, 10, 1930, 1090}}}) {
+    for (const Case& c :
+         {Case{{0, 50, 1000, 750}, {0, 50, 1000, 750}}, Case{{5000, -20, 6000, 700}, {0, 0, 1000, 720}},
+          Case{{-900, 100, 30, 600}, {0, 100, 930, 600}}, Case{{100, 1050, 600, 1400}, {100, 0, 600, 350}},
+          Case{{10, 10, 3000, 2000}, {10, 10, 1930, 1090}}}) {
         WindowLayout frame;
         frame.rect = c.saved;
         EXPECT_EQ(AppFramePlacement(frame, screen).rect, c.placed);
@@ -125,8 +140,20 @@ LayoutTable WithZOrders(std::initializer_list<std::pair<int, int>> zOrders) {
 }
 
 TEST(Slots, EqualZOrdersTakeTheFirstFreeSlotInKindOrder) {
-    LayoutTable table = WithZOrders({{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {10, 8}, {11, 9}, {12, 10},
-                                     {0, 13}, {1, 13}, {13, 40}, {9, 5}});
+    LayoutTable table = WithZOrders({{2, 1},
+                                     {3, 2},
+                                     {4, 3},
+                                     {5, 4},
+                                     {6, 5},
+                                     {7, 6},
+                                     {8, 7},
+                                     {10, 8},
+                                     {11, 9},
+                                     {12, 10},
+                                     {0, 13},
+                                     {1, 13},
+                                     {13, 40},
+                                     {9, 5}});
     const CreationOrder order = AppCreationOrder(table);
     EXPECT_EQ(order, (CreationOrder{2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 1, 13, 0}));
     EXPECT_EQ(table[kKindMemory].zOrder, 11);

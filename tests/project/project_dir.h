@@ -38,9 +38,7 @@ public:
         };
         AppInstallLayoutHooks(std::move(hooks));
     }
-    ~ProjectDir() {
-        AppInstallLayoutHooks({});
-    }
+    ~ProjectDir() { AppInstallLayoutHooks({}); }
     ProjectDir(const ProjectDir&) = delete;
     ProjectDir& operator=(const ProjectDir&) = delete;
 

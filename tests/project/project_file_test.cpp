@@ -48,7 +48,8 @@ TEST(ProjectFile, OptionsTooLongWithTheCommandLineEndTheStart) {
 
 TEST(ProjectFile, FirstSysReadingTakesTheSettingsAndOpensTheBoard) {
     ProjectDir dir;
-    dir.WriteProject("before\r\n" + Project("Frame Window=[5000,-20,6000,700],0,0\r\nTool Bar=13,406\r\nStatus Bar=1\r\n"));
+    dir.WriteProject("before\r\n" +
+                     Project("Frame Window=[5000,-20,6000,700],0,0\r\nTool Bar=13,406\r\nStatus Bar=1\r\n"));
     EXPECT_EQ(AppReadStartSections(), ProjectRead::kRead);
     EXPECT_EQ(g_layout[kKindFrame].rect, (LayoutRect{5000, -20, 6000, 700}));
     EXPECT_EQ(g_layout.barFlags, 13);
@@ -89,10 +90,12 @@ TEST(ProjectFile, AppliedLayoutMovesTheWindowsBottomUpAndRunsOnWithoutTheFile) {
         g_layout[kind].rect = {};
     };
     AppInstallLayoutHooks(hooks);
-    dir.WriteProject(Project("", "%USR1\r\nStack Window=[1,1,9,9],0,2\r\nWatch Window=[0,0,5,5],0,7\r\n"
-                                 "Memo Window=[0,0,5,5],0,1\r\nInspect Window=[0,0,5,5],0,1\r\nTool Bar=12\r\n%END\r\n"));
+    dir.WriteProject(Project("",
+                             "%USR1\r\nStack Window=[1,1,9,9],0,2\r\nWatch Window=[0,0,5,5],0,7\r\n"
+                             "Memo Window=[0,0,5,5],0,1\r\nInspect Window=[0,0,5,5],0,1\r\nTool Bar=12\r\n%END\r\n"));
     EXPECT_EQ(GuiReadProject(1), ProjectRead::kRead);
-    EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{kKindStack, 1}, {kKindWatch, 1}, {kKindStack, 2}, {kKindWatch, 2}}));
+    EXPECT_EQ(applied,
+              (std::vector<std::pair<int, int>>{{kKindStack, 1}, {kKindWatch, 1}, {kKindStack, 2}, {kKindWatch, 2}}));
     EXPECT_EQ(g_layout[kKindStack].rect, (LayoutRect{1, 1, 9, 9}));
     EXPECT_EQ(g_layout.barFlags, 0);
     EXPECT_EQ(dir.boardOpened, 0);
@@ -120,14 +123,23 @@ TEST(ProjectFile, WorkingDirectoryIsBoundedAndCurrentIsWrittenAsThePath) {
     dir.WriteProject(Project("", "%DIR\r\n/" + std::string(300, 'd') + "\r\n%END\r\n"));
     EXPECT_EQ(GuiReadProject(kSectionDir), ProjectRead::kWorkDirTooLong);
     EXPECT_STREQ(SrcWorkDir(), "/work/src");
-    EXPECT_EQ(dir.boxes.size(), 1u);
+    // The current directory itself may be too long to keep.
+    const std::filesystem::path deep = dir.Path() / std::string(200, 'e') / std::string(100, 'f');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    dir.Write(kProjectFileName, Project("", "%DIR\r\n@Current\r\n%END\r\n"));
+    EXPECT_EQ(GuiReadProject(kSectionDir), ProjectRead::kWorkDirTooLong);
+    EXPECT_STREQ(SrcWorkDir(), "/work/src");
+    EXPECT_EQ(dir.boxes.size(), 2u);
 }
 
 TEST(ProjectFile, AHugeProjectTextHoldingEndMidLineRoundTrips) {
     ProjectDir dir;
     std::string text;
-    while (text.size() < 200 * 1024) text += "free text %END in the middle, line " + std::to_string(text.size()) + "\r\n";
-    const std::string file = Project("Stack Window=[1,2,3,4],0,3\r\n", "%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n" + text + "%END\r\n");
+    while (text.size() < 200 * 1024)
+        text += "free text %END in the middle, line " + std::to_string(text.size()) + "\r\n";
+    const std::string file =
+        Project("Stack Window=[1,2,3,4],0,3\r\n", "%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n" + text + "%END\r\n");
     dir.WriteProject(file);
     EXPECT_EQ(GuiReadProject(kSectionPrj), ProjectRead::kRead);
     EXPECT_EQ(g_keptProjectText, text);
@@ -146,7 +158,8 @@ TEST(ProjectFile, ExitWritesEverySectionInOrderOnce) {
     const std::string text = dir.ReadProject();
     EXPECT_TRUE(text.starts_with("%SYS\r\nWatch Window=")) << text.substr(0, 40);
     EXPECT_NE(text.find("Stack Window=[1,2,3,4],0,3,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"), std::string::npos);
-    EXPECT_NE(text.find(",1,0,0]\r\n%USR1\r\nu1\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\np\r\n%END\r\n\x1A"), std::string::npos)
+    EXPECT_NE(text.find(",1,0,0]\r\n%USR1\r\nu1\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\np\r\n%END\r\n\x1A"),
+              std::string::npos)
         << text.substr(text.size() - 80);
     EXPECT_EQ(text.find("after"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\x1A'), 1);

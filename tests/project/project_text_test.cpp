@@ -64,11 +64,12 @@ TEST(ProjectLines, FaceNamesAreCutTo31BytesAtACharacterBoundary) {
         std::string face;
         std::string kept;
     };
-    for (const Case& c : {Case{std::string(31, 'a'), std::string(31, 'a')}, Case{std::string(32, 'b'), std::string(31, 'b')},
-                          Case{std::string(40, 'c'), std::string(31, 'c')},
-                          // A double-byte character whose lead byte is byte 31.
-                          Case{std::string(30, 'd') + kanji, std::string(30, 'd')},
-                          Case{std::string(29, 'e') + kanji, std::string(29, 'e') + kanji}}) {
+    for (const Case& c :
+         {Case{std::string(31, 'a'), std::string(31, 'a')}, Case{std::string(32, 'b'), std::string(31, 'b')},
+          Case{std::string(40, 'c'), std::string(31, 'c')},
+          // A double-byte character whose lead byte is byte 31.
+          Case{std::string(30, 'd') + kanji, std::string(30, 'd')},
+          Case{std::string(29, 'e') + kanji, std::string(29, 'e') + kanji}}) {
         const std::string line = "Stack Window=[0,0,1,1],0,1,[0,0,0],0,[0,0,0,0,0,0,0,0,0]," + c.face + "\r\n";
         EXPECT_EQ(LayoutFaceName(ReadLines(line)[kKindStack]), c.kept) << c.face;
     }
@@ -169,7 +170,8 @@ TEST(ProjectSections, ReplacingASectionKeepsTheOthers) {
         std::optional<std::string> result;
     };
     const Case cases[] = {
-        {"InPlace", "%SYS\r\na\r\n%BRK\r\nb\r\n%END\r\n", kSectionBrk, "B\r\n", "%SYS\r\na\r\n%BRK\r\nB\r\n%END\r\n\x1A"},
+        {"InPlace", "%SYS\r\na\r\n%BRK\r\nb\r\n%END\r\n", kSectionBrk, "B\r\n",
+         "%SYS\r\na\r\n%BRK\r\nB\r\n%END\r\n\x1A"},
         {"MissingUsr2BeforeEnd", "%SYS\r\na\r\n%USR1\r\n%END\r\n", kSectionUsr2, "u\r\n",
          "%SYS\r\na\r\n%USR1\r\n%USR2\r\nu\r\n%END\r\n\x1A"},
         {"MissingUsr2BeforeTheNextSection", "%SYS\r\n%USR3\r\n%PRJ\r\np\r\n%END\r\n", kSectionUsr2, "u\r\n",

@@ -42,10 +42,14 @@ TEST(Version, TextsAreCutAtACharacterBoundary) {
 std::string Escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out.push_back(c);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out.push_back(c);
     }
     return out;
 }
@@ -69,7 +73,8 @@ TEST(HelpPages, EveryPageTheTableNamesExistsWithItsTitle) {
     const std::filesystem::path sources = std::filesystem::path(VELDRAN_TEST_DATA) / ".." / ".." / "resources" / "help";
     for (const auto& entry : std::filesystem::directory_iterator(sources)) {
         if (entry.path().extension() == ".html") {
-            EXPECT_TRUE(files.contains(entry.path().filename().string())) << entry.path().filename() << " is in no table";
+            EXPECT_TRUE(files.contains(entry.path().filename().string()))
+                << entry.path().filename() << " is in no table";
         }
     }
 }
