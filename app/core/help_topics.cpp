@@ -137,6 +137,8 @@ constexpr std::array<uint32_t, kHelpTopics> kTopics = MakeTopicTable();
 
 }  // namespace
 
+std::string AppHelpDirectory(std::string_view programDirectory) { return std::string(programDirectory) + "help/"; }
+
 uint32_t AppHelpContext(uint32_t topic) { return topic < kHelpTopics ? kTopics[topic] : kHelpGeneral; }
 
 std::string_view AppHelpPage(uint32_t context) {

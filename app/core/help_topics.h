@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 inline constexpr uint32_t kHelpGeneral = 1401;
@@ -15,6 +16,10 @@ inline constexpr std::size_t kHelpTopics = 128;
 inline constexpr uint16_t kHelpContentsCommand = 486;
 inline constexpr uint16_t kHelpIndexCommand = 487;
 inline constexpr uint16_t kHelpOnHelpCommand = 488;
+
+// The pages' folder: "help/" in the program's directory (the build copies
+// resources/help there).
+std::string AppHelpDirectory(std::string_view programDirectory);
 
 // The context of a topic (0 to 127); kHelpGeneral for one without a page.
 uint32_t AppHelpContext(uint32_t topic);

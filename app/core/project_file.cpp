@@ -79,11 +79,17 @@ ProjectRead ReadOptions(std::string_view body) {
 
 ProjectRead ReadWorkDir(std::string_view body) {
     const std::string_view directory = WithoutLineEnd(body);
+    bool kept;
     if (directory.empty() || directory == "@Current") {
+        const std::string before = SrcWorkDir();
+        SrcKeepWorkDir("");
         SrcSetWorkDir(".");
-        return ProjectRead::kRead;
+        kept = SrcWorkDir()[0] != 0;
+        if (!kept) SrcKeepWorkDir(before);
+    } else {
+        kept = SrcKeepWorkDir(directory);
     }
-    if (!SrcKeepWorkDir(directory)) {
+    if (!kept) {
         g_layoutHooks.errorBox(kErrorCaption, StringTableEntry(kWorkDirTooLongString));
         return ProjectRead::kWorkDirTooLong;
     }
@@ -155,7 +161,7 @@ bool WriteSections(std::initializer_list<int> sections) {
 
 ProjectRead GuiReadProject(uint16_t request) {
     const int section = request & 0xFF;
-    const bool applying = request != 0;
+    const bool applying = request != 0 && section <= kSectionUsr3;
     g_layoutHooks.closeInspectWindows();
     const auto text = ReadProjectFile();
     if (!text) {
@@ -194,6 +200,18 @@ ProjectRead GuiReadProject(uint16_t request) {
             }
             return ProjectRead::kRead;
         default: return ProjectRead::kNoSection;
+    }
+}
+
+ProjectRead AppReadStartSections() {
+    const ProjectRead options = GuiReadProject(kSectionOpt);
+    if (g_abortFlags & kAbortStart) return options;
+    return GuiReadProject(kSectionSys);
+}
+
+void AppReadPaintSections() {
+    for (const int section : {kSectionBrk, kSectionDir, kSectionPrj}) {
+        if (GuiReadProject(static_cast<uint16_t>(section)) == ProjectRead::kNoFile) return;
     }
 }
 

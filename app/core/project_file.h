@@ -22,10 +22,18 @@ enum class ProjectRead : uint8_t {
     kWorkDirTooLong,  // %DIR does not fit the working directory: shown, the directory kept
 };
 
-// Reads one section (the low byte, 0 to 7). Any nonzero request applies a
-// layout section to the open windows (1 to 3, or the section plus 0x100).
-// The first reading of %SYS (request 0) ends by opening the board.
+// Reads one section (the low byte, 0 to 7). A nonzero request for a layout
+// section applies it to the open windows (1 to 3, or the section plus
+// 0x100); a file gone then is shown and the program runs on. Otherwise a
+// missing file sets the abort word. The first reading of %SYS (request 0)
+// ends by opening the board, with the defaults of a fresh set-up when the
+// file has no %SYS.
 ProjectRead GuiReadProject(uint16_t request);
+// The frame's constructor: %OPT, then (unless the start was aborted) %SYS.
+// The program ends with kStartRefusedStatus after kOptionTooLong.
+ProjectRead AppReadStartSections();
+// The frame's first paint: %BRK, %DIR and %PRJ.
+void AppReadPaintSections();
 // Rewrites one section (0 to 7 or 9) through a temporary file renamed over
 // the old one; false after "Can't Write" was shown (the file unchanged).
 bool GuiWriteProject(int section);
@@ -39,8 +47,8 @@ void GuiScaleLayout();
 // Command 405: toggles the re-size mode; every window records its actual
 // rectangle again.
 void GuiResizeMode();
-// Marks the trace history switched off: later readings skip the history
-// window's line.
+// Marks the trace history switched off (the first paint does, before it
+// reads its sections): later readings skip the history window's line.
 void AppMarkTraceOff();
 
 // The %OPT text as read, with CR LF behind it; the %PRJ text as read.
