@@ -11,6 +11,8 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/core/help_topics.h"
+#include "app/help.h"
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/frame.h"
@@ -142,6 +144,8 @@ TMDIApp::TMDIApp() {
     OnCommand(kCommandAbout, [] { RunAboutDialog(g_frameWindow); });
     OnCommand(kCommandLoad, RunLoadDialog, [] { return GuiCommandState{!Running(), false}; });
     OnCommand(kCommandFont, RunFontDialog);
+    for (const uint16_t command : {kHelpContentsCommand, kHelpIndexCommand, kHelpOnHelpCommand})
+        OnCommand(command, [command] { GuiShowHelpCommand(command); });
     const auto barToggle = [this](uint16_t command, auto bar) {
         OnCommand(
             command,
