@@ -68,7 +68,11 @@ VD_Frame::VD_Frame() : client_(new QMdiArea), timer_(this, [this] { Tick(); }) {
     client_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GuiFillMenuBar(menuBar(), GuiMergeMenus(FrameMenuDescriptor(), nullptr));
     QObject::connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (auto* window = dynamic_cast<TVDWindow*>(w)) window->Activated();
+        if (auto* window = dynamic_cast<TVDWindow*>(w)) {
+            window->Activated();
+            // The keys go to the active window's cells.
+            window->Canvas()->setFocus();
+        }
         MergeMenus(w);
     });
     GuiSetCommandFallback([this]() -> QWidget* { return client_->activeSubWindow(); });
@@ -204,7 +208,6 @@ void VD_Frame::FirstPaint() {
         GuiProbeRegisterWindow(QString::number(kind), window);
         top = window;
     }
-    if (top) client_->setActiveSubWindow(top);
     timer_.Start(kTickMs);
     // Trace data does not exist on this board: the history window stays
     // hidden, its record as the project file has it.
@@ -222,6 +225,11 @@ void VD_Frame::FirstPaint() {
     GuiReadProject(kSectionPrj);
     if (g_layout.optWin.decimalRadixFlag) g_numberRadix = 10;
     if (LdTakeStartupLoad()) TMDIApp::LoadProgram("", false);
+    // The window on top is the active one, with the keyboard.
+    if (top) {
+        client_->setActiveSubWindow(top);
+        top->Canvas()->setFocus();
+    }
     MergeMenus(client_->activeSubWindow());
     activateWindow();
 }

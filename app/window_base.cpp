@@ -175,7 +175,8 @@ void TVDWindow::RecomputeGrid() {
 }
 
 void TVDWindow::SavePlacement() {
-    if (!laidOut_ || placing_ || mdiArea() == nullptr) return;
+    // A hidden window (the history window on this board) keeps its record as read.
+    if (!laidOut_ || placing_ || isHidden() || mdiArea() == nullptr) return;
     const std::optional<LayoutRect> move =
         AppRecordPlacement(Layout(), GuiWindowState(*this), GuiLayoutRect(geometry()), g_layout[kKindClient].rect,
                            kind_ == kKindInspect, g_layout.resizeMode);

@@ -114,6 +114,9 @@ TEST_F(DesktopFixture, ExitCancelledLeavesTheProjectFileAlone) {
     ASSERT_TRUE(program.WaitFor(
         "boxes", [](const std::vector<std::string>& r) { return !r.empty() && r.back().starts_with("2\t"); }));
     EXPECT_TRUE(program.Running());
+    const std::vector<std::string> engine = program.Ask("engine");
+    EXPECT_NE(std::find(engine.begin(), engine.end(), "stop 0"), engine.end())
+        << "the stop word is cleared again: " << ::testing::PrintToString(engine);
     struct stat after {};
     ASSERT_EQ(stat(dir.Project().c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -204,6 +207,27 @@ TEST_F(DesktopFixture, AStartUpErrorAnsweredCancelGoesOn) {
     ASSERT_TRUE(program.WaitBox());
     program.Click("box.2");
     ASSERT_TRUE(program.WaitReady());
+    EndWithOk(program);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopFixture, CtrlAndADigitAppliesThatUserLayout) {
+    std::string project = ReadWhole(dir.Project());
+    const std::size_t usr2 = project.find("%USR2\r\n");
+    ASSERT_NE(usr2, std::string::npos);
+    const std::size_t line = project.find("Watch Window=[", usr2);
+    project.replace(line, project.find(']', line) + 1 - line, "Watch Window=[10,10,300,100]");
+    std::ofstream(dir.Project(), std::ios::binary) << project;
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+2");
+    EXPECT_TRUE(program.WaitFor("geometry 0", [](const std::vector<std::string>& r) {
+        return !r.empty() && r[0].starts_with("10 10 290 90 ");
+    }));
     EndWithOk(program);
 }
 

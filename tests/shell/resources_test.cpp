@@ -18,8 +18,22 @@ namespace {
 
 TEST(ShellResources, EveryNumberTheShellNamesExists) {
     TestApplication();
-    std::vector<uint16_t> strings = {803, 1001, 1002, 1003, 1004, 1007, 1018, 1023, 900, 901, 2390, 2391,
-                                     kStringButtonOk, kStringButtonCancel, kStringButtonYes, kStringButtonNo};
+    std::vector<uint16_t> strings = {803,
+                                     1001,
+                                     1002,
+                                     1003,
+                                     1004,
+                                     1007,
+                                     1018,
+                                     1023,
+                                     900,
+                                     901,
+                                     2390,
+                                     2391,
+                                     kStringButtonOk,
+                                     kStringButtonCancel,
+                                     kStringButtonYes,
+                                     kStringButtonNo};
     for (uint16_t kind = 0; kind < kChildKinds; ++kind) strings.push_back(static_cast<uint16_t>(950 + kind));
     for (const uint16_t id : strings) EXPECT_TRUE(StringTableHas(id)) << "string " << id;
     EXPECT_EQ(GuiMergeMenus(FrameMenuDescriptor(), nullptr).size(), 8u) << "menu 100's eight popups";
