@@ -91,5 +91,3 @@ void GuiQueueBoxAnswer(int answer) { g_queuedAnswers.push_back(answer); }
 void GuiSetBoxAnswerer(GuiBoxAnswerer answerer) { g_answerer = std::move(answerer); }
 
 const std::vector<GuiBoxRecord>& GuiBoxLog() { return g_boxLog; }
-
-void GuiClearBoxLog() { g_boxLog.clear(); }
