@@ -30,6 +30,7 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"
@@ -176,7 +177,12 @@ void VD_Frame::StartEngine() {
                 EngSetRunSetupAtExit(1);
             }
         }
-        g_engineRequest.code = kRequestNone;
+        // The windows that would serve the other requests come later; the
+        // engine's defaults answer them.
+        if (g_engineRequest.code == kRequestErrorBox)
+            g_engineRequest.code = kRequestNone;
+        else if (g_engineRequest.code != kRequestNone)
+            EngServeDefaultRequest(g_engineRequest);
         const uint16_t state = g_engineKeyInput.state;
         if (g_engineCoroutine.finished || ((state & kStateWaiting) && !(state & kStateBusy))) break;
     }
@@ -284,6 +290,8 @@ void VD_Frame::Destroyed() {
         for (int i = 0; i < kTerminateResumes && g_engineRequest.code != kRequestExit; ++i) {
             g_engineKeyInput.keyCode = kEventTerminate;
             GuiResumeEngine();
+            if (g_engineRequest.code != kRequestNone && g_engineRequest.code != kRequestExit)
+                EngServeDefaultRequest(g_engineRequest);
         }
     }
     EngDestroyCoroutine();
