@@ -5,7 +5,6 @@
 
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
-#include "engine/retmain.h"
 #include "engine/window_side.h"
 #include "gui/message_box.h"
 
@@ -41,11 +40,6 @@ bool GuiResumeEngine() {
     const DepthGuard guard;
     EngResume();
     return true;
-}
-
-bool GuiCallEngine(const std::function<void()>& routine) {
-    const DepthGuard guard;
-    return EngCallBracketed(routine);
 }
 
 void GuiInstallEngineSide(QWidget* boxParent) {

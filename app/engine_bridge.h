@@ -5,13 +5,9 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 
 // Resumes the engine once; false (nothing done) while it may not be resumed.
 bool GuiResumeEngine();
-// Runs an engine routine on the window side inside the error-recovery
-// bracket; the engine is not resumed meanwhile. False after an error.
-bool GuiCallEngine(const std::function<void()>& routine);
 // Message boxes over `boxParent`, the beep and the load progress for the engine.
 void GuiInstallEngineSide(QWidget* boxParent);
 // The request runner (EngRunGuiRequest) as a window-side call.

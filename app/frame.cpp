@@ -30,6 +30,7 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
+#include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"
@@ -68,13 +69,20 @@ VD_Frame::VD_Frame() : client_(new QMdiArea), timer_(this, [this] { Tick(); }) {
     client_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     GuiFillMenuBar(menuBar(), GuiMergeMenus(FrameMenuDescriptor(), nullptr));
     QObject::connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (auto* window = dynamic_cast<TVDWindow*>(w)) window->Activated();
+        if (auto* window = dynamic_cast<TVDWindow*>(w)) {
+            window->Activated();
+            // The keys go to the active window's cells.
+            window->Canvas()->setFocus();
+        }
         MergeMenus(w);
     });
     GuiSetCommandFallback([this]() -> QWidget* { return client_->activeSubWindow(); });
     setGeometry(0, 50, 1000, 700);
     InstallLayoutHooks();
-    optionsTooLong_ = GuiReadProject(kSectionOpt) == ProjectRead::kOptionTooLong;
+    const ProjectRead options = GuiReadProject(kSectionOpt);
+    optionsTooLong_ = options == ProjectRead::kOptionTooLong;
+    // Without the file the start ends after the one box.
+    if (options == ProjectRead::kNoFile) g_abortFlags = kAbortStart;
     if (!GuiStartAborted()) GuiReadProject(kSectionSys);
     if (!GuiStartAborted()) RestoreRectangle();
     BuildBars();
@@ -169,7 +177,12 @@ void VD_Frame::StartEngine() {
                 EngSetRunSetupAtExit(1);
             }
         }
-        g_engineRequest.code = kRequestNone;
+        // The windows that would serve the other requests come later; the
+        // engine's defaults answer them.
+        if (g_engineRequest.code == kRequestErrorBox)
+            g_engineRequest.code = kRequestNone;
+        else if (g_engineRequest.code != kRequestNone)
+            EngServeDefaultRequest(g_engineRequest);
         const uint16_t state = g_engineKeyInput.state;
         if (g_engineCoroutine.finished || ((state & kStateWaiting) && !(state & kStateBusy))) break;
     }
@@ -190,6 +203,7 @@ void VD_Frame::FirstPaint() {
     toolBar_->setVisible((g_layout.barFlags & kToolBarShown) != 0);
     windowBar_->setVisible((g_layout.barFlags & kWindowBarShown) != 0);
     const CreationOrder order = AppCreationOrder(g_layout);
+    TVDWindow* top = nullptr;
     for (const int8_t kind : order) {
         if (kind < 0 || kind == kKindInspect) continue;
         TVDWindow* window = GuiMakeWindow(static_cast<uint16_t>(kind), GuiString(kStringTitleBase + kind));
@@ -198,22 +212,32 @@ void VD_Frame::FirstPaint() {
         client_->addSubWindow(window);
         window->ApplyLayout(0);
         GuiProbeRegisterWindow(QString::number(kind), window);
+        top = window;
     }
     timer_.Start(kTickMs);
-    g_firstPaintDone = 1;
-    GuiScaleLayout();
-    // Trace data does not exist on this board: the history window stays hidden.
+    // Trace data does not exist on this board: the history window stays
+    // hidden, its record as the project file has it.
     AppMarkTraceOff();
     if (TVDWindow* history = g_windowsByKind[kKindHistory]) {
+        const WindowLayout kept = g_layout[kKindHistory];
         history->showMinimized();
         history->hide();
+        g_layout[kKindHistory] = kept;
     }
+    g_firstPaintDone = 1;
+    GuiScaleLayout();
     GuiReadProject(kSectionBrk);
     GuiReadProject(kSectionDir);
     GuiReadProject(kSectionPrj);
     if (g_layout.optWin.decimalRadixFlag) g_numberRadix = 10;
     if (LdTakeStartupLoad()) TMDIApp::LoadProgram("", false);
+    // The window on top is the active one, with the keyboard.
+    if (top) {
+        client_->setActiveSubWindow(top);
+        top->Canvas()->setFocus();
+    }
     MergeMenus(client_->activeSubWindow());
+    activateWindow();
 }
 
 void VD_Frame::Tick() {
@@ -266,6 +290,8 @@ void VD_Frame::Destroyed() {
         for (int i = 0; i < kTerminateResumes && g_engineRequest.code != kRequestExit; ++i) {
             g_engineKeyInput.keyCode = kEventTerminate;
             GuiResumeEngine();
+            if (g_engineRequest.code != kRequestNone && g_engineRequest.code != kRequestExit)
+                EngServeDefaultRequest(g_engineRequest);
         }
     }
     EngDestroyCoroutine();

@@ -36,6 +36,7 @@ int GuiMain(int argc, char** argv) {
     PreferX();
     QApplication application(argc, argv);
     g_programDirectory = QCoreApplication::applicationDirPath().toStdString() + "/";
+    GuiStartProbe(&application);
     const InstanceLock lock;
     if (lock.state() == InstanceLock::State::kTaken) return Refuse({kInstanceTakenCaption, AppInstanceTakenText()});
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
@@ -45,7 +46,6 @@ int GuiMain(int argc, char** argv) {
         GuiMessageBox(nullptr, line.notice->text, line.notice->caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     if (!AppSetEngineOptions(line.optionText)) return Refuse(AppOptionTooLongBox(line.optionText));
     CmdInstall();
-    GuiStartProbe(&application);
     int status = 0;
     {
         TMDIApp app;

@@ -2,19 +2,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/core/help_topics.h"
+#include "app/help.h"
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/frame.h"
 #include "app/shell_globals.h"
+#include "app/window_base.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "engine/status_word.h"
+#include "execution/run_words.h"
+#include "loader/load_state.h"
+#include "symbols/source_files.h"
 #include "gui/gui_text.h"
 #include "gui/menus.h"
 #include "gui/message_box.h"
@@ -25,6 +34,10 @@ namespace {
 constexpr uint16_t kStringLoadError = 1018;
 constexpr uint16_t kStringTitleBase = 950;
 constexpr uint16_t kCommandExit = 24310;
+constexpr uint16_t kCommandLoad = 406;
+constexpr uint16_t kCommandFont = 403;
+constexpr uint16_t kStringLoadFilter = 900;
+constexpr uint16_t kStringLoadFilterElf = 901;
 constexpr uint16_t kCommandAbout = 530;
 constexpr uint16_t kCommandStatusBar = 32040;
 constexpr uint16_t kCommandToolBar = 32041;
@@ -89,6 +102,38 @@ QString ButtonText(uint16_t command) {
     return QString::number(command);
 }
 
+// The target runs or the engine is at work.
+bool Running() { return g_boardRunState == kBoardGo || (g_engineKeyInput.state & kStateBusy) != 0; }
+
+// "text|patterns|..." as the file dialog's filter, the patterns in either case.
+QString FileFilter(const QString& table) {
+    const QStringList parts = table.split('|', Qt::SkipEmptyParts);
+    if (parts.size() < 2) return {};
+    QStringList patterns;
+    for (const QString& p : parts[1].split(';')) patterns << p << p.toLower();
+    return parts[0].section(" (", 0, 0) + " (" + patterns.join(' ') + ")";
+}
+
+// Load (406): the file dialog in the working directory, then the load.
+void RunLoadDialog() {
+    const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
+    const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
+    const QString kept = QDir::currentPath();
+    const QString file = QFileDialog::getOpenFileName(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    QDir::setCurrent(kept);
+    if (!file.isEmpty()) TMDIApp::LoadProgram(GuiToCp932(file), false);
+}
+
+// Font (403): the active window's font, fixed pitch only.
+void RunFontDialog() {
+    auto* window = g_frameWindow ? dynamic_cast<TVDWindow*>(g_frameWindow->Client()->activeSubWindow()) : nullptr;
+    if (window == nullptr) return;
+    bool ok = false;
+    const QFont font =
+        QFontDialog::getFont(&ok, window->Canvas()->CellFont(), g_frameWindow, {}, QFontDialog::MonospacedFonts);
+    if (ok) window->SetFont(font);
+}
+
 }  // namespace
 
 TMDIApp::TMDIApp() {
@@ -97,6 +142,10 @@ TMDIApp::TMDIApp() {
         if (g_frameWindow) g_frameWindow->close();
     });
     OnCommand(kCommandAbout, [] { RunAboutDialog(g_frameWindow); });
+    OnCommand(kCommandLoad, RunLoadDialog, [] { return GuiCommandState{!Running(), false}; });
+    OnCommand(kCommandFont, RunFontDialog);
+    for (const uint16_t command : {kHelpContentsCommand, kHelpIndexCommand, kHelpOnHelpCommand})
+        OnCommand(command, [command] { GuiShowHelpCommand(command); });
     const auto barToggle = [this](uint16_t command, auto bar) {
         OnCommand(
             command,

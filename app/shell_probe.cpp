@@ -7,6 +7,8 @@
 #include "app/core/window_layout.h"
 #include "app/frame.h"
 #include "engine/request.h"
+#include "execution/run_words.h"
+#include "execution/run_words.h"
 #include "gui/gui_text.h"
 #include "gui/test_probe.h"
 #include "loader/load_state.h"
@@ -17,10 +19,13 @@ void GuiAddShellProbe(VD_Frame* frame) {
         return QStringList{frame->StatusMessage()->text() + "\t" + frame->PcText()};
     });
     GuiProbeAdd("engine", [](const QStringList&) {
-        return QStringList{
-            QString("state %1").arg(g_engineKeyInput.state),     QString("request %1").arg(g_engineRequest.code),
-            QString("error %1").arg(g_engineKeyInput.errorWord), QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
-            "module " + GuiFromCp932(g_ldLastName.data()),       "directory " + QDir::currentPath()};
+        return QStringList{QString("state %1").arg(g_engineKeyInput.state),
+                           QString("request %1").arg(g_engineRequest.code),
+                           QString("error %1").arg(g_engineKeyInput.errorWord),
+                           QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
+                           QString("stop %1").arg(g_stopWord),
+                           "module " + GuiFromCp932(g_ldLastName.data()),
+                           "directory " + QDir::currentPath()};
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

@@ -7,6 +7,6 @@ class VD_Frame;
 
 // Adds the shell's requests to the probe:
 //   status        the status bar's message and PC texts, by a TAB
-//   engine        state, request, error word, abort word, loaded module, current directory
+//   engine        state, request, error word, abort word, stop word, loaded module, current directory
 //   layout KIND   the kind's layout record: rectangle, show, z-order, colours
 void GuiAddShellProbe(VD_Frame* frame);

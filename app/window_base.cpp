@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -154,6 +155,18 @@ void TVDWindow::BuildFont() {
     canvas_->SetCellFont(font);
 }
 
+void TVDWindow::SetFont(const QFont& font) {
+    WindowLayout& record = Layout();
+    record.fontHeight = -std::max(1, font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height());
+    record.fontWidth = QFontMetrics(font).averageCharWidth();
+    record.fontWeight = font.weight();
+    record.italic = font.italic() ? 1 : 0;
+    LayoutSetFaceName(record, GuiToCp932(font.family()));
+    BuildFont();
+    RecomputeGrid();
+    Redraw();
+}
+
 void TVDWindow::RecomputeGrid() {
     if (isMinimized()) return;
     const int width = canvas_->width(), height = canvas_->height();
@@ -162,7 +175,8 @@ void TVDWindow::RecomputeGrid() {
 }
 
 void TVDWindow::SavePlacement() {
-    if (!laidOut_ || placing_ || mdiArea() == nullptr) return;
+    // A hidden window (the history window on this board) keeps its record as read.
+    if (!laidOut_ || placing_ || isHidden() || mdiArea() == nullptr) return;
     const std::optional<LayoutRect> move =
         AppRecordPlacement(Layout(), GuiWindowState(*this), GuiLayoutRect(geometry()), g_layout[kKindClient].rect,
                            kind_ == kKindInspect, g_layout.resizeMode);
@@ -252,7 +266,8 @@ bool TVDWindow::KeyDown(uint16_t virtualKey, uint16_t shift) {
 }
 
 void TVDWindow::Activated() {
-    if (kind_ != kKindInspect) {
+    // The first paint creates the windows in their z-order already.
+    if (kind_ != kKindInspect && g_firstPaintDone) {
         WindowLayout& mine = Layout();
         const uint8_t old = mine.zOrder;
         for (int k = 0; k < kChildKinds; ++k)
@@ -377,7 +392,8 @@ void TVDWindow::MouseMove(int x, int y, bool buttonHeld) {
         return;
     }
     const int column = std::max(0, x) / canvas_->CellWidth();
-    const int row = x < 0 ? -1 : y / canvas_->CellHeight() - (y < 0 ? 1 : 0);
+    // Beyond the text rows the selection grows one row a step (a tick scrolls on).
+    const int row = std::clamp(x < 0 ? -1 : y / canvas_->CellHeight() - (y < 0 ? 1 : 0), -1, rows_);
     const bool inside = row >= 0 && row < rows_;
     if (mode != kSelectInside && !inside) return;
     TrackSelection(column, row);

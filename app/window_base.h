@@ -47,6 +47,8 @@ public:
 
     // Mode 0 when the window is created, 1 and 2 when a layout is applied.
     void ApplyLayout(int mode);
+    // The Font command: the font goes into the record, the grid follows it.
+    void SetFont(const QFont& font);
     // Records the placement in the layout record (which may move the window).
     void SavePlacement();
     // Paints every row again from FormatRow.

@@ -33,12 +33,13 @@ function(veldran_test_definitions target)
     VELDRAN_SHIPPED_CFG="${CMAKE_SOURCE_DIR}/execution/DEZA850ZIV1E.CFG")
 endfunction()
 
-# veldran_tests(NAME [DEPS lib...] [RUNS program...]): one GoogleTest binary
-# NAME_tests from tests/NAME/*.cpp. RUNS names the programs its tests start
-# (v850sim, veldran-cli): building the tests builds them, so that a test never
-# runs a stale program.
+# veldran_tests(NAME [DEPS lib...] [RUNS program...] [ENVIRONMENT var=value...]):
+# one GoogleTest binary NAME_tests from tests/NAME/*.cpp. RUNS names the
+# programs its tests start (v850sim, veldran-cli): building the tests builds
+# them, so that a test never runs a stale program. ENVIRONMENT is set for
+# every test of the binary.
 function(veldran_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;RUNS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -51,5 +52,9 @@ function(veldran_tests name)
   if(ARG_RUNS)
     add_dependencies(${name}_tests ${ARG_RUNS})
   endif()
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

@@ -270,7 +270,9 @@ bool EngParseOptions(const char* text, EngineOptions& options, OptionFileReader 
         if (*g_commandCursor == 0) break;
         char* start = g_commandCursor;
         if (*start != '-') {
+            // The window side's option text ends with a blank, which names no file.
             options.loadModule = start;
+            options.loadModule.erase(options.loadModule.find_last_not_of(' ') + 1);
             options.loadAtStart = 1;
             break;
         }

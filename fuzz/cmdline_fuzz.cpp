@@ -13,7 +13,7 @@
 
 #include "app/core/command_line.h"
 #include "engine/options.h"
-#include "platform/host.h"
+#include "fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string home = [] {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (split != std::string_view::npos) {
         const std::string_view file = input.substr(split + 1);
-        if (HostReplaceFile("resp", file.data(), file.size()) != 0) return 0;
+        if (!WriteFile("resp", file)) return 0;
         arguments.emplace_back("@resp");
     }
     const CommandLineResult result = AppReadCommandLine(arguments);

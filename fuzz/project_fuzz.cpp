@@ -11,7 +11,7 @@
 #include "app/core/layout_hooks.h"
 #include "app/core/project_file.h"
 #include "engine/options.h"
-#include "platform/host.h"
+#include "fuzz/scratch_file.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ void CheckRoundTrip(const LayoutTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = (InstallFakeWindows(), true);
     (void)installed;
-    if (HostReplaceFile(kProjectFileName, data, size) != 0) return 0;
+    // Written plainly: the replace routine's fsync would slow every input.
+    if (!WriteFile(kProjectFileName, {reinterpret_cast<const char*>(data), size})) return 0;
     g_layout = LayoutTable{};
     g_abortFlags = 0;
     g_engineOptionText[0] = '\0';

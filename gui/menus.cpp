@@ -124,9 +124,3 @@ std::optional<uint16_t> GuiActionCommand(const QAction* action) {
 }
 
 void GuiSetActionCommand(QAction* action, uint16_t id) { action->setProperty(kCommandProperty, id); }
-
-QAction* GuiFindCommandAction(QWidget* holder, uint16_t id) {
-    for (QAction* action : holder->findChildren<QAction*>())
-        if (GuiActionCommand(action) == id) return action;
-    return nullptr;
-}

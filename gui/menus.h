@@ -44,5 +44,3 @@ void GuiFillMenuBar(QMenuBar* bar, const std::vector<const GuiMenuItem*>& popups
 // The command id of an action made from a menu resource (or a bar button).
 std::optional<uint16_t> GuiActionCommand(const QAction* action);
 void GuiSetActionCommand(QAction* action, uint16_t id);
-// The action of command `id` under `holder`, or null.
-QAction* GuiFindCommandAction(QWidget* holder, uint16_t id);

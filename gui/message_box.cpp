@@ -6,6 +6,7 @@
 
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
+#include "gui/test_probe.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ int ShowBox(QWidget* parent, const GuiBoxRecord& box) {
     // Esc gives the last button's answer (Cancel or No), or OK for a box of one.
     dialog.setEscapeButton(answers.back().first);
     dialog.setWindowModality(Qt::ApplicationModal);
+    GuiProbeRegisterWindow("box", &dialog);
+    for (const auto& [button, answer] : answers)
+        GuiProbeRegisterWindow(QString("box.%1").arg(answer), static_cast<QWidget*>(button));
     dialog.exec();
     for (const auto& [button, answer] : answers)
         if (dialog.clickedButton() == button) return answer;
@@ -87,5 +91,3 @@ void GuiQueueBoxAnswer(int answer) { g_queuedAnswers.push_back(answer); }
 void GuiSetBoxAnswerer(GuiBoxAnswerer answerer) { g_answerer = std::move(answerer); }
 
 const std::vector<GuiBoxRecord>& GuiBoxLog() { return g_boxLog; }
-
-void GuiClearBoxLog() { g_boxLog.clear(); }

@@ -52,4 +52,3 @@ void GuiQueueBoxAnswer(int answer);
 using GuiBoxAnswerer = std::function<std::optional<int>(const GuiBoxRecord& box)>;
 void GuiSetBoxAnswerer(GuiBoxAnswerer answerer);
 const std::vector<GuiBoxRecord>& GuiBoxLog();
-void GuiClearBoxLog();

@@ -1,6 +1,7 @@
 #include "gui/test_probe.h"
 
-#include <QFileInfo>
+#include <QApplication>
+#include <QMenu>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiSubWindow>
@@ -38,13 +39,16 @@ QWidget* FindWindow(const QString& name) {
 
 QString GeometryOf(QWidget* w) {
     const QRect r = w->isWindow() ? w->frameGeometry() : w->geometry();
-    return QString("%1 %2 %3 %4 %5 %6")
+    const QPoint screen = w->mapToGlobal(QPoint(0, 0));
+    return QString("%1 %2 %3 %4 %5 %6 %7 %8")
         .arg(r.x())
         .arg(r.y())
         .arg(r.width())
         .arg(r.height())
         .arg(w->isVisible() ? 1 : 0)
-        .arg(w->isMinimized() ? 1 : 0);
+        .arg(w->isMinimized() ? 1 : 0)
+        .arg(screen.x())
+        .arg(screen.y());
 }
 
 QString Escaped(QString text) { return text.replace('\\', "\\\\").replace('\n', "\\n").replace('\t', "\\t"); }
@@ -102,6 +106,10 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
     GuiProbeAdd("answer", [](const QStringList& a) {
         for (const QString& answer : a) GuiQueueBoxAnswer(answer.toInt());
         return QStringList{};
+    });
+    GuiProbeAdd("popup", [](const QStringList&) {
+        auto* menu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu ? QStringList{menu->title()} : QStringList{};
     });
     GuiProbeAdd("clipboard", [](const QStringList&) { return GuiFromCp932(GuiClipboardText()).split("\r\n"); });
 }

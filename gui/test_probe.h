@@ -3,13 +3,16 @@
 // socket's path (a socket only its user may open). A request is one line of
 // words separated by blanks; the reply is its lines (UTF-8) and a line ".",
 // or "ERROR text" and ".". Built in:
-//   windows              every registered window: name x y width height shown minimised
-//   geometry NAME        x y width height shown minimised (a top-level window: its frame on the screen)
+//   windows              every registered window: name and its geometry
+//   geometry NAME        x y width height shown minimised (a top-level window: its frame on the
+//                        screen; a child: in its parent), then the screen position of its inside
 //   cells NAME           each row of the window's cells: text, a TAB, the attributes in hex
 //   png NAME PATH        writes a picture of the window to PATH
 //   boxes                the box log: answer, flags (hex), caption, text (new lines as \n), by TABs
 //   answer N...          answers for the next boxes (1 OK, 2 Cancel, 6 Yes, 7 No)
+// A box on show is the window "box", its buttons "box.N" by their answers.
 //   clipboard            the clipboard's text
+//   popup                the title of the menu popup on show, if any
 // Further commands come from the layers above (GuiProbeAdd).
 #pragma once
 

@@ -14,6 +14,10 @@ std::string AppInstanceTakenText();
 
 class InstanceLock {
 public:
+    // kTaken: another instance holds the lock, the box follows and the start
+    // ends. kUnavailable: no lock file could be had (no usable directory);
+    // the start goes on unguarded rather than be blocked by a directory that
+    // someone else made.
     enum class State { kHeld, kTaken, kUnavailable };
     // Takes the lock in `directory`, or in the default directory when empty.
     explicit InstanceLock(const std::string& directory = {});

@@ -79,11 +79,17 @@ ProjectRead ReadOptions(std::string_view body) {
 
 ProjectRead ReadWorkDir(std::string_view body) {
     const std::string_view directory = WithoutLineEnd(body);
+    bool kept;
     if (directory.empty() || directory == "@Current") {
+        const std::string before = SrcWorkDir();
+        SrcKeepWorkDir("");
         SrcSetWorkDir(".");
-        return ProjectRead::kRead;
+        kept = SrcWorkDir()[0] != 0;
+        if (!kept) SrcKeepWorkDir(before);
+    } else {
+        kept = SrcKeepWorkDir(directory);
     }
-    if (!SrcKeepWorkDir(directory)) {
+    if (!kept) {
         g_layoutHooks.errorBox(kErrorCaption, StringTableEntry(kWorkDirTooLongString));
         return ProjectRead::kWorkDirTooLong;
     }

@@ -123,7 +123,14 @@ TEST(ProjectFile, WorkingDirectoryIsBoundedAndCurrentIsWrittenAsThePath) {
     dir.WriteProject(Project("", "%DIR\r\n/" + std::string(300, 'd') + "\r\n%END\r\n"));
     EXPECT_EQ(GuiReadProject(kSectionDir), ProjectRead::kWorkDirTooLong);
     EXPECT_STREQ(SrcWorkDir(), "/work/src");
-    EXPECT_EQ(dir.boxes.size(), 1u);
+    // The current directory itself may be too long to keep.
+    const std::filesystem::path deep = dir.Path() / std::string(200, 'e') / std::string(100, 'f');
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    dir.Write(kProjectFileName, Project("", "%DIR\r\n@Current\r\n%END\r\n"));
+    EXPECT_EQ(GuiReadProject(kSectionDir), ProjectRead::kWorkDirTooLong);
+    EXPECT_STREQ(SrcWorkDir(), "/work/src");
+    EXPECT_EQ(dir.boxes.size(), 2u);
 }
 
 TEST(ProjectFile, AHugeProjectTextHoldingEndMidLineRoundTrips) {

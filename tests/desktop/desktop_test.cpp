@@ -1,0 +1,234 @@
+// The real veldran under a virtual display, driven by real keys and clicks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <regex>
+
+#include "desktop/desktop_run.h"
+
+namespace {
+
+constexpr char kHistoryKey[] = "History Window";
+
+// The window lines of the layout kinds 0 to 14 (the client's follows its size), by key.
+std::map<std::string, std::string> WindowLines(const std::string& project) {
+    static const std::vector<std::string> keys = {
+        "Watch Window",      "Memory Window",  "Register Window", "Stack Window", "Local Window",
+        "Back Trace Window", "Break Window",   "Memo Window",     kHistoryKey,    "Inspect Window",
+        "I/O Window",        "Command Window", "Code Window",     "Code1 Window", "Frame Window"};
+    std::map<std::string, std::string> lines;
+    const std::string sys = project.substr(0, project.find("%USR1"));
+    for (const std::string& key : keys) {
+        const std::size_t at = sys.find("\n" + key + "=");
+        if (at != std::string::npos) lines[key] = sys.substr(at + 1, sys.find('\r', at) - at - 1);
+    }
+    return lines;
+}
+
+// "x y width height" of a window line's rectangle.
+std::string RectangleOf(const std::string& line) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex(R"(=\[(-?\d+),(-?\d+),(-?\d+),(-?\d+)\])"))) return "";
+    const int l = std::stoi(m[1]), t = std::stoi(m[2]), r = std::stoi(m[3]), b = std::stoi(m[4]);
+    return std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r - l) + " " + std::to_string(b - t);
+}
+
+std::string Geometry(const DesktopProgram& program, const std::string& window, int fields) {
+    const std::vector<std::string> reply = program.Ask("geometry " + window);
+    if (reply.empty()) return "";
+    std::istringstream in(reply[0]);
+    std::string out, word;
+    for (int i = 0; i < fields && in >> word; ++i) out += (i ? " " : "") + word;
+    return out;
+}
+
+// ﾌｧｲﾙ → 終了 through the keyboard.
+void ChooseExit(const DesktopProgram& program) {
+    program.Keys("alt+f");
+    ASSERT_TRUE(program.WaitFor("popup", [](const std::vector<std::string>& r) { return !r.empty(); }));
+    // The open popup holds the keyboard.
+    program.Xdotool("key x");
+}
+
+// Ends a program that is still running, answering the exit question with OK.
+void EndWithOk(DesktopProgram& program) {
+    program.Ask("answer 1");
+    ChooseExit(program);
+    EXPECT_EQ(program.WaitExit(), 0);
+}
+
+struct DesktopFixture : ::testing::Test {
+    VirtualDisplay display;
+    DesktopDirectory dir;
+};
+
+TEST_F(DesktopFixture, TheWindowsStandWhereTheProjectFileSaysAndExitRewritesIt) {
+    ASSERT_FALSE(display.Name().empty());
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    const std::string before = ReadWhole(dir.Project());
+    const std::map<std::string, std::string> lines = WindowLines(before);
+    const std::vector<std::pair<int, std::string>> kinds = {
+        {0, "Watch Window"}, {1, "Memory Window"},     {2, "Register Window"}, {3, "Stack Window"},
+        {4, "Local Window"}, {5, "Back Trace Window"}, {6, "Break Window"},    {7, "Memo Window"},
+        {10, "I/O Window"},  {11, "Command Window"},   {12, "Code Window"},    {13, "Code1 Window"}};
+    for (const auto& [kind, key] : kinds) {
+        EXPECT_EQ(Geometry(program, std::to_string(kind), 4), RectangleOf(lines.at(key))) << key;
+        EXPECT_EQ(Geometry(program, std::to_string(kind), 5).back(), '1') << key << " shown";
+    }
+    EXPECT_EQ(Geometry(program, "frame", 4), RectangleOf(lines.at("Frame Window")));
+    EXPECT_EQ(Geometry(program, "8", 5).back(), '0') << "the history window is hidden";
+
+    ChooseExit(program);
+    const std::optional<std::string> box = program.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->find("Exit VELDRAN\tＶＥＬＤＲＡＮを終了します"), std::string::npos) << *box;
+    program.Click("box.1");
+    EXPECT_EQ(program.WaitExit(), 0);
+
+    const std::string after = ReadWhole(dir.Project());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), '\x1A');
+    std::size_t last = 0;
+    for (const char* section : {"%SYS\r\n", "%USR1\r\n", "%USR2\r\n", "%USR3\r\n", "%BRK\r\n", "%OPT\r\n", "%DIR\r\n",
+                                "%PRJ\r\n", "%END\r\n"}) {
+        const std::size_t at = after.find(section);
+        if (at == std::string::npos) continue;
+        EXPECT_GE(at, last) << section << " out of order";
+        last = at;
+    }
+    EXPECT_EQ(WindowLines(after), lines);
+}
+
+TEST_F(DesktopFixture, ExitCancelledLeavesTheProjectFileAlone) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    struct stat before {};
+    ASSERT_EQ(stat(dir.Project().c_str(), &before), 0);
+    ChooseExit(program);
+    ASSERT_TRUE(program.WaitBox());
+    program.Click("box.2");
+    ASSERT_TRUE(program.WaitFor(
+        "boxes", [](const std::vector<std::string>& r) { return !r.empty() && r.back().starts_with("2\t"); }));
+    EXPECT_TRUE(program.Running());
+    const std::vector<std::string> engine = program.Ask("engine");
+    EXPECT_NE(std::find(engine.begin(), engine.end(), "stop 0"), engine.end())
+        << "the stop word is cleared again: " << ::testing::PrintToString(engine);
+    struct stat after {};
+    ASSERT_EQ(stat(dir.Project().c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EndWithOk(program);
+}
+
+TEST_F(DesktopFixture, ASecondInstanceIsRefusedAndTheFirstRunsOn) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram first(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(first.WaitReady());
+    const std::string project = ReadWhole(dir.Project());
+    DesktopProgram second(display, dir.Path(), board.Path(), dir.Path() / "run", {}, "probe2");
+    const std::optional<std::string> box = second.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->find("VELDRAN ERROR\tすでにVELDRANが起動しています"), std::string::npos) << *box;
+    second.Click("box.1");
+    EXPECT_EQ(second.WaitExit(), 255);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(first.Ask("engine").at(0), "state 1");
+    EXPECT_EQ(ReadWhole(dir.Project()), project);
+    EndWithOk(first);
+}
+
+TEST(Desktop, WithoutAProjectFileTheProgramSaysSoAndEndsWritingNothing) {
+    const VirtualDisplay display;
+    const DesktopDirectory dir(false);
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    const std::optional<std::string> box = program.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->find("VELDRAN ERROR\tCan't Open DEZA850ZIV1E.QPJ"), std::string::npos) << *box;
+    program.Click("box.1");
+    EXPECT_EQ(program.WaitExit(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.Project()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "DEZA850ZIV1E.DAT"));
+}
+
+TEST_F(DesktopFixture, TheDirectoryOptionWithABlankStartsThereAndTheModuleIsLoaded) {
+    const std::filesystem::path work = dir.Path() / "a b";
+    DesktopDirectory::Prepare(work, true);
+    std::filesystem::copy_file(DemoProgram(), work / "demo-O0.elf");
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"-Da b", "demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    const std::vector<std::string> engine = program.Ask("engine");
+    EXPECT_NE(std::find(engine.begin(), engine.end(), "directory " + work.string()), engine.end());
+    const auto module =
+        std::find_if(engine.begin(), engine.end(), [](const std::string& l) { return l.starts_with("module "); });
+    ASSERT_NE(module, engine.end());
+    EXPECT_NE(module->find("demo-O0.elf"), std::string::npos) << *module;
+    EndWithOk(program);
+}
+
+TEST_F(DesktopFixture, AFrameRecordedOffTheScreenStartsAtItsTopLeft) {
+    std::string project = ReadWhole(dir.Project());
+    project =
+        std::regex_replace(project, std::regex(R"(Frame Window=\[[-0-9,]+\])"), "Frame Window=[5000,-20,6000,700]");
+    std::ofstream(dir.Project(), std::ios::binary) << project;
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    EXPECT_EQ(Geometry(program, "frame", 2), "0 0");
+    EndWithOk(program);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine refuses an option it does not know: its box offers to end the program.
+TEST_F(DesktopFixture, AStartUpErrorAnsweredOkEndsWithoutTheExitQuestionAndSavesNothing) {
+    const PtyBoard board(dir.Path());
+    const std::string project = ReadWhole(dir.Project());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"-Q", "-ZZZ"});
+    const std::optional<std::string> box = program.WaitBox();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->starts_with("0\t2111\tVELDRAN ERROR\t")) << *box;
+    EXPECT_NE(box->find("VELDRANを終了してもよいですか？"), std::string::npos) << *box;
+    program.Click("box.1");
+    EXPECT_EQ(program.WaitExit(), 1);
+    EXPECT_EQ(ReadWhole(dir.Project()), project);
+}
+
+TEST_F(DesktopFixture, AStartUpErrorAnsweredCancelGoesOn) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"-ZZZ"});
+    ASSERT_TRUE(program.WaitBox());
+    program.Click("box.2");
+    ASSERT_TRUE(program.WaitReady());
+    EndWithOk(program);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopFixture, CtrlAndADigitAppliesThatUserLayout) {
+    std::string project = ReadWhole(dir.Project());
+    const std::size_t usr2 = project.find("%USR2\r\n");
+    ASSERT_NE(usr2, std::string::npos);
+    const std::size_t line = project.find("Watch Window=[", usr2);
+    project.replace(line, project.find(']', line) + 1 - line, "Watch Window=[10,10,300,100]");
+    std::ofstream(dir.Project(), std::ios::binary) << project;
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+2");
+    EXPECT_TRUE(program.WaitFor("geometry 0", [](const std::vector<std::string>& r) {
+        return !r.empty() && r[0].starts_with("10 10 290 90 ");
+    }));
+    EndWithOk(program);
+}
+
+}  // namespace
