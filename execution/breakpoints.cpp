@@ -19,6 +19,7 @@
 #include "store/string_pool.h"
 #include "store/reset_keepers.h"
 #include "execution/target_memory.h"
+#include "platform/fresh_words.h"
 
 BreakTable g_breaks;
 
@@ -26,6 +27,12 @@ namespace {
 
 // While BL replays its lines, the break window is asked once at its end.
 bool g_replaying = false;
+
+void FreshBreakWords() {
+    g_breaks = {};
+    g_replaying = false;
+}
+const bool kFreshAdded = AddFreshWords(FreshBreakWords);
 
 void RefuseWhileRunning() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);

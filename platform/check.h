@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define VELDRAN_CHECK(condition)                                                              \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
+#define VELDRAN_CHECK(condition)                                                                   \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
             std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                     \
-        }                                                                                     \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 #else
 #define VELDRAN_CHECK(condition) static_cast<void>(sizeof(static_cast<bool>(condition)))
