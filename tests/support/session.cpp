@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/request.h"
@@ -22,6 +23,10 @@
 namespace {
 
 constexpr uint32_t kWaitSliceMs = 10;
+// Board time a typed line may take before it is taken for a hang: far more
+// than any command of the tests needs, little enough that a hang costs
+// seconds of real time.
+constexpr uint64_t kLineBudgetMs = 10000;
 
 }  // namespace
 
@@ -68,9 +73,28 @@ std::vector<std::string> Session::TakeLines() { return std::exchange(lines_, {})
 std::vector<std::string> Session::Type(const std::string& line) {
     if (!stopped_ && !face_->Ended()) {
         face_->TypeLine(line);
-        face_->RunToNextLine();
+        if (!RunWithinBudget()) {
+            ADD_FAILURE() << "\"" << line << "\" did not come back to the prompt within " << kLineBudgetMs
+                          << " ms of board time; the board's PC " << std::hex << board_.GetCpu().State().pc
+                          << ". What it printed:\n"
+                          << Text(lines_);
+            // Stopped as a user would: ESC, and if even that is not heard,
+            // the session ends.
+            face_->TypeKey(kKeyEscape);
+            if (!RunWithinBudget()) stopped_ = true;
+        }
     }
     return TakeLines();
+}
+
+bool Session::RunWithinBudget() {
+    const uint64_t deadline = clock_.NowMs() + kLineBudgetMs;
+    for (;;) {
+        const LineModeFace::Wanted wanted = face_->RunToInput();
+        if (wanted != LineModeFace::Wanted::kRunInput && wanted != LineModeFace::Wanted::kBusyInput) return true;
+        if (clock_.NowMs() > deadline) return false;
+        face_->Poll();
+    }
 }
 
 std::string Session::Run(const std::string& input) {
