@@ -89,7 +89,8 @@ bool CommandModeOperand(TypedValue& value) {
         return true;
     }
     const char c = *g_expr.cursor;
-    const char next = g_expr.cursor[1];
+    // An operand may begin at the text's end: nothing lies behind its NUL.
+    const char next = c != 0 ? g_expr.cursor[1] : 0;
     std::uint32_t radix = 0;
     if (c == '$') radix = 16;
     if (c == '@') radix = 2;

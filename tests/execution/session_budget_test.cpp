@@ -24,8 +24,9 @@ void RunForEver() {
 }
 
 TEST(SessionBudget, ALineThatNeverComesBackIsReportedWithThePcAndStopped) {
-    EXPECT_NONFATAL_FAILURE(RunForEver(), "\"G ,/W\" did not come back to the prompt within 10000 ms of board time; "
-                                          "the board's PC 3e00100");
+    EXPECT_NONFATAL_FAILURE(RunForEver(),
+                            "\"G ,/W\" did not come back to the prompt within 10000 ms of board time; "
+                            "the board's PC 3e00100");
 }
 
 }  // namespace
