@@ -125,6 +125,7 @@ private:
         return value;
     }
 
+    // The bytes the cursor was made over; their owner keeps them while it reads.
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
     bool failed_ = false;
