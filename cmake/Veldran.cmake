@@ -44,7 +44,7 @@ function(veldran_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
+  add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/support/fresh_words_listener.cpp)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The shared fixtures are included as "support/NAME.h".
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

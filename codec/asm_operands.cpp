@@ -97,7 +97,8 @@ bool ScanToken(const char*& cursor, uint8_t& code, int32_t& value) {
 }  // namespace
 
 int AsmRegisterNumber(const char*& cursor) {
-    const char c0 = cursor[0], c1 = cursor[1];
+    // An 'r' may end the text: nothing lies behind its NUL.
+    const char c0 = cursor[0], c1 = c0 != 0 ? cursor[1] : 0;
     const bool nextDigit = std::isdigit(static_cast<unsigned char>(c1)) != 0;
     if ((c0 == '1' || c0 == '2') && nextDigit) {
         cursor += 2;

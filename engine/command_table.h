@@ -13,6 +13,7 @@
 
 // A built-in entry: its name and the one code byte of its body.
 struct BuiltinCommand {
+    // A string literal of the command words' table: lives as long as the program.
     std::string_view name;
     CommandCode code;
 };
@@ -44,6 +45,7 @@ std::span<const CommandRow> EngCommandRows();
 // built-ins alone and the handlers of codes 0xA0 to 0xFF. The spans must
 // outlive the engine.
 struct CommandTables {
+    // Into the registry's static tables (commands/), which live as long as the program.
     std::span<const BuiltinCommand> builtins;
     std::span<const NameEntry> names;
     std::span<const CommandHandler> handlers;  // code 0xA0 + i at i

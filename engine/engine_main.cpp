@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cstring>
+#include <utility>
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
@@ -21,6 +22,7 @@
 #include "engine/request.h"
 #include "engine/textscreen.h"
 #include "platform/host.h"
+#include "platform/fresh_words.h"
 
 BannerTexts g_bannerTexts = {{"VELDRAN-V850E/MS1-PC"}, {VELDRAN_VERSION}, {}};
 
@@ -56,6 +58,9 @@ void ReadStartupOptions() {
 const char* EngSourceSearchPath() { return g_sourceSearchPath; }
 
 void EngMain() {
+    // A second start in one process begins from the words a fresh process has.
+    static bool startedBefore = false;
+    if (std::exchange(startedBefore, true)) RunFreshWords();
     g_engineError = 0;
     ConLayoutPanes(kWindowKindCommand);
     g_languageWord = 1;

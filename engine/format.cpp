@@ -31,6 +31,7 @@ void ConBufferPutc(int c) {
 }
 
 struct ArgCursor {
+    // The caller's arguments, valid for the one formatting call the cursor lives in.
     std::span<const FormatArg> args;
     std::size_t next = 0;
     FormatArg Take() { return next < args.size() ? args[next++] : FormatArg(); }

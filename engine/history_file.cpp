@@ -7,6 +7,7 @@
 #include "engine/messages.h"
 #include "platform/host.h"
 #include "store/string_pool.h"
+#include "platform/fresh_words.h"
 #include "store/reset_keepers.h"
 
 std::array<uint32_t, kFunctionKeyCount> g_functionKeyMacros{};
@@ -14,6 +15,14 @@ std::array<uint32_t, kDefineSlots> g_defineTable{};
 uint16_t g_memoUnavailable = 0;
 
 namespace {
+
+// The handles name entries of the string pool, which each start empties.
+void FreshHistoryWords() {
+    g_functionKeyMacros = {};
+    g_defineTable = {};
+    g_memoUnavailable = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshHistoryWords);
 
 void PutWord(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));

@@ -10,6 +10,7 @@
 #include "engine/options.h"
 #include "engine/retmain.h"
 #include "platform/host.h"
+#include "platform/fresh_words.h"
 
 MacroStore g_macroStore;
 MacroRecovery g_macroRecovery;
@@ -23,6 +24,18 @@ struct FeedState {
     std::size_t offset = 0;  // position in it
 };
 FeedState g_feed;
+
+// The start-up allocates the macro area in the size its options ask for only
+// when there is none yet.
+void FreshMacroWords() {
+    HostFree(g_macroStore.table);
+    HostFree(g_macroStore.text);
+    g_macroStore = {};
+    g_macroRecovery = {};
+    g_quietReload = 0;
+    g_feed = {};
+}
+const bool kFreshAdded = AddFreshWords(FreshMacroWords);
 
 std::vector<std::string> BuildBuiltinTexts() {
     std::vector<std::string> texts;

@@ -11,6 +11,7 @@
 #include "engine/status_word.h"
 #include "platform/host.h"
 #include "resources/string_table.h"
+#include "platform/fresh_words.h"
 
 LineBuffer g_messageBuffer{};
 uint16_t g_boxMode = 0;
@@ -18,6 +19,20 @@ uint16_t g_statusMessageCode = 0;
 uint16_t g_noBeep = 0;
 uint16_t g_quitQuestion = 0;
 uint16_t g_targetRunState = 0;
+
+namespace {
+
+void FreshMessageWords() {
+    g_messageBuffer = {};
+    g_boxMode = 0;
+    g_statusMessageCode = 0;
+    g_noBeep = 0;
+    g_quitQuestion = 0;
+    g_targetRunState = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshMessageWords);
+
+}  // namespace
 
 namespace {
 

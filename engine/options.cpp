@@ -9,9 +9,19 @@
 #include "engine/scanners.h"
 #include "platform/host.h"
 #include "platform/serial_speed.h"
+#include "platform/fresh_words.h"
 
 std::array<char, kOptionTextSize> g_engineOptionText{};
 EngineOptions g_engineOptions;
+
+namespace {
+
+// The start-up keeps the option words its text does not give: a -X of an
+// earlier start would choose the next one's readers.
+void FreshOptionWords() { g_engineOptions = {}; }
+const bool kFreshAdded = AddFreshWords(FreshOptionWords);
+
+}  // namespace
 
 namespace {
 

@@ -8,13 +8,17 @@
 #include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/textscreen.h"
+#include "platform/fresh_words.h"
 
 namespace {
 
 constexpr int kPromptWidth = 35;
 
+// Lines of the listing under way since its last pause; written by
+// ConNewLinePaged, cleared by each command.
 uint32_t g_pagedLines = 0;
 bool g_pagedStop = false;
+const bool kFreshAdded = AddFreshWords(ConClearPagedLines);
 
 int CommandRows() {
     const TextScreen& s = g_textScreen;

@@ -2,10 +2,22 @@
 
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
+#include "platform/fresh_words.h"
 
 EngineRequest g_engineRequest;
 EngineKeyInput g_engineKeyInput;
 EngineSharedWords g_engineShared;
+
+namespace {
+
+void FreshRequestWords() {
+    g_engineRequest = {};
+    g_engineKeyInput = {};
+    g_engineShared = {};
+}
+const bool kFreshAdded = AddFreshWords(FreshRequestWords);
+
+}  // namespace
 
 bool EngPostRequest(uint16_t code) {
     if (!EngIsActive()) {

@@ -15,8 +15,16 @@
 #include "engine/run_state.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
+#include "platform/fresh_words.h"
 
 RetmainWords g_retmain;
+
+namespace {
+
+void FreshRetmainWords() { g_retmain = {}; }
+const bool kFreshAdded = AddFreshWords(FreshRetmainWords);
+
+}  // namespace
 
 namespace {
 

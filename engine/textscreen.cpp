@@ -8,6 +8,7 @@
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"
 #include "platform/cp932.h"
+#include "platform/fresh_words.h"
 
 TextScreen g_textScreen;
 uint16_t g_statusRequest = 0;
@@ -15,6 +16,14 @@ uint16_t g_statusRequest = 0;
 namespace {
 
 TextScreen& S = g_textScreen;
+
+// The screen and its scroll-back are allocated anew by each start.
+void FreshScreenWords() {
+    g_textScreen = {};
+    g_statusRequest = 0;
+    g_ring = {};
+}
+const bool kFreshAdded = AddFreshWords(FreshScreenWords);
 
 constexpr std::array<uint8_t, 256> MakeClassTable() {
     std::array<uint8_t, 256> t{};

@@ -27,12 +27,27 @@
 #include "symbols/watch_list.h"
 #include "target/board_api.h"
 #include "target/link_state.h"
+#include "platform/fresh_words.h"
 
 uint32_t g_boardHandle = 0;
 std::array<char, 128> g_boardText{};
 uint32_t g_runActive = 0;
 uint16_t g_busError = 0;
 uint16_t g_lineStepState = kLineStepNone;
+
+namespace {
+
+// The board's handle and environment stay: the board is opened before the
+// engine starts, once a process.
+void FreshWrapperWords() {
+    g_boardText = {};
+    g_runActive = 0;
+    g_busError = 0;
+    g_lineStepState = kLineStepNone;
+}
+const bool kFreshAdded = AddFreshWords(FreshWrapperWords);
+
+}  // namespace
 
 namespace {
 

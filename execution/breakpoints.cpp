@@ -20,6 +20,10 @@
 #include "store/string_pool.h"
 #include "store/reset_keepers.h"
 #include "execution/target_memory.h"
+#include "platform/check.h"
+#include "platform/fresh_words.h"
+#include "target/link_state.h"
+#include "target/soft_breaks.h"
 
 BreakTable g_breaks;
 
@@ -27,6 +31,12 @@ namespace {
 
 // While BL replays its lines, the break window is asked once at its end.
 bool g_replaying = false;
+
+void FreshBreakWords() {
+    g_breaks = {};
+    g_replaying = false;
+}
+const bool kFreshAdded = AddFreshWords(FreshBreakWords);
 
 void RefuseWhileRunning() {
     if (RunTargetRunning()) EngAbort(kMsgTargetRunning);
@@ -159,6 +169,27 @@ void TakeTextsBack() {
 
 }  // namespace
 
+namespace {
+
+// Every enabled record is a user break on the board, and the board holds no
+// user break that no enabled record names. A command that failed, or a board
+// that failed, may leave them apart; the error says so.
+[[maybe_unused]] bool TableAgreesWithBoard() {
+    if (g_engineError != 0 || g_link.lastError != 0) return true;
+    int enabled = 0;
+    for (int i = 0; i < g_breaks.count; ++i) {
+        const BreakPoint& record = g_breaks.record[i];
+        if (record.state != kBreakEnabled) continue;
+        ++enabled;
+        if (LvdFindBreak(EngFlatAddress(record.address), kTrapUser, kFindKindAt) < 0) return false;
+    }
+    int onBoard = 0;
+    for (const TrapEntry& entry : g_link.breaks) onBoard += entry.kind == kTrapUser ? 1 : 0;
+    return onBoard == enabled;
+}
+
+}  // namespace
+
 void BrkCmdBP() {
     ConSkipBlanks();
     if (*g_commandCursor == 0) {
@@ -167,6 +198,7 @@ void BrkCmdBP() {
     }
     RefuseWhileRunning();
     SetFromArguments();
+    VELDRAN_CHECK(TableAgreesWithBoard());
     AskBreakWindowRefresh(1);
 }
 
@@ -182,6 +214,7 @@ void BrkCmdBE() {
     }
     RefuseWhileRunning();
     ChangeStates(letter);
+    VELDRAN_CHECK(TableAgreesWithBoard());
 }
 
 void BrkAdd(uint32_t address, uint16_t count, bool hasCommand) {

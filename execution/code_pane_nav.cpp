@@ -14,6 +14,7 @@
 #include "execution/runctl.h"
 #include "execution/target_config.h"
 #include "execution/target_memory.h"
+#include "platform/fresh_words.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ struct JumpEntry {
 constexpr int kJumpEntries = 32;
 JumpEntry g_jumps[kJumpEntries];
 int16_t g_jumpIndex = 0;
+
+void FreshJumpWords() {
+    for (JumpEntry& jump : g_jumps) jump = {};
+    g_jumpIndex = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshJumpWords);
 
 uint16_t Rows() { return static_cast<uint16_t>(ConCodeEndRow() - ConCodeFirstRow()); }
 

@@ -17,12 +17,16 @@
 #include "execution/code_symbols.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "platform/fresh_words.h"
 
 CodeViewState g_codeView;
 
 namespace {
 
 CodeViewState& V = g_codeView;
+
+void FreshCodeViewWords() { g_codeView = {}; }
+const bool kFreshAdded = AddFreshWords(FreshCodeViewWords);
 
 uint32_t Pc() { return g_registers.display[kRegPcCell]; }
 

@@ -18,8 +18,16 @@
 #include "symbols/expr_target.h"
 #include "target/board_api.h"
 #include "execution/target_memory.h"
+#include "platform/fresh_words.h"
 
 RegisterImage g_registers;
+
+namespace {
+
+void FreshRegisterWords() { g_registers = {}; }
+const bool kFreshAdded = AddFreshWords(FreshRegisterWords);
+
+}  // namespace
 uint16_t g_regDisplayFlags = 0;
 
 const std::array<RegFlagBit, 8> kRegPswFlags{{

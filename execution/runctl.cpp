@@ -25,10 +25,22 @@
 #include "execution/syscall_service.h"
 #include "platform/host.h"
 #include "execution/target_memory.h"
+#include "platform/fresh_words.h"
 
 uint16_t g_boardRunState = kBoardIdle;
 uint16_t g_stopWord = kStopNone;
 uint16_t g_stepUnit = 0;
+
+namespace {
+
+void FreshRunWords() {
+    g_boardRunState = kBoardIdle;
+    g_stopWord = kStopNone;
+    g_stepUnit = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshRunWords);
+
+}  // namespace
 
 namespace {
 
@@ -64,6 +76,12 @@ struct FreeRunPoll {
     bool hitTested = false;
 };
 FreeRunPoll g_poll;
+
+void FreshGoWords() {
+    g_goMode = 0;
+    g_poll = {};
+}
+const bool kFreshGoAdded = AddFreshWords(FreshGoWords);
 
 uint32_t& Pc() { return g_registers.display[kRegPcCell]; }
 

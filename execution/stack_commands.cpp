@@ -20,6 +20,7 @@
 #include "symbols/scope_records.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
+#include "platform/fresh_words.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ StackFrame g_current;
 // Set while a frame's own parameters are shown: that frame stays current even
 // where an inner frame of the same function (a recursion) would be found first.
 bool g_pinned = false;
+
+void FreshFrameWords() {
+    g_frames = {};
+    g_frameCount = 0;
+    g_backtrace = {};
+    g_current = {};
+    g_pinned = false;
+}
+const bool kFreshAdded = AddFreshWords(FreshFrameWords);
 
 void Append(char* text, const char* more) {
     const std::size_t n = std::strlen(text);

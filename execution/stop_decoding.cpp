@@ -5,10 +5,22 @@
 #include "execution/registers.h"
 #include "execution/run_words.h"
 #include "target/board_api.h"
+#include "platform/fresh_words.h"
 
 uint16_t g_stopCause = kCauseNone;
 uint32_t g_breakHitMask = 0xFFFFFFFF;
 uint16_t g_stopTextFlag = 0;
+
+namespace {
+
+void FreshStopWords() {
+    g_stopCause = kCauseNone;
+    g_breakHitMask = 0xFFFFFFFF;
+    g_stopTextFlag = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshStopWords);
+
+}  // namespace
 
 namespace {
 

@@ -20,9 +20,20 @@
 #include "execution/runctl.h"
 #include "execution/syscall_files.h"
 #include "execution/target_memory.h"
+#include "platform/fresh_words.h"
 
 uint32_t g_syscEntry = 0;
 uint8_t g_syscServing = 0;
+
+namespace {
+
+void FreshSyscallWords() {
+    g_syscEntry = 0;
+    g_syscServing = 0;
+}
+const bool kFreshAdded = AddFreshWords(FreshSyscallWords);
+
+}  // namespace
 
 namespace {
 

@@ -15,8 +15,16 @@
 #include "execution/board_wrappers.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "platform/fresh_words.h"
 
 TargetConfig g_targetConfig;
+
+namespace {
+
+void FreshConfigWords() { g_targetConfig = {}; }
+const bool kFreshAdded = AddFreshWords(FreshConfigWords);
+
+}  // namespace
 
 namespace {
 

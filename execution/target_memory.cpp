@@ -11,6 +11,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"
 #include "target/link_state.h"
+#include "platform/fresh_words.h"
 
 int16_t g_mapError = 0;
 
@@ -23,6 +24,12 @@ struct LineCache {
     int64_t tag = kCacheEmpty;  // the 16-aligned address of the bytes, or empty
 };
 LineCache g_lineCache;
+
+void FreshMemoryWords() {
+    g_mapError = 0;
+    g_lineCache = {};
+}
+const bool kFreshAdded = AddFreshWords(FreshMemoryWords);
 
 bool Running() { return g_targetRunState & kRunFree; }
 

@@ -50,6 +50,7 @@ private:
         clock_.Advance(timeout_ms);
         return 2;
     }
+    // The fuzzer's input, valid for the one run the link lives in.
     std::span<const uint8_t> replies_;
     std::size_t next_ = 0;
     VirtualClock& clock_;

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/check.h"
+
 class ByteCursor {
 public:
     ByteCursor() = default;
@@ -23,8 +25,14 @@ public:
     }
     std::size_t Position() const { return position_; }
     std::size_t Size() const { return bytes_.size(); }
-    std::size_t Remaining() const { return bytes_.size() - position_; }
-    bool AtEnd() const { return position_ >= bytes_.size(); }
+    std::size_t Remaining() const {
+        VELDRAN_CHECK(position_ <= bytes_.size());
+        return bytes_.size() - position_;
+    }
+    bool AtEnd() const {
+        VELDRAN_CHECK(position_ <= bytes_.size());
+        return position_ >= bytes_.size();
+    }
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
     // Moves to an absolute position; beyond the end fails.
@@ -117,6 +125,7 @@ private:
         return value;
     }
 
+    // The bytes the cursor was made over; their owner keeps them while it reads.
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
     bool failed_ = false;

@@ -16,8 +16,9 @@ inline constexpr std::size_t kCoffLineBytes = 6;
 inline constexpr std::size_t kCoffMaxLineTables = 128;
 
 struct CoffSection {
-    std::uint32_t address = 0;            // s_vaddr, or s_paddr when s_vaddr is beyond 0xFFFFF
-    std::span<const std::uint8_t> bytes;  // empty: nothing to write
+    std::uint32_t address = 0;  // s_vaddr, or s_paddr when s_vaddr is beyond 0xFFFFF
+    // Inside CoffFile::bytes, valid while they are; empty: nothing to write.
+    std::span<const std::uint8_t> bytes;
 };
 
 // A section's line entries [first, end) as file offsets.
@@ -27,6 +28,8 @@ struct CoffLineTable {
 };
 
 struct CoffFile {
+    // The bytes given to CoffParse (the load's buffer); every view below lies
+    // inside them and is valid while they are.
     std::span<const std::uint8_t> bytes;
     std::vector<CoffSection> sections;
     std::vector<CoffLineTable> lineTables;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+// Views of the ELF file's sections, inside the load's buffer of the file and
+// valid while it is (the whole load).
 struct Dwarf1Sections {
     std::span<const std::uint8_t> debug;    // .debug
     std::span<const std::uint8_t> line;     // .line

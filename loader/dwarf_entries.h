@@ -28,9 +28,11 @@ enum class DwarfClass : std::uint8_t {
 struct DwarfValue {
     std::uint32_t form = 0;
     DwarfClass kind = DwarfClass::constant;
-    std::uint64_t number = 0;             // address, constant, flag; offset of a reference
-    std::span<const std::uint8_t> block;  // blocks and expression locations
-    std::string_view text;                // strings, DW_FORM_strp resolved
+    std::uint64_t number = 0;  // address, constant, flag; offset of a reference
+    // Blocks and expression locations, inside .debug_info; strings inside
+    // .debug_info or .debug_str: both valid while the load's file buffer is.
+    std::span<const std::uint8_t> block;
+    std::string_view text;  // DW_FORM_strp resolved
 };
 
 struct DwarfAttribute {

@@ -13,6 +13,8 @@ inline constexpr std::size_t kDwarfMaxLineFiles = 4'096;
 inline constexpr std::size_t kDwarfMaxIncludeDirs = 1'024;
 
 struct DwarfLineFile {
+    // Inside the program's header in .debug_line, valid while the load's file
+    // buffer is: a name kept beyond the load is copied.
     std::string_view name;
     std::uint32_t directory = 0;  // 0 the unit's directory, n include directory n
 };
@@ -27,8 +29,10 @@ struct DwarfLineProgram {
     std::uint32_t offset = 0;  // of the program in .debug_line
     std::uint32_t end = 0;     // one past it
     std::uint16_t version = 0;
-    std::vector<std::string_view> directories;  // 1-based in the rows' terms: directories[0] is dir 1
-    std::vector<DwarfLineFile> files;           // files[0] is file 1
+    // Inside the program's header in .debug_line, valid while the load's file
+    // buffer is; 1-based in the rows' terms: directories[0] is dir 1.
+    std::vector<std::string_view> directories;
+    std::vector<DwarfLineFile> files;  // files[0] is file 1
     // The file's name, or empty for an index outside the table.
     std::string_view FileName(std::uint32_t file) const {
         return file >= 1 && file <= files.size() ? files[file - 1].name : std::string_view{};

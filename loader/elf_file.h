@@ -24,14 +24,16 @@ inline constexpr std::uint32_t kShfAlloc = 2;
 inline constexpr std::uint32_t kPtLoad = 1;
 
 struct ElfSection {
-    std::string_view name;  // inside the file's bytes
+    // Points into the file's bytes given to ElfParse (the load's buffer): valid while they are.
+    std::string_view name;
     std::uint32_t type = 0;
     std::uint32_t flags = 0;
     std::uint32_t address = 0;
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
     std::uint32_t link = 0;
-    // The section's bytes; empty for SHT_NOBITS.
+    // The section's bytes, inside the file's bytes given to ElfParse and valid
+    // while they are; empty for SHT_NOBITS.
     std::span<const std::uint8_t> bytes;
 };
 
@@ -42,6 +44,7 @@ struct ElfSegment {
     std::uint32_t physicalAddress = 0;
     std::uint32_t fileSize = 0;
     std::uint32_t memorySize = 0;
+    // Inside the file's bytes given to ElfParse, valid while they are.
     std::span<const std::uint8_t> bytes;
 };
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+// Views of the ELF file's sections, inside the load's buffer of the file and
+// valid while it is (the whole load).
 struct VdebugSections {
     std::span<const std::uint8_t> debug;    // .vdebug
     std::span<const std::uint8_t> strings;  // .vdbstrtab

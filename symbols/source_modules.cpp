@@ -14,6 +14,7 @@
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
+#include "platform/check.h"
 
 namespace {
 
@@ -273,6 +274,20 @@ SourceModule* SymFindModuleName(std::string_view name, std::uint32_t first, char
     return m;
 }
 
+namespace {
+
+// A same-line chain only ever links to a later record of its module, so it
+// ends: a walk along it never meets a record twice.
+[[maybe_unused]] bool ChainMovesOn(const SourceModule& m, std::uint32_t first) {
+    for (std::uint32_t i = first, next = Line(m, i).sameLine; next != kSymLineChainEnd;
+         i = next, next = Line(m, i).sameLine) {
+        if (next <= i || next >= m.lineCount) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::uint32_t& address) {
     g_modules.foundRecord = g_modules.firstChained = kSymLineChainEnd;
     SourceModule* m = SymFindModule(file, 0);
@@ -286,6 +301,7 @@ std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::u
     }
     if (best == kSymLineChainEnd) return kSymNoLine;
     LineRecord& found = Line(*m, best);
+    VELDRAN_CHECK(found.sameLine == 0 || ChainMovesOn(*m, best));
     if (found.sameLine == 0) {
         std::uint32_t previous = best;
         for (std::uint32_t i = best + 1; i < m->lineCount; ++i) {

@@ -35,6 +35,8 @@ std::uint32_t ValMemberCount(TypeString structString, MemberCursor& cursor);
 // One member as the cursor reads it.
 struct MemberInfo {
     TypeNumber type = kTypeNone;
+    // The name and qualifier point into the type's TypeString in the symbol
+    // store: valid until the store is reset.
     std::string_view name;
     enum class Location : std::uint8_t { kOffset, kBitField, kStatic } location = Location::kOffset;
     std::uint32_t offset = 0;

@@ -15,6 +15,7 @@
 #include "symbols/expr_target.h"
 #include "store/string_pool.h"
 #include "store/reset_keepers.h"
+#include "platform/fresh_words.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 
@@ -64,6 +65,12 @@ std::string ExpressionText(const char* text) {
 
 // Watch texts live in the pool; a database reset keeps them.
 std::array<std::string, kWatchMax> g_keptTexts;
+
+void FreshWatchWords() {
+    g_watches = {};
+    g_keptTexts = {};
+}
+const bool kFreshAdded = AddFreshWords(FreshWatchWords);
 
 void SetTextsAside() {
     for (std::size_t i = 0; i < g_watches.count; ++i) {

@@ -150,6 +150,10 @@ TEST_F(AssemblerTest, LongAndOddLinesAreRefusedWithoutHarm) {
     EXPECT_TRUE(Assemble("add ,,,,,,,,,,,,").empty());
     EXPECT_TRUE(Assemble("ld.w [[[[[[[[[[").empty());
     EXPECT_TRUE(Assemble("").empty());
+    // A register letter that ends the line is read without a look past its
+    // NUL (the asm fuzz target found the over-read); the line is long enough
+    // to be an allocation of its own.
+    EXPECT_TRUE(Assemble("add 0x0000000001,r").empty());
 }
 
 // Every instruction of the corpus, in the disassembler's own text, assembles

@@ -8,51 +8,25 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/macro_store.h"
+#include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/window_side.h"
 #include "execution/board_wrappers.h"
-#include "execution/breakpoints.h"
-#include "execution/registers.h"
-#include "execution/run_words.h"
-#include "execution/runctl.h"
-#include "execution/target_config.h"
 #include "platform/cp932.h"
+#include "platform/fresh_words.h"
 #include "platform/host.h"
 #include "target/link_state.h"
 
 namespace {
 
 constexpr uint32_t kWaitSliceMs = 10;
-
-// The words a fresh process starts with that the engine's start-up expects
-// and does not set itself; a second session in one process needs them again.
-void ResetProgramWords() {
-    g_engineRequest = {};
-    g_engineKeyInput = {};
-    g_engineShared = {};
-    g_numberRadix = 16;
-    g_statusMessageCode = 0;
-    // The start-up allocates the macro area in the size its options ask for
-    // only when there is none yet.
-    HostFree(g_macroStore.table);
-    HostFree(g_macroStore.text);
-    g_macroStore = MacroStore{};
-    g_targetConfig = TargetConfig{};
-    g_registers = RegisterImage{};
-    g_runActive = 0;
-    g_lineStepState = kLineStepNone;
-    BrkClearTable();
-    g_syscEntry = 0;
-    g_stopWord = kStopNone;
-    g_retmain = RetmainWords{};
-    // The start-up keeps the option words its text does not give; a -X of an
-    // earlier session would choose the next one's readers.
-    g_engineOptions.objectFormat = EngineOptions{}.objectFormat;
-}
+// Board time a typed line may take before it is taken for a hang: far more
+// than any command of the tests needs, little enough that a hang costs
+// seconds of real time.
+constexpr uint64_t kLineBudgetMs = 10000;
 
 }  // namespace
 
@@ -63,7 +37,8 @@ Session::Session(const ConfiguredDirectory& directory, const std::string& option
 }
 
 void Session::Start(const std::string& options) {
-    ResetProgramWords();
+    // Each session starts from the words a fresh program has.
+    RunFreshWords();
     g_engineExitStatus = 0;
     SetHostClock(&clock_);
     LvdResetState(&link_, &clock_);
@@ -98,9 +73,28 @@ std::vector<std::string> Session::TakeLines() { return std::exchange(lines_, {})
 std::vector<std::string> Session::Type(const std::string& line) {
     if (!stopped_ && !face_->Ended()) {
         face_->TypeLine(line);
-        face_->RunToNextLine();
+        if (!RunWithinBudget()) {
+            ADD_FAILURE() << "\"" << line << "\" did not come back to the prompt within " << kLineBudgetMs
+                          << " ms of board time; the board's PC " << std::hex << board_.GetCpu().State().pc
+                          << ". What it printed:\n"
+                          << Text(lines_);
+            // Stopped as a user would: ESC, and if even that is not heard,
+            // the session ends.
+            face_->TypeKey(kKeyEscape);
+            if (!RunWithinBudget()) stopped_ = true;
+        }
     }
     return TakeLines();
+}
+
+bool Session::RunWithinBudget() {
+    const uint64_t deadline = clock_.NowMs() + kLineBudgetMs;
+    for (;;) {
+        const LineModeFace::Wanted wanted = face_->RunToInput();
+        if (wanted != LineModeFace::Wanted::kRunInput && wanted != LineModeFace::Wanted::kBusyInput) return true;
+        if (clock_.NowMs() > deadline) return false;
+        face_->Poll();
+    }
 }
 
 std::string Session::Run(const std::string& input) {

@@ -55,7 +55,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Types one line and runs the engine until it waits for the next one;
-    // returns the lines printed meanwhile. The prompt of the next line is not
+    // returns the lines printed meanwhile. A line that takes more than ten
+    // seconds of board time fails the test with what it printed and the PC,
+    // and is stopped with ESC. The prompt of the next line is not
     // among them (it is still unfinished), but the prompt of this one is: the
     // first line reads ">" + line.
     std::vector<std::string> Type(const std::string& line);
@@ -91,6 +93,8 @@ public:
 
 private:
     void Start(const std::string& options);
+    // Runs the engine to its next line; false when the budget ran out first.
+    bool RunWithinBudget();
     std::vector<std::string> TakeLines();
 
     std::optional<ConfiguredDirectory> own_;

@@ -218,6 +218,17 @@ TEST_F(ExprTest, TextEndingInAnOperatorIsNotReadPastItsEnd) {
     }
 }
 
+// An operand that would begin at the end of the text (behind a last
+// operator) is a syntax error, read without a look past the text's NUL: the
+// command-mode fuzz target found the over-read. The texts are longer than a
+// short string, so that they are allocations of their own.
+TEST_F(ExprTest, AnOperandAtTheEndOfTheTextIsNotReadPastIt) {
+    for (const char* text : {"@1111111111111+1+", "0x1000000000000000-", "1000000000000000*("}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Number(text, 16).error, 1);
+    }
+}
+
 TEST_F(ExprTest, CursorStopsBehindTheExpression) {
     const std::string text = "12+1)rest";
     const char* cursor = text.c_str();
