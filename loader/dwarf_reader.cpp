@@ -179,6 +179,9 @@ private:
     bool Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level);
     bool FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level);
     bool Variable(const Work& w, bool parameter);
+    // A variable of a function's code that the compiler gave no place it can
+    // be read at (optimised away): known by name, its value not available.
+    bool Unavailable(const Work& w);
     bool Member(const Work& w, bool inheritance);
     bool OpenStruct(const DwarfEntryReader& r, const Work& w, Level& level, bool isEnum);
     Level* Parent();
@@ -526,6 +529,16 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     return true;
 }
 
+bool Reader::Unavailable(const Work& w) {
+    ScopeRecord record{};
+    record.kind = kScopeLocationList;
+    record.type = w.type;
+    record.address = SymStoreLocationList({});
+    record.name = SymMakeName(w.name);
+    if (record.address == 0 || record.name == 0) return Error(Fail::full);
+    return Record(record);
+}
+
 bool Reader::Variable(const Work& w, bool parameter) {
     if (w.type == kNoValue) return true;
     Level* function = EnclosingFunction();
@@ -539,8 +552,10 @@ bool Reader::Variable(const Work& w, bool parameter) {
                 function->functionText.Tag(handle);
             }
         }
+        if (function && function->block && w.named && !w.external) return Unavailable(w);
         return true;
     }
+    if (w.named && !w.locationUsable && function && function->block && !w.external) return Unavailable(w);
     if (!w.named || !w.locationUsable) return true;
     if (LdObjectFormat() == kFormatCompiler1 && w.name.size() > 3 && w.name.starts_with("__") && w.name[2] == 'T') {
         return true;

@@ -92,17 +92,18 @@ TEST_P(GdbWalks, EveryStopIsGdbs) {
                 returned ? " (to main's return)" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, GdbWalks,
-    testing::Values(WalkCase{"calls-O0", "T", "-step.out"}, WalkCase{"calls-O0", "P", "-next.out"},
-                    WalkCase{"demo-O0", "T", "-step.out"}, WalkCase{"demo-O0", "P", "-next.out"},
-                    WalkCase{"types-O0", "T", "-step.out"}, WalkCase{"types-O0", "P", "-next.out"},
-                    WalkCase{"calls-O2", "T", "-step.out"}, WalkCase{"calls-O2", "P", "-next.out"},
-                    WalkCase{"demo-O2", "T", "-step.out"}, WalkCase{"demo-O2", "P", "-next.out"},
-                    WalkCase{"isr-O2", "T", "-step.out", 3}, WalkCase{"isr-O2", "P", "-next.out", 3},
-                    WalkCase{"multi-O2", "T", "-step.out"}, WalkCase{"multi-O2", "P", "-next.out"},
-                    WalkCase{"sjis-O2", "T", "-step.out"}, WalkCase{"sjis-O2", "P", "-next.out"},
-                    WalkCase{"sysio-O2", "T", "-step.out"}, WalkCase{"sysio-O2", "P", "-next.out"},
-                    WalkCase{"types-O2", "T", "-step.out"}, WalkCase{"types-O2", "P", "-next.out"}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, GdbWalks,
+                         testing::Values(WalkCase{"calls-O0", "T", "-step.out"}, WalkCase{"calls-O0", "P", "-next.out"},
+                                         WalkCase{"demo-O0", "T", "-step.out"}, WalkCase{"demo-O0", "P", "-next.out"},
+                                         WalkCase{"types-O0", "T", "-step.out"}, WalkCase{"types-O0", "P", "-next.out"},
+                                         WalkCase{"calls-O2", "T", "-step.out"}, WalkCase{"calls-O2", "P", "-next.out"},
+                                         WalkCase{"demo-O2", "T", "-step.out"}, WalkCase{"demo-O2", "P", "-next.out"},
+                                         WalkCase{"isr-O2", "T", "-step.out", 3},
+                                         WalkCase{"isr-O2", "P", "-next.out", 3},
+                                         WalkCase{"multi-O2", "T", "-step.out"}, WalkCase{"multi-O2", "P", "-next.out"},
+                                         WalkCase{"sjis-O2", "T", "-step.out"}, WalkCase{"sjis-O2", "P", "-next.out"},
+                                         WalkCase{"sysio-O2", "T", "-step.out"}, WalkCase{"sysio-O2", "P", "-next.out"},
+                                         WalkCase{"types-O2", "T", "-step.out"},
+                                         WalkCase{"types-O2", "P", "-next.out"}));
 
 }  // namespace

@@ -98,8 +98,8 @@ TEST_P(GdbLines, EveryStopOfGdbsWalksIsNamedByGdbsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GdbLines,
-                         testing::Values("calls-O0", "demo-O0", "types-O0", "calls-O2", "demo-O2", "isr-O2",
-                                         "multi-O2", "sjis-O2", "sysio-O2", "types-O2"),
+                         testing::Values("calls-O0", "demo-O0", "types-O0", "calls-O2", "demo-O2", "isr-O2", "multi-O2",
+                                         "sjis-O2", "sysio-O2", "types-O2"),
                          [](const testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              std::replace(name.begin(), name.end(), '-', '_');
