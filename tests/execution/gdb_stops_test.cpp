@@ -113,10 +113,16 @@ struct Inlined {
 };
 constexpr Inlined kInlined[] = {
     // fibonacci inlined into itself: the inner copy's n.
-    {"calls-O2", 0x03E000B2, "n"}, {"calls-O2", 0x03E000D0, "n"}, {"calls-O2", 0x03E000F4, "n"},
-    {"calls-O2", 0x03E00122, "n"}, {"calls-O2", 0x03E0013C, "n"}, {"calls-O2", 0x03E00168, "n"},
+    {"calls-O2", 0x03E000B2, "n"},
+    {"calls-O2", 0x03E000D0, "n"},
+    {"calls-O2", 0x03E000F4, "n"},
+    {"calls-O2", 0x03E00122, "n"},
+    {"calls-O2", 0x03E0013C, "n"},
+    {"calls-O2", 0x03E00168, "n"},
     // level3 inlined into level2: its a and local5.
-    {"calls-O2", 0x03E004E6, "a"}, {"calls-O2", 0x03E004FA, "a"}, {"calls-O2", 0x03E004FA, "local5"},
+    {"calls-O2", 0x03E004E6, "a"},
+    {"calls-O2", 0x03E004FA, "a"},
+    {"calls-O2", 0x03E004FA, "local5"},
 };
 
 bool IsInlinedCopy(const std::string& program, std::uint32_t pc, const std::string& name) {
@@ -196,5 +202,39 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GdbStops,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// Where GDB reads a PREPARE frame's stack values too low, the program's own
+// values: the function's variables at their true places, from its entry
+// stack pointer. And main's sum in types-O2, in a register by then, where
+// the first entry of its location list gave 65012536.
+TEST(PrepareFrames, ShowTheValuesTheProgramStored) {
+    struct Case {
+        const char* program;
+        const char* stop;
+        const char* expression;
+        const char* value;  // what `?` shows behind the type
+        const char* gdb;    // what GDB printed there
+    };
+    const Case cases[] = {
+        {"types-O2", ".types.c:173", "sum", "456 ", "456"},
+        // big_frame's seed and a, on the stack from line 159 on.
+        {"calls-O2", ".calls.c:160", "seed", "4 ", "0"},
+        {"calls-O2", ".calls.c:160", "a", "4 ", "0"},
+        // buf shifted by 11 elements in GDB's view.
+        {"calls-O2", ".calls.c:160", "buf[0]", "24 ", "buf[11] = 24"},
+    };
+    for (const Case& c : cases) {
+        Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+        s.Type("L " + FixturePath(c.program));
+        s.Type(std::string("G ") + c.stop);
+        const std::string shown = Shown(s.Type(std::string("? ") + c.expression));
+        EXPECT_EQ(shown.rfind(c.value, 0), 0u)
+            << c.program << " at " << c.stop << ": " << c.expression << " = " << shown << ", GDB " << c.gdb;
+    }
+}
 
 }  // namespace
