@@ -68,7 +68,7 @@ std::string ShortValue(const StackFrame& frame, const char* name) {
     g_pinned = true;
     TypedValue value;
     char shown[kFrameTextBytes] = {};
-    if (ExprEvaluate(value, frame.pc, name, false) == 0) {
+    if (ExprEvaluate(value, StkCodeAddress(frame), name, false) == 0) {
         const ConsoleRouting routing = g_consoleRouting;
         g_consoleRouting.printBuffer = shown;
         g_consoleRouting.printColumn = 0;
@@ -193,6 +193,15 @@ void StkInstallFrameAccess() {
     };
     g_symFrame.framePointer = [] { return g_current.entrySp; };
     g_symFrame.registerValue = [](uint32_t reg) { return reg < 32 ? g_current.regs[reg] : 0u; };
+    g_symFrame.codeAddress = [] { return StkCodeAddress(g_current); };
+    // A caller's register is known where a callee saved it and in the
+    // registers the calling convention makes callees keep (r20 to r29); the
+    // stack (r3), global (r4) and zero registers are the same in every frame.
+    g_symFrame.registerKnown = [](uint32_t reg) {
+        if (!g_current.outer) return true;
+        if (reg >= 32) return false;
+        return g_current.liveAt[reg] != 0 || reg == 0 || reg == 3 || reg == 4 || (reg >= 20 && reg <= 29);
+    };
     g_exprTarget.frameBase = [] { return g_current.entrySp; };
     g_exprTarget.savedRegisterSlot = [](int reg) { return reg >= 0 && reg < 32 ? g_current.liveAt[reg] : 0u; };
     // ?n: the stacked argument words of the function holding the PC.

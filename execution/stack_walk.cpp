@@ -321,9 +321,15 @@ bool StkIsMain(uint32_t function) {
 }
 
 bool StkCallerFrame(const StackFrame& frame, StackFrame& caller) {
-    if (frame.function == 0 || StkIsMain(frame.function)) return false;
+    if (StkIsMain(frame.function)) return false;
+    return StkUnwind(frame, caller);
+}
+
+bool StkUnwind(const StackFrame& frame, StackFrame& caller) {
+    if (frame.function == 0) return false;
     caller = frame;
     caller.returnsThroughCtpc = false;
+    caller.outer = true;
     // A CALLT routine returns to CTPC, which only the innermost frame can see.
     const uint32_t ctpc = g_registers.display[kRegSysBase + kCtpc];
     uint32_t returnAddress = frame.returnsThroughCtpc ? ctpc : frame.regs[kLp];

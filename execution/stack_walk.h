@@ -16,6 +16,7 @@ struct StackFrame {
     uint32_t sp = 0;                     // the stack pointer at the PC
     uint32_t entrySp = 0;                // the stack pointer at the function's entry: the frame variables' base
     bool atEntry = false;                // the PC is the function's first instruction
+    bool outer = false;                  // a caller's frame: its PC is a return address
     bool returnsThroughCtpc = false;     // a CALLT routine's CTRET lies ahead (innermost frame only)
     std::array<uint32_t, 32> regs{};     // the registers as this frame sees them
     std::array<uint32_t, 32> savedAt{};  // where this frame stored register n (0: not stored)
@@ -40,6 +41,12 @@ bool StkScanEpilogue(StackFrame& frame, uint16_t (*readHalf)(uint32_t) = nullptr
 // The caller's frame; false when there is none (the walk stops: main was left,
 // no plausible return address, a memory-map error).
 bool StkCallerFrame(const StackFrame& frame, StackFrame& caller);
+// The same past main too: the frame of the code that called the function
+// (main's is the start-up code's).
+bool StkUnwind(const StackFrame& frame, StackFrame& caller);
+// The code address the frame's variables and scopes are looked up at: its
+// PC, in a caller's frame the return address less one (the call itself).
+inline uint32_t StkCodeAddress(const StackFrame& frame) { return frame.outer ? frame.pc - 1 : frame.pc; }
 // True for the function where a walk ends (main).
 bool StkIsMain(uint32_t function);
 

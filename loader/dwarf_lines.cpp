@@ -30,7 +30,7 @@ bool ReadFileEntry(ByteCursor& c, DwarfLineProgram& program, std::string_view na
 
 DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::uint32_t offset,
                                     DwarfLineProgram& program, const std::function<void(const DwarfLineRow&)>& row,
-                                    const std::function<void()>& endSequence) {
+                                    const std::function<void(std::uint32_t)>& endSequence) {
     program = {};
     program.offset = offset;
     ByteCursor c(section, offset);
@@ -45,7 +45,7 @@ DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::
     const std::size_t programStart = c.Position() + headerLength;
     const std::uint8_t minimumLength = c.U8();
     if (program.version >= 4) c.U8();  // operations per instruction: 1 on this target
-    c.U8();                            // default_is_stmt: every row is taken
+    const bool defaultIsStmt = c.U8() != 0;
     const std::int8_t lineBase = c.S8();
     const std::uint8_t lineRange = c.U8();
     const std::uint8_t opcodeBase = c.U8();
@@ -69,8 +69,9 @@ DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::
     if (c.Failed()) return DwarfLineResult::bad;
 
     std::uint32_t address = 0, file = 1, line = 1;
-    const auto reset = [&] { address = 0, file = 1, line = 1; };
-    const auto emit = [&] { row({address, file, line}); };
+    bool statement = defaultIsStmt;
+    const auto reset = [&] { address = 0, file = 1, line = 1, statement = defaultIsStmt; };
+    const auto emit = [&] { row({address, file, line, statement}); };
     while (!c.AtEnd()) {
         const std::uint8_t op = c.U8();
         if (op >= opcodeBase) {
@@ -87,7 +88,7 @@ DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::
                 const std::size_t next = c.Position() + n;
                 const std::uint8_t sub = c.U8();
                 if (sub == kLneEndSequence) {
-                    endSequence();
+                    endSequence(address);
                     reset();
                 } else if (sub == kLneSetAddress) {
                     // The operand has the target's address size; only its low 32 bits count.
@@ -109,7 +110,7 @@ DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::
             case kLnsAdvanceLine: line += static_cast<std::uint32_t>(c.Sleb64()); break;
             case kLnsSetFile: file = c.Uleb(); break;
             case kLnsSetColumn: c.Uleb64(); break;
-            case kLnsNegateStmt:
+            case kLnsNegateStmt: statement = !statement; break;
             case kLnsSetBasicBlock: break;
             case kLnsConstAddPc: address += (255u - opcodeBase) / lineRange * minimumLength; break;
             case kLnsFixedAdvancePc: address += c.U16(); break;

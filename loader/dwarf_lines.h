@@ -23,6 +23,7 @@ struct DwarfLineRow {
     std::uint32_t address;
     std::uint32_t file;  // 1-based index into the program's file table
     std::uint32_t line;
+    bool statement;  // is_stmt: the row may start a line
 };
 
 struct DwarfLineProgram {
@@ -46,7 +47,7 @@ enum class DwarfLineResult {
 };
 
 // Runs the program at `offset`: `row` for every row emitted, `endSequence` at
-// each DW_LNE_end_sequence. Rows emitted before an error stand.
+// each DW_LNE_end_sequence with the address it ends at. Rows emitted before an error stand.
 DwarfLineResult DwarfRunLineProgram(std::span<const std::uint8_t> section, std::uint32_t offset,
                                     DwarfLineProgram& program, const std::function<void(const DwarfLineRow&)>& row,
-                                    const std::function<void()>& endSequence);
+                                    const std::function<void(std::uint32_t)>& endSequence);

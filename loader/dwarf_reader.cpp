@@ -16,6 +16,7 @@
 #include "loader/type_writers.h"
 #include "store/symbol_handle.h"
 #include "symbols/code_ranges.h"
+#include "symbols/location_lists.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
@@ -116,6 +117,7 @@ struct Work {
     std::uint32_t base = 0;
     bool frameRelative = false;  // DW_OP_fbreg
     std::uint32_t memberOffset = 0;
+    std::uint32_t locationList = kNoValue;  // offset in .debug_loc of its location list
     // The frame base's offset from the stack pointer at the function's entry.
     std::int32_t frameBaseOffset = 0;
 };
@@ -159,8 +161,15 @@ private:
     bool EndOfChildren();
     bool CommonType(const DwarfEntryReader& r);
     void ReadAttributes(const DwarfEntryReader& r, Work& w);
-    void Location(std::span<const std::uint8_t> expression, Work& w);
+    // Reads one location expression into the entry's place; the position
+    // behind a DW_OP_piece that ends it, 0 when none does.
+    std::size_t Location(std::span<const std::uint8_t> expression, Work& w);
     std::span<const std::uint8_t> FirstListEntry(std::uint64_t offset);
+    // The place one location expression describes, for a variable of the
+    // function's frame; kind none for what has no place to read.
+    LocationPlace PlaceOf(std::span<const std::uint8_t> expression, const Level* function);
+    // The location list at the offset, stored in the pool: its handle, 0 when full.
+    std::uint32_t StoreLocationList(std::uint32_t offset, const Level* function);
     TypeNumber TypeOf(const DwarfValue& v);
     TypeNumber SlotType(std::uint32_t offset);
     TypeNumber NewType() { return next_++; }
@@ -170,6 +179,9 @@ private:
     bool Block(std::uint32_t low, std::uint32_t high, TypeNumber type, Level& level);
     bool FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& level);
     bool Variable(const Work& w, bool parameter);
+    // A variable of a function's code that the compiler gave no place it can
+    // be read at (optimised away): known by name, its value not available.
+    bool Unavailable(const Work& w);
     bool Member(const Work& w, bool inheritance);
     bool OpenStruct(const DwarfEntryReader& r, const Work& w, Level& level, bool isEnum);
     Level* Parent();
@@ -195,6 +207,7 @@ private:
     Fail fail_ = Fail::none;
     std::uint32_t fileRecord_ = 0;  // 1-based, 0 when none
     bool fileHasRange_ = false;
+    std::uint32_t unitBase_ = 0;  // the unit's low address: the base of its location lists
 };
 
 std::uint8_t BuiltinFor(std::uint64_t encoding, std::uint32_t size) {
@@ -260,8 +273,67 @@ std::span<const std::uint8_t> Reader::FirstListEntry(std::uint64_t offset) {
     return {};
 }
 
-void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
+LocationPlace Reader::PlaceOf(std::span<const std::uint8_t> expression, const Level* function) {
+    LocationPlace place;
+    // Pieces: only registers in a row, a word each, make one place (a value
+    // of several words held in consecutive registers); any other composite
+    // has no place to read as a whole.
+    std::uint32_t pieces = 0;
+    std::size_t at = 0;
+    while (at < expression.size()) {
+        // An empty piece is a part that is nowhere.
+        if (expression[at] == 0x93) return {};
+        Work w;
+        const std::size_t pieceAt = Location(expression.subspan(at), w);
+        if (!w.hasLocation || !w.locationUsable) return {};
+        if (pieceAt == 0 && pieces == 0) {
+            place.kind = w.kind;
+            place.address = w.address;
+            place.base = static_cast<std::uint16_t>(w.base);
+            if (w.frameRelative) {
+                if (function == nullptr) return {};
+                place.address =
+                    static_cast<std::uint32_t>(function->frameBaseOffset + static_cast<std::int32_t>(w.address));
+                place.base = 0;
+            }
+            return place;
+        }
+        if (pieceAt == 0) return {};
+        ByteCursor c(expression.subspan(at + pieceAt));
+        const std::uint32_t size = c.Uleb();
+        if (c.Failed() || w.kind != kScopeRegister || size != 4) return {};
+        if (pieces != 0 && w.address != place.address + pieces) return {};
+        if (pieces++ == 0) place = {kScopeRegister, 0, w.address};
+        at += pieceAt + c.Position();
+    }
+    return place;
+}
+
+std::uint32_t Reader::StoreLocationList(std::uint32_t offset, const Level* function) {
+    std::vector<LocationEntry> entries;
+    if (offset < s_.loc.size()) {
+        ByteCursor c(s_.loc);
+        c.Seek(offset);
+        std::uint32_t base = unitBase_;
+        while (entries.size() < kLocationListMost) {
+            const std::uint32_t begin = c.U32();
+            const std::uint32_t end = c.U32();
+            if (c.Failed() || (begin == 0 && end == 0)) break;
+            if (begin == 0xFFFFFFFF) {
+                base = end;  // a base-address selection entry
+                continue;
+            }
+            const auto expression = c.Take(c.U16());
+            if (c.Failed()) break;
+            entries.push_back({base + begin, base + end, PlaceOf(expression, function)});
+        }
+    }
+    return SymStoreLocationList(entries);
+}
+
+std::size_t Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
     ByteCursor c(expression);
+    std::size_t pieceAt = 0;
     while (!c.AtEnd()) {
         const std::uint8_t op = c.U8();
         w.hasLocation = true;
@@ -283,6 +355,7 @@ void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
             w.address = static_cast<std::uint32_t>(c.Sleb());
             w.frameRelative = true;
         } else if (op == 0x93) {
+            pieceAt = c.Position();
             break;
         } else if (op <= 0x02 || op == 0x04 || op == 0x05 || op == 0x07 || op == 0x96) {
             // No operand; nothing to take.
@@ -294,6 +367,7 @@ void Reader::Location(std::span<const std::uint8_t> expression, Work& w) {
         }
     }
     if (c.Failed()) w.locationUsable = false;
+    return pieceAt;
 }
 
 void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
@@ -358,10 +432,10 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
                     Location(v.block, w);
                 } else if (a.attribute == kAtDataMemberLocation && constant) {
                     w.memberOffset = number32, w.hasLocation = true;
-                } else if (v.kind == DwarfClass::sectionReference || constant) {
-                    // A location list: the place its first entry gives.
-                    const auto expression = FirstListEntry(v.number);
-                    if (!expression.empty()) Location(expression, w);
+                } else if (a.attribute == kAtLocation && (v.kind == DwarfClass::sectionReference || constant)) {
+                    // A location list: its places are stored with the variable.
+                    w.locationList = number32;
+                    w.hasLocation = true;
                 }
                 break;
             case kAtFrameBase: {
@@ -455,6 +529,16 @@ bool Reader::FunctionEntry(const DwarfEntryReader& r, const Work& w, Level& leve
     return true;
 }
 
+bool Reader::Unavailable(const Work& w) {
+    ScopeRecord record{};
+    record.kind = kScopeLocationList;
+    record.type = w.type;
+    record.address = SymStoreLocationList({});
+    record.name = SymMakeName(w.name);
+    if (record.address == 0 || record.name == 0) return Error(Fail::full);
+    return Record(record);
+}
+
 bool Reader::Variable(const Work& w, bool parameter) {
     if (w.type == kNoValue) return true;
     Level* function = EnclosingFunction();
@@ -468,8 +552,10 @@ bool Reader::Variable(const Work& w, bool parameter) {
                 function->functionText.Tag(handle);
             }
         }
+        if (function && function->block && w.named && !w.external) return Unavailable(w);
         return true;
     }
+    if (w.named && !w.locationUsable && function && function->block && !w.external) return Unavailable(w);
     if (!w.named || !w.locationUsable) return true;
     if (LdObjectFormat() == kFormatCompiler1 && w.name.size() > 3 && w.name.starts_with("__") && w.name[2] == 'T') {
         return true;
@@ -490,7 +576,12 @@ bool Reader::Variable(const Work& w, bool parameter) {
     record.address = w.address;
     record.type = w.type;
     record.base = w.base;
-    if (w.frameRelative && function) {
+    if (w.locationList != kNoValue) {
+        record.kind = kScopeLocationList;
+        record.address = StoreLocationList(w.locationList, function);
+        record.base = 0;
+        if (record.address == 0) return Error(Fail::full);
+    } else if (w.frameRelative && function) {
         record.address = static_cast<std::uint32_t>(function->frameBaseOffset + static_cast<std::int32_t>(w.address));
         record.base = 0;
     }
@@ -571,6 +662,7 @@ bool Reader::Entry(DwarfEntryReader& r) {
             file.name = w.named ? SymMakeName(w.name) : 0;
             if (w.named && file.name == 0) return Error(Fail::full);
             fileHasRange_ = w.low != kNoValue && w.high != kNoValue && w.high > w.low;
+            unitBase_ = w.low != kNoValue ? w.low : 0;
             file.address = fileHasRange_ ? w.low : 0;
             file.size = fileHasRange_ ? w.high - w.low : 0;
             if (!Record(file)) return false;
@@ -821,14 +913,26 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
         DwarfLineProgram program;
         std::uint32_t previousFile = 0;
         bool open = false, full = false, skipping = false, sequenceStart = true;
+        // The last row's address, and whether a statement row was at it.
+        std::uint32_t lastAddress = 0;
+        bool statementAtAddress = false;
         const auto status = DwarfRunLineProgram(
             sections.line, offset, program,
             [&](const DwarfLineRow& row) {
                 if (full) return;
                 if (sequenceStart) skipping = loadMaps && row.address == 0, sequenceStart = false;
                 if (skipping) return;
+                if (row.address != lastAddress) lastAddress = row.address, statementAtAddress = false;
+                statementAtAddress = statementAtAddress || row.statement;
                 if (!open || row.file != previousFile) {
-                    if (open) SymEndModule();
+                    // A row of another file that is no statement, where a
+                    // statement row already is, adds nothing.
+                    if (open && !row.statement && statementAtAddress) return;
+                    if (open) {
+                        // The new file's row takes the address from the old file's rows there.
+                        SymEndLinesAt(row.address);
+                        SymEndModule();
+                    }
                     std::string_view name = program.FileName(row.file);
                     std::string_view directory;
                     if (DirectoryOption()) SplitDirectory(program, row.file, name, directory);
@@ -841,10 +945,15 @@ std::int16_t LdDwarf2Lines(const DwarfSections& sections) {
                     previousFile = row.file;
                 }
                 g_stepUnit = 2;
-                if (row.line != 0 && SymAddLine(row.line, row.address) != 0 && row.line <= kSymMaxLineNumber)
+                if (row.line != 0 && SymAddLineRow(row.line, row.address, row.statement) != 0 &&
+                    row.line <= kSymMaxLineNumber)
                     full = true;
             },
-            [&] { sequenceStart = true; });
+            [&](std::uint32_t end) {
+                // No row starts a line where its sequence ends.
+                if (open && !skipping) SymEndLinesAt(end);
+                sequenceStart = true;
+            });
         if (open) SymEndModule();
         if (full || status == DwarfLineResult::badLength) {
             result = full ? kLdDebugAreaFull : kLdBadFormat;

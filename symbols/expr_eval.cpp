@@ -93,7 +93,16 @@ std::int16_t ExprEval(TypedValue& value, std::uint32_t limit) {
             if (limit >= 1 && limit <= kGroupLimit) ExprFail(kExprSyntaxError);
             break;
         }
+        if ((value.flags & kStorageClassMask) == kStorageUnavailable) {
+            ExprFail(kExprNoUsableType);
+            break;
+        }
         if (ExprBinaryOperator(value)) break;
+    }
+    // Only a whole expression may be a value that is not available: as an
+    // operand it would be taken for a number it is not.
+    if (limit != 0 && !ExprFailed() && (value.flags & kStorageClassMask) == kStorageUnavailable) {
+        ExprFail(kExprNoUsableType);
     }
     value.precedence = saved;
     return ExprError();

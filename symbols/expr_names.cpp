@@ -9,12 +9,19 @@
 #include "symbols/expr_target.h"
 #include "symbols/expr_value.h"
 #include "symbols/code_ranges.h"
+#include "symbols/location_lists.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/value_types.h"
 
-TypedValue ExprVariableValue(const ScopeRecord& record) {
+TypedValue ExprVariableValue(const ScopeRecord& found) {
+    const ScopeRecord record = SymPlaceVariable(found);
     TypedValue v;
+    if (record.kind == kLocationNone) {
+        v.flags = kStorageUnavailable;
+        v.type = record.type;
+        return v;
+    }
     v.flags = static_cast<std::uint16_t>(record.kind & kStorageClassMask);
     v.location = record.address;
     v.type = record.type;
@@ -113,6 +120,6 @@ bool ExprCName(TypedValue& value, std::string_view name) {
         value = TypedValue{.flags = kStoragePublic, .location = record->address, .type = record->type};
     }
     value.precedence = limit;
-    ExprLoad(value);
+    if ((value.flags & kStorageClassMask) != kStorageUnavailable) ExprLoad(value);
     return true;
 }

@@ -146,6 +146,7 @@ bool ExprIsFloating(const TypedValue& v) {
 void ExprLoad(TypedValue& v) {
     const ValType t = ValDescribe(v.type);
     const std::uint16_t storage = v.flags & kStorageClassMask;
+    if (storage == kStorageUnavailable) return;  // nothing to read: it stays not available
     if (v.bitField != 0) {
         v.value = ExprReadBitField(v, ValIsSignedBase(ValScalarBase(v.type)));
         v.flags = storage | kValueLoaded;

@@ -13,6 +13,7 @@
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
 #include "symbols/expr_value.h"
+#include "symbols/location_lists.h"
 #include "symbols/scope_records.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_list.h"
@@ -76,8 +77,11 @@ void SwitchFunction(std::uint32_t scope, std::uint16_t& topRow, std::uint16_t& c
 
 // Where a variable lives: its offset from the frame pointer, its register, or
 // its address.
-void PrintLocation(const TypedValue& value, const ScopeRecord& record) {
-    if (record.kind == kScopeFrame) {
+void PrintLocation(const TypedValue& value, const ScopeRecord& found) {
+    const ScopeRecord record = SymPlaceVariable(found);
+    if (record.kind == kLocationNone) {
+        ConPrintf("[%7s] ", "");
+    } else if (record.kind == kScopeFrame) {
         const auto offset = static_cast<std::int32_t>(record.address);
         const std::uint32_t magnitude = offset < 0 ? 0u - record.address : record.address;
         ConPrintf(offset < 0 ? "[FP-%04lx] " : "[FP+%04lx] ", magnitude);

@@ -4,11 +4,13 @@
 
 #include "engine/options.h"
 #include "symbols/code_ranges.h"
+#include "symbols/location_lists.h"
 #include "symbols/public_symbols.h"
 #include "symbols/symbol_database.h"
 #include "symbols/table_resets.h"
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
+#include "symbols/value_types.h"
 
 SymFrameAccess g_symFrame;
 
@@ -326,6 +328,30 @@ std::uint32_t SymFindVariableAt(std::uint32_t codeAddress, std::uint32_t value, 
     return 0;
 }
 
+ScopeRecord SymPlaceVariable(const ScopeRecord& record) {
+    ScopeRecord placed = record;
+    if (record.kind == kScopeLocationList) {
+        const LocationPlace place = g_symFrame.codeAddress != nullptr
+                                        ? SymLocationAt(record.address, g_symFrame.codeAddress())
+                                        : LocationPlace{};
+        placed.kind = place.kind;
+        placed.address = place.address;
+        placed.base = place.base;
+    }
+    const auto known = [](std::uint32_t reg) {
+        return g_symFrame.registerKnown == nullptr || g_symFrame.registerKnown(reg);
+    };
+    if (placed.kind == kScopeRegister && !known(placed.address)) placed.kind = kLocationNone;
+    // The value printers read arrays and structs from memory: one held in
+    // registers is not shown as the memory at the register's number.
+    if (placed.kind == kScopeRegister) {
+        const ValKind kind = ValDescribe(placed.type).kind;
+        if (kind == ValKind::kArray || kind == ValKind::kStruct) placed.kind = kLocationNone;
+    }
+    if (placed.kind == kScopeFrame && placed.base != 0 && !known(placed.base - 1)) placed.kind = kLocationNone;
+    return placed;
+}
+
 int SymLocalAddress(std::string_view name, std::uint32_t& address, std::uint32_t codeAddress) {
     ScopeRecord r{};
     if (SymFindLocal(name, codeAddress, &r) == 0) {
@@ -333,6 +359,7 @@ int SymLocalAddress(std::string_view name, std::uint32_t& address, std::uint32_t
         if (s == 0) return 0;
         r = Record(s - 1);
     }
+    r = SymPlaceVariable(r);
     switch (r.kind) {
         case kScopeStatic:
         case kScopeGlobal:

@@ -28,6 +28,9 @@ enum ScopeKind : std::int16_t {
     kScopeFrame = 4,
     kScopeRegister = 5,
     kScopeGlobal = 6,
+    // A variable whose place depends on the code address: its address is the
+    // pool handle of its location list (symbols/location_lists.h).
+    kScopeLocationList = 7,
     kScopeEnd = 255,
 };
 
@@ -44,7 +47,7 @@ struct ScopeRecord {
 #pragma pack(pop)
 static_assert(sizeof(ScopeRecord) == 26);
 
-inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && kind <= kScopeGlobal; }
+inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && kind <= kScopeLocationList; }
 
 // Variable classes SymFindVariableAt takes besides a register number.
 inline constexpr std::uint32_t kVarClassFrame = 128;
@@ -61,6 +64,13 @@ struct SymFrameAccess {
     // The current frame's frame pointer, and a register's value in it.
     std::uint32_t (*framePointer)() = nullptr;
     std::uint32_t (*registerValue)(std::uint32_t reg) = nullptr;
+    // The code address the current frame's variables are placed at: its PC,
+    // in an outer frame the return address less one (the call, not the code
+    // after it).
+    std::uint32_t (*codeAddress)() = nullptr;
+    // False for a register an outer frame's value cannot be known in: one its
+    // callees may change without saving it, where no save slot keeps it.
+    bool (*registerKnown)(std::uint32_t reg) = nullptr;
 };
 extern SymFrameAccess g_symFrame;
 
@@ -84,12 +94,17 @@ std::uint32_t SymFindFunctionScope(std::uint32_t address);
 
 // 1-based record of the variable visible at the code address; with found, a
 // copy placed where it lives now (parameters at a function's entry are placed
-// by the calling convention).
+// by the calling convention, a location list's entry is taken for the current
+// frame; kind kLocationNone where the value is not available).
 std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, ScopeRecord* found = nullptr);
 std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress);
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value);
 std::uint32_t SymFindVariableAt(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);
 // 1 and the address of a local or static variable, 0 (also for register variables).
 int SymLocalAddress(std::string_view name, std::uint32_t& address, std::uint32_t codeAddress);
+// A copy of the variable record placed for the current frame: a location
+// list gives the entry for the frame's code address, a register an outer
+// frame cannot know gives kind 0 (not available).
+ScopeRecord SymPlaceVariable(const ScopeRecord& record);
 // The variable's name and offset through SymFormatAddress; null when none.
 const char* SymVariableOperandText(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);

@@ -9,7 +9,6 @@
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/retmain.h"
-#include "symbols/comb_sort.h"
 #include "symbols/expr_state.h"
 #include "store/string_pool.h"
 #include "symbols/symbol_database.h"
@@ -78,7 +77,10 @@ bool Holds(const SourceModule& module, std::uint32_t address) {
     return module.lineCount != 0 && address >= module.lowest && address - module.lowest <= module.span;
 }
 
-// Last record at or below the address (the module holds it, so one exists).
+bool IsStatement(const LineRecord& r) { return (r.flags & kLineNotStatement) == 0; }
+
+// Last record at or below the address (the module holds it, so one exists);
+// of several records at that address the last statement, when there is one.
 std::uint32_t LastAtOrBelow(const SourceModule& module, std::uint32_t address) {
     std::uint32_t low = 0;
     std::uint32_t high = module.lineCount;
@@ -90,17 +92,59 @@ std::uint32_t LastAtOrBelow(const SourceModule& module, std::uint32_t address) {
             high = mid;
         }
     }
-    return low == 0 ? 0 : low - 1;
+    const std::uint32_t last = low == 0 ? 0 : low - 1;
+    for (std::uint32_t i = last;; --i) {
+        if (IsStatement(Line(module, i))) return i;
+        if (i == 0 || Line(module, i - 1).address != Line(module, last).address) return last;
+    }
 }
 
+// True when record r only goes on with the line of the code before it (the
+// record below its address has the same line): no line starts there.
+bool GoesOnWithItsLine(const SourceModule& module, std::uint32_t r) {
+    std::uint32_t below = r;
+    while (below > 0 && Line(module, below - 1).address == Line(module, r).address) --below;
+    return below > 0 && Line(module, below - 1).line == Line(module, r).line;
+}
+
+// By address; records at one address keep the order they were written in,
+// which says which of them names the line there.
 void SortLines(SourceModule& module) {
-    SymCombSort(
-        module.lineCount,
-        [&](std::uint32_t i, std::uint32_t j) { return Line(module, j).address < Line(module, i).address; },
-        [&](std::uint32_t i, std::uint32_t j) { std::swap(Line(module, i), Line(module, j)); });
+    std::vector<LineRecord> records(module.lineCount);
+    for (std::uint32_t i = 0; i < module.lineCount; ++i) records[i] = Line(module, i);
+    std::stable_sort(records.begin(), records.end(),
+                     [](const LineRecord& a, const LineRecord& b) { return a.address < b.address; });
     // Same-line chains name records by position; they are built again on demand.
-    for (std::uint32_t i = 0; i < module.lineCount; ++i) Line(module, i).sameLine = 0;
+    for (std::uint32_t i = 0; i < module.lineCount; ++i) {
+        Line(module, i) = records[i];
+        Line(module, i).sameLine = 0;
+    }
     module.unsorted = 0;
+}
+
+// Appends a record to the current module (a line page is taken when needed).
+int AppendLine(SourceModule& m, std::uint32_t line, std::uint32_t address, std::uint32_t flags) {
+    if (m.lineCount == static_cast<std::uint32_t>(m.linePageCount) * kSymLinesPerLinePage) {
+        if (m.linePageCount >= kSymLinePagesPerModule) return 1;
+        SymPageRef page = SymAllocLinePage();
+        if (page == nullptr) return 1;
+        m.linePages[m.linePageCount++] = static_cast<std::uint32_t>(g_modules.linePages.size());
+        g_modules.linePages.push_back(page);
+    }
+    if (m.lastAddress == kNoAddress) {
+        m.lowest = m.highest = address;
+    } else if (address < m.lastAddress) {
+        m.unsorted = 1;
+    }
+    Line(m, m.lineCount) = LineRecord{static_cast<std::uint16_t>(line), address, 0, flags};
+    ++m.lineCount;
+    m.lastAddress = address;
+    m.lastLine = line;
+    m.lowest = std::min(m.lowest, address);
+    m.highest = std::max(m.highest, address);
+    m.highestLine = std::max(m.highestLine, line);
+    UpdateSpan(m);
+    return 0;
 }
 
 }  // namespace
@@ -173,32 +217,47 @@ int SymAddLine(std::uint32_t line, std::uint32_t address) {
     if (line > kSymMaxLineNumber) return kSymLineRefused;
     SourceModule& m = Module(g_modules.current);
     if (line == m.lastLine) return 0;
-    if (m.lineCount == static_cast<std::uint32_t>(m.linePageCount) * kSymLinesPerLinePage) {
-        if (m.linePageCount >= kSymLinePagesPerModule) return 1;
-        SymPageRef page = SymAllocLinePage();
-        if (page == nullptr) return 1;
-        m.linePages[m.linePageCount++] = static_cast<std::uint32_t>(g_modules.linePages.size());
-        g_modules.linePages.push_back(page);
-    }
-    if (m.lastAddress == kNoAddress) {
-        m.lowest = m.highest = address;
-    } else if (address == m.lastAddress && m.lineCount > 0) {
+    if (address == m.lastAddress && m.lineCount > 0) {
         Line(m, m.lineCount - 1).line = static_cast<std::uint16_t>(line);
         m.lastLine = line;
         m.highestLine = std::max(m.highestLine, line);
         return 0;
-    } else if (address < m.lastAddress) {
-        m.unsorted = 1;
     }
-    Line(m, m.lineCount) = LineRecord{static_cast<std::uint16_t>(line), address, 0, 0};
-    ++m.lineCount;
-    m.lastAddress = address;
-    m.lastLine = line;
-    m.lowest = std::min(m.lowest, address);
-    m.highest = std::max(m.highest, address);
-    m.highestLine = std::max(m.highestLine, line);
+    return AppendLine(m, line, address, 0);
+}
+
+int SymAddLineRow(std::uint32_t line, std::uint32_t address, bool statement) {
+    if (g_modules.current == kNoModule) return 1;
+    if (line > kSymMaxLineNumber) return kSymLineRefused;
+    SourceModule& m = Module(g_modules.current);
+    if (m.lineCount > 0 && line == m.lastLine && address == m.lastAddress) {
+        // The same row again: a statement makes it one.
+        if (statement) Line(m, m.lineCount - 1).flags &= ~kLineNotStatement;
+        return 0;
+    }
+    return AppendLine(m, line, address, statement ? 0 : kLineNotStatement);
+}
+
+void SymEndLinesAt(std::uint32_t address) {
+    if (g_modules.current == kNoModule) return;
+    SourceModule& m = Module(g_modules.current);
+    if (m.lineCount == 0 || address == 0 || Line(m, m.lineCount - 1).address > address) return;
+    const std::uint32_t highest = m.highest;
+    while (m.lineCount > 0 && Line(m, m.lineCount - 1).address == address) --m.lineCount;
+    // The building values follow the records that stay.
+    if (m.lineCount == 0) {
+        m.lastAddress = m.lastLine = m.lowest = m.highest = kNoAddress;
+        UpdateSpan(m);
+        return;
+    }
+    const LineRecord& last = Line(m, m.lineCount - 1);
+    m.lastAddress = last.address;
+    m.lastLine = last.line;
+    m.lowest = last.address;
+    for (std::uint32_t i = 0; i < m.lineCount; ++i) m.lowest = std::min(m.lowest, Line(m, i).address);
+    // The last row covers the code up to the address.
+    m.highest = std::max(highest == address ? last.address : highest, address - 1);
     UpdateSpan(m);
-    return 0;
 }
 
 void SymEndModule() {
@@ -295,7 +354,7 @@ std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::u
     std::uint32_t best = kSymLineChainEnd;
     for (std::uint32_t i = 0; i < m->lineCount; ++i) {
         const std::uint32_t l = Line(*m, i).line;
-        if (l < line) continue;
+        if (l < line || !IsStatement(Line(*m, i))) continue;
         if (best == kSymLineChainEnd || l < Line(*m, best).line) best = i;
         if (l == line) break;
     }
@@ -305,7 +364,7 @@ std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::u
     if (found.sameLine == 0) {
         std::uint32_t previous = best;
         for (std::uint32_t i = best + 1; i < m->lineCount; ++i) {
-            if (Line(*m, i).line != found.line) continue;
+            if (Line(*m, i).line != found.line || !IsStatement(Line(*m, i))) continue;
             Line(*m, previous).sameLine = i;
             previous = i;
         }
@@ -329,12 +388,13 @@ const char* SymAddressToLine(std::uint32_t address, std::uint16_t& line) {
         if (!Holds(m, address)) continue;
         const std::uint32_t r = LastAtOrBelow(m, address);
         const LineRecord& record = Line(m, r);
-        if (record.address == address) {
+        if (record.address == address && IsStatement(record) && !GoesOnWithItsLine(m, r)) {
             g_modules.current = static_cast<std::uint16_t>(i);
             line = record.line;
             return StoredName(m);
         }
-        const std::uint32_t next = record.address > address ? r : r + 1;
+        std::uint32_t next = record.address > address ? r : r + 1;
+        while (next < m.lineCount && (Line(m, next).address == address || !IsStatement(Line(m, next)))) ++next;
         if (next < m.lineCount && Line(m, next).address - address < nearest) {
             nearest = Line(m, next).address - address;
             g_modules.nearestValid = true;
@@ -368,4 +428,45 @@ const char* SymAddressToSource(std::uint32_t address, std::uint16_t& line) {
     if (bestDistance == kNoAddress) return nullptr;
     g_modules.current = static_cast<std::uint16_t>(bestModule);
     return StoredName(Module(bestModule));
+}
+
+bool SymLineRowAt(std::uint32_t address) {
+    for (std::uint32_t i = 0; i < g_modules.count; ++i) {
+        const SourceModule& m = Module(i);
+        if (Holds(m, address) && Line(m, LastAtOrBelow(m, address)).address == address) return true;
+    }
+    return false;
+}
+
+bool SymLineEntry(std::uint32_t address, std::uint32_t& start, std::uint32_t& end) {
+    bool held = false;
+    start = 0;
+    end = kNoAddress;
+    for (std::uint32_t i = 0; i < g_modules.count; ++i) {
+        const SourceModule& m = Module(i);
+        if (m.lineCount == 0) continue;
+        std::uint32_t next = 0;
+        if (address >= m.lowest) {
+            // Past the records at or below the address.
+            const std::uint32_t r = LastAtOrBelow(m, address);
+            if (Holds(m, address)) {
+                held = true;
+                start = std::max(start, Line(m, r).address);
+            }
+            next = r;
+            while (next < m.lineCount && Line(m, next).address <= address) ++next;
+        }
+        if (next < m.lineCount) end = std::min(end, Line(m, next).address);
+    }
+    return held;
+}
+
+bool SymStatementAt(std::uint32_t address) {
+    for (std::uint32_t i = 0; i < g_modules.count; ++i) {
+        const SourceModule& m = Module(i);
+        if (!Holds(m, address)) continue;
+        const LineRecord& record = Line(m, LastAtOrBelow(m, address));
+        if (record.address == address && IsStatement(record)) return true;
+    }
+    return false;
 }

@@ -19,11 +19,14 @@ inline constexpr std::uint32_t kSymLineChainEnd = 0xFFFFFFFF;
 inline constexpr std::uint32_t kSymLinesPerGroup = 20;
 inline constexpr std::uint32_t kSymMaxLineNumber = 0xFFFE;
 
+// A line record's flags.
+inline constexpr std::uint32_t kLineNotStatement = 1;  // covers its addresses but starts no line
+
 struct LineRecord {
     std::uint16_t line;
     std::uint32_t address;
     std::uint32_t sameLine;  // 0 until chained, then the next record of the line, kSymLineChainEnd last
-    std::uint32_t spare;
+    std::uint32_t flags;
 };
 static_assert(sizeof(LineRecord) == 16);
 
@@ -58,6 +61,14 @@ int SymBeginModule(std::string_view fileName, std::string_view directory);
 // which the loader skips.
 inline constexpr int kSymLineRefused = 2;
 int SymAddLine(std::uint32_t line, std::uint32_t address);
+// A row of a compiler's line program, the same results: every row is kept as
+// written, several at one address included (the last statement row at an
+// address names the line there); a row that is no statement gives the line
+// of the addresses it covers but starts none.
+int SymAddLineRow(std::uint32_t line, std::uint32_t address, bool statement);
+// The current module's rows reach up to the address, where a row of another
+// file or the end of the sequence stands: its records at that very address go.
+void SymEndLinesAt(std::uint32_t address);
 void SymEndModule();
 // Finishes the modules begun since the last finish; a full pool abandons the
 // command with message 45 (the mark is cleared first).
@@ -78,8 +89,8 @@ SourceModule* SymFindModule(std::string_view name, std::uint32_t first, bool* wi
 // The same, and the module's stored name in text (at least 256 bytes).
 SourceModule* SymFindModuleName(std::string_view name, std::uint32_t first, char* text);
 
-// The smallest line >= line in the file and its address; kSymNoLine when the
-// file is unknown or has none. The same-line chain of the line found is built
+// The smallest line >= line in the file that starts somewhere, and its first
+// address; kSymNoLine when the file is unknown or has none. The same-line chain of the line found is built
 // once; SymLineFirstChained then names its first chained record.
 std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::uint32_t& address);
 // Record index (in the module found last) of the line SymLineToAddress found,
@@ -87,15 +98,27 @@ std::uint16_t SymLineToAddress(std::string_view file, std::uint32_t line, std::u
 std::uint32_t SymLineFoundRecord();
 std::uint32_t SymLineFirstChained();
 
-// File name and line when a line starts exactly at the address; null otherwise
+// File name and line when a line starts exactly at the address (a statement
+// row whose line is not the one of the code just below it); null otherwise
 // (the nearest following line start is remembered for the code view).
 const char* SymAddressToLine(std::uint32_t address, std::uint16_t& line);
 // The nearest line start after the address the last SymAddressToLine found
 // (module index and record index), false when none.
 bool SymNearestFollowingLine(std::uint32_t& module, std::uint32_t& record);
 // File name and line of the nearest line record at or below the address in a
-// module that holds it; null when none.
+// module that holds it (of several at that address the last statement); null
+// when none.
 const char* SymAddressToSource(std::uint32_t address, std::uint16_t& line);
+
+// True when a statement row stands at the address, one that goes on with the
+// line below it included: where a line step may stop.
+bool SymStatementAt(std::uint32_t address);
+// True when a row of some file's line table (a statement or not) stands at the address.
+bool SymLineRowAt(std::uint32_t address);
+// The line entry holding the address: from the nearest row at or below it to
+// the nearest row above it of any file (end 0xFFFFFFFF when none follows).
+// False when no line holds the address.
+bool SymLineEntry(std::uint32_t address, std::uint32_t& start, std::uint32_t& end);
 
 // The position of the last of `separators` in a path, going by character
 // (the second byte of a double-byte character, which may be '\', is none),

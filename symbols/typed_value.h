@@ -13,6 +13,9 @@ inline constexpr std::uint8_t kStorageStatic = 3;
 inline constexpr std::uint8_t kStorageFrame = 4;
 inline constexpr std::uint8_t kStorageRegister = 5;
 inline constexpr std::uint8_t kStoragePublic = 6;
+// A variable with no place at the frame's code address (optimised away there):
+// printed as not available, refused as an operand.
+inline constexpr std::uint8_t kStorageUnavailable = 8;
 
 // Type numbers the evaluator hands out itself.
 inline constexpr std::uint32_t kTypeUntyped = 0xFFFFFFFF;

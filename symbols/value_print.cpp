@@ -340,6 +340,10 @@ void PrintPointer(const TypedValue& v) {
 }
 
 void PrintAt(const TypedValue& v, ValForm form, int depth) {
+    if ((v.flags & kStorageClassMask) == kStorageUnavailable) {
+        ConPuts("<not available>");
+        return;
+    }
     const ValType t = ValDescribe(v.type);
     switch (t.kind) {
         case ValKind::kFunction: ConPrintf("fnction @%lx", AddressOf(v)); return;

@@ -111,9 +111,14 @@ TEST(LocalRows, TheLocationColumnShowsWhereEachVariableLives) {
     const Case cases[] = {
         {"calls-O0", ".calls.c:79", 0, "  [FP-001C] a = 30 (0x1E)"},
         {"calls-O0", ".calls.c:79", 1, " +[FP-0018] local2 = @03E77FB4 {1E,3C,5A}"},
-        {"demo-O2", ".demo.c:120", 0, "  [FP+0000] v = 0 (0x0)"},  // at r12 + 0
-        {"calls-O2", ".calls.c:159", 0, "  [     R6] seed = 4 (0x4)"},
-        {"calls-O2", ".calls.c:159", 2, "  [    R14] c = 6 (0x6)"},
+        // Location lists: the entry for the PC (r12 + 0; at line 159 seed, a
+        // and c have left r6 and r14 for the frame); a variable optimised
+        // away has no location. GDB's v is 32 there too.
+        {"demo-O2", ".demo.c:120", 0, "  [       ] i = <not available>"},
+        {"demo-O2", ".demo.c:120", 1, "  [FP+0000] v = 32 (0x20)"},
+        {"calls-O2", ".calls.c:159", 0, "  [FP-00D0] seed = 4 (0x4)"},
+        {"calls-O2", ".calls.c:159", 1, "  [FP-00D0] a = 4 (0x4)"},
+        {"calls-O2", ".calls.c:159", 3, "  [FP-00D8] c = 6 (0x6)"},
         {"types-O0", ".types.c:134", 0, "  [3E00654   ] calls = 100 (0x64)"},
     };
     for (const Case& c : cases) {

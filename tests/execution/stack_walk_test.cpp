@@ -122,10 +122,12 @@ TEST(StackWalk, AFunctionGivingItsFrameBackStillShowsItsCallers) {
         {"calls-O0", "3E0008A", factorials},
         // -O0, after "ld.w 8[sp], lp", before the stack is given back.
         {"calls-O0", "3E00088", factorials},
-        // -O2, "dispose 0, {lp}, lp" after "add 12, sp".
-        {"demo-O2", "3E000B2", {"main()", "print_labelled(label=*03E0024F \"total=\",value=0)"}},
-        // -O2, "addi 80, sp, sp" done, "mov r22, r10" then DISPOSE ahead.
-        {"calls-O2", "3E002F2", {"main()", "fibonacci(n=1)", "fibonacci(n=3)"}},
+        // -O2, "dispose 0, {lp}, lp" after "add 12, sp": value's location list
+        // ends before the epilogue.
+        {"demo-O2", "3E000B2", {"main()", "print_labelled(label=*03E0024F \"total=\",value=<not available>)"}},
+        // -O2, "addi 80, sp, sp" done, "mov r22, r10" then DISPOSE ahead: n
+        // lives in r6 up to the first recursive call only.
+        {"calls-O2", "3E002F2", {"main()", "fibonacci(n=<not available>)", "fibonacci(n=<not available>)"}},
         // ct_double (named by the public symbol below it), from callt0(21), and inlined in main at -O2.
         {"isr-O0", "3E000C0", {"main()", "callt0(x=15)", "callt_table()"}},
         {"isr-O0", "3E000C4", {"main()", "callt0(x=15)", "callt_table()"}},

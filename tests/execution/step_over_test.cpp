@@ -63,12 +63,13 @@ TEST_P(StepOver, EndsWhereGdbWould) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, StepOver,
     testing::Values(
-        // main's call of factorial: P to the next line, T to factorial's first.
+        // main's call of factorial: P to the next line, T into factorial
+        // behind its prologue (the line after the function's first).
         StepCase{"calls-O0", ".calls.c:191", "", "P", "calls.c", 192, 0, "main()"},
-        StepCase{"calls-O0", ".calls.c:191", "", "T", "calls.c", 17, 0, "factorial(n=A)"},
+        StepCase{"calls-O0", ".calls.c:191", "", "T", "calls.c", 18, 0, "factorial(n=A)"},
         // factorial(10) calling factorial(9): nine inner calls reach the return point first.
         StepCase{"calls-O0", ".calls.c:20", "", "P", "calls.c", 21, 0, "factorial(n=A)"},
-        StepCase{"calls-O0", ".calls.c:20", "", "T", "calls.c", 17, 0, "factorial(n=9)"},
+        StepCase{"calls-O0", ".calls.c:20", "", "T", "calls.c", 18, 0, "factorial(n=9)"},
         // The user's break points stop P: at the return point the innermost
         // return already, in the callee its first pass.
         StepCase{"calls-O0", ".calls.c:20", "BP 3E00074", "P", nullptr, 0, 0x03E00074, "factorial(n=2)"},
@@ -77,13 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         // of twenty), and stops it at the hit it counts down to.
         StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,20", "P", "calls.c", 192, 0, "main()"},
         StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,3", "P", "calls.c", 18, 0, "factorial(n=8)"},
-        // A call through a function pointer: GDB's step in apply enters twice.
+        // A call through a function pointer: GDB's step in apply enters
+        // twice, a function of one line, behind its prologue in that line.
         StepCase{"calls-O0", ".calls.c:105", "", "P", "calls.c", 106, 0, "apply(f=*03E00400,x=5)"},
-        StepCase{"calls-O0", ".calls.c:105", "", "T", "calls.c", 97, 0, "twice(x=5)"},
+        StepCase{"calls-O0", ".calls.c:105", "", "T", nullptr, 0, 0x03E0040E, "twice(x=5)"},
         // GDB's two nexts in sample_sensor: line 77 to 78 to 80.
         StepCase{"demo-O0", ".demo.c:77", "", "P", "demo.c", 78, 0, "sample_sensor(s=*03E005DC,t=0)"},
         StepCase{"demo-O0", ".demo.c:77", "", "P 2", "demo.c", 80, 0, "sample_sensor(s=*03E005DC,t=0)"},
-        StepCase{"demo-O0", ".demo.c:77", "", "T", "demo.c", 47, 0, "read_adc(channel=1,t=0)"},
+        StepCase{"demo-O0", ".demo.c:77", "", "T", "demo.c", 48, 0, "read_adc(channel=1,t=0)"},
         // A callee that makes system calls, served while P runs over it.
         StepCase{"demo-O0", ".demo.c:115", "", "P", "demo.c", 117, 0, "main()"},
         // By instruction (U shows the disassembly): "jarl .+4, lp" falls
@@ -91,16 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"calls-O0", "3E0006C", "U", "P", nullptr, 0, 0x03E00070, "factorial(n=A)"},
         StepCase{"calls-O0", "3E00072", "U", "P", nullptr, 0, 0x03E00074, "factorial(n=A)"},
         StepCase{"calls-O0", "3E00072", "U", "T", nullptr, 0, 0x03E00040, "factorial(n=9)"},
-        // -O2 calls with JARL itself: main's fibonacci(12), its line 192 then level1's inlined 88.
-        StepCase{"calls-O2", "3E0077C", "", "P", nullptr, 0, 0x03E00782, "main()"},
-        StepCase{"calls-O2", "3E0077C", "", "T", nullptr, 0, 0x03E0006C, "fibonacci(n=C)"},
+        // -O2 calls with JARL itself: main's fibonacci(12) on line 192, then
+        // level1's inlined 88, whose statement follows the rows of other
+        // lines the call returns into; T stops at fibonacci's first
+        // statement behind its PREPARE.
+        StepCase{"calls-O2", "3E0077C", "", "P", nullptr, 0, 0x03E0078A, "main()"},
+        StepCase{"calls-O2", "3E0077C", "", "T", nullptr, 0, 0x03E0008C, "fibonacci(n=C)"},
         // Out of main into the start-up code, which has no lines: the step
         // stops behind the call, as GDB's does, instead of stepping on
         // instruction by instruction for ever (the break point on the
         // program's endless loop ends such a step in the test).
         StepCase{"calls-O0", ".calls.c:205", "BP exit_loop", "P", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E009BC,r6"},
         StepCase{"calls-O0", ".calls.c:205", "BP exit_loop", "T", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E009BC,r6"},
-        StepCase{"calls-O2", ".calls.c:205", "BP exit_loop", "P", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E008C8,r6"},
+        StepCase{"calls-O2", ".calls.c:204", "BP exit_loop", "P", nullptr, 0, 0x03E0002E, "__ep+2E\tMOV\t3E008C8,r6"},
         StepCase{"demo-O0", ".demo.c:135", "BP exit_loop", "P 3", nullptr, 0, 0x03E0002E,
                  "_start+2E\tMOV\t3E00668,r6"}));
 
@@ -124,6 +129,27 @@ TEST(StepCount, IsNotCutShortByTheNoticeThatTheSourceIsMissing) {
     // 400 (hexadecimal) steps take longer than the step loop's first key poll.
     out = s.Type("T 400");
     EXPECT_EQ(out.size(), 1u + 0x400) << out.back();
+}
+
+}  // namespace
+
+namespace {
+
+// GCC -O2 makes `int main(void) { return 5; }` "mov 5, r10; jmp [lp]": a
+// function without a frame, so the stack is where the line began when it
+// has returned into the start-up code, which has no lines. A line step there
+// went on instruction by instruction for ever; it ends behind the call.
+TEST(StepLine, EndsWhenAFunctionWithoutAFrameReturnsIntoCodeWithoutLines) {
+    for (const char* step : {"T", "P"}) {
+        Session s("-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src");
+        s.Type("L " + FixturePath("calls-O2"));
+        const std::vector<std::uint8_t> returnFive = {0x05, 0x52, 0x7F, 0x00};  // mov 5, r10; jmp [lp]
+        s.Board().GetBus().Load(0x03E00768, returnFive);
+        s.Type("G main");
+        const std::vector<std::string> out = s.Type(step);
+        ASSERT_FALSE(out.empty()) << step;
+        EXPECT_EQ(out.back().substr(0, 8), "03E0002E") << step << "\n" << Session::Text(out);
+    }
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ std::set<std::tuple<std::string, std::uint32_t, std::uint32_t>> DecodedRows(cons
         const auto result = DwarfRunLineProgram(
             p.sections.line, offset, program,
             [&](const DwarfLineRow& r) { rows.emplace(std::string(program.FileName(r.file)), r.line, r.address); },
-            [] {});
+            [](std::uint32_t) {});
         EXPECT_EQ(result, DwarfLineResult::ok);
         if (result == DwarfLineResult::badLength) break;
         offset = program.end;
@@ -193,7 +193,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> RunRows(const Bytes& sectio
     std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
     DwarfLineProgram program;
     result = DwarfRunLineProgram(
-        section, 0, program, [&](const DwarfLineRow& r) { rows.emplace_back(r.line, r.address); }, [] {});
+        section, 0, program, [&](const DwarfLineRow& r) { rows.emplace_back(r.line, r.address); },
+        [](std::uint32_t) {});
     return rows;
 }
 

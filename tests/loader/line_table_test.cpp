@@ -36,32 +36,27 @@ protected:
 
 // Every row the listing shows starts a line of that file at that address,
 // except where the line model keeps one line per address (the last one given).
-// Optimised code goes back and forth between lines and files; there the model
-// keeps one row per run of the same line of a file, which drops a few of them.
+// Optimised code's listings show every row, statements or not, several at one
+// address: its line tables are checked against GDB's (gdb_lines_test.cpp).
 TEST_F(LineTables, EveryListingRowOfEveryProgramIsInTheLineTables) {
     for (const auto& program : AllFixturePrograms()) {
-        if (program == "demo-O0-nodebug") continue;
+        if (program == "demo-O0-nodebug" || program.find("-O2") != std::string::npos) continue;
         SCOPED_TRACE(program);
         SymResetDatabase();
         ASSERT_EQ(RunLines(program), 0);
         const auto listing = ListingLines(program);
         std::map<std::uint32_t, int> rowsAtAddress;
         for (const auto& [where, address] : listing) ++rowsAtAddress[address];
-        const bool optimised = program.find("-O2") != std::string::npos;
-        int checked = 0, found = 0;
+        int checked = 0;
         for (const auto& [where, address] : listing) {
             if (rowsAtAddress[address] > 1) continue;
             ++checked;
             std::uint16_t line = 0;
             const char* file = SymAddressToLine(address, line);
             const bool same = file && std::string(file) == Upper(where.first) && line == where.second;
-            found += same;
-            if (!optimised) {
-                EXPECT_TRUE(same) << where.first << ":" << where.second << " at " << std::hex << address;
-            }
+            EXPECT_TRUE(same) << where.first << ":" << where.second << " at " << std::hex << address;
         }
         EXPECT_GT(checked, 10);
-        EXPECT_GE(found * 100, checked * 70) << found << " of " << checked;
     }
 }
 

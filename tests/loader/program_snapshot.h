@@ -24,6 +24,25 @@ inline std::string HandleText(SymbolHandle handle) {
     return text;
 }
 
+// The line starts (address, line) of one module as the older formats carry
+// them: by address, statements only, one line at each address (the last),
+// and a line that goes on over rows of its own counted once.
+inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineStarts(const SourceModule& module) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rows;
+    for (std::uint32_t i = 0; i < module.lineCount; ++i) {
+        const LineRecord* l = SymLineRecord(module, i);
+        if ((l->flags & kLineNotStatement) == 0) rows.emplace_back(l->address, l->line);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> starts;
+    for (const auto& row : rows) {
+        if (!starts.empty() && starts.back().first == row.first) starts.pop_back();
+        if (!starts.empty() && starts.back().second == row.second) continue;
+        starts.push_back(row);
+    }
+    return starts;
+}
+
 // The line rows (address, line) of [start, end), by address: from the module
 // of `file` (a file record's name) when one is named, else from every module.
 // A file's own rows leave out those of the headers it includes: the older
@@ -36,9 +55,8 @@ inline std::vector<std::pair<std::uint32_t, std::uint32_t>> LineRowsIn(std::uint
     for (std::uint32_t m = 0; m < SymModuleCount(); ++m) {
         const SourceModule* module = SymModuleRecord(m);
         if (!upper.empty() && SrcPathTail(HandleText(module->name)) != upper) continue;
-        for (std::uint32_t i = 0; i < module->lineCount; ++i) {
-            const LineRecord* l = SymLineRecord(*module, i);
-            if (l->address >= start && l->address < end) rows.emplace_back(l->address, l->line);
+        for (const auto& row : LineStarts(*module)) {
+            if (row.first >= start && row.first < end) rows.push_back(row);
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -110,11 +128,7 @@ inline Snapshot Take() {
         s.publics[std::string(SymPublicName(r))] = std::to_string(r.address) + " " + TypeFacts(r.type);
     }
     for (uint32_t m = 0; m < SymModuleCount(); ++m) {
-        const SourceModule* module = SymModuleRecord(m);
-        for (uint32_t i = 0; i < module->lineCount; ++i) {
-            const LineRecord* l = SymLineRecord(*module, i);
-            s.lines.emplace(l->line, l->address);
-        }
+        for (const auto& [address, line] : LineStarts(*SymModuleRecord(m))) s.lines.emplace(line, address);
     }
     for (uint32_t i = 0; i < SymScopeCount(); ++i) {
         const ScopeRecord& r = *SymScopeRecord(i);
