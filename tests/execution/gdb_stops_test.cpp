@@ -155,7 +155,7 @@ TEST_P(GdbStops, InnermostValuesAndCallersAreTheProgramsOwn) {
         char pc[16];
         std::snprintf(pc, sizeof pc, "%08X", b.pc);
         ASSERT_FALSE(stop.empty());
-        if (stop.back().substr(0, 8) != pc) {
+        if (Session::StopLine(stop).substr(0, 8) != pc) {
             // isr-O2 on this board leaves out the TRAPs GDB's simulator runs
             // (gdb_walks_test.cpp): the stops of that path are not reached.
             EXPECT_EQ(program, "isr-O2") << "stop at " << pc << "\n" << Session::Text(stop);

@@ -71,7 +71,8 @@ TEST_P(GdbWalks, EveryStopIsGdbs) {
     for (std::size_t n = 1; n < gdb.size(); ++n) {
         const std::vector<std::string> out = s.Type(c.command);
         ASSERT_FALSE(out.empty());
-        const std::uint32_t pc = static_cast<std::uint32_t>(std::stoul(out.back().substr(0, 8), nullptr, 16));
+        const std::uint32_t pc =
+            static_cast<std::uint32_t>(std::stoul(Session::StopLine(out).substr(0, 8), nullptr, 16));
         // Where the paths part, GDB's walk meets this one a few stops on.
         for (std::size_t k = 1; pc != gdb[n].pc && apart + k <= c.apart && n + k < gdb.size(); ++k) {
             if (gdb[n + k].pc == pc) {

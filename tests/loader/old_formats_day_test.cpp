@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -252,8 +253,15 @@ TEST_P(OldFormatDay, AnswersAsTheDwarf2Load) {
     if (IsCoff(format) || format == Format::kVdebug) {
         for (const auto& name : p.registerRelative) unsaid.insert({"? " + name, "? &" + name, "? *" + name});
     }
+    // K's frames end in their source position; after T and P an older
+    // format's line table, which marks no statement rows, may stand on the
+    // next line of the same frame.
+    const std::regex position(R"( [^ \n]+:[0-9]+$)", std::regex::multiline);
     const auto compared = [&](std::vector<Answer> answers) {
         std::erase_if(answers, [&](const Answer& a) { return unsaid.count(a.key); });
+        for (Answer& a : answers) {
+            if (a.key == "K") a.text = std::regex_replace(a.text, position, "");
+        }
         return answers;
     };
     EXPECT_EQ(compared(read), compared(reference));
