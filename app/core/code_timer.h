@@ -42,6 +42,7 @@ struct CodeTimerWords {
     uint16_t* returnToKind = nullptr;  // window kind + 1 to activate soon, 0 none
 };
 
+// Every hook must be set.
 struct CodeTimerHooks {
     std::function<bool()> destroying;  // the windows have begun to be destroyed
     // Shows the box for the word; true when the answer was Yes.

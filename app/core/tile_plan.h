@@ -14,9 +14,9 @@
 #include "app/core/window_layout.h"
 
 // The kinds in the order they are tiled; the first five are the primary group.
-inline constexpr std::array<uint8_t, 13> kTileOrder{kKindCode,  kKindCode1, kKindCommand, kKindWatch, kKindMemory,
-                                                    kKindRegister, kKindStack, kKindLocal, kKindBacktrace,
-                                                    kKindBreak, kKindMemo, kKindHistory, kKindIo};
+inline constexpr std::array<uint8_t, 13> kTileOrder{
+    kKindCode,  kKindCode1,     kKindCommand, kKindWatch, kKindMemory,  kKindRegister, kKindStack,
+    kKindLocal, kKindBacktrace, kKindBreak,   kKindMemo,  kKindHistory, kKindIo};
 inline constexpr std::size_t kTilePrimaryCount = 5;
 
 // The kinds, in the tiling order, whose windows exist and are not minimised.

@@ -96,6 +96,20 @@ TEST_F(CodeWindowEvents, ADoubleClickInspectsOnlyOnTheCursorCell) {
     EXPECT_STREQ(g_inspectTexts.expression.data(), "greeting");
 }
 
+TEST_F(CodeWindowEvents, InDisassemblyTheAddressColumnsToggleAndTheRestMovesTheCursorRow) {
+    s.Event(kEventDisplaySwitchSource);
+    ASSERT_EQ(g_codeView.mode, kCodeDisassembly);
+    const auto row = static_cast<uint16_t>(ConCodeFirstRow() + 2);
+    const int before = g_breaks.count;
+    Click(kEventClick, 7, row);
+    EXPECT_EQ(g_breaks.count, before + 1);
+    Click(kEventClick, 8, row);
+    EXPECT_EQ(g_breaks.count, before + 1);
+    EXPECT_EQ(g_codeView.cursorRow, row);
+    Click(kEventClick, 0, row);
+    EXPECT_EQ(g_breaks.count, before);
+}
+
 TEST_F(CodeWindowEvents, TheDisplaySwitchRunsOnlyForTheModeTheWindowSaw) {
     s.Event(kEventDisplaySwitch);  // the window saw disassembly: stale
     EXPECT_EQ(g_codeView.mode, kCodeSource);

@@ -10,13 +10,13 @@ enum class RunState : uint8_t { kStopped, kTargetRuns, kEngineBusy };
 
 struct RunCommand {
     uint16_t id;
-    bool needsCodeWindow;  // as Come and the break point at the cursor
+    bool needsCodeWindow;   // as Come and the break point at the cursor
     bool onlyWhileRunning;  // the Break command
-    bool ignoresInspect;   // Load and Reload follow only the run state
+    bool ignoresInspect;    // Load and Reload follow only the run state
 };
 
 const RunCommand kRunCommands[] = {
-    {406, false, false, true}, {411, false, false, false}, {412, true, false, false}, {413, false, false, false},
+    {406, false, false, true},  {411, false, false, false}, {412, true, false, false}, {413, false, false, false},
     {414, false, false, false}, {415, false, false, false}, {416, false, true, true},  {417, true, false, false},
 };
 
@@ -58,7 +58,7 @@ EnablerState Running() {
     s.targetRunning = true;
     return s;
 }
-EnablerState With(bool EnablerState::* flag) {
+EnablerState With(bool EnablerState::*flag) {
     EnablerState s;
     s.*flag = true;
     return s;
@@ -67,7 +67,13 @@ EnablerState With(bool EnablerState::* flag) {
 const OtherCase kOtherCases[] = {
     {"reload without a module name", 407, {}, false, false},
     {"reload with one", 407, With(&EnablerState::moduleNameKnown), true, false},
-    {"reload while running", 407, [] { auto s = Running(); s.moduleNameKnown = true; return s; }(), false, false},
+    {"reload while running", 407,
+     [] {
+         auto s = Running();
+         s.moduleNameKnown = true;
+         return s;
+     }(),
+     false, false},
     {"emulation ROM set-up is always grey", 512, {}, false, false},
     {"CPU set-up is always grey", 513, {}, false, false},
     {"colours: not built yet", 400, {}, false, false},
@@ -79,7 +85,13 @@ const OtherCase kOtherCases[] = {
     {"options while running", 404, Running(), true, false},
     {"resize mode checked while on", 405, With(&EnablerState::resizeMode), true, true},
     {"resize mode off", 405, {}, true, false},
-    {"hints checked in mode 2", 419, [] { EnablerState s; s.hintMode = 2; return s; }(), true, true},
+    {"hints checked in mode 2", 419,
+     [] {
+         EnablerState s;
+         s.hintMode = 2;
+         return s;
+     }(),
+     true, true},
     {"hints in mode 1", 419, {}, true, false},
     {"user layout 3 saved", 429, Running(), true, false},
     {"help on help", 488, {}, true, false},
@@ -137,14 +149,12 @@ const CodeCase kCodeCases[] = {
     {"to the end in disassembly", 449, StoppedWith([](auto& s) { s.sourceMode = false; }), false, false},
     {"show the PC", 450, Stopped(), true, false},
     {"file lock on", 451, StoppedWith([](auto& s) { s.ownLock = kLockFile; }), true, true},
-    {"file lock from the paired side", 451, StoppedWith([](auto& s) { s.ownLock = kLockPairedFile; }), false,
-     false},
+    {"file lock from the paired side", 451, StoppedWith([](auto& s) { s.ownLock = kLockPairedFile; }), false, false},
     {"file lock with the PC in no module", 451, StoppedWith([](auto& s) { s.pcInModule = false; }), false, false},
     {"function lock with the paired window iconic", 452, StoppedWith([](auto& s) { s.pairedIconic = true; }), false,
      false},
     {"function lock checked", 452, StoppedWith([](auto& s) { s.ownLock = kLockFunction; }), true, true},
-    {"flip mode checked in both", 453, StoppedWith([](auto& s) { s.ownLock = s.pairedLock = kLockFlip; }), true,
-     true},
+    {"flip mode checked in both", 453, StoppedWith([](auto& s) { s.ownLock = s.pairedLock = kLockFlip; }), true, true},
     {"flip mode while running", 453, StoppedWith([](auto& s) { s.targetStopped = false; }), true, false},
     {"watch with fifteen watches", 422, StoppedWith([](auto& s) { s.watchCount = 15; }), true, false},
     {"watch with sixteen", 422, StoppedWith([](auto& s) { s.watchCount = 16; }), false, false},
