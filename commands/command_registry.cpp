@@ -18,6 +18,7 @@
 #include "commands/commands_pending.h"
 #include "engine/command_loop.h"
 #include "execution/command_rows.h"
+#include "execution/code_window_events.h"
 #include "execution/window_events.h"
 #include "execution/window_services.h"
 #include "loader/command_rows.h"
@@ -155,5 +156,6 @@ void CmdInstall() {
     CmdInstallEngineHooks();
     ExeInstallGuiOperations();
     ExeInstallGuiEvents();
+    ExeInstallCodeWindowEvents();
     LdInstallGuiLoad();
 }

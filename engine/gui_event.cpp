@@ -18,7 +18,7 @@ struct InstalledEvent {
     uint16_t event = 0;
     GuiEventHandler handler = nullptr;
 };
-std::array<InstalledEvent, 8> g_installedEvents{};
+std::array<InstalledEvent, 16> g_installedEvents{};
 
 GuiEventHandler InstalledHandler(uint16_t event) {
     for (const InstalledEvent& e : g_installedEvents) {

@@ -332,7 +332,9 @@ int ConJumpHistory(bool forward) {
     return 1;
 }
 
-void ConPostCodeScrollPos() {
+namespace {
+
+uint32_t CodeScrollPosition() {
     uint32_t position = 0;
     const uint16_t first = ConCodeFirstRow();
     if (V.mode == kCodeSource) {
@@ -352,7 +354,19 @@ void ConPostCodeScrollPos() {
             break;
         }
     }
+    return std::min<uint32_t>(position, 1000);
+}
+
+}  // namespace
+
+void ConPostCodeScrollPos() {
     g_engineRequest.param1 = 1;
-    g_engineRequest.param2 = std::min<uint32_t>(position, 1000);
+    g_engineRequest.param2 = CodeScrollPosition();
     EngPostRequest(kRequestScrollPos);
+}
+
+uint16_t ConCodeScrollPos() {
+    uint32_t position = 0;
+    ConInCodeViewport([&] { position = CodeScrollPosition(); });
+    return static_cast<uint16_t>(position);
 }

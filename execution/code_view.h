@@ -98,5 +98,8 @@ void ConClearJumpHistory();
 void ConPushJumpHistory();
 int ConJumpHistory(bool forward);
 void ConPostCodeScrollPos();
+// The same position, 0 to 1000, answered to the window side (a code window
+// that has just become current), computed in the code viewport.
+uint16_t ConCodeScrollPos();
 // Lines of the shown file (learnt by reading to its end when unknown).
 uint32_t ConSourceLineCount();

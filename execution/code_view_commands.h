@@ -19,6 +19,9 @@ void ConShowModule(int module);
 // The C expression under the cursor of a source row (mode as CvExpressionAt);
 // false when there is none.
 bool ConWordAtCursor(char* out, std::size_t capacity, int mode);
+// F6 and a double click: an Inspect window on the word under the code cursor,
+// or a notice when there is none or the target runs.
+void ConInspectCursorWord();
 // Runs a command handler on `text` as its command line, the command cursor kept.
 void ConRunWithText(const char* text, void (*command)());
 

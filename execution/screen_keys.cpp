@@ -184,12 +184,8 @@ void InspectWord(int mode) {
     if (word.found) ConRunWithText(word.text, EngCmdIns);
 }
 
-// F6: an Inspect window on the word under the code cursor.
 int Inspect() {
-    if (SourceCursor() && !RunTargetRunning())
-        InspectWord(0);
-    else
-        EngPostMessage(NoticeId(kStringCannotInspect), kPostNotice);
+    ConInspectCursorWord();
     return 0;
 }
 
@@ -260,6 +256,13 @@ void ForgetProgram() {
 }
 
 }  // namespace
+
+void ConInspectCursorWord() {
+    if (SourceCursor() && !RunTargetRunning())
+        InspectWord(0);
+    else
+        EngPostMessage(NoticeId(kStringCannotInspect), kPostNotice);
+}
 
 void ConInstallCodeKeys() {
     static const bool added = SymAddResetKeeper({[] {}, ForgetProgram});
