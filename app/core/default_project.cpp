@@ -12,11 +12,12 @@ struct Place {
     uint8_t zOrder;
 };
 // The client area of the default frame is about 990 by 590 pixels: the code
-// and command windows on the left, the list windows on the right.
+// and command windows on the left, the list windows tiled on the right; the
+// memory, memo and I/O windows wait behind the code window.
 constexpr Place kPlaces[] = {
     {kKindHistory, {300, 200, 700, 400}, 1},   {kKindMemo, {280, 180, 680, 380}, 2},
-    {kKindIo, {260, 160, 760, 460}, 3},        {kKindBreak, {590, 430, 988, 588}, 4},
-    {kKindBacktrace, {590, 330, 988, 460}, 5}, {kKindMemory, {240, 140, 740, 400}, 6},
+    {kKindIo, {260, 160, 760, 460}, 3},        {kKindBreak, {590, 460, 790, 588}, 4},
+    {kKindBacktrace, {590, 330, 790, 460}, 5}, {kKindMemory, {240, 140, 740, 400}, 6},
     {kKindStack, {790, 330, 988, 588}, 7},     {kKindLocal, {590, 200, 988, 330}, 8},
     {kKindWatch, {590, 100, 988, 200}, 9},     {kKindRegister, {590, 0, 988, 100}, 10},
     {kKindCommand, {0, 330, 590, 588}, 11},    {kKindCode1, {20, 20, 590, 330}, 12},
