@@ -230,6 +230,10 @@ void VD_Frame::FirstPaint() {
     GuiReadProject(kSectionDir);
     GuiReadProject(kSectionPrj);
     if (g_layout.optWin.decimalRadixFlag) g_numberRadix = 10;
+    // The saved flag is 1 for hints while pressed: the toggle from its
+    // opposite lands there.
+    g_hintMode = g_layout.pressHintsFlag ? kHintsOnEntering : kHintsWhilePressed;
+    TMDIApp::ToggleHints();
     if (LdTakeStartupLoad()) TMDIApp::LoadProgram("", false);
     // The window on top is the active one, with the keyboard.
     if (top) {

@@ -34,6 +34,12 @@ inline constexpr int kTickMs = 55;
 extern uint16_t g_keyHintCode;
 inline constexpr uint16_t kHintChanged = 0x4000;
 
+// How both bars show a button's hint: 1 only while the button is pressed,
+// 2 as soon as the mouse enters it.
+extern uint32_t g_hintMode;
+inline constexpr uint32_t kHintsWhilePressed = 1;
+inline constexpr uint32_t kHintsOnEntering = 2;
+
 // The texts dialogs offer again: 0 inspect values, 1 inspect ranges, 2
 // expressions, 3 break addresses, 4 unused, 5 search texts; newest first.
 extern std::array<std::vector<std::string>, 6> g_inputHistories;
