@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
+#include "app/code_menu_texts.h"
 #include "app/core/abort_flags.h"
 #include "app/core/command_line.h"
 #include "app/core/layout_hooks.h"
@@ -152,6 +154,8 @@ void VD_Frame::MergeMenus(QMdiSubWindow* active) {
     auto* window = dynamic_cast<TVDWindow*>(active);
     const GuiMenuDescriptor child = window ? WindowMenuDescriptor(window->Kind()) : GuiMenuDescriptor{};
     GuiFillMenuBar(menuBar(), GuiMergeMenus(FrameMenuDescriptor(), window ? &child : nullptr));
+    for (QMenu* popup : menuBar()->findChildren<QMenu*>())
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { GuiInitMenuPopup(popup); });
 }
 
 void VD_Frame::StartEngine() {
