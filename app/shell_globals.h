@@ -27,6 +27,9 @@ extern std::array<uint8_t, kRowBufferBytes> g_rowAttrBuffer;
 
 // Ticks of the 55 ms timer since the start.
 extern uint32_t g_tickCount;
+// The tick of the last context menu; none follows within 4 ticks of it.
+extern uint32_t g_contextMenuTick;
+inline constexpr uint32_t kContextMenuGuardTicks = 4;
 inline constexpr int kTickMs = 55;
 
 // The status bar's function-key hint: string 700 + kind (711 for the
