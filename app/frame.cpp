@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
+#include "app/code_menu_texts.h"
 #include "app/core/abort_flags.h"
 #include "app/core/command_line.h"
 #include "app/core/layout_hooks.h"
@@ -152,6 +154,8 @@ void VD_Frame::MergeMenus(QMdiSubWindow* active) {
     auto* window = dynamic_cast<TVDWindow*>(active);
     const GuiMenuDescriptor child = window ? WindowMenuDescriptor(window->Kind()) : GuiMenuDescriptor{};
     GuiFillMenuBar(menuBar(), GuiMergeMenus(FrameMenuDescriptor(), window ? &child : nullptr));
+    for (QMenu* popup : menuBar()->findChildren<QMenu*>())
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [popup] { GuiInitMenuPopup(popup); });
 }
 
 void VD_Frame::StartEngine() {
@@ -230,6 +234,10 @@ void VD_Frame::FirstPaint() {
     GuiReadProject(kSectionDir);
     GuiReadProject(kSectionPrj);
     if (g_layout.optWin.decimalRadixFlag) g_numberRadix = 10;
+    // The saved flag is 1 for hints while pressed: the toggle from its
+    // opposite lands there.
+    g_hintMode = g_layout.pressHintsFlag ? kHintsOnEntering : kHintsWhilePressed;
+    TMDIApp::ToggleHints();
     if (LdTakeStartupLoad()) TMDIApp::LoadProgram("", false);
     // The window on top is the active one, with the keyboard.
     if (top) {

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/bar_hints.h"
 #include "app/core/help_topics.h"
 #include "app/help.h"
 #include "app/core/window_layout.h"
@@ -50,6 +51,7 @@ constexpr uint16_t kCommandCommandWindow = 542;
 constexpr uint16_t kCommandCodeWindow = 543;
 constexpr uint16_t kCommandCode1Window = 544;
 constexpr uint16_t kCommandWindowBarPlace = 421;
+constexpr uint16_t kCommandHints = 419;
 
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
@@ -163,6 +165,7 @@ TMDIApp::TMDIApp() {
               [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->ToolBar()) : nullptr; });
     barToggle(kCommandWindowBar,
               [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->WindowBar()) : nullptr; });
+    OnCommand(kCommandHints, ToggleHints, [] { return GuiCommandState{true, g_hintMode == kHintsOnEntering}; });
     OnCommand(kCommandCascade, [] {
         if (g_frameWindow) g_frameWindow->Client()->cascadeSubWindows();
     });
@@ -198,6 +201,7 @@ QToolBar* TMDIApp::BuildToolBar(QWidget* parent, bool vertical) {
         else
             AddButton(bar, static_cast<uint16_t>(id), ButtonText(static_cast<uint16_t>(id)))->setEnabled(false);
     }
+    GuiInstallBarHints(bar);
     return bar;
 }
 
@@ -209,7 +213,16 @@ QToolBar* TMDIApp::BuildWindowBar(QWidget* parent, bool vertical) {
         AddButton(bar, button.command, GuiString(static_cast<uint16_t>(kStringTitleBase + button.kind)));
     bar->addSeparator();
     AddButton(bar, kCommandCode1Window, GuiString(kStringTitleBase + kKindCode1));
+    GuiInstallBarHints(bar);
     return bar;
+}
+
+void TMDIApp::ToggleHints() {
+    g_hintMode = g_hintMode == kHintsWhilePressed ? kHintsOnEntering : kHintsWhilePressed;
+    g_layout.pressHintsFlag = g_hintMode == kHintsWhilePressed ? 1 : 0;
+    if (g_frameWindow == nullptr) return;
+    g_frameWindow->ToolBar()->update();
+    g_frameWindow->WindowBar()->update();
 }
 
 void TMDIApp::LoadProgram(const std::string& file, bool reload) {

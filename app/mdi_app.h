@@ -25,4 +25,7 @@ public:
     // Runs the engine's load command ("L file", "LP file" when reloading)
     // and shows its error in a box.
     static void LoadProgram(const std::string& file, bool reload);
+    // Hints (419): mode 1 becomes 2, anything else 1; the project file's
+    // press-hints flag follows (1 for mode 1) and both bars are redrawn.
+    static void ToggleHints();
 };

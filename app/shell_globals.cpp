@@ -10,7 +10,9 @@ uint16_t g_firstPaintDone = 0;
 std::array<char, kRowBufferBytes> g_rowTextBuffer{};
 std::array<uint8_t, kRowBufferBytes> g_rowAttrBuffer{};
 uint32_t g_tickCount = 0;
+uint32_t g_contextMenuTick = 0;
 uint16_t g_keyHintCode = 0;
+uint32_t g_hintMode = kHintsOnEntering;
 std::array<std::vector<std::string>, 6> g_inputHistories;
 std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText;
 

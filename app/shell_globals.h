@@ -27,12 +27,21 @@ extern std::array<uint8_t, kRowBufferBytes> g_rowAttrBuffer;
 
 // Ticks of the 55 ms timer since the start.
 extern uint32_t g_tickCount;
+// The tick of the last context menu; none follows within 4 ticks of it.
+extern uint32_t g_contextMenuTick;
+inline constexpr uint32_t kContextMenuGuardTicks = 4;
 inline constexpr int kTickMs = 55;
 
 // The status bar's function-key hint: string 700 + kind (711 for the
 // console windows, 714 while Ctrl+Alt is held), bit 14 marking a change.
 extern uint16_t g_keyHintCode;
 inline constexpr uint16_t kHintChanged = 0x4000;
+
+// How both bars show a button's hint: 1 only while the button is pressed,
+// 2 as soon as the mouse enters it.
+extern uint32_t g_hintMode;
+inline constexpr uint32_t kHintsWhilePressed = 1;
+inline constexpr uint32_t kHintsOnEntering = 2;
 
 // The texts dialogs offer again: 0 inspect values, 1 inspect ranges, 2
 // expressions, 3 break addresses, 4 unused, 5 search texts; newest first.

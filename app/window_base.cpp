@@ -4,7 +4,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <algorithm>
 #include <vector>
@@ -29,6 +32,9 @@ namespace {
 constexpr char kCellFace[] = "IPAGothic";
 constexpr int kDefaultFontPixels = 16;
 constexpr uint16_t kHintCtrlAlt = 14;
+// The merged menu bar's sixth popup is the active window's own; a maximised
+// child adds no popup in front of it here.
+constexpr qsizetype kOwnPopup = 5;
 
 QColor ColourOf(uint32_t colourRef) {
     return QColor(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
@@ -295,6 +301,10 @@ bool TVDWindow::eventFilter(QObject* watched, QEvent* event) {
                 LeftButtonDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
                 return true;
             }
+            if (mouse->button() == Qt::RightButton) {
+                RightButtonDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+                return true;
+            }
             break;
         }
         case QEvent::MouseMove: {
@@ -358,6 +368,20 @@ void TVDWindow::LeftButtonDown(int x, int y) {
     g_mouseWindow = this;
     selectionMode_ = kSelectPressed;
     activationTick_ = g_tickCount;
+}
+
+void TVDWindow::RightButtonDown(int x, int y) {
+    if (mdiArea() && mdiArea()->activeSubWindow() != this) {
+        GuiActivateWindow(kind_);
+        return;
+    }
+    if (g_tickCount - g_contextMenuTick <= kContextMenuGuardTicks || g_mouseWindow) return;
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    const QList<QAction*> popups = frame ? frame->menuBar()->actions() : QList<QAction*>{};
+    QMenu* menu = popups.size() > kOwnPopup ? popups[kOwnPopup]->menu() : nullptr;
+    if (menu == nullptr) return;
+    menu->popup(canvas_->mapToGlobal(QPoint(x, y)));
+    g_contextMenuTick = g_tickCount;
 }
 
 void TVDWindow::StepSelection() {

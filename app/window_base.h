@@ -62,6 +62,9 @@ public:
     void LeftButtonDown(int x, int y);
     void MouseMove(int x, int y, bool buttonHeld);
     void LeftButtonUp();
+    // The context menu: the window's own popup of the main window's menu bar
+    // at the point; a click on a window that is not active only activates it.
+    void RightButtonDown(int x, int y);
     void StepSelection();
     void CopyPage();
     // The frame's report that this window became the active child.
