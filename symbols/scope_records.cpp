@@ -166,13 +166,10 @@ std::uint32_t NearestInBlock(std::uint32_t block, std::uint32_t value, std::uint
     return best;
 }
 
-// Visits the file-level statics of the file holding the address; stops when
+// Visits the file-level statics of the file record (0-based); stops when
 // visit returns true and gives that record (1-based), else 0.
 template <class Visit>
-std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
-    if (!Searchable()) return 0;
-    const std::uint32_t file = FileHolding(codeAddress);
-    if (file == kNone) return 0;
+std::uint32_t ForFileStatics(std::uint32_t file, Visit visit) {
     std::uint32_t i = file + 1;
     while (i < g_scopes.count) {
         const ScopeRecord& r = Record(i);
@@ -187,6 +184,14 @@ std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
         ++i;
     }
     return 0;
+}
+
+// The same for the file holding the code address.
+template <class Visit>
+std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
+    if (!Searchable()) return 0;
+    const std::uint32_t file = FileHolding(codeAddress);
+    return file == kNone ? 0 : ForFileStatics(file, visit);
 }
 
 }  // namespace
@@ -307,6 +312,19 @@ std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, Sco
 
 std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress) {
     return ForEachFileStatic(codeAddress, [&](std::uint32_t i) { return Named(Record(i), name); });
+}
+
+std::uint32_t SymFindAnyStatic(std::string_view name) {
+    if (!Searchable() || Record(0).kind != kScopeFile) return 0;
+    const auto named = [&](std::uint32_t i) { return Named(Record(i), name); };
+    // Links only lead forward, so the walk along the file chain ends.
+    for (std::uint32_t f = 0; f < g_scopes.count;) {
+        if (const std::uint32_t match = ForFileStatics(f, named); match != 0) return match;
+        const std::uint32_t next = Record(f).link;  // 1-based
+        if (next == 0 || next - 1 <= f) break;
+        f = next - 1;
+    }
+    return 0;
 }
 
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value) {

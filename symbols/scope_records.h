@@ -98,6 +98,9 @@ std::uint32_t SymFindFunctionScope(std::uint32_t address);
 // frame; kind kLocationNone where the value is not available).
 std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, ScopeRecord* found = nullptr);
 std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress);
+// The first file-level static of that name in any file, for a name nothing
+// visible at the code address or among the publics has (1-based, 0 none).
+std::uint32_t SymFindAnyStatic(std::string_view name);
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value);
 std::uint32_t SymFindVariableAt(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);
 // 1 and the address of a local or static variable, 0 (also for register variables).

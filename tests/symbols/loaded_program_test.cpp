@@ -104,4 +104,33 @@ TEST(LoadedProgram, StaticsOfAFunctionOffTheStackWithoutItsFrameVariables) {
     for (const std::string& line : listed) EXPECT_EQ(line.find(")x = "), std::string::npos) << line;
 }
 
+// Stopped at the program's entry, outside every C file: a static function or
+// variable of a module is found by name all the same ("Line 54 of "demo.c"
+// starts at address 0x3e00130 <ring_put>"), and X lists main as BP finds it.
+TEST(LoadedProgram, StaticsOfAnyModuleByNameAwayFromTheirFile) {
+    Session s;
+    s.Type("L " + Program("demo-O0"));
+    s.Type("N 16");
+    s.Errors();
+    const struct {
+        const char* line;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"? ring_put", {"(void ()()) fnction @3E00130"}},
+        {"? &read_adc", {"(int (*)()) *03E000EC"}},
+        {"X main", {"03E00400 _main"}},
+        {"X _main", {"03E00400 _main"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> out = s.Type(c.line);
+        out.erase(out.begin());  // the echoed line
+        EXPECT_EQ(out, c.printed) << c.line;
+    }
+    s.Type("BP ring_put");
+    EXPECT_EQ(s.Errors(), std::vector<std::string>{});
+    std::vector<std::string> stop = s.Type("G");
+    for (const std::string& line : s.Wait(500)) stop.push_back(line);
+    EXPECT_EQ(Session::StopLine(stop).substr(0, 8), "03E00130") << Session::Text(stop);
+}
+
 }  // namespace
