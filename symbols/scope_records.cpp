@@ -298,10 +298,13 @@ std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, Sco
     const bool framed = g_symFrame.enterFrame == nullptr || g_symFrame.enterFrame(codeAddress, atEntry);
     std::uint32_t block = SymFindFunctionScope(codeAddress);
     if (block == 0) return 0;
-    if (atEntry) return FindParameter(g_scopes.outermost - 1, name, found);
+    // At the entry only the parameters have a place yet, and the statics.
+    if (atEntry) {
+        if (const std::uint32_t p = FindParameter(g_scopes.outermost - 1, name, found); p != 0) return p;
+    }
     // Bounded by the record count: each parent lies before its child.
     for (std::uint32_t steps = 0; block != 0 && steps <= g_scopes.count; ++steps) {
-        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed); match != 0) {
+        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed || atEntry); match != 0) {
             if (found != nullptr) *found = Record(match - 1);
             return match;
         }

@@ -133,4 +133,33 @@ TEST(LoadedProgram, StaticsOfAnyModuleByNameAwayFromTheirFile) {
     EXPECT_EQ(Session::StopLine(stop).substr(0, 8), "03E00130") << Session::Text(stop);
 }
 
+// At a function's first instruction, where a break point by its name stops,
+// its own statics are found beside its parameters ("'counter'::calls" is 100
+// before the first call, "'scaled'::calls" 0 and x 3).
+TEST(LoadedProgram, AFunctionsStaticsAtItsFirstInstruction) {
+    Session s;
+    s.Type("L " + Program("types-O0"));
+    s.Type("N 16");
+    const struct {
+        const char* function;
+        const char* line;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"counter", "? calls", {"(int ) 100 (0x64)"}},
+        {"scaled", "? calls", {"(int ) 0 (0x0)"}},
+        {"scaled", "? x", {"(int ) 3 (0x3)"}},
+    };
+    for (const auto& c : cases) {
+        s.Type("RES");
+        s.Type("BC *");
+        s.Type(std::string("BP ") + c.function);
+        s.Type("G");
+        s.Wait(500);
+        s.Errors();
+        std::vector<std::string> out = s.Type(c.line);
+        out.erase(out.begin());  // the echoed line
+        EXPECT_EQ(out, c.printed) << c.function << ": " << c.line;
+    }
+}
+
 }  // namespace
