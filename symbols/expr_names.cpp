@@ -17,6 +17,7 @@
 
 TypedValue ExprVariableValue(const ScopeRecord& found) {
     const ScopeRecord record = SymPlaceVariable(found);
+    if (record.kind == kScopeConstant) return PlainValue(record.address, record.type);
     TypedValue v;
     if (record.kind == kLocationNone) {
         v.flags = kStorageUnavailable;

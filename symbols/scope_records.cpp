@@ -131,7 +131,7 @@ std::uint32_t FindParameter(std::uint32_t block, std::string_view name, ScopeRec
 std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name, bool staticsOnly) {
     std::uint32_t match = 0;
     for (std::uint32_t i = block + 1; i < g_scopes.count && ScopeIsVariable(Record(i).kind); ++i) {
-        if (staticsOnly && Record(i).kind != kScopeStatic) continue;
+        if (staticsOnly && !ScopeNeedsNoFrame(Record(i).kind)) continue;
         if (Named(Record(i), name)) match = i + 1;
     }
     return match;
@@ -180,7 +180,7 @@ std::uint32_t ForFileStatics(std::uint32_t file, Visit visit) {
             i = r.link;
             continue;
         }
-        if (r.kind == kScopeStatic && visit(i)) return i + 1;
+        if (ScopeNeedsNoFrame(r.kind) && visit(i)) return i + 1;
         ++i;
     }
     return 0;
@@ -333,6 +333,7 @@ std::uint32_t SymFindAnyStatic(std::string_view name) {
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value) {
     std::uint32_t best = 0;
     ForEachFileStatic(codeAddress, [&](std::uint32_t i) {
+        if (Record(i).kind != kScopeStatic) return false;
         const std::uint32_t a = Record(i).address;
         if (a <= value && (best == 0 || a > Record(best - 1).address)) best = i + 1;
         return false;

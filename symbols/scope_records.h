@@ -31,6 +31,8 @@ enum ScopeKind : std::int16_t {
     // A variable whose place depends on the code address: its address is the
     // pool handle of its location list (symbols/location_lists.h).
     kScopeLocationList = 7,
+    // A variable the compiler gave only its value: the value is its address.
+    kScopeConstant = 9,
     kScopeEnd = 255,
 };
 
@@ -47,7 +49,11 @@ struct ScopeRecord {
 #pragma pack(pop)
 static_assert(sizeof(ScopeRecord) == 26);
 
-inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && kind <= kScopeLocationList; }
+inline bool ScopeIsVariable(std::int16_t kind) {
+    return (kind >= kScopeStatic && kind <= kScopeLocationList) || kind == kScopeConstant;
+}
+// A variable that needs no frame: one with a fixed address, or a constant.
+inline bool ScopeNeedsNoFrame(std::int16_t kind) { return kind == kScopeStatic || kind == kScopeConstant; }
 
 // Variable classes SymFindVariableAt takes besides a register number.
 inline constexpr std::uint32_t kVarClassFrame = 128;
