@@ -345,7 +345,7 @@ int RunCheckBreakHit(uint32_t pc, bool escWaiting) {
         if (b.state != kBreakEnabled || (b.address & g_breakHitMask) != (pc & g_breakHitMask)) continue;
         atPc = true;
         if (BrkCountPass(b)) {
-            g_breaks.hitNumber = static_cast<uint16_t>(i);
+            g_breaks.hitNumber = static_cast<uint16_t>(i == g_breaks.temporary ? 0 : i);
             stops = true;
         } else if (escWaiting) {
             g_breaks.hitNumber = 0;
@@ -474,6 +474,7 @@ void BrkLoadText(bool quiet) {
 void BrkClearTable() {
     g_breaks.count = 0;
     g_breaks.hitNumber = 0;
+    g_breaks.temporary = 0;
     g_breaks.record.fill(BreakPoint{});
 }
 

@@ -30,6 +30,9 @@ struct BreakTable {
     std::array<BreakPoint, kBreakSlots> record{};
     int16_t count = 0;
     uint16_t hitNumber = 0;  // break point hit by the last stop, 0 none
+    // 1-based slot of the go command's temporary break while it stands, 0
+    // none: a stop there is no break point of the user's.
+    int16_t temporary = 0;
     uint32_t savedText = 0;  // string-pool handle of the BS text, 0 none
 };
 extern BreakTable g_breaks;

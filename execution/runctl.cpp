@@ -142,12 +142,14 @@ TemporaryBreak SetTemporaryBreak(uint32_t address) {
     BreakPoint record;
     record.address = address;
     g_breaks.record[g_breaks.count++] = record;
+    g_breaks.temporary = g_breaks.count;
     return temp;
 }
 
 void RemoveTemporaryBreak(const TemporaryBreak& temp) {
     if (!temp.set) return;
     BrkRemoveRecord(g_breaks.count);
+    g_breaks.temporary = 0;
     if (temp.ownBoardBreak) RemoveOwnBoardBreak(temp.address);
 }
 
@@ -389,7 +391,7 @@ int RunStepInstruction(bool over) {
 int RunCheckStop() {
     const int i = BrkFind(Pc());
     if (i >= 0 && g_breaks.record[i].state == kBreakEnabled && BrkCountPass(g_breaks.record[i])) {
-        g_breaks.hitNumber = static_cast<uint16_t>(i + 1);
+        g_breaks.hitNumber = static_cast<uint16_t>(i + 1 == g_breaks.temporary ? 0 : i + 1);
         return 1;
     }
     return g_stopWord == kStopByWindow || g_stopWord == kStopByEsc ? 1 : 0;

@@ -109,6 +109,7 @@ struct Work {
     std::uint32_t stmtList = kNoValue;
     std::string_view compDir;
     bool abstractInline = false;
+    bool hasConstValue = false;  // DW_AT_const_value as a number, in value1
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
     bool hasLocation = false;
     bool locationUsable = true;
@@ -415,6 +416,7 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             case kAtBitSize:
             case kAtConstValue:
                 if (constant) w.value1 = v.number;
+                if (constant && a.attribute == kAtConstValue) w.hasConstValue = true;
                 break;
             case kAtBitOffset:
             case kAtEncoding:
@@ -551,6 +553,18 @@ bool Reader::Variable(const Work& w, bool parameter) {
                 if (handle == 0) return Error(Fail::full);
                 function->functionText.Tag(handle);
             }
+        }
+        // A variable given only its value is a constant, at file level too.
+        if (w.hasConstValue && w.named && (function == nullptr || function->block)) {
+            const ScopeRecord record{.kind = kScopeConstant,
+                                     .address = static_cast<std::uint32_t>(w.value1),
+                                     .type = w.type,
+                                     .size = 0,
+                                     .link = 0,
+                                     .name = SymMakeName(w.name),
+                                     .base = 0};
+            if (record.name == 0) return Error(Fail::full);
+            return Record(record);
         }
         if (function && function->block && w.named && !w.external) return Unavailable(w);
         return true;

@@ -1,6 +1,7 @@
 // C-mode names: a local visible at the scope address (innermost block first),
 // a member of "this", a file-level static, then a public symbol; what is not
-// found at the scope address is looked for once more at the PC.
+// found at the scope address is looked for once more at the PC, and what is
+// none of these may be a static of another file.
 #include <string_view>
 
 #include "symbols/expr.h"
@@ -16,6 +17,7 @@
 
 TypedValue ExprVariableValue(const ScopeRecord& found) {
     const ScopeRecord record = SymPlaceVariable(found);
+    if (record.kind == kScopeConstant) return PlainValue(record.address, record.type);
     TypedValue v;
     if (record.kind == kLocationNone) {
         v.flags = kStorageUnavailable;
@@ -116,8 +118,14 @@ bool ExprCName(TypedValue& value, std::string_view name) {
     if (!found) {
         const std::uint32_t n = SymFindPublic(name, kSymModeUnderscored);
         const PublicSymbol* record = n != 0 ? SymPublicRecord(n - 1) : nullptr;
-        if (record == nullptr) return Enumerator(value, name);
-        value = TypedValue{.flags = kStoragePublic, .location = record->address, .type = record->type};
+        const std::uint32_t s = record == nullptr ? SymFindAnyStatic(name) : 0;
+        if (s != 0) {
+            value = ExprVariableValue(*SymScopeRecord(s - 1));
+        } else if (record == nullptr) {
+            return Enumerator(value, name);
+        } else {
+            value = TypedValue{.flags = kStoragePublic, .location = record->address, .type = record->type};
+        }
     }
     value.precedence = limit;
     if ((value.flags & kStorageClassMask) != kStorageUnavailable) ExprLoad(value);

@@ -114,6 +114,14 @@ bool CommandModeOperand(TypedValue& value) {
     return false;
 }
 
+// The address of a file-level static of any file by that name.
+bool AnyStaticAddress(std::string_view name, std::uint32_t& address) {
+    const std::uint32_t n = SymFindAnyStatic(name);
+    if (n == 0) return false;
+    address = SymScopeRecord(n - 1)->address;
+    return true;
+}
+
 // A name found in the symbol database; false when none matches.
 bool NameOperand(TypedValue& value) {
     const char* end = ExprIdentifierEnd(g_expr.cursor);
@@ -121,7 +129,10 @@ bool NameOperand(TypedValue& value) {
     const std::string_view name(g_expr.cursor, static_cast<std::size_t>(end - g_expr.cursor));
     if (CommandMode()) {
         std::uint32_t address = 0;
-        if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0) return false;
+        if (SymLocalAddress(name, address, g_expr.scope) == 0 && SymLookupAddress(name, address) == 0 &&
+            !AnyStaticAddress(name, address)) {
+            return false;
+        }
         g_expr.cursor = end;
         SetPlain(value, address);
         return true;

@@ -147,6 +147,8 @@ void ExprLoad(TypedValue& v) {
     const ValType t = ValDescribe(v.type);
     const std::uint16_t storage = v.flags & kStorageClassMask;
     if (storage == kStorageUnavailable) return;  // nothing to read: it stays not available
+    // A plain value without a place (a constant variable) is its own value.
+    if (storage == 0 && (v.flags & kValueLoaded) != 0) return;
     if (v.bitField != 0) {
         v.value = ExprReadBitField(v, ValIsSignedBase(ValScalarBase(v.type)));
         v.flags = storage | kValueLoaded;

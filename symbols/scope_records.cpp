@@ -131,7 +131,7 @@ std::uint32_t FindParameter(std::uint32_t block, std::string_view name, ScopeRec
 std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name, bool staticsOnly) {
     std::uint32_t match = 0;
     for (std::uint32_t i = block + 1; i < g_scopes.count && ScopeIsVariable(Record(i).kind); ++i) {
-        if (staticsOnly && Record(i).kind != kScopeStatic) continue;
+        if (staticsOnly && !ScopeNeedsNoFrame(Record(i).kind)) continue;
         if (Named(Record(i), name)) match = i + 1;
     }
     return match;
@@ -166,13 +166,10 @@ std::uint32_t NearestInBlock(std::uint32_t block, std::uint32_t value, std::uint
     return best;
 }
 
-// Visits the file-level statics of the file holding the address; stops when
+// Visits the file-level statics of the file record (0-based); stops when
 // visit returns true and gives that record (1-based), else 0.
 template <class Visit>
-std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
-    if (!Searchable()) return 0;
-    const std::uint32_t file = FileHolding(codeAddress);
-    if (file == kNone) return 0;
+std::uint32_t ForFileStatics(std::uint32_t file, Visit visit) {
     std::uint32_t i = file + 1;
     while (i < g_scopes.count) {
         const ScopeRecord& r = Record(i);
@@ -183,10 +180,18 @@ std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
             i = r.link;
             continue;
         }
-        if (r.kind == kScopeStatic && visit(i)) return i + 1;
+        if (ScopeNeedsNoFrame(r.kind) && visit(i)) return i + 1;
         ++i;
     }
     return 0;
+}
+
+// The same for the file holding the code address.
+template <class Visit>
+std::uint32_t ForEachFileStatic(std::uint32_t codeAddress, Visit visit) {
+    if (!Searchable()) return 0;
+    const std::uint32_t file = FileHolding(codeAddress);
+    return file == kNone ? 0 : ForFileStatics(file, visit);
 }
 
 }  // namespace
@@ -293,10 +298,13 @@ std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, Sco
     const bool framed = g_symFrame.enterFrame == nullptr || g_symFrame.enterFrame(codeAddress, atEntry);
     std::uint32_t block = SymFindFunctionScope(codeAddress);
     if (block == 0) return 0;
-    if (atEntry) return FindParameter(g_scopes.outermost - 1, name, found);
+    // At the entry only the parameters have a place yet, and the statics.
+    if (atEntry) {
+        if (const std::uint32_t p = FindParameter(g_scopes.outermost - 1, name, found); p != 0) return p;
+    }
     // Bounded by the record count: each parent lies before its child.
     for (std::uint32_t steps = 0; block != 0 && steps <= g_scopes.count; ++steps) {
-        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed); match != 0) {
+        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed || atEntry); match != 0) {
             if (found != nullptr) *found = Record(match - 1);
             return match;
         }
@@ -309,9 +317,23 @@ std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress) {
     return ForEachFileStatic(codeAddress, [&](std::uint32_t i) { return Named(Record(i), name); });
 }
 
+std::uint32_t SymFindAnyStatic(std::string_view name) {
+    if (!Searchable() || Record(0).kind != kScopeFile) return 0;
+    const auto named = [&](std::uint32_t i) { return Named(Record(i), name); };
+    // Links only lead forward, so the walk along the file chain ends.
+    for (std::uint32_t f = 0; f < g_scopes.count;) {
+        if (const std::uint32_t match = ForFileStatics(f, named); match != 0) return match;
+        const std::uint32_t next = Record(f).link;  // 1-based
+        if (next == 0 || next - 1 <= f) break;
+        f = next - 1;
+    }
+    return 0;
+}
+
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value) {
     std::uint32_t best = 0;
     ForEachFileStatic(codeAddress, [&](std::uint32_t i) {
+        if (Record(i).kind != kScopeStatic) return false;
         const std::uint32_t a = Record(i).address;
         if (a <= value && (best == 0 || a > Record(best - 1).address)) best = i + 1;
         return false;

@@ -31,6 +31,8 @@ enum ScopeKind : std::int16_t {
     // A variable whose place depends on the code address: its address is the
     // pool handle of its location list (symbols/location_lists.h).
     kScopeLocationList = 7,
+    // A variable the compiler gave only its value: the value is its address.
+    kScopeConstant = 9,
     kScopeEnd = 255,
 };
 
@@ -47,7 +49,11 @@ struct ScopeRecord {
 #pragma pack(pop)
 static_assert(sizeof(ScopeRecord) == 26);
 
-inline bool ScopeIsVariable(std::int16_t kind) { return kind >= kScopeStatic && kind <= kScopeLocationList; }
+inline bool ScopeIsVariable(std::int16_t kind) {
+    return (kind >= kScopeStatic && kind <= kScopeLocationList) || kind == kScopeConstant;
+}
+// A variable that needs no frame: one with a fixed address, or a constant.
+inline bool ScopeNeedsNoFrame(std::int16_t kind) { return kind == kScopeStatic || kind == kScopeConstant; }
 
 // Variable classes SymFindVariableAt takes besides a register number.
 inline constexpr std::uint32_t kVarClassFrame = 128;
@@ -98,6 +104,9 @@ std::uint32_t SymFindFunctionScope(std::uint32_t address);
 // frame; kind kLocationNone where the value is not available).
 std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, ScopeRecord* found = nullptr);
 std::uint32_t SymFindStatic(std::string_view name, std::uint32_t codeAddress);
+// The first file-level static of that name in any file, for a name nothing
+// visible at the code address or among the publics has (1-based, 0 none).
+std::uint32_t SymFindAnyStatic(std::string_view name);
 std::uint32_t SymFindStaticAt(std::uint32_t codeAddress, std::uint32_t value);
 std::uint32_t SymFindVariableAt(std::uint32_t codeAddress, std::uint32_t value, std::uint32_t varClass);
 // 1 and the address of a local or static variable, 0 (also for register variables).

@@ -16,6 +16,7 @@
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
+#include "symbols/symbol_database.h"
 #include "symbols/type_ops.h"
 #include "symbols/type_table.h"
 #include "symbols/value_list.h"
@@ -97,7 +98,12 @@ void ListPublics(std::string_view pattern, bool withTypes) {
         const PublicSymbol& r = *SymPublicByRank(p);
         if (r.address == kSymDeletedAddress) continue;
         const std::string name(SymPublicName(r));
-        if (!pattern.empty() && ValMatchWildcard(pattern, name) == 0) continue;
+        // A name is matched as written and also without its leading '_', as
+        // a lookup by name finds it.
+        const bool prefixed = !g_symBounds.underscoreNames && name.size() > 1 && name[0] == '_';
+        const bool matched = pattern.empty() || ValMatchWildcard(pattern, name) != 0 ||
+                             (prefixed && ValMatchWildcard(pattern, std::string(name, 1)) != 0);
+        if (!matched) continue;
         if (ConNewLinePaged() != 0) return;
         ConPrintf("%08lx %s", r.address, name.c_str());
         if (withTypes) ConPrintf(" CHAIN=%ld(%08lx)", r.type, r.type);

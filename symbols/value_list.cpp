@@ -60,7 +60,7 @@ bool VisitRecordsFrom(std::uint32_t first, const ValLocalVisitor& visit, bool st
     for (std::uint32_t i = first; i < SymScopeCount(); ++i) {
         const ScopeRecord* r = SymScopeRecord(i);
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
-        if (staticsOnly && r->kind != kScopeStatic) continue;
+        if (staticsOnly && !ScopeNeedsNoFrame(r->kind)) continue;
         if (!visit(ExprVariableValue(*r), RecordName(*r), *r)) return false;
     }
     return true;

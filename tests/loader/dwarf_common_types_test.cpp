@@ -11,24 +11,19 @@
 #include "symbols/source_modules.h"
 #include "symbols/type_ops.h"
 #include "tests/loader/common_types_writer.h"
-#include "tests/loader/elf_with_sections.h"
+#include "tests/loader/demo_with_unit.h"
 #include "tests/loader/load_fixture.h"
 #include "tests/loader/program_snapshot.h"
 
 namespace {
 
 namespace ct = common_types;
-using Bytes = std::vector<std::uint8_t>;
+using demo_with_unit::Bytes;
+using demo_with_unit::EntryOffset;
+using demo_with_unit::Put;
+using demo_with_unit::PutText;
 
 constexpr const char* kBadFormat = "デバッグ情報のフォーマットが不正です";
-
-void Put(Bytes& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-void PutText(Bytes& out, const char* text) {
-    while (*text) out.push_back(static_cast<std::uint8_t>(*text++));
-    out.push_back(0);
-}
 
 // The added unit's abbreviations: 1 unit, 2 static variable, 3 struct, 4
 // member, 5 external variable.
@@ -49,15 +44,15 @@ struct AddedUnit {
 
 // One unit: "shared.c" { common type; struct box { <common> inner; };
 // extern <common> samples; static struct box boxed; }.
-Bytes UnitBytes(const AddedUnit& u, std::uint32_t abbrevOffset) {
+Bytes Entries(const AddedUnit& u) {
     Bytes e;
     e.push_back(1);
     PutText(e, "shared.c");
-    const auto common = static_cast<std::uint32_t>(11 + e.size());
+    const auto common = EntryOffset(e);
     e.insert(e.end(), {0xFF, 0xFF, 0x7F});
     Put(e, u.commonType, u.cutNumber ? 2 : 4);
     if (!u.cutNumber) {
-        const auto box = static_cast<std::uint32_t>(11 + e.size());
+        const auto box = EntryOffset(e);
         e.push_back(3);
         PutText(e, "box");
         e.push_back(8);
@@ -77,13 +72,7 @@ Bytes UnitBytes(const AddedUnit& u, std::uint32_t abbrevOffset) {
         }
         e.push_back(0);
     }
-    Bytes unit;
-    Put(unit, static_cast<std::uint32_t>(7 + e.size()), 4);
-    Put(unit, 2, 2);
-    Put(unit, abbrevOffset, 4);
-    unit.push_back(4);
-    unit.insert(unit.end(), e.begin(), e.end());
-    return unit;
+    return e;
 }
 
 class DwarfCommonTypes : public LoadFixture {
@@ -106,22 +95,8 @@ protected:
     // demo-O0 with the unit behind its own, as beside/shared.elf; L of it; the output.
     std::string LoadWith(AddedUnit u) {
         u.address = samples_;
-        const Bytes demo = ReadFixture("demo-O0");
-        ElfImage image;
-        EXPECT_EQ(ElfParse(demo, image), ElfCheck::ok);
-        const auto bytes = [&](const char* name) {
-            const ElfSection* s = image.Find(name);
-            return s ? Bytes(s->bytes.begin(), s->bytes.end()) : Bytes{};
-        };
-        Bytes info = bytes(".debug_info"), abbrev = bytes(".debug_abbrev");
-        const Bytes unit = UnitBytes(u, static_cast<std::uint32_t>(abbrev.size()));
-        info.insert(info.end(), unit.begin(), unit.end());
-        abbrev.insert(abbrev.end(), kAbbrevs.begin(), kAbbrevs.end());
-        const Bytes elf = ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug_info", info},
-                                                                           {".debug_abbrev", abbrev},
-                                                                           {".debug_str", bytes(".debug_str")},
-                                                                           {".debug_loc", bytes(".debug_loc")},
-                                                                           {".debug_line", bytes(".debug_line")}});
+        const Bytes elf = demo_with_unit::Image(Entries(u), kAbbrevs);
+        EXPECT_FALSE(elf.empty());
         std::ofstream("beside/shared.elf", std::ios::binary)
             .write(reinterpret_cast<const char*>(elf.data()), static_cast<std::streamsize>(elf.size()));
         Line("L beside/shared.elf");

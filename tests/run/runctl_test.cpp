@@ -79,6 +79,34 @@ TEST_F(RunControlTest, GoFromABreakPointStepsOffItAndRunsOn) {
     EXPECT_EQ(Output(), "\n\n コマンドのフォーマットが不正です");
 }
 
+// A stop at G's own temporary break is no break point of the user's: the
+// status line names none, while the user's break point at the same address
+// is still named.
+TEST_F(RunControlTest, AStopAtGosTemporaryBreakNamesNoBreakPoint) {
+    Poke16(kRam + 0x100, {kAdd1R10, kAdd1R10, kAdd1R10, kBrSelf});
+    ASSERT_TRUE(Line("BP 3e00100"));
+    ASSERT_TRUE(Line("BP 3e00104"));
+    const struct {
+        const char* line;
+        uint32_t pc;
+        const char* status;
+    } cases[] = {
+        {"G =3e00100,3e00102", kRam + 0x102, ""},
+        {"G =3e00104,3e00106", kRam + 0x106, ""},
+        {"G =3e00100,3e00104", kRam + 0x104, "ﾌﾞﾚｰｸ No.= 2"},
+    };
+    for (const auto& c : cases) {
+        g_messageBuffer[0] = 0;
+        ASSERT_TRUE(Line(c.line)) << Output();
+        EXPECT_EQ(Pc(), c.pc) << c.line;
+        if (*c.status == 0) {
+            EXPECT_EQ(Status().find("ﾌﾞﾚｰｸ No.="), std::string::npos) << c.line << ": " << Status();
+        } else {
+            EXPECT_EQ(Status(), c.status) << c.line;
+        }
+    }
+}
+
 TEST_F(RunControlTest, EscStopsAFreeRunWithTheForcedBreakReport) {
     Poke16(kRam + 0x100, {kAdd1R10, kBrMinus2});
     Pc() = kRam + 0x100;

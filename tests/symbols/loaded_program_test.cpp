@@ -104,4 +104,62 @@ TEST(LoadedProgram, StaticsOfAFunctionOffTheStackWithoutItsFrameVariables) {
     for (const std::string& line : listed) EXPECT_EQ(line.find(")x = "), std::string::npos) << line;
 }
 
+// Stopped at the program's entry, outside every C file: a static function or
+// variable of a module is found by name all the same ("Line 54 of "demo.c"
+// starts at address 0x3e00130 <ring_put>"), and X lists main as BP finds it.
+TEST(LoadedProgram, StaticsOfAnyModuleByNameAwayFromTheirFile) {
+    Session s;
+    s.Type("L " + Program("demo-O0"));
+    s.Type("N 16");
+    s.Errors();
+    const struct {
+        const char* line;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"? ring_put", {"(void ()()) fnction @3E00130"}},
+        {"? &read_adc", {"(int (*)()) *03E000EC"}},
+        {"X main", {"03E00400 _main"}},
+        {"X _main", {"03E00400 _main"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> out = s.Type(c.line);
+        out.erase(out.begin());  // the echoed line
+        EXPECT_EQ(out, c.printed) << c.line;
+    }
+    s.Type("BP ring_put");
+    EXPECT_EQ(s.Errors(), std::vector<std::string>{});
+    std::vector<std::string> stop = s.Type("G");
+    for (const std::string& line : s.Wait(500)) stop.push_back(line);
+    EXPECT_EQ(Session::StopLine(stop).substr(0, 8), "03E00130") << Session::Text(stop);
+}
+
+// At a function's first instruction, where a break point by its name stops,
+// its own statics are found beside its parameters ("'counter'::calls" is 100
+// before the first call, "'scaled'::calls" 0 and x 3).
+TEST(LoadedProgram, AFunctionsStaticsAtItsFirstInstruction) {
+    Session s;
+    s.Type("L " + Program("types-O0"));
+    s.Type("N 16");
+    const struct {
+        const char* function;
+        const char* line;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"counter", "? calls", {"(int ) 100 (0x64)"}},
+        {"scaled", "? calls", {"(int ) 0 (0x0)"}},
+        {"scaled", "? x", {"(int ) 3 (0x3)"}},
+    };
+    for (const auto& c : cases) {
+        s.Type("RES");
+        s.Type("BC *");
+        s.Type(std::string("BP ") + c.function);
+        s.Type("G");
+        s.Wait(500);
+        s.Errors();
+        std::vector<std::string> out = s.Type(c.line);
+        out.erase(out.begin());  // the echoed line
+        EXPECT_EQ(out, c.printed) << c.function << ": " << c.line;
+    }
+}
+
 }  // namespace
