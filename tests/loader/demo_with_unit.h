@@ -41,10 +41,10 @@ inline Bytes Image(const Bytes& entries, const Bytes& abbrevs) {
     info.insert(info.end(), entries.begin(), entries.end());
     abbrev.insert(abbrev.end(), abbrevs.begin(), abbrevs.end());
     return ElfWithSections(ReadFixture("demo-O0-nodebug"), {{".debug_info", info},
-                                                           {".debug_abbrev", abbrev},
-                                                           {".debug_str", bytes(".debug_str")},
-                                                           {".debug_loc", bytes(".debug_loc")},
-                                                           {".debug_line", bytes(".debug_line")}});
+                                                            {".debug_abbrev", abbrev},
+                                                            {".debug_str", bytes(".debug_str")},
+                                                            {".debug_loc", bytes(".debug_loc")},
+                                                            {".debug_line", bytes(".debug_line")}});
 }
 
 }  // namespace demo_with_unit
