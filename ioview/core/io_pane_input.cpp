@@ -135,27 +135,27 @@ IoHit IoPaneHitAt(std::uint16_t column, std::uint16_t row) {
     return hit;
 }
 
-void IoParseGetSpec(const std::string& specification) {
+void IoParseInputFormat(const std::string& format) {
     IoPane* pane = IoThePane();
     pane->inputMode = 16;
     pane->inputShift = 0;
     pane->inputMask = 0xFFFFFFFF;
-    if (specification.empty()) return;
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(specification[0])));
+    if (format.empty()) return;
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
     if (kind == 'H') pane->inputMode = 16;
     if (kind == 'D') pane->inputMode = 10;
     std::size_t at = 1;
-    if (at >= specification.size() || specification[at] != ':') return;
+    if (at >= format.size() || format[at] != ':') return;
     ++at;
     auto number = [&](std::uint32_t& out) {
         const std::size_t first = at;
         out = 0;
-        while (at < specification.size() && std::isdigit(static_cast<unsigned char>(specification[at])) && out < 1000)
-            out = out * 10 + static_cast<std::uint32_t>(specification[at++] - '0');
+        while (at < format.size() && std::isdigit(static_cast<unsigned char>(format[at])) && out < 1000)
+            out = out * 10 + static_cast<std::uint32_t>(format[at++] - '0');
         return at > first;
     };
     std::uint32_t a = 0, b = 0;
-    if (!number(a) || at >= specification.size() || specification[at] != '-') return;
+    if (!number(a) || at >= format.size() || format[at] != '-') return;
     ++at;
     if (!number(b) || a > b || b >= 32) return;
     pane->inputShift = static_cast<std::uint16_t>(a);
@@ -185,8 +185,8 @@ IoEditRequest IoBeginEdit(IoEditTarget target) {
             const std::string text = IoFieldValueText(*field, IoExtractField(Shown().value, field->mask));
             request = {static_cast<std::uint16_t>(Shown().nameWidth + 20), field->row,
                        static_cast<std::uint16_t>(text.size() + 1), static_cast<std::uint16_t>(text.size() + 1), text};
-            std::array<char, kIoTextBuffer + 1> spec{};
-            IoParseGetSpec(field->getSpecRef != 0 ? IoPoolString(field->getSpecRef, spec) : "");
+            std::array<char, kIoTextBuffer + 1> stored{};
+            IoParseInputFormat(field->getFormatRef != 0 ? IoPoolString(field->getFormatRef, stored) : "");
             break;
         }
         case IoEditTarget::kText: {

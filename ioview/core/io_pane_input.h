@@ -50,9 +50,9 @@ IoEditRequest IoBeginEdit(IoEditTarget target);
 // 0 accepted and applied, 1 refused (the editor beeps and stays open).
 int IoCommitEdit(const std::string& text);
 
-// A value field's input specification: mode 16, shift 0, all bits; "H" or
+// A value field's input format (its "get" text): mode 16, shift 0, all bits; "H" or
 // "D", then ":a" and "-b" with a <= b < 32 for bits a to b.
-void IoParseGetSpec(const std::string& specification);
+void IoParseInputFormat(const std::string& format);
 
 // The text field an arrow key selects in a text entry, counting "str"
 // fields only; the selected one when none lies that way.

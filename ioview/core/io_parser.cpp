@@ -310,7 +310,7 @@ void ParseValueField(DetailRows& rows, bool store) {
             if (which == kIoTokPut) {
                 field->putFormatRef = Store(RewritePut(Tok().text));
             } else {
-                field->getSpecRef = Store(Tok().text);
+                field->getFormatRef = Store(Tok().text);
             }
         }
         Next();

@@ -61,7 +61,7 @@ struct IoField {
     std::uint32_t titlesRef = 0;  // packed (length, text) pairs ended by a zero length
     std::uint32_t helpOffset = 0;
     std::uint32_t putFormatRef = 0;
-    std::uint32_t getSpecRef = 0;
+    std::uint32_t getFormatRef = 0;
     std::uint16_t kind = 0;
     std::uint16_t column = 0;
     std::uint16_t row = 0;

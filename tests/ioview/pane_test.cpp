@@ -97,7 +97,7 @@ TEST_F(IoPaneTest, TheHitMap) {
     }
 }
 
-TEST_F(IoPaneTest, TypedFieldValuesFollowTheirInputSpecification) {
+TEST_F(IoPaneTest, TypedFieldValuesFollowTheirInputFormat) {
     ShowRegister(0);
     g_ioViewer.shown.firstStrField = 1;
     g_numberRadix = 16;

@@ -85,7 +85,7 @@ TEST_F(IoFileTest, AttributesOfARegister) {
     EXPECT_EQ(IoFieldRecord(0)->mask, 0xF1u);
     EXPECT_EQ(IoFieldRecord(1)->mask, 0xF1u);
     EXPECT_EQ(Pool(IoFieldRecord(0)->putFormatRef), "%02lX");
-    EXPECT_EQ(Pool(IoFieldRecord(0)->getSpecRef), "H:4-7");
+    EXPECT_EQ(Pool(IoFieldRecord(0)->getFormatRef), "H:4-7");
     EXPECT_EQ(Pool(IoFieldRecord(1)->putFormatRef), "plain");
     EXPECT_EQ(IoFieldRecord(2)->putFormatRef, 0u);
     EXPECT_EQ(IoFieldRecord(2)->row, 6u);

@@ -21,7 +21,7 @@
 #include "symbols/value_command.h"
 #include "tests/windows/recording_host.h"
 #include "windows/core/break_model.h"
-#include "windows/core/inspect_model.h"
+#include "windows/core/ins_window_model.h"
 #include "windows/core/memory_model.h"
 #include "windows/core/register_model.h"
 #include "windows/core/watch_model.h"

@@ -7,7 +7,7 @@
 
 #include "windows/core/backtrace_model.h"
 #include "windows/core/break_model.h"
-#include "windows/core/inspect_model.h"
+#include "windows/core/ins_window_model.h"
 #include "windows/core/watch_model.h"
 
 namespace {

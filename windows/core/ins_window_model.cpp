@@ -1,4 +1,4 @@
-#include "windows/core/inspect_model.h"
+#include "windows/core/ins_window_model.h"
 
 #include <algorithm>
 #include <array>
