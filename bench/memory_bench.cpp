@@ -10,18 +10,11 @@
 #include <random>
 #include <string>
 
-#include "counting_link.h"
+#include "paced_board.h"
 #include "engine/command_loop.h"
 #include "engine/engine.h"
-#include "engine/retmain.h"
-#include "execution/board_wrappers.h"
 #include "execution/target_config.h"
-#include "platform/clock.h"
-#include "sim/board.h"
-#include "sim/inprocess_link.h"
-#include "target/link_state.h"
 #include "execution/target_memory.h"
-#include "testhost/headless_host.h"
 
 namespace {
 
@@ -64,23 +57,15 @@ int main() {
         std::ofstream("image.bin", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), kImageBytes);
     }
 
-    HeadlessHost host(20, 20);
-    v850sim::Board board;
-    VirtualClock clock;
-    v850sim::InProcessLink link(board, clock);
-    link.SetBaud(115200);
-    CountingLink counted(link);
-    EngMarkRetmain();
-    SetHostClock(&clock);
-    LvdResetState(&counted, &clock);
-    if (BrdConnect() != 0) return 1;
-    BrdInitTarget(0);
+    PacedBoard paced;
+    if (!paced.Connect()) return 1;
+    CountingLink& counted = paced.counted;
 
     auto run = [&](const char* line, uint64_t payload, const char* what) {
         const uint64_t before = counted.bytes;
-        const uint64_t t0 = clock.NowMs();
+        const uint64_t t0 = paced.clock.NowMs();
         std::snprintf(g_inputLine.data(), g_inputLine.size(), "%s", line);
-        host.RunEngine([] {
+        paced.host.RunEngine([] {
             try {
                 EngExecuteLine();
             } catch (const RetmainJump&) {}
@@ -88,7 +73,7 @@ int main() {
         const uint64_t wire = counted.bytes - before;
         std::printf("%-44s %8llu bytes on the wire, %.4f per payload byte, %6.2f s at 115200 bit/s\n", what,
                     static_cast<unsigned long long>(wire), static_cast<double>(wire) / static_cast<double>(payload),
-                    static_cast<double>(clock.NowMs() - t0) / 1000.0);
+                    static_cast<double>(paced.clock.NowMs() - t0) / 1000.0);
         return wire;
     };
     run("RD image.s", kImageBytes, "RD of a 256 KB image as S-records");
@@ -98,7 +83,7 @@ int main() {
     // The same range read in the largest blocks the link takes.
     const uint64_t before = counted.bytes;
     std::vector<uint8_t> buffer(0x8000);
-    host.RunEngine([&] {
+    paced.host.RunEngine([&] {
         for (uint32_t a = 0; a < kRamBytes; a += 0x8000) TgtReadBlock(buffer.data(), kRam + a, 0x8000);
     });
     const uint64_t block = counted.bytes - before;

@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "counting_link.h"
-#include "engine/retmain.h"
-#include "execution/board_wrappers.h"
+#include "paced_board.h"
 #include "execution/target_config.h"
 #include "execution/target_memory.h"
-#include "platform/clock.h"
-#include "sim/board.h"
-#include "sim/inprocess_link.h"
-#include "target/link_state.h"
-#include "testhost/headless_host.h"
 #include "windows/core/memory_model.h"
 
 namespace {
@@ -40,17 +33,9 @@ int main() {
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(dir);
 
-    HeadlessHost host(20, 20);
-    v850sim::Board board;
-    VirtualClock clock;
-    v850sim::InProcessLink link(board, clock);
-    link.SetBaud(115200);
-    CountingLink counted(link);
-    EngMarkRetmain();
-    SetHostClock(&clock);
-    LvdResetState(&counted, &clock);
-    if (BrdConnect() != 0) return 1;
-    BrdInitTarget(0);
+    PacedBoard paced;
+    if (!paced.Connect()) return 1;
+    CountingLink& counted = paced.counted;
 
     MemoryModel window;
     window.Resize(kRows, 80);
@@ -70,12 +55,12 @@ int main() {
             // A refresh after a stop reads the board afresh.
             TgtDropReadCache();
             const uint64_t bytes = counted.bytes;
-            const uint64_t virtualMs = clock.NowMs();
+            const uint64_t virtualMs = paced.clock.NowMs();
             const auto t0 = std::chrono::steady_clock::now();
             for (uint16_t row = 0; row < window.VisibleRows(); ++row) window.PaintRow(row);
             hostMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             wire = counted.bytes - bytes;
-            wireMs = clock.NowMs() - virtualMs;
+            wireMs = paced.clock.NowMs() - virtualMs;
         }
         std::sort(hostMs.begin(), hostMs.end());
         std::printf(
