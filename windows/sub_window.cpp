@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "app/cell_colours.h"
 #include "app/shell_globals.h"
+#include "app/window_bridge.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "gui/key_table.h"
@@ -46,7 +46,8 @@ std::optional<ListKey> ListKeyOf(int key) {
         case Qt::Key_Delete: return ListKey::Delete;
         default: break;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F10) return static_cast<ListKey>(static_cast<int>(ListKey::F1) + key - Qt::Key_F1);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F10)
+        return static_cast<ListKey>(static_cast<int>(ListKey::F1) + key - Qt::Key_F1);
     return std::nullopt;
 }
 
@@ -110,16 +111,15 @@ TSubWindow::TSubWindow(uint16_t kind, const QString& title, WindowHost& host)
         View().VScroll(ScrollCode::ThumbPosition, static_cast<uint16_t>(scrollBar_->sliderPosition()));
         PaintPending();
     });
-    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this,
-                     [this](Qt::WindowStates, Qt::WindowStates now) {
-                         ListView& view = View();
-                         view.iconic = (now & Qt::WindowMinimized) != 0;
-                         const bool active = (now & Qt::WindowActive) != 0;
-                         if (active == view.active) return;
-                         if (active) Activating();
-                         view.SetActive(active);
-                         PaintPending();
-                     });
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        ListView& view = View();
+        view.iconic = (now & Qt::WindowMinimized) != 0;
+        const bool active = (now & Qt::WindowActive) != 0;
+        if (active == view.active) return;
+        if (active) Activating();
+        view.SetActive(active);
+        PaintPending();
+    });
     AddCommonCommands();
 }
 
@@ -245,23 +245,10 @@ bool TSubWindow::Act(ListAction action, uint16_t shift) {
     switch (action) {
         case ListAction::ActivateCodeWindow: host_.ActivateCodeWindow(); return true;
         case ListAction::CopyPage: CopyPage(); return true;
-        case ListAction::KeyF1:
-            if (isMaximized())
-                showNormal();
-            else
-                showMaximized();
-            return true;
-        case ListAction::KeyF2:
-        case ListAction::NextKind:
-        case ListAction::PreviousKind:
-            if (QMdiArea* area = mdiArea()) {
-                const bool back = action == ListAction::PreviousKind || (action == ListAction::KeyF2 && (shift & kListCtrl));
-                if (back)
-                    area->activatePreviousSubWindow();
-                else
-                    area->activateNextSubWindow();
-            }
-            return true;
+        case ListAction::KeyF1: GuiToggleZoom(); return true;
+        case ListAction::KeyF2: GuiCycleWindow((shift & kListCtrl) != 0); return true;
+        case ListAction::NextKind: GuiCycleWindow(false); return true;
+        case ListAction::PreviousKind: GuiCycleWindow(true); return true;
         case ListAction::KeyF4: FindText((shift & kListCtrl) != 0); return true;
         case ListAction::Find: FindText(false); return true;
         case ListAction::FindNext: FindText(true); return true;
@@ -306,9 +293,16 @@ void TSubWindow::FindText(bool next) {
 
 void TSubWindow::AddCommonCommands() {
     constexpr uint16_t kCmdFind = 482, kCmdFindNext = 483;
-    OnCommand(kCmdFind, [this] { FindText(false); }, [] { return GuiCommandState{Stopped(), false}; });
-    OnCommand(kCmdFindNext, [this] { FindText(true); },
-              [] { return GuiCommandState{Stopped() && !ListView::LastSearchText().empty(), false}; });
+    OnCommand(
+        kCmdFind, [this] { FindText(false); },
+        [] {
+            return GuiCommandState{Stopped(), false};
+        });
+    OnCommand(
+        kCmdFindNext, [this] { FindText(true); },
+        [] {
+            return GuiCommandState{Stopped() && !ListView::LastSearchText().empty(), false};
+        });
 }
 
 void TSubWindow::OnListCommand(uint16_t id, std::function<bool()> run, std::function<bool()> enabled,
