@@ -29,8 +29,8 @@ bool Within(uint16_t type, uint16_t first) { return type >= first && type < firs
 
 // The variable's width in bytes by item type.
 std::size_t WidthOf(uint16_t type) {
-    for (const uint16_t first : {kOptMaskedByte, kOptHexByte, kOptDecimalByte, kOptBitsByte, kOptEqualsByte,
-                                 kOptChoiceByte, kOptDiffersByte})
+    for (const uint16_t first :
+         {kOptMaskedByte, kOptHexByte, kOptDecimalByte, kOptBitsByte, kOptEqualsByte, kOptChoiceByte, kOptDiffersByte})
         if (Within(type, first)) return std::size_t{1} << (type - first);
     return 4;
 }
@@ -134,9 +134,9 @@ void OptionTable::Fill() {
         const uint16_t type = TypeOf(item);
         if (IsCallback(type)) {
             const uint16_t result =
-                item.callback ? item.callback(controls_, static_cast<uint32_t>(i) << 16 | item.controlId, kOptFill,
-                                              item.mask)
-                              : 1;
+                item.callback
+                    ? item.callback(controls_, static_cast<uint32_t>(i) << 16 | item.controlId, kOptFill, item.mask)
+                    : 1;
             if (result == 0 && ++refills <= kMaxRefills) {
                 i = static_cast<std::size_t>(-1);
                 continue;

@@ -12,29 +12,13 @@
 #include "engine/messages.h"
 #include "execution/register_window.h"
 #include "gui/dialog_base.h"
+#include "shell/dialog_driver.h"
 #include "shell/shell_fixture.h"
 #include "support/session.h"
 
 namespace {
 
 constexpr uint16_t kRegChangeValue = 100;
-
-DialogBase* OpenDialog() { return dynamic_cast<DialogBase*>(QApplication::activeModalWidget()); }
-
-// Acts on the dialog once it is open.
-void WhenOpen(std::function<void(DialogBase&)> act) {
-    QTimer::singleShot(0, [act] {
-        DialogBase* dialog = OpenDialog();
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-    });
-}
-
-void Press(DialogBase& dialog, int id) {
-    auto* button = dynamic_cast<QPushButton*>(dialog.Control(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
 
 TEST(OptionDialog, OkWritesTheValueAndABadOneKeepsTheDialogOpen) {
     TestApplication();

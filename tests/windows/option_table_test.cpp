@@ -44,18 +44,9 @@ struct KeywordCase {
 
 TEST(OptionParse, KeywordsMatchUpToADelimiter) {
     const KeywordCase cases[] = {
-        {"p", "P", 0, ""},
-        {"P", "P", 0, ""},
-        {"PX", "P", 1, "PX"},
-        {"P:main", "P", 0, "main"},
-        {",p=3", "P", 0, "=3"},
-        {"P 12", "P", 0, " 12"},
-        {"P\t1", "P", 0, "\t1"},
-        {"P\x82\xa0", "P", 1, "P\x82\xa0"},
-        {"reg,1", "REG", 0, ",1"},
-        {"RE", "REG", 1, "RE"},
-        {"P", "", 1, "P"},
-        {"SP:x", "SP", 0, "x"},
+        {"p", "P", 0, ""},         {"P", "P", 0, ""},       {"PX", "P", 1, "PX"},    {"P:main", "P", 0, "main"},
+        {",p=3", "P", 0, "=3"},    {"P 12", "P", 0, " 12"}, {"P\t1", "P", 0, "\t1"}, {"P\x82\xa0", "P", 1, "P\x82\xa0"},
+        {"reg,1", "REG", 0, ",1"}, {"RE", "REG", 1, "RE"},  {"P", "", 1, "P"},       {"SP:x", "SP", 0, "x"},
         {"R:x", "R", 1, "R:x"},
     };
     for (const KeywordCase& c : cases) {
@@ -206,10 +197,9 @@ TEST(OptionTable, EveryTypeFillsItsControl) {
     OptionTable table(c, items);
     table.Fill();
     const std::map<uint16_t, std::string> expected = {
-        {1, "pre 0A"},  {2, "1204"},       {3, "1204"}, {4, "FFFFFFFB"},
-        {5, "FFFFFFFB"}, {6, "01234567FFFFFFFB"}, {7, "10"}, {8, "-5"},
-        {9, "FFFFFFFB"}, {10, "12X4"},    {11, "0000000100000002"}, {12, "1.5"},
-        {13, "shown"},   {17, "ten"},
+        {1, "pre 0A"}, {2, "1204"}, {3, "1204"},     {4, "FFFFFFFB"}, {5, "FFFFFFFB"},          {6, "01234567FFFFFFFB"},
+        {7, "10"},     {8, "-5"},   {9, "FFFFFFFB"}, {10, "12X4"},    {11, "0000000100000002"}, {12, "1.5"},
+        {13, "shown"}, {17, "ten"},
     };
     for (const auto& [id, text] : expected) EXPECT_EQ(c.text[id], text) << "control " << id;
     EXPECT_TRUE(c.checked[14]);
