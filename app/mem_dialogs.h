@@ -23,7 +23,7 @@ bool GuiMemAdrDialog(QWidget* parent, MemDialogHistories& histories, int32_t col
 // `write` (address, data, next address, next data) writes the data; true
 // puts the next cell's texts into the boxes. The dialog stays open for the
 // next cell until Cancel.
-using MemWrite =
-    std::function<bool(const std::string& address, const std::string& data, std::string& nextAddress, std::string& nextData)>;
+using MemWrite = std::function<bool(const std::string& address, const std::string& data, std::string& nextAddress,
+                                    std::string& nextData)>;
 void GuiMemEnterDialog(QWidget* parent, MemDialogHistories& histories, const std::string& address,
                        const std::string& data, const MemWrite& write);
