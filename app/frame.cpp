@@ -35,6 +35,7 @@
 #include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
+#include "execution/trace.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"
 #include "gui/message_box.h"
@@ -220,8 +221,10 @@ void VD_Frame::FirstPaint() {
     }
     timer_.Start(kTickMs);
     // Trace data does not exist on this board: the history window stays
-    // hidden, its record as the project file has it.
+    // hidden, its record as the project file has it, and the trace commands
+    // refuse.
     AppMarkTraceOff();
+    TrcMarkUnavailable();
     if (TVDWindow* history = g_windowsByKind[kKindHistory]) {
         const WindowLayout kept = g_layout[kKindHistory];
         history->showMinimized();
