@@ -30,8 +30,8 @@ constexpr char kDumpHeader[] = "  Flam  Cnt 00 01 02 03 04 05 06 07 08 09 0A 0B 
 
 // The faces' unavailable mark stays: it is made once for the process.
 void FreshTraceWords() {
-    g_traceHistory = TraceHistoryRecord{.options = static_cast<uint16_t>(
-                                            kTraceListDisplay | (g_traceHistory.options & kTraceUnavailable))};
+    g_traceHistory = TraceHistoryRecord{
+        .options = static_cast<uint16_t>(kTraceListDisplay | (g_traceHistory.options & kTraceUnavailable))};
     g_traceState = kRecording;
     g_displayMode = kTraceListDisplay;
     g_historyWait = kHistoryWaitNone;

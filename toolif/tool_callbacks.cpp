@@ -1,8 +1,10 @@
 #include "toolif/tool_callbacks.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 
+#include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "execution/registers.h"
@@ -36,6 +38,20 @@ bool Bracketed(Routine routine) {
         routine();
     } catch (const RetmainJump&) {}
     return g_engineKeyInput.errorWord == 0;
+}
+
+// The board answers ones where nothing is mapped: an access outside the
+// configuration file's map fails as the engine's own commands do, and the
+// map error word is left for the next command.
+void Access(uint32_t address, uint16_t count, const std::function<void()>& access) {
+    const int16_t kept = g_mapError;
+    const bool mapped = count == 0 || TgtMappedLength(address, count, true) == count;
+    g_mapError = kept;
+    if (mapped) {
+        access();
+    } else {
+        EngReportError(kMsgBusError);
+    }
 }
 
 // The bracketed callbacks refuse during a notice: the engine is inside its
@@ -84,7 +100,9 @@ uint32_t ReadMemory(uint32_t address, uint32_t count, uint16_t* done, void* buff
     if (Refused()) return WYN_TARGET_RUNNING;
     *done = 0;
     const auto n = static_cast<uint16_t>(count);
-    if (!Bracketed([&] { TgtReadBlock(static_cast<uint8_t*>(buffer), address, n); })) return WYN_READ_MEMORY_FAILED;
+    if (!Bracketed([&] { Access(address, n, [&] { TgtReadBlock(static_cast<uint8_t*>(buffer), address, n); }); })) {
+        return WYN_READ_MEMORY_FAILED;
+    }
     *done = n;
     return WYN_DONE;
 }
@@ -93,7 +111,8 @@ uint32_t WriteMemory(uint32_t address, uint32_t count, const void* buffer, uint1
     if (Refused()) return WYN_TARGET_RUNNING;
     *done = 0;
     const auto n = static_cast<uint16_t>(count);
-    if (!Bracketed([&] { TgtWriteBlock(static_cast<const uint8_t*>(buffer), address, n); })) {
+    if (!Bracketed(
+            [&] { Access(address, n, [&] { TgtWriteBlock(static_cast<const uint8_t*>(buffer), address, n); }); })) {
         return WYN_WRITE_MEMORY_FAILED;
     }
     *done = n;

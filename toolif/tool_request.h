@@ -17,9 +17,9 @@ enum ToolRequestCode : uint32_t {
     kToolStop = 6,
     kToolSetBreak = 7,
     kToolClearBreak = 8,
-    kToolRefresh = 9,        // the list windows
-    kToolRedrawRefresh = 10, // the code panes, then the list windows
-    kToolTaken = 255,        // while the engine runs a request
+    kToolRefresh = 9,         // the list windows
+    kToolRedrawRefresh = 10,  // the code panes, then the list windows
+    kToolTaken = 255,         // while the engine runs a request
 };
 
 inline constexpr std::size_t kToolTextBytes = 1024;

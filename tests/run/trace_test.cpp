@@ -35,9 +35,7 @@ void ExpectNoBox(Session& s) {
     for (const std::string& e : s.Errors()) EXPECT_EQ(e.find("[status]"), 0u) << e;
 }
 
-bool SameRecord(const TraceHistoryRecord& a, const TraceHistoryRecord& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameRecord(const TraceHistoryRecord& a, const TraceHistoryRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(TraceUnavailable, EveryTraceCommandIsACommandErrorStoppedOrRunning) {
     Session s;
