@@ -36,6 +36,7 @@
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
+#include "execution/trace.h"
 #include "gui/gui_text.h"
 #include "gui/gui_timer.h"
 #include "gui/icons.h"
@@ -221,8 +222,10 @@ void VD_Frame::FirstPaint() {
     // The first code window owns the timer.
     GuiStartCodeTimer(g_windowsByKind[kKindCode] ? static_cast<QObject*>(g_windowsByKind[kKindCode]) : this);
     // Trace data does not exist on this board: the history window stays
-    // hidden, its record as the project file has it.
+    // hidden, its record as the project file has it, and the trace commands
+    // refuse.
     AppMarkTraceOff();
+    TrcMarkUnavailable();
     if (TVDWindow* history = g_windowsByKind[kKindHistory]) {
         const WindowLayout kept = g_layout[kKindHistory];
         history->showMinimized();

@@ -23,6 +23,7 @@
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
+#include "execution/trace.h"
 #include "platform/host.h"
 #include "execution/target_memory.h"
 #include "platform/fresh_words.h"
@@ -348,6 +349,7 @@ void RunGo(int mode) {
             if (RunRequestStop() == 0) break;
         }
         if (g_poll.stopAsked && EngPollWatchdog()) AbandonAfterWatchdog();
+        TrcPollStop();
         HostSleep(kWaitSliceMs);
     }
     g_targetRunState = kRunStopped;
@@ -566,6 +568,10 @@ void RunPollEsc() {
     // runs loses nothing.
     if (ConPeekKey() != kKeyEscape) return;
     ConPollKey();
+    RunPostEsc();
+}
+
+void RunPostEsc() {
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;
 }

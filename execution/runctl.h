@@ -15,6 +15,8 @@ extern uint16_t g_stepUnit;
 
 // True while the program runs or is paused for an engine access.
 bool RunTargetRunning();
+// As if ESC had been pressed: a running program stops at the next poll.
+void RunPostEsc();
 // For screen keys and window-side commands: posts "ﾀｰｹﾞｯﾄCPUは実行中です" and
 // answers 1 while the program runs.
 int RunRefuseWhileRunning();
