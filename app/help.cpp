@@ -17,4 +17,6 @@ void ShowPage(std::string_view page) {
 
 void GuiShowHelp(uint32_t topic) { ShowPage(AppHelpPage(AppHelpContext(topic))); }
 
+void GuiShowHelpContext(uint32_t context) { ShowPage(AppHelpPage(context)); }
+
 void GuiShowHelpCommand(uint16_t command) { ShowPage(AppHelpCommandPage(command)); }

@@ -7,13 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
 
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"
+#include "gui/test_probe.h"
 
 namespace {
 
@@ -84,6 +87,10 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             auto* combo = new QComboBox(this);
             combo->setEditable(true);
             w = combo;
+        } else if (c.kind == "LIST") {
+            w = new QListWidget(this);
+        } else if (c.kind == "HSCROLL") {
+            w = new QScrollBar(Qt::Horizontal, this);
         } else if (c.kind == "CHECK") {
             w = new QCheckBox(c.text, this);
         } else if (c.kind == "BUTTON" || c.kind == "DEFBUTTON") {
@@ -98,11 +105,26 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
         w->setGeometry(c.rect);
         if (c.kind != "ICON") controls_[c.id] = w;
     }
+    GuiProbeRegisterWindow("dialog", this);
+    for (const auto& [id, w] : controls_) GuiProbeRegisterWindow(QString("dialog.%1").arg(id), w);
 }
 
 QWidget* DialogBase::Control(int id) const {
     const auto c = controls_.find(id);
     return c == controls_.end() ? nullptr : c->second;
+}
+
+void DialogBase::ReplaceControl(int id, QWidget* replacement) {
+    QWidget* old = Control(id);
+    replacement->setParent(this);
+    if (old) {
+        replacement->setGeometry(old->geometry());
+        // The tab order keeps the template's: the replacement stands where the old control stood.
+        QWidget::setTabOrder(old, replacement);
+        delete old;
+    }
+    controls_[id] = replacement;
+    GuiProbeRegisterWindow(QString("dialog.%1").arg(id), replacement);
 }
 
 void DialogBase::SetItemText(int id, const std::string& text) {
