@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/code_window.h"
+#include "app/command_window.h"
 #include "app/core/command_line.h"
 #include "app/core/instance_lock.h"
 #include "app/frame.h"
@@ -49,6 +51,8 @@ int GuiMain(int argc, char** argv) {
     if (!AppSetEngineOptions(line.optionText)) return Refuse(AppOptionTooLongBox(line.optionText));
     CmdInstall();
     GuiInstallWindowClass(kKindMemo, [](uint16_t kind, const QString& title) { return new TMemoWindow(kind, title); });
+    GuiInstallCodeWindows();
+    GuiInstallCommandWindow();
     int status = 0;
     {
         TMDIApp app;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 void GuiShowHelp(uint32_t topic);
-// A dialog's page by its help context.
+// A dialog's help context.
 void GuiShowHelpContext(uint32_t context);
 // Commands 486 (contents), 487 (index) and 488 (the help window's own page).
 void GuiShowHelpCommand(uint16_t command);

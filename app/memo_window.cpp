@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QScrollBar>
 #include <vector>
 
 #include "app/cell_colours.h"
+#include "app/code_window.h"
 #include "app/shell_globals.h"
+#include "app/window_bridge.h"
 #include "engine/history_file.h"
 #include "engine/messages.h"
 #include "engine/request.h"
@@ -20,10 +21,11 @@
 namespace {
 
 constexpr uint16_t kCommandPaste = 409;
-constexpr uint16_t kCommandGo = 411;
-constexpr uint16_t kCommandTrace = 413;
-constexpr uint16_t kCommandStep = 414;
-constexpr uint16_t kCommandBreak = 416;
+// GuiRunCommand's types.
+constexpr uint16_t kRunStep = 1;
+constexpr uint16_t kRunTrace = 2;
+constexpr uint16_t kRunGo = 3;
+constexpr uint16_t kRunBreak = 4;
 constexpr uint16_t kCommandFind = 482;
 constexpr uint16_t kCommandFindNext = 483;
 // The editor's own commands on the memo's Edit menu.
@@ -175,12 +177,8 @@ bool TEditMemo::ControlKey(int key) {
         case Qt::Key_S: moveCursor(QTextCursor::PreviousCharacter); return true;
         case Qt::Key_F: Find(); return true;
         case Qt::Key_L: FindNext(); return true;
-        case Qt::Key_B:
-            if (window_->mdiArea()) window_->mdiArea()->activatePreviousSubWindow();
-            return true;
-        case Qt::Key_O:
-            if (window_->mdiArea()) window_->mdiArea()->activateNextSubWindow();
-            return true;
+        case Qt::Key_B: GuiCycleWindow(true); return true;
+        case Qt::Key_O: GuiCycleWindow(false); return true;
         case Qt::Key_Q: return true;  // a prefix key
         default: return false;
     }
@@ -213,29 +211,20 @@ void TEditMemo::keyPressEvent(QKeyEvent* event) {
         window_->ContextMenuAt(viewport()->rect().center());
         return;
     }
-    QMdiArea* area = window_->mdiArea();
+    if (key == VK_HOME || event->key() == Qt::Key_Clear) {
+        GuiActivateWindow(g_currentCodeWindow ? g_currentCodeWindow->Kind() : kKindCode);
+        return;
+    }
     switch (key) {
-        case VK_HOME: GuiActivateWindow(kKindCode); return;
-        case VK_F1: {
-            // Zoom: the active window maximised or back to its size.
-            if (QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr)
-                active->isMaximized() ? active->showNormal() : active->showMaximized();
-            return;
-        }
-        case VK_F1 + 1:
-            if (area) ctrl ? area->activatePreviousSubWindow() : area->activateNextSubWindow();
-            return;
+        case VK_F1: GuiToggleZoom(); return;
+        case VK_F1 + 1: GuiCycleWindow(ctrl); return;
         case VK_F1 + 2: Save(); return;
         case VK_F1 + 3: ctrl ? FindNext() : Find(); return;
-        case VK_F1 + 4: GuiRouteCommand(kCommandGo); return;
-        case VK_F1 + 7: GuiRouteCommand(kCommandTrace); return;
-        case VK_F10: GuiRouteCommand(kCommandStep); return;
-        case VK_ESCAPE: GuiRouteCommand(kCommandBreak); break;
+        case VK_F1 + 4: GuiRunCommand(kRunGo); return;
+        case VK_F1 + 7: GuiRunCommand(kRunTrace); return;
+        case VK_F10: GuiRunCommand(kRunStep); return;
+        case VK_ESCAPE: GuiRunCommand(kRunBreak); break;
         default: break;
-    }
-    if (event->key() == Qt::Key_Clear) {
-        GuiActivateWindow(kKindCode);
-        return;
     }
     // The memo's control keys stand in for the editor's own (copy, cut, paste,
     // undo and select all stay on the Edit menu and Ctrl+Ins, Shift+Del, Shift+Ins).

@@ -10,6 +10,7 @@
 #include "app/help.h"
 #include "app/cell_colours.h"
 #include "app/shell_globals.h"
+#include "app/vd_list_box.h"
 #include "app/window_base.h"
 #include "gui/gui_text.h"
 
@@ -95,7 +96,8 @@ void ColourPreview::paintEvent(QPaintEvent*) {
 
 SetupColorDialog::SetupColorDialog(QWidget* parent) : DialogBase(parent, 106) {
     for (int k = 0; k < kColourRecords; ++k) copy_[static_cast<std::size_t>(k)] = g_layout[k];
-    list_ = static_cast<QListWidget*>(Control(kIdList));
+    list_ = new VDListBox;
+    ReplaceControl(kIdList, list_);
     preview_ = new ColourPreview;
     ReplaceControl(kIdPreview, preview_);
     for (int c = 0; c < 3; ++c) {
@@ -120,6 +122,7 @@ SetupColorDialog::SetupColorDialog(QWidget* parent) : DialogBase(parent, 106) {
     // The active window's entry, with the entry after it in sight.
     const int kind = g_activeKind == kKindCode1 ? kKindCode : std::min<int>(g_activeKind, kKindCode);
     const int entry = 2 * kind;
+    list_->setFocus();
     list_->setCurrentRow(entry);
     list_->scrollToItem(list_->item(std::min(entry + 1, kColourEntries - 1)));
     EntrySelected(entry);

@@ -105,7 +105,6 @@ void RebuildToolBar() {
 TToolListBox::TToolListBox(int mode) : mode_(mode) {
     setItemDelegate(new ToolItemDelegate(this));
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 void TToolListBox::InsertButton(int row, int16_t command) {
@@ -126,36 +125,13 @@ std::vector<int16_t> TToolListBox::Commands() const {
     return commands;
 }
 
-void TToolListBox::MoveBy(int items) {
-    if (count() == 0) return;
-    setCurrentRow(std::clamp(currentRow() + items, 0, count() - 1));
-}
-
 void TToolListBox::keyPressEvent(QKeyEvent* event) {
-    // The whole items in sight.
-    const int page = std::max(1, viewport()->height() / kToolItemHeight);
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-    int key = event->key();
-    if (ctrl) {
-        switch (key) {
-            case Qt::Key_C: key = Qt::Key_PageDown; break;
-            case Qt::Key_E: key = Qt::Key_Up; break;
-            case Qt::Key_R: key = Qt::Key_PageUp; break;
-            case Qt::Key_X: key = Qt::Key_Down; break;
-            case Qt::Key_G: key = Qt::Key_Delete; break;
-            default: break;
-        }
+    if (event->key() == Qt::Key_Delete || (ctrl && event->key() == Qt::Key_G)) {
+        if (mode_ == 1 && deleteAsked) deleteAsked();
+        return;
     }
-    switch (key) {
-        case Qt::Key_PageDown: MoveBy(page); return;
-        case Qt::Key_PageUp: MoveBy(-page); return;
-        case Qt::Key_Up: MoveBy(-1); return;
-        case Qt::Key_Down: MoveBy(1); return;
-        case Qt::Key_Delete:
-            if (mode_ == 1 && deleteAsked) deleteAsked();
-            return;
-        default: QListWidget::keyPressEvent(event);
-    }
+    VDListBox::keyPressEvent(event);
 }
 
 void TToolListBox::focusInEvent(QFocusEvent* event) {

@@ -4,12 +4,12 @@
 // definition list the tool bar's buttons, which the frame then rebuilds.
 #pragma once
 
-#include <QListWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "app/vd_list_box.h"
 #include "gui/dialog_base.h"
 
 // The palette and the layout Reset restores, each ended by the end mark.
@@ -21,10 +21,9 @@ inline constexpr std::array<int16_t, 16> kDefaultToolButtons = {406, 407, -1,  4
 inline constexpr int kToolItemHeight = 30;
 
 // One of the dialog's two lists: 0 the palette, 1 the definition list. Each
-// item's data is its command (-1 for a separator). Ctrl+C, E, R and X page
-// down, go up, page up and go down; the page keys move by the whole items in
-// sight; in the definition list Delete and Ctrl+G delete.
-class TToolListBox : public QListWidget {
+// item's data is its command (-1 for a separator); in the definition list
+// Delete and Ctrl+G delete.
+class TToolListBox : public VDListBox {
 public:
     explicit TToolListBox(int mode);
 
@@ -41,7 +40,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void MoveBy(int items);
     int mode_;
 };
 

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextStream>
@@ -71,6 +70,8 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
     if (t == nullptr) return;
     setWindowTitle(t->caption);
     setFixedSize(t->size);
+    // A label's mnemonic leads to the control after it, as in the templates.
+    QLabel* leading = nullptr;
     for (const ControlLine& c : t->controls) {
         QWidget* w = nullptr;
         if (c.kind == "STATIC") {
@@ -87,8 +88,6 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             auto* combo = new QComboBox(this);
             combo->setEditable(true);
             w = combo;
-        } else if (c.kind == "LIST") {
-            w = new QListWidget(this);
         } else if (c.kind == "HSCROLL") {
             w = new QScrollBar(Qt::Horizontal, this);
         } else if (c.kind == "CHECK") {
@@ -102,6 +101,13 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             w = button;
         }
         if (w == nullptr) continue;
+        // (A STATIC without text stands for a control of the dialog's own.)
+        if (auto* label = dynamic_cast<QLabel*>(w); label && !c.text.isEmpty()) {
+            leading = c.text.contains('&') ? label : nullptr;
+        } else if (leading) {
+            leading->setBuddy(w);
+            leading = nullptr;
+        }
         w->setGeometry(c.rect);
         if (c.kind != "ICON") controls_[c.id] = w;
     }
@@ -121,6 +127,8 @@ void DialogBase::ReplaceControl(int id, QWidget* replacement) {
         replacement->setGeometry(old->geometry());
         // The tab order keeps the template's: the replacement stands where the old control stood.
         QWidget::setTabOrder(old, replacement);
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() == old) label->setBuddy(replacement);
         delete old;
     }
     controls_[id] = replacement;

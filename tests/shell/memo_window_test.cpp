@@ -13,11 +13,14 @@
 
 #include "app/memo_window.h"
 #include "engine/history_file.h"
+#include "engine/request.h"
 #include "platform/cp932.h"
 #include "shell/shell_fixture.h"
 #include "support/configured_directory.h"
 
 namespace {
+
+constexpr uint16_t kEscape = 27;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,17 +30,6 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Records the commands that reach the application.
-class CommandLog : public GuiCommandTarget {
-public:
-    CommandLog() {
-        for (const uint16_t id : {411, 413, 414, 416}) OnCommand(id, [this, id] { ids.push_back(id); });
-        GuiSetApplicationTarget(this);
-    }
-    ~CommandLog() override { GuiSetApplicationTarget(nullptr); }
-    std::vector<uint16_t> ids;
-};
 
 struct MemoTest : ShellFixture {
     MemoTest() { g_memoUnavailable = 0; }
@@ -118,14 +110,24 @@ TEST_F(MemoTest, CtrlCPagesDownWithoutCopyingAndTheEditorsOwnControlKeysGiveWay)
     EXPECT_TRUE(edit->toPlainText().isEmpty()) << "Ctrl+Del clears";
 }
 
-TEST_F(MemoTest, TheRunKeysAndEscGoToTheRunCommands) {
-    CommandLog log;
+TEST_F(MemoTest, TheRunKeysAndEscGoToTheEngineAsTheRunCommands) {
     TEditMemo* edit = Open();
-    QTest::keyClick(edit, Qt::Key_F5);
-    QTest::keyClick(edit, Qt::Key_F8);
-    QTest::keyClick(edit, Qt::Key_F10);
-    QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(log.ids, (std::vector<uint16_t>{411, 413, 414, 416}));
+    const struct {
+        Qt::Key key;
+        uint16_t keyCode;
+        uint16_t ascii;
+    } cases[] = {{Qt::Key_F5, kKeyF1 + 4, 0},
+                 {Qt::Key_F8, kKeyF1 + 7, 0},
+                 {Qt::Key_F10, kKeyF10, 0},
+                 {Qt::Key_Escape, 0, kEscape}};
+    for (const auto& c : cases) {
+        g_engineKeyInput.keyCode = 0;
+        g_engineKeyInput.ascii = 0;
+        QTest::keyClick(edit, c.key);
+        EXPECT_EQ(g_engineKeyInput.keyCode, c.keyCode) << c.key;
+        EXPECT_EQ(g_engineKeyInput.ascii, c.ascii) << c.key;
+    }
+    g_engineKeyInput.ascii = 0;
     EXPECT_TRUE(edit->toPlainText().isEmpty());
 }
 
