@@ -10,3 +10,8 @@ CellColours CellColoursOf(const WindowLayout& record, uint8_t attribute, bool se
         default: return {record.backColour, record.textColour};
     }
 }
+
+QColor GuiColour(uint32_t colourRef) {
+    return QColor(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
+                  static_cast<int>((colourRef >> 16) & 0xFF));
+}

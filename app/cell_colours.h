@@ -3,6 +3,7 @@
 // text and mark colours (or their complements), and a selection swaps them.
 #pragma once
 
+#include <QColor>
 #include <cstdint>
 
 #include "app/core/window_layout.h"
@@ -23,3 +24,5 @@ enum CellAttribute : uint8_t {
 inline constexpr int kBreakRuleColumn = 5;
 
 CellColours CellColoursOf(const WindowLayout& record, uint8_t attribute, bool selected);
+// A 0x00BBGGRR colour as the widgets take it.
+QColor GuiColour(uint32_t colourRef);

@@ -11,8 +11,10 @@
 #include "app/core/instance_lock.h"
 #include "app/frame.h"
 #include "app/mdi_app.h"
+#include "app/memo_window.h"
 #include "app/shell_probe.h"
 #include "app/setup_launch.h"
+#include "app/window_classes.h"
 #include "commands/registry.h"
 #include "execution/board_wrappers.h"
 #include "gui/message_box.h"
@@ -48,6 +50,7 @@ int GuiMain(int argc, char** argv) {
         GuiMessageBox(nullptr, line.notice->text, line.notice->caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     if (!AppSetEngineOptions(line.optionText)) return Refuse(AppOptionTooLongBox(line.optionText));
     CmdInstall();
+    GuiInstallWindowClass(kKindMemo, [](uint16_t kind, const QString& title) { return new TMemoWindow(kind, title); });
     GuiInstallCodeWindows();
     GuiInstallCommandWindow();
     int status = 0;

@@ -18,7 +18,9 @@
 #include "app/engine_bridge.h"
 #include "app/frame.h"
 #include "app/option_dialog.h"
+#include "app/setup_color_dialog.h"
 #include "app/shell_globals.h"
+#include "app/tool_bar_dialog.h"
 #include "app/window_base.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
@@ -54,6 +56,8 @@ constexpr uint16_t kCommandCodeWindow = 543;
 constexpr uint16_t kCommandCode1Window = 544;
 constexpr uint16_t kCommandWindowBarPlace = 421;
 constexpr uint16_t kCommandHints = 419;
+constexpr uint16_t kCommandColours = 400;
+constexpr uint16_t kCommandToolBarDialog = 402;
 
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
@@ -148,6 +152,8 @@ TMDIApp::TMDIApp() {
     OnCommand(kCommandAbout, [] { RunAboutDialog(g_frameWindow); });
     OnCommand(kCommandLoad, RunLoadDialog, [] { return GuiCommandState{!Running(), false}; });
     OnCommand(kCommandFont, RunFontDialog);
+    OnCommand(kCommandColours, GuiRunColourDialog);
+    OnCommand(kCommandToolBarDialog, GuiRunToolBarDialog);
     for (const uint16_t command : {kHelpContentsCommand, kHelpIndexCommand, kHelpOnHelpCommand})
         OnCommand(command, [command] { GuiShowHelpCommand(command); });
     const auto barToggle = [this](uint16_t command, auto bar) {

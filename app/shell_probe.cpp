@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QToolBar>
 
 #include "app/core/abort_flags.h"
 #include "app/core/window_layout.h"
@@ -10,6 +11,7 @@
 #include "execution/run_words.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"
+#include "gui/menus.h"
 #include "gui/test_probe.h"
 #include "loader/load_state.h"
 
@@ -26,6 +28,15 @@ void GuiAddShellProbe(VD_Frame* frame) {
                            QString("stop %1").arg(g_stopWord),
                            "module " + GuiFromCp932(g_ldLastName.data()),
                            "directory " + QDir::currentPath()};
+    });
+    // The tool bar's buttons in their order, each by its command (-1 a separator).
+    GuiProbeAdd("toolbar", [frame](const QStringList&) {
+        QStringList lines;
+        for (const QAction* action : frame->ToolBar()->actions()) {
+            const std::optional<uint16_t> command = GuiActionCommand(action);
+            lines << (action->isSeparator() ? QString("-1") : command ? QString::number(*command) : QString("?"));
+        }
+        return lines;
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

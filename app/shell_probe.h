@@ -9,4 +9,5 @@ class VD_Frame;
 //   status        the status bar's message and PC texts, by a TAB
 //   engine        state, request, error word, abort word, stop word, loaded module, current directory
 //   layout KIND   the kind's layout record: rectangle, show, z-order, colours
+//   toolbar       the tool bar's buttons in order, each by its command (-1 a separator)
 void GuiAddShellProbe(VD_Frame* frame);

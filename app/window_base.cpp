@@ -36,11 +36,6 @@ constexpr uint16_t kHintCtrlAlt = 14;
 // child adds no popup in front of it here.
 constexpr qsizetype kOwnPopup = 5;
 
-QColor ColourOf(uint32_t colourRef) {
-    return QColor(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
-                  static_cast<int>((colourRef >> 16) & 0xFF));
-}
-
 // Ctrl+Alt and a key: the window it activates, -1 for none.
 int KindOfWindowKey(uint16_t key) {
     switch (key) {
@@ -196,7 +191,7 @@ void TVDWindow::SavePlacement() {
 
 void TVDWindow::Redraw() {
     if (isMinimized()) return;
-    canvas_->Clear(ColourOf(Layout().backColour));
+    canvas_->Clear(GuiColour(Layout().backColour));
     for (int row = 0; row < rows_; ++row) {
         const int length = FormatRow(row);
         if (length > 0) PaintCells(row, nullptr, nullptr, 0, columns_, false);
@@ -217,11 +212,11 @@ void TVDWindow::PaintCells(int row, const char* text, const uint8_t* attributes,
         while (length > 0 && text[start + length - 1] == ' ') --length;
         const CellColours colours = CellColoursOf(record, attributes[start], selected);
         canvas_->DrawRun(start, row, stop - start, std::string_view(text + start, static_cast<std::size_t>(length)),
-                         attributes[start], ColourOf(colours.text), ColourOf(colours.background));
+                         attributes[start], GuiColour(colours.text), GuiColour(colours.background));
         start = stop;
     }
     if (!selected && end > kBreakRuleColumn && attributes[kBreakRuleColumn] == kAttributeBreakRow)
-        canvas_->DrawRowRule(row, first, end, ColourOf(record.textColour));
+        canvas_->DrawRowRule(row, first, end, GuiColour(record.textColour));
 }
 
 int TVDWindow::GetLineText(uint16_t, uint32_t, std::string& text) {

@@ -9,12 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
 
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"
+#include "gui/test_probe.h"
 
 namespace {
 
@@ -69,6 +72,8 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
     if (t == nullptr) return;
     setWindowTitle(t->caption);
     setFixedSize(t->size);
+    // A label's mnemonic leads to the control after it, as in the templates.
+    QLabel* leading = nullptr;
     for (const ControlLine& c : t->controls) {
         QWidget* w = nullptr;
         if (c.kind == "STATIC") {
@@ -85,6 +90,8 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             auto* combo = new QComboBox(this);
             combo->setEditable(true);
             w = combo;
+        } else if (c.kind == "HSCROLL") {
+            w = new QScrollBar(Qt::Horizontal, this);
         } else if (c.kind == "CHECK") {
             w = new QCheckBox(c.text, this);
         } else if (c.kind == "BUTTON" || c.kind == "DEFBUTTON") {
@@ -96,14 +103,38 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             w = button;
         }
         if (w == nullptr) continue;
+        // (A STATIC without text stands for a control of the dialog's own.)
+        if (auto* label = dynamic_cast<QLabel*>(w); label && !c.text.isEmpty()) {
+            leading = c.text.contains('&') ? label : nullptr;
+        } else if (leading) {
+            leading->setBuddy(w);
+            leading = nullptr;
+        }
         w->setGeometry(c.rect);
         if (c.kind != "ICON") controls_[c.id] = w;
     }
+    GuiProbeRegisterWindow("dialog", this);
+    for (const auto& [id, w] : controls_) GuiProbeRegisterWindow(QString("dialog.%1").arg(id), w);
 }
 
 QWidget* DialogBase::Control(int id) const {
     const auto c = controls_.find(id);
     return c == controls_.end() ? nullptr : c->second;
+}
+
+void DialogBase::ReplaceControl(int id, QWidget* replacement) {
+    QWidget* old = Control(id);
+    replacement->setParent(this);
+    if (old) {
+        replacement->setGeometry(old->geometry());
+        // The tab order keeps the template's: the replacement stands where the old control stood.
+        QWidget::setTabOrder(old, replacement);
+        for (QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() == old) label->setBuddy(replacement);
+        delete old;
+    }
+    controls_[id] = replacement;
+    GuiProbeRegisterWindow(QString("dialog.%1").arg(id), replacement);
 }
 
 void DialogBase::SetItemText(int id, const std::string& text) {

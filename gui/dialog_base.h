@@ -1,5 +1,6 @@
 // Dialogs from templates by resource number (resources/dialogs.txt), their
-// controls reached by id. Enter presses the default button, Esc ends the
+// controls reached by id (the test probe knows the dialog on show as
+// "dialog" and its controls as "dialog.ID"). Enter presses the default button, Esc ends the
 // dialog with its cancel id, and the Help key (or a button with id 9) runs
 // the dialog's help. A dialog's modal loop runs on the window side's stack
 // only.
@@ -28,6 +29,9 @@ public:
 
     uint16_t Resource() const { return resource_; }
     QWidget* Control(int id) const;
+    // Puts `replacement` (a control of the caller's own class) in the place of
+    // control `id`, which it replaces and deletes.
+    void ReplaceControl(int id, QWidget* replacement);
     // Texts in code page 932.
     void SetItemText(int id, const std::string& text);
     std::string ItemText(int id) const;

@@ -94,6 +94,17 @@ void AddBuiltIns(std::map<QString, GuiProbeCommand>& commands) {
             return w->grab().save(a[1], "PNG") ? QStringList{} : QStringList{"ERROR not written"};
         });
     });
+    GuiProbeAdd("pixels", [](const QStringList& a) {
+        if (a.size() < 2) return QStringList{"ERROR pixels NAME RRGGBB"};
+        return WithWindow(a, [&a](QWidget* w) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb wanted = 0xFF000000u | a[1].toUInt(nullptr, 16);
+            qsizetype n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == wanted ? 1 : 0;
+            return QStringList{QString::number(n)};
+        });
+    });
     GuiProbeAdd("boxes", [](const QStringList&) {
         QStringList lines;
         for (const GuiBoxRecord& box : GuiBoxLog())

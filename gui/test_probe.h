@@ -8,6 +8,7 @@
 //                        screen; a child: in its parent), then the screen position of its inside
 //   cells NAME           each row of the window's cells: text, a TAB, the attributes in hex
 //   png NAME PATH        writes a picture of the window to PATH
+//   pixels NAME RRGGBB   how many pixels of the window's picture have that colour
 //   boxes                the box log: answer, flags (hex), caption, text (new lines as \n), by TABs
 //   answer N...          answers for the next boxes (1 OK, 2 Cancel, 6 Yes, 7 No)
 // A box on show is the window "box", its buttons "box.N" by their answers.

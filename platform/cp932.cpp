@@ -46,13 +46,16 @@ std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
 
-std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
+namespace {
+
+// Converts with iconv; nullopt at the first byte that does not convert.
+std::optional<std::string> ConvertExact(const char* to, const char* from, std::string_view in) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     std::string out;
     char buffer[256];
-    char* src = const_cast<char*>(utf8.data());
-    size_t srcLeft = utf8.size();
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
     bool exact = true;
     while (srcLeft > 0 && exact) {
         char* dst = buffer;
@@ -65,3 +68,9 @@ std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
     if (!exact) return std::nullopt;
     return out;
 }
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) { return ConvertExact("CP932", "UTF-8", utf8); }
+
+std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932) { return ConvertExact("UTF-8", "CP932", cp932); }

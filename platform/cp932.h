@@ -16,3 +16,5 @@ std::string Utf8ToCp932(std::string_view utf8);
 // The exact conversion for names that must not change: nullopt when any
 // character has no code page 932 form.
 std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8);
+// Likewise from code page 932: nullopt when the text is not code page 932.
+std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932);
