@@ -12,8 +12,8 @@
 #include "gui/gui_timer.h"
 #include "gui/menus.h"
 
-class QMdiArea;
 class QMdiSubWindow;
+class TMDICltNEW;
 class QToolBar;
 class QLabel;
 
@@ -31,7 +31,7 @@ public:
     bool ConfirmClose();
     void SaveSettings();
 
-    QMdiArea* Client() const { return client_; }
+    TMDICltNEW* Client() const { return client_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QToolBar* WindowBar() const { return windowBar_; }
     QLabel* StatusMessage() const { return statusMessage_; }
@@ -55,7 +55,7 @@ private:
     void Tick();
     void Destroyed();
 
-    QMdiArea* client_;
+    TMDICltNEW* client_;
     QToolBar* toolBar_ = nullptr;
     QToolBar* windowBar_ = nullptr;
     QLabel* statusMessage_ = nullptr;

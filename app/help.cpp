@@ -15,6 +15,8 @@ void ShowPage(std::string_view page) {
 
 }  // namespace
 
-void GuiShowHelp(uint32_t topic) { ShowPage(AppHelpPage(AppHelpContext(topic))); }
+void GuiShowHelp(uint32_t topic) { GuiShowHelpContext(AppHelpContext(topic)); }
+
+void GuiShowHelpContext(uint32_t context) { ShowPage(AppHelpPage(context)); }
 
 void GuiShowHelpCommand(uint16_t command) { ShowPage(AppHelpCommandPage(command)); }
