@@ -52,8 +52,9 @@ inline constexpr int kHistoryInspectValue = 0;
 inline constexpr int kHistoryInspectRange = 1;
 inline constexpr int kHistoryExpression = 2;
 inline constexpr int kHistorySearch = 5;
-// The find dialog of a window's search: the text to find (code page 932), or
-// nullopt when it was not confirmed.
+// The find dialog of a window's search (FindDialog over the window, on its
+// search-mode word): the text to find (code page 932), or nullopt when it
+// was not confirmed.
 extern std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText;
 
 // Brings the window of a kind to the front (restored when minimised); kinds
