@@ -13,6 +13,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
+#include "execution/range_run.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/stack_commands.h"
@@ -189,7 +190,9 @@ int RunStepLine(bool over) {
     for (;;) {
         CallReturn call;
         const bool calls = !over && RunFindCall(Pc(), call);
-        stopped = RunStepInstruction(over && start.known);
+        // Inside the line's code one run takes the program to the next place
+        // where a step decides; elsewhere it goes an instruction at a time.
+        if (!RunThroughRange(rangeStart, rangeEnd, stopped)) stopped = RunStepInstruction(over && start.known);
         if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal) break;
         g_lineStepState = kLineStepMore;
         if (ConPollKey() != 0) break;
