@@ -16,8 +16,6 @@ namespace {
 // than the board's break table surely has room for beside the user's breaks.
 constexpr uint32_t kMaxRangeBytes = 512;
 constexpr std::size_t kMaxStops = 8;
-// The decoder looks at up to four halfwords.
-constexpr uint32_t kDecodeBytes = 8;
 
 struct RangeStops {
     std::array<uint32_t, kMaxStops> address{};
@@ -70,10 +68,6 @@ bool KnownSuccessors(const DisInstruction& in, uint32_t at, std::array<uint32_t,
 // the code tells; every way out of it passes one of the stops. False when
 // the instruction at pc is itself a stop, or the stops do not fit.
 bool FindStops(uint32_t start, uint32_t end, uint32_t pc, RangeStops& stops) {
-    std::array<uint8_t, kMaxRangeBytes + kDecodeBytes> code{};
-    const uint32_t length = end - start;
-    TgtReadBlock(code.data(), start, static_cast<uint16_t>(length + kDecodeBytes));
-    if (g_engineError) return false;
     std::array<bool, kMaxRangeBytes / 2> seen{};
     std::array<uint32_t, kMaxRangeBytes / 2> work{};
     std::size_t pending = 0;
@@ -81,9 +75,11 @@ bool FindStops(uint32_t start, uint32_t end, uint32_t pc, RangeStops& stops) {
     seen[(pc - start) / 2] = true;
     while (pending > 0) {
         const uint32_t at = work[--pending];
-        const uint32_t offset = at - start;
+        // Through the read cache, which the stop's report has mostly filled
+        // with this function's code already.
         uint16_t half[4];
-        std::memcpy(half, code.data() + offset, sizeof half);
+        for (uint32_t i = 0; i < 4; ++i) half[i] = TgtReadHalf(at + 2 * i);
+        if (g_engineError) return false;
         DisInstruction in;
         std::array<uint32_t, 2> next{};
         int n = 0;

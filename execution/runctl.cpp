@@ -184,7 +184,7 @@ void PollBackground(uint32_t ms) {
     while (g_targetRunState & kRunFree) {
         if (RunPollWhileRunning(true)) EngJumpRetmain();
         if (HostGetTickCount() - start >= ms) return;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -480,7 +480,7 @@ int RunPollWhileRunning(bool force) {
             restartedAt = HostGetTickCount();
         }
         if (!restarted || HostGetTickCount() - restartedAt >= kRestartPollMs) return 0;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -535,7 +535,7 @@ void RunSuspend() {
     if (RunRequestStop() != 0) {
         while (!RunPollStop()) {
             if (EngPollWatchdog()) AbandonAfterWatchdog();
-            HostSleep(kWaitSliceMs);
+            BrdWaitForStop(kWaitSliceMs);
         }
     }
     g_poll.stopAsked = false;

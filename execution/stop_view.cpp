@@ -89,6 +89,14 @@ bool StepStopped() {
     return RunStepInstruction(true) || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal;
 }
 
+// One run through the code of [low, high) from the PC where it can, else one
+// instruction step over calls; true when a stop ended it.
+bool AdvanceStopped(uint32_t low, uint32_t high) {
+    int stopped = 0;
+    if (!RunThroughRange(low, high, stopped)) return StepStopped();
+    return stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal;
+}
+
 // Steps on (over calls) from a function's first instruction to the end of
 // its prologue, or until the PC leaves the function. Behind a PREPARE the
 // step goes on to the first statement, where GDB's step stops too (its
@@ -98,7 +106,7 @@ int StepOverPrologue(uint32_t start, uint32_t end) {
     const uint32_t target = AfterPrologue(start, end);
     const auto inside = [&] { return Pc() >= start && Pc() < end; };
     while (Pc() != target && inside()) {
-        if (StepStopped()) return 1;
+        if (AdvanceStopped(start, target)) return 1;
         if (ConPollKey() != 0) return 0;
     }
     if (Pc() == target && target != start && BeginsWithPrepare(start)) {
