@@ -52,7 +52,8 @@ constexpr uint32_t kFreeRunPollMs = 30;
 constexpr uint32_t kRestartPollMs = 100;
 constexpr uint32_t kUnansweredPollLimit = 10;
 constexpr uint32_t kPollsBeforeStatus = 10;
-// A blocking wait lets this much time pass between two polls of the board.
+// A blocking wait lets at most this much time pass between two polls of the
+// board; the stop ends the wait when it comes.
 constexpr uint32_t kWaitSliceMs = 1;
 
 // Texts of the status bar (code page 932).
@@ -184,7 +185,7 @@ void PollBackground(uint32_t ms) {
     while (g_targetRunState & kRunFree) {
         if (RunPollWhileRunning(true)) EngJumpRetmain();
         if (HostGetTickCount() - start >= ms) return;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -338,7 +339,7 @@ void RunGo(int mode) {
     if (!step && g_goMode == kGoModeBackground) return;
     // A step loop starts the key poll once for all its steps; starting it again
     // at every step would put the window side's next turn off for ever.
-    if (!step) EngStartKeyPoll();
+    if (!step && !(mode & kModeWithinStep)) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
         if (!step) ConKeepWaitingKey();
@@ -350,7 +351,7 @@ void RunGo(int mode) {
         }
         if (g_poll.stopAsked && EngPollWatchdog()) AbandonAfterWatchdog();
         TrcPollStop();
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
     g_targetRunState = kRunStopped;
     RunAfterStop();
@@ -372,7 +373,7 @@ int RunStepInstruction(bool over) {
         // activations first, and a break point in the callee may still be
         // counting passes: those stops run on.
         for (;;) {
-            RunGo(0);
+            RunGo(kModeWithinStep);
             if (g_engineError || g_stopTextFlag || g_stopWord == kStopByWindow || g_stopWord == kStopByEsc) break;
             if (Pc() == back.address) {
                 if (!ownBreak || RunBackInCaller(back)) break;
@@ -481,7 +482,7 @@ int RunPollWhileRunning(bool force) {
             restartedAt = HostGetTickCount();
         }
         if (!restarted || HostGetTickCount() - restartedAt >= kRestartPollMs) return 0;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -536,7 +537,7 @@ void RunSuspend() {
     if (RunRequestStop() != 0) {
         while (!RunPollStop()) {
             if (EngPollWatchdog()) AbandonAfterWatchdog();
-            HostSleep(kWaitSliceMs);
+            BrdWaitForStop(kWaitSliceMs);
         }
     }
     g_poll.stopAsked = false;

@@ -27,8 +27,11 @@ void RunCmdT();
 void RunCmdP();
 void RunCmdESC();
 
-// The run primitive: mode low byte 0 go, 1 step; 256 resume a paused run.
-// Returns when the program stopped, or at once for a run in the background.
+// The run primitive: mode low byte 0 go, 1 step; 256 resume a paused run;
+// kModeWithinStep a run that is part of a step, whose loop started the key
+// poll once for all its runs. Returns when the program stopped, or at once
+// for a run in the background.
+inline constexpr int kModeWithinStep = 512;
 void RunGo(int mode);
 // One instruction step (over a call when asked, execution/step_over.h); 1
 // when the step ended on a break point that stops or on a stop request.

@@ -214,9 +214,9 @@ void TIOInfo::FieldHelp() {
     const IoField* field = IoFieldRecord(g_ioViewer.shown.firstStrField);
     if (field == nullptr || field->helpOffset == 0) return;
     const int w = canvas_->CellWidth(), h = canvas_->CellHeight();
-    window_->ShowHelpPopup(GuiFromCp932(PoolText(field->nameRef)), field->helpOffset,
-                           QRect(w * field->helpColumn, h * field->helpRow, w * (field->helpWidth + 1),
-                                 h * (field->helpLines + 1)));
+    window_->ShowHelpPopup(
+        GuiFromCp932(PoolText(field->nameRef)), field->helpOffset,
+        QRect(w * field->helpColumn, h * field->helpRow, w * (field->helpWidth + 1), h * (field->helpLines + 1)));
 }
 
 void TIOInfo::Answer(const IoPaneAnswer& answer, QPoint at) {

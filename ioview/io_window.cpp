@@ -52,7 +52,8 @@ ListKey ListKeyOf(std::uint16_t virtualKey, bool& known) {
         case VK_DELETE: return ListKey::Delete;
         default: break;
     }
-    if (virtualKey >= VK_F1 && virtualKey <= VK_F10) return static_cast<ListKey>(static_cast<int>(ListKey::F1) + virtualKey - VK_F1);
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F10)
+        return static_cast<ListKey>(static_cast<int>(ListKey::F1) + virtualKey - VK_F1);
     known = false;
     return ListKey::Home;
 }
@@ -125,18 +126,28 @@ TIOWindow::~TIOWindow() {
 }
 
 void TIOWindow::InstallCommands() {
-    OnCommand(kCmdShortNames, [this] { ShowNames(false); },
-              [] { return GuiCommandState{true, (IoViewSettings() & kIoLongNames) == 0}; });
-    OnCommand(kCmdLongNames, [this] { ShowNames(true); },
-              [] { return GuiCommandState{true, (IoViewSettings() & kIoLongNames) != 0}; });
-    OnCommand(kCmdShowHelp, [this] { ShowHelp(); },
-              [] { return GuiCommandState{g_ioViewer.paneMode != kIoShowsNothing && g_ioViewer.shown.helpOffset != 0, false}; });
+    OnCommand(
+        kCmdShortNames, [this] { ShowNames(false); },
+        [] {
+            return GuiCommandState{true, (IoViewSettings() & kIoLongNames) == 0};
+        });
+    OnCommand(
+        kCmdLongNames, [this] { ShowNames(true); },
+        [] {
+            return GuiCommandState{true, (IoViewSettings() & kIoLongNames) != 0};
+        });
+    OnCommand(
+        kCmdShowHelp, [this] { ShowHelp(); },
+        [] {
+            return GuiCommandState{g_ioViewer.paneMode != kIoShowsNothing && g_ioViewer.shown.helpOffset != 0, false};
+        });
     OnCommand(kCmdLoadFile, [this] { LoadDefinitions(); });
 }
 
 int TIOWindow::SplitterX() const {
-    const IoSplitterBounds bounds = IoSplitterLimits(body_->width(), QFontMetrics(QApplication::font()).averageCharWidth(),
-                                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const IoSplitterBounds bounds =
+        IoSplitterLimits(body_->width(), QFontMetrics(QApplication::font()).averageCharWidth(),
+                         style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     return IoClampSplitter(IoSplitterPosition(), bounds);
 }
 
@@ -295,19 +306,19 @@ bool TIOWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             if (onList && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 g_ioViewer.paneActive = 0;
-                const int row = static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) /
-                                Canvas()->CellHeight();
+                const int row =
+                    static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) / Canvas()->CellHeight();
                 if (list_.itemCount > list_.topItem && row >= 0) {
-                    list_.MoveCursorToRow(static_cast<std::uint16_t>(
-                        std::min<std::uint64_t>(row, list_.itemCount - list_.topItem - 1)));
+                    list_.MoveCursorToRow(
+                        static_cast<std::uint16_t>(std::min<std::uint64_t>(row, list_.itemCount - list_.topItem - 1)));
                     ListMoved();
                 }
             }
             break;
         case QEvent::MouseButtonDblClick:
             if (onList) {
-                const int row = static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) /
-                                Canvas()->CellHeight();
+                const int row =
+                    static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) / Canvas()->CellHeight();
                 ActivateLine(row);
                 return true;
             }
