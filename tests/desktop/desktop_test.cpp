@@ -168,6 +168,8 @@ TEST_F(DesktopFixture, TheDirectoryOptionWithABlankStartsThereAndTheModuleIsLoad
         std::find_if(engine.begin(), engine.end(), [](const std::string& l) { return l.starts_with("module "); });
     ASSERT_NE(module, engine.end());
     EXPECT_NE(module->find("demo-O0.elf"), std::string::npos) << *module;
+    // The load's refresh of the windows is no failure to report.
+    EXPECT_EQ(program.Ask("status").at(0).find("Error"), std::string::npos) << program.Ask("status").at(0);
     EndWithOk(program);
 }
 
