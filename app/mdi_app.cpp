@@ -1,4 +1,5 @@
 #include "app/mdi_app.h"
+#include "app/tool_host.h"
 
 #include <QAction>
 #include <QApplication>
@@ -189,6 +190,7 @@ VD_Frame* TMDIApp::BuildMainWindow() {
     auto* frame = new VD_Frame;
     GuiInstallEngineSide(frame);
     frame->StartEngine();
+    GuiLoadToolLibrary();
     return frame;
 }
 

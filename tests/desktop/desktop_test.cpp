@@ -231,4 +231,34 @@ TEST_F(DesktopFixture, CtrlAndADigitAppliesThatUserLayout) {
     EndWithOk(program);
 }
 
+TEST_F(DesktopFixture, TheHistoryWindowNeverComesUpAndItsLineOutlivesEveryRun) {
+    std::string project = ReadWhole(dir.Project());
+    const std::size_t line = project.find(std::string(kHistoryKey) + "=[");
+    ASSERT_NE(line, std::string::npos);
+    project.replace(line, project.find(']', line) + 1 - line, std::string(kHistoryKey) + "=[11,22,333,444]");
+    std::ofstream(dir.Project(), std::ios::binary) << project;
+    const std::string kept = WindowLines(project).at(kHistoryKey);
+    const PtyBoard board(dir.Path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / ("run" + std::to_string(run)));
+        ASSERT_TRUE(program.WaitReady());
+        if (run == 0) {
+            // Its key, the window cycle round all windows, and Tile.
+            const std::string watch = Geometry(program, "0", 4);
+            program.Keys("ctrl+alt+h");
+            for (int i = 0; i < 14; ++i) program.Keys("ctrl+Tab");
+            program.Keys("alt+w");
+            ASSERT_TRUE(program.WaitFor("popup", [](const std::vector<std::string>& r) { return !r.empty(); }));
+            program.Xdotool("key t");
+            EXPECT_TRUE(program.WaitFor("geometry 0", [&](const std::vector<std::string>& r) {
+                return !r.empty() && !r[0].starts_with(watch + " ");
+            })) << "Tile arranged the windows";
+        }
+        EXPECT_EQ(Geometry(program, "8", 5).back(), '0') << "the history window is hidden";
+        EndWithOk(program);
+        EXPECT_EQ(WindowLines(ReadWhole(dir.Project())).at(kHistoryKey), kept);
+    }
+}
+
 }  // namespace

@@ -183,9 +183,9 @@ TEST_F(ToolLibraryTest, RegistersAndMemory) {
         uint32_t number;
         uint32_t result;
     };
-    for (const Read& r : {Read{33, WYN_NO_SUCH_REGISTER}, Read{0xFF, WYN_NO_SUCH_REGISTER},
-                          Read{0x115, WYN_NO_SUCH_REGISTER}, Read{0x114, WYN_DONE}, Read{0x100, WYN_DONE},
-                          Read{WYN_REGISTER_PC, WYN_DONE}}) {
+    for (const Read& r :
+         {Read{33, WYN_NO_SUCH_REGISTER}, Read{0xFF, WYN_NO_SUCH_REGISTER}, Read{0x115, WYN_NO_SUCH_REGISTER},
+          Read{0x114, WYN_DONE}, Read{0x100, WYN_DONE}, Read{WYN_REGISTER_PC, WYN_DONE}}) {
         SCOPED_TRACE(r.number);
         uint32_t value = 0xDEAD;
         EXPECT_EQ(table_->ReadRegister(r.number, &value), r.result);
