@@ -6,9 +6,10 @@
 #include "windows/desktop_host.h"
 
 THistoryWindow::THistoryWindow(const QString& title, WindowHost& host) : TSubWindow(kKindHistory, title, host) {
-    for (const uint16_t id : {kCmdHistoryDisplay, kCmdHistoryJump, kCmdHistoryStopGo, kCmdHistoryTraceAddress,
-                              kCmdHistoryTraceMode}) {
-        OnListCommand(id, [] { return false; }, [this, id] { return model_.CommandEnabled(id); });
+    for (const uint16_t id :
+         {kCmdHistoryDisplay, kCmdHistoryJump, kCmdHistoryStopGo, kCmdHistoryTraceAddress, kCmdHistoryTraceMode}) {
+        OnListCommand(
+            id, [] { return false; }, [this, id] { return model_.CommandEnabled(id); });
     }
 }
 

@@ -261,4 +261,57 @@ TEST_F(DesktopFixture, TheHistoryWindowNeverComesUpAndItsLineOutlivesEveryRun) {
     }
 }
 
+// A row of the code window that shows `text` in the tool's highlight (32).
+bool HighlightedRowShows(const std::vector<std::string>& cells, const std::string& text) {
+    for (const std::string& row : cells) {
+        const std::size_t tab = row.find('\t');
+        if (tab != std::string::npos && row.find(text) < tab && row.find("20", tab) == tab + 1) return true;
+    }
+    return false;
+}
+
+TEST_F(DesktopFixture, TheToolLibraryBesideTheProgramHearsItsRunsAndLoadsAndActs) {
+    namespace fs = std::filesystem;
+    const fs::path programDir = dir.Path() / "program";
+    fs::create_directory(programDir);
+    fs::copy_file(fs::path(VELDRAN_BIN_DIR) / "veldran", programDir / "veldran");
+    fs::copy_file(fs::path(VELDRAN_TEST_LIBRARIES) / "libwyndbg.so", programDir / "libwyndbg.so");
+    const fs::path log = dir.Path() / "tool.log";
+    // Main's line shown after the load (callback 10), every run stopped as it starts (callback 16).
+    setenv("WYNDBG_TEST_LOG", log.c_str(), 1);
+    setenv("WYNDBG_TEST_ACTIONS", "show,stop", 1);
+    const std::vector<std::string> arguments = {"-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src",
+                                                std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf"};
+    const PtyBoard board(dir.Path());
+    {
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", arguments, "probe",
+                               programDir / "veldran");
+        ASSERT_TRUE(program.WaitReady());
+        EXPECT_TRUE(program.WaitFor("cells 12", [](const std::vector<std::string>& r) {
+            return HighlightedRowShows(r, "0111|");  // demo.c:111, main's address
+        })) << "main's line highlighted in the code window";
+        EXPECT_EQ(ReadWhole(log), "80\n");
+        program.Keys("F10");
+        EXPECT_TRUE(program.WaitFor("engine", [&](const std::vector<std::string>&) {
+            return ReadWhole(log) == "80\n4\n104\n";
+        })) << ReadWhole(log);
+        // The demo runs for ever once started: only the library's stop ends the run.
+        program.Keys("F5");
+        EXPECT_TRUE(program.WaitFor("engine", [&](const std::vector<std::string>&) {
+            return ReadWhole(log) == "80\n4\n104\n4\n104\n";
+        })) << ReadWhole(log);
+        EndWithOk(program);
+    }
+    // From its build directory the program finds no library.
+    fs::remove(log);
+    {
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run2", arguments);
+        ASSERT_TRUE(program.WaitReady());
+        EndWithOk(program);
+    }
+    EXPECT_FALSE(fs::exists(log));
+    unsetenv("WYNDBG_TEST_LOG");
+    unsetenv("WYNDBG_TEST_ACTIONS");
+}
+
 }  // namespace
