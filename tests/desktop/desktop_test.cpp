@@ -254,6 +254,14 @@ TEST_F(DesktopFixture, TheHistoryWindowNeverComesUpAndItsLineOutlivesEveryRun) {
             EXPECT_TRUE(program.WaitFor("geometry 0", [&](const std::vector<std::string>& r) {
                 return !r.empty() && !r[0].starts_with(watch + " ");
             })) << "Tile arranged the windows";
+            // The trace commands are a command error here too.
+            program.Keys("ctrl+alt+c t d Return");
+            EXPECT_TRUE(program.WaitFor("cells 11", [](const std::vector<std::string>& r) {
+                for (std::size_t i = 1; i < r.size(); ++i) {
+                    if (r[i - 1].starts_with(">td ") && r[i].starts_with(" コマンド エラー")) return true;
+                }
+                return false;
+            })) << ::testing::PrintToString(program.Ask("cells 11"));
         }
         EXPECT_EQ(Geometry(program, "8", 5).back(), '0') << "the history window is hidden";
         EndWithOk(program);
