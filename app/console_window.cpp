@@ -101,7 +101,7 @@ TMainWindow::~TMainWindow() {
 }
 
 int TMainWindow::ScreenRowOf(int row) const {
-    return row + (Kind() == kKindCommand ? CommandFirstRow() : kViewportCode);
+    return row + (Kind() == kKindCommand ? CommandFirstRow() : static_cast<int>(kViewportCode));
 }
 
 bool TMainWindow::OwnsScreenRow(int screenRow) const {
