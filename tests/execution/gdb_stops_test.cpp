@@ -14,9 +14,8 @@
 // - `?` takes the innermost scope's variable of a name: in code inlined into
 //   a function (GDB shows no inline frames and prints the function's own
 //   arguments) that is the inlined copy's;
-// - at a function's first instruction `?` finds its parameters and statics
-//   only ("variable not found" for main's locals, which GDB calls optimized
-//   out there); they are counted apart.
+// - a variable GDB prints that `?` does not find ("variable not found") is
+//   counted apart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
