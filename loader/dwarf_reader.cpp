@@ -421,6 +421,15 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             case kAtConstValue:
                 if (constant) w.value1 = v.number;
                 if (constant && a.attribute == kAtConstValue) w.hasConstValue = true;
+                // A value given as its bytes (a block), little-endian as the
+                // target keeps it, when it fits a word.
+                if (a.attribute == kAtConstValue && v.kind == DwarfClass::block && !v.block.empty() &&
+                    v.block.size() <= 4) {
+                    std::uint64_t bytes = 0;
+                    for (std::size_t i = v.block.size(); i-- > 0;) bytes = bytes << 8 | v.block[i];
+                    w.value1 = bytes;
+                    w.hasConstValue = true;
+                }
                 break;
             case kAtBitOffset:
             case kAtEncoding:
