@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -76,6 +77,18 @@ bool Iconic(const QWidget* w) { return w == nullptr || w->isMinimized() || w->is
 }  // namespace
 
 TMainWindow::TMainWindow(uint16_t kind, const QString& title) : TVDWindow(kind, title), scrollBar_(new QScrollBar) {
+    // The cells and the scroll bar side by side; taking the cells out of the
+    // window drops the base's filter of their events, which comes back.
+    setWidget(nullptr);
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(Canvas(), 1);
+    row->addWidget(scrollBar_);
+    setWidget(box);
+    Canvas()->installEventFilter(this);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
     scrollBar_->setRange(0, kScrollRange);
     scrollBar_->setPageStep(kScrollRange / 10);
     Canvas()->setFocusPolicy(Qt::StrongFocus);
@@ -190,6 +203,10 @@ void TMainWindow::Tick() {
     }
     if (!(g_engineKeyInput.state & kStateNoCaret))
         if (g_focusWindow) g_focusWindow->UpdateCaret();
+    if (const char* title = g_engineKeyInput.titleRequest) {
+        if (auto* code = dynamic_cast<TMainWindow*>(g_currentCodeWindow)) code->TakeTitle(title);
+        g_engineKeyInput.titleRequest = nullptr;
+    }
 }
 
 bool TMainWindow::PassesWhileBusy(uint16_t virtualKey) const {
@@ -358,11 +375,6 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
             Canvas()->SetCaret(-1, -1);
             if (g_focusWindow == this) g_focusWindow = nullptr;
             break;
-        case QEvent::Resize: {
-            const bool handled = TVDWindow::eventFilter(watched, event);
-            Resize();
-            return handled;
-        }
         default: break;
     }
     return TVDWindow::eventFilter(watched, event);

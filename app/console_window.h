@@ -37,6 +37,8 @@ public:
     // Request 5's scroll of the pane's pixels.
     void ScrollPixels(const EngineRequest& request);
     void UpdateCaret();
+    // The engine's new title for the current code window.
+    virtual void TakeTitle(const char*) {}
     QScrollBar* ScrollBar() const { return scrollBar_; }
 
     // A key press as the window system reports it: the virtual key, the
@@ -62,10 +64,10 @@ protected:
     // The rows this window paints from: its own copy, or the live screen.
     virtual bool PaintsFromCopy() const { return false; }
     virtual void FocusIn();
+    void Resize() override;
     // The row buffers from `columns` cells of a text-screen row (character,
     // attribute); the text's length without trailing blanks.
     static int FillRowBuffers(const uint8_t* cells, int columns);
-    void Resize();
     // Posts an event for this window and ticks.
     void PostEvent(uint16_t event);
 
@@ -88,4 +90,3 @@ extern uint16_t g_returnToKind;
 // The first step of every dispatch: the dirty cells of the command window
 // and the current code window painted, request 5's pixels scrolled.
 void GuiRepaintConsoles(const EngineRequest& request);
-
