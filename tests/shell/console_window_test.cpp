@@ -20,15 +20,12 @@ TEST_F(ConsoleWindow, KeysReachTheInputWordsByTheTable) {
         std::string text;
         uint16_t keyCode, ascii;
     } const cases[] = {
-        {VK_HOME, 0, "", kKeyHome, 0},        {VK_CLEAR, 0, "", kKeyHome, 0},
-        {VK_END, 0, "", kKeyEnd, 0},          {VK_HELP, 0, "", kKeyEnd, 0},
-        {VK_PRIOR, 0, "", kKeyPageUp, 0},     {VK_NEXT, 0, "", kKeyPageDown, 0},
-        {VK_UP, 0, "", kKeyUp, 0},            {VK_LEFT, 0, "", kKeyLeft, 0},
-        {VK_RIGHT, 0, "", kKeyRight, 0},      {VK_DOWN, 0, "", kKeyDown, 0},
-        {VK_INSERT, 0, "", kKeyInsert, 0},    {VK_DELETE, 0, "", kKeyDelete, 0},
-        {VK_F1, 0, "", kKeyF1, 0},            {VK_F10, kShiftShift, "", kKeyF10, 0},
-        {VK_ESCAPE, 0, "", 0, 27},            {'A', kShiftCtrl, "", 0, 1},
-        {'Q', kShiftCtrl, "\x11", 0, 0x11},   {'A', 0, "a", 0, 'a'},
+        {VK_HOME, 0, "", kKeyHome, 0}, {VK_CLEAR, 0, "", kKeyHome, 0},        {VK_END, 0, "", kKeyEnd, 0},
+        {VK_HELP, 0, "", kKeyEnd, 0},  {VK_PRIOR, 0, "", kKeyPageUp, 0},      {VK_NEXT, 0, "", kKeyPageDown, 0},
+        {VK_UP, 0, "", kKeyUp, 0},     {VK_LEFT, 0, "", kKeyLeft, 0},         {VK_RIGHT, 0, "", kKeyRight, 0},
+        {VK_DOWN, 0, "", kKeyDown, 0}, {VK_INSERT, 0, "", kKeyInsert, 0},     {VK_DELETE, 0, "", kKeyDelete, 0},
+        {VK_F1, 0, "", kKeyF1, 0},     {VK_F10, kShiftShift, "", kKeyF10, 0}, {VK_ESCAPE, 0, "", 0, 27},
+        {'A', kShiftCtrl, "", 0, 1},   {'Q', kShiftCtrl, "\x11", 0, 0x11},    {'A', 0, "a", 0, 'a'},
         {VK_RETURN, 0, "\r", 0, '\r'},
     };
     for (const Case& c : cases) {
@@ -109,6 +106,36 @@ TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPoint) {
     QTest::mouseClick(code->Canvas(), Qt::LeftButton, {}, QPoint(2 * cw + 1, row * ch + ch / 2));
     RunToPrompt(code);
     EXPECT_NE(code->Canvas()->RowAttributes(row)[5], 15) << "toggled off: " << Row(code, row);
+}
+
+TEST_F(ConsoleWindow, TheScrollBarMovesTheCodePaneAndFollowsIt) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    const auto top = [this] { return std::stoi(Row(code, 0).substr(0, 4)); };
+    const int first = top();
+    struct Step {
+        uint16_t event;
+        int position;
+        int line;  // 0: anything but the one before
+    } const steps[] = {
+        {kEventLineDown, 0, first + 1},
+        {kEventLineUp, 0, first},
+        {kEventPageDown, 0, first + code->Rows()},
+        {kEventTop, 0, 1},
+        {kEventThumbPosition, 500, 0},
+    };
+    for (const Step& s : steps) {
+        const int before = top();
+        code->ScrollAction(s.event, s.position);
+        RunToPrompt(code);
+        if (s.line)
+            EXPECT_EQ(top(), s.line) << std::hex << s.event;
+        else
+            EXPECT_NE(top(), before) << std::hex << s.event;
+    }
+    EXPECT_GT(code->ScrollBar()->value(), 300) << "the bar follows the pane";
+    EXPECT_LT(code->ScrollBar()->value(), 700);
 }
 
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
