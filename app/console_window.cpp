@@ -31,6 +31,7 @@
 #include "gui/gui_text.h"
 #include "gui/gui_timer.h"
 #include "gui/key_table.h"
+#include "gui/test_probe.h"
 #include "platform/cp932.h"
 
 TMainWindow* g_commandWindow = nullptr;
@@ -89,6 +90,7 @@ TMainWindow::TMainWindow(uint16_t kind, const QString& title) : TVDWindow(kind, 
     setWidget(box);
     Canvas()->installEventFilter(this);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
+    GuiProbeRegisterWindow(QString("%1.scroll").arg(kind), scrollBar_);
     scrollBar_->setRange(0, kScrollRange);
     scrollBar_->setPageStep(kScrollRange / 10);
     Canvas()->setFocusPolicy(Qt::StrongFocus);
