@@ -16,7 +16,8 @@ struct ConsoleDesktop : ::testing::Test {
         std::filesystem::copy_file(elf, dir.Path() / "demo-O0.elf");
         std::filesystem::copy_file(elf.parent_path() / "demo.c", dir.Path() / "demo.c");
         board.emplace(dir.Path(), "", faults);
-        program.emplace(display, dir.Path(), board->Path(), dir.Path() / "run", std::vector<std::string>{"demo-O0.elf"});
+        program.emplace(display, dir.Path(), board->Path(), dir.Path() / "run",
+                        std::vector<std::string>{"demo-O0.elf"});
         ASSERT_TRUE(program->WaitReady());
         // (A second click on the same point would wait for a move that never comes.)
         program->Click("11");
@@ -127,18 +128,16 @@ TEST_F(ConsoleDesktop, CtrlInsCopiesTheCommandWindowsRowsEachEndedByCrLf) {
 TEST_F(ConsoleDesktop, ABoardThatIgnoresTheStopShowsOneBoxWithOk) {
     Start("ignore-break\n");
     TypeLine("G");
-    ASSERT_TRUE(program->WaitFor("engine", [](const std::vector<std::string>& r) {
-        return !r.empty() && r[0] == "state 9";
-    }));
+    ASSERT_TRUE(
+        program->WaitFor("engine", [](const std::vector<std::string>& r) { return !r.empty() && r[0] == "state 9"; }));
     program->Keys("Escape");
     const std::optional<std::string> box = program->WaitBox();
     ASSERT_TRUE(box);
     EXPECT_NE(box->find("\tSystem Error\tプログラムが正しく実行できませんでした"), std::string::npos) << *box;
     EXPECT_EQ(std::stoul(box->substr(2, box->find('\t', 2) - 2), nullptr, 16) & 0xF, 0u) << "OK alone: " << *box;
     program->Click("box.1");
-    EXPECT_TRUE(program->WaitFor("engine", [](const std::vector<std::string>& r) {
-        return !r.empty() && r[0] == "state 1";
-    }));
+    EXPECT_TRUE(
+        program->WaitFor("engine", [](const std::vector<std::string>& r) { return !r.empty() && r[0] == "state 1"; }));
     const std::vector<std::string> boxes = program->Ask("boxes");
     EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
                             [](const std::string& b) { return b.find("プログラムが正しく") != std::string::npos; }),
