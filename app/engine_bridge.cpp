@@ -35,9 +35,12 @@ unsigned WindowFlagsOf(unsigned style) {
 
 }  // namespace
 
+bool GuiMayResumeEngine() {
+    return g_windowSideDepth == 0 && !EngIsActive() && !g_engineCoroutine.forcedExcursion && g_engineCoroutine.started;
+}
+
 bool GuiResumeEngine() {
-    if (g_windowSideDepth > 0 || EngIsActive() || g_engineCoroutine.forcedExcursion || !g_engineCoroutine.started)
-        return false;
+    if (!GuiMayResumeEngine()) return false;
     const DepthGuard guard;
     EngResume();
     return true;

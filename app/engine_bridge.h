@@ -8,6 +8,8 @@
 
 // Resumes the engine once; false (nothing done) while it may not be resumed.
 bool GuiResumeEngine();
+// Whether GuiResumeEngine would resume it now.
+bool GuiMayResumeEngine();
 // Message boxes over `boxParent`, the beep and the load progress for the engine.
 void GuiInstallEngineSide(QWidget* boxParent);
 // The request runner (EngRunGuiRequest) as a window-side call.

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "app/code_menu_texts.h"
+#include "app/code_timer_host.h"
 #include "app/core/abort_flags.h"
 #include "app/core/command_line.h"
 #include "app/core/layout_hooks.h"
@@ -22,6 +23,7 @@
 #include "app/engine_bridge.h"
 #include "app/mdi_app.h"
 #include "app/mdi_client.h"
+#include "app/request_dispatch.h"
 #include "app/setup_launch.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
@@ -33,10 +35,10 @@
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
-#include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"
+#include "gui/gui_timer.h"
 #include "gui/icons.h"
 #include "gui/message_box.h"
 #include "gui/test_probe.h"
@@ -63,7 +65,7 @@ GuiMenuDescriptor WindowMenuDescriptor(uint16_t kind) {
 
 bool GuiStartAborted() { return ((g_abortFlags | g_quitQuestion) & kAbortStart) != 0; }
 
-VD_Frame::VD_Frame() : client_(new TMDICltNEW), timer_(this, [this] { Tick(); }) {
+VD_Frame::VD_Frame() : client_(new TMDICltNEW) {
     g_frameWindow = this;
     setWindowTitle(kFrameTitle);
     setWindowIcon(GuiIcon(kIconFrame));
@@ -182,12 +184,10 @@ void VD_Frame::StartEngine() {
                 EngSetRunSetupAtExit(1);
             }
         }
-        // The windows that would serve the other requests come later; the
-        // engine's defaults answer them.
         if (g_engineRequest.code == kRequestErrorBox)
             g_engineRequest.code = kRequestNone;
-        else if (g_engineRequest.code != kRequestNone)
-            EngServeDefaultRequest(g_engineRequest);
+        else
+            GuiDispatchRequest(nullptr);
         const uint16_t state = g_engineKeyInput.state;
         if (g_engineCoroutine.finished || ((state & kStateWaiting) && !(state & kStateBusy))) break;
     }
@@ -219,7 +219,8 @@ void VD_Frame::FirstPaint() {
         GuiProbeRegisterWindow(QString::number(kind), window);
         top = window;
     }
-    timer_.Start(kTickMs);
+    // The first code window owns the timer.
+    GuiStartCodeTimer(g_windowsByKind[kKindCode] ? static_cast<QObject*>(g_windowsByKind[kKindCode]) : this);
     // Trace data does not exist on this board: the history window stays
     // hidden, its record as the project file has it.
     AppMarkTraceOff();
@@ -249,20 +250,14 @@ void VD_Frame::FirstPaint() {
     activateWindow();
 }
 
-void VD_Frame::Tick() {
-    ++g_tickCount;
-    if (g_mouseWindow) g_mouseWindow->StepSelection();
-    GuiUpdateCommandActions(toolBar_);
-    GuiUpdateCommandActions(windowBar_);
-}
-
 void VD_Frame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (g_firstPaintDone) GuiScaleLayout();
 }
 
 bool VD_Frame::ConfirmClose() {
-    if (g_firstPaintDone && !GuiStartAborted()) {
+    // After EXIT the engine has ended already: nothing is left to ask about.
+    if (g_firstPaintDone && !GuiStartAborted() && g_engineKeyInput.state != kStateTerminated) {
         g_stopWord = kStopByWindow;
         const int answer = GuiMessageBox(this, GuiLoadString(kStringExitQuestion), "Exit VELDRAN",
                                          MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL);
@@ -289,7 +284,7 @@ void VD_Frame::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
-    timer_.Stop();
+    GuiEndCodeTimer();
     Destroyed();
     QMainWindow::closeEvent(event);
 }
@@ -299,8 +294,7 @@ void VD_Frame::Destroyed() {
         for (int i = 0; i < kTerminateResumes && g_engineRequest.code != kRequestExit; ++i) {
             g_engineKeyInput.keyCode = kEventTerminate;
             GuiResumeEngine();
-            if (g_engineRequest.code != kRequestNone && g_engineRequest.code != kRequestExit)
-                EngServeDefaultRequest(g_engineRequest);
+            if (g_engineRequest.code != kRequestExit) GuiDispatchRequest(nullptr);
         }
     }
     EngDestroyCoroutine();

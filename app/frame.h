@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "gui/command_router.h"
-#include "gui/gui_timer.h"
 #include "gui/menus.h"
 
 class QMdiSubWindow;
@@ -35,6 +34,7 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     QToolBar* WindowBar() const { return windowBar_; }
     QLabel* StatusMessage() const { return statusMessage_; }
+    QLabel* PcGadget() const { return pcGadget_; }
     QString PcText() const;
     // 0 while the start went well; the program's exit status after a failed
     // start (255 for options that do not fit, 1 otherwise).
@@ -52,7 +52,6 @@ private:
     void RestoreRectangle();
     void BuildBars();
     void FirstPaint();
-    void Tick();
     void Destroyed();
 
     TMDICltNEW* client_;
@@ -60,7 +59,6 @@ private:
     QToolBar* windowBar_ = nullptr;
     QLabel* statusMessage_ = nullptr;
     QLabel* pcGadget_ = nullptr;
-    GuiTimer timer_;
     bool optionsTooLong_ = false;
     bool shown_ = false;
     bool closed_ = false;

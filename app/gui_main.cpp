@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/code_window.h"
+#include "app/command_window.h"
 #include "app/core/command_line.h"
 #include "app/core/instance_lock.h"
 #include "app/frame.h"
@@ -46,6 +48,8 @@ int GuiMain(int argc, char** argv) {
         GuiMessageBox(nullptr, line.notice->text, line.notice->caption, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     if (!AppSetEngineOptions(line.optionText)) return Refuse(AppOptionTooLongBox(line.optionText));
     CmdInstall();
+    GuiInstallCodeWindows();
+    GuiInstallCommandWindow();
     int status = 0;
     {
         TMDIApp app;

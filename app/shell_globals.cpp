@@ -8,6 +8,7 @@
 VD_Frame* g_frameWindow = nullptr;
 std::array<TVDWindow*, kChildKinds> g_windowsByKind{};
 uint16_t g_activeKind = 0;
+TVDWindow* g_currentCodeWindow = nullptr;
 uint16_t g_firstPaintDone = 0;
 std::array<char, kRowBufferBytes> g_rowTextBuffer{};
 std::array<uint8_t, kRowBufferBytes> g_rowAttrBuffer{};

@@ -19,6 +19,8 @@ extern VD_Frame* g_frameWindow;
 // Kinds 0 to 13; the inspect kind's entry stays empty.
 extern std::array<TVDWindow*, kChildKinds> g_windowsByKind;
 extern uint16_t g_activeKind;
+// The code window that shows the engine's code pane live (the other keeps a copy).
+extern TVDWindow* g_currentCodeWindow;
 extern uint16_t g_firstPaintDone;
 
 inline constexpr std::size_t kRowBufferBytes = 512;

@@ -44,6 +44,8 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     uint16_t SelectionModeWord() const { return selectionMode_; }
+    void ClearSelectionMode() { selectionMode_ = kSelectIdle; }
+    uint32_t ActivationTick() const { return activationTick_; }
 
     // Mode 0 when the window is created, 1 and 2 when a layout is applied.
     void ApplyLayout(int mode);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
@@ -266,8 +267,21 @@ private:
             std::strncpy(g_engineShared.workText.data(), line.data(), g_engineShared.workText.size() - 1);
             EngYield();
         }
-        // No window side chooses a line yet: the line stays as it was.
         ConHistoryResetRecall();
+        // The window side's choice, when it made one, stands in the work text.
+        if (g_engineRequest.param3 != 1) return;
+        g_engineRequest.param3 = 0;
+        const char* chosen = g_engineShared.workText.data();
+        if (history) {
+            Set(chosen);
+            return;
+        }
+        std::string completed(text_.data(), wordStart);
+        completed += chosen;
+        const std::size_t point = std::min(completed.size(), max_);
+        completed.append(text_.data() + point_, length_ - point_);
+        Set(completed.c_str());
+        point_ = point;
     }
 
     void Escape(uint8_t command, bool wasProposed) {

@@ -36,6 +36,8 @@ uint16_t GuiVirtualKeyOf(const QKeyEvent& event) {
         case Qt::Key_Down: return VK_DOWN;
         case Qt::Key_Insert: return VK_INSERT;
         case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Clear: return VK_CLEAR;
+        case Qt::Key_Help: return VK_HELP;
         default: return 0;
     }
 }

@@ -9,6 +9,7 @@ class QKeyEvent;
 enum GuiVirtualKey : uint16_t {
     VK_BACK = 0x08,
     VK_TAB = 0x09,
+    VK_CLEAR = 0x0C,
     VK_RETURN = 0x0D,
     VK_ESCAPE = 0x1B,
     VK_SPACE = 0x20,
@@ -22,6 +23,7 @@ enum GuiVirtualKey : uint16_t {
     VK_DOWN = 0x28,
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
+    VK_HELP = 0x2F,
     VK_0 = 0x30,   // '0'..'9', then 'A'..'Z' as their letters
     VK_F1 = 0x70,  // F1..F12 are 0x70..0x7B
     VK_F10 = 0x79,

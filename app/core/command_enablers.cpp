@@ -37,18 +37,6 @@ enum : uint16_t {
     kCmdHistoryWindow = 539,
     kCmdWindowLast = 544,
     kCmdWindowNone = 540,
-    // The code windows' own.
-    kCmdWatchWord = 422,
-    kCmdInspectWord = 423,
-    kCmdCodeSwitch = 445,
-    kCmdLineDialog = 446,
-    kCmdModules = 447,
-    kCmdToStart = 448,
-    kCmdToEnd = 449,
-    kCmdShowPc = 450,
-    kCmdFileLock = 451,
-    kCmdFunctionLock = 452,
-    kCmdFlipMode = 453,
 };
 
 CommandEnable Enabled(bool on) { return {on, false}; }

@@ -27,7 +27,20 @@ struct CommandEnable {
 // nullopt for a command the frame's table does not hold (a window's own).
 std::optional<CommandEnable> AppCommandEnable(uint16_t command, const EnablerState& state);
 
-// A code window's own commands (445 to 453, 422, 423).
+// A code window's own commands.
+enum CodeCommand : uint16_t {
+    kCmdWatchWord = 422,
+    kCmdInspectWord = 423,
+    kCmdCodeSwitch = 445,
+    kCmdLineDialog = 446,
+    kCmdModules = 447,
+    kCmdToStart = 448,
+    kCmdToEnd = 449,
+    kCmdShowPc = 450,
+    kCmdFileLock = 451,
+    kCmdFunctionLock = 452,
+    kCmdFlipMode = 453,
+};
 struct CodeEnablerState {
     bool targetStopped = true;
     bool engineBusy = false;
