@@ -19,6 +19,4 @@ void GuiShowHelp(uint32_t topic) { GuiShowHelpContext(AppHelpContext(topic)); }
 
 void GuiShowHelpContext(uint32_t context) { ShowPage(AppHelpPage(context)); }
 
-void GuiShowHelpContext(uint32_t context) { ShowPage(AppHelpPage(context)); }
-
 void GuiShowHelpCommand(uint16_t command) { ShowPage(AppHelpCommandPage(command)); }

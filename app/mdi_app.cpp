@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/code_window.h"
 #include "app/core/command_enablers.h"
 #include "app/core/project_file.h"
 #include "app/tool_bars.h"
@@ -20,6 +21,7 @@
 #include "app/engine_bridge.h"
 #include "app/frame.h"
 #include "app/mdi_client.h"
+#include "app/option_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
@@ -66,6 +68,13 @@ enum AppCommand : uint16_t {
     kCommandWindowBar = 32042,
 };
 constexpr int kUserLayouts = 3;
+
+// The Run menu's commands and the run command types they give.
+struct RunItem {
+    uint16_t command;
+    uint16_t type;
+};
+constexpr RunItem kRunCommands[] = {{411, 3}, {412, 5}, {413, 2}, {414, 1}, {415, 6}, {416, 4}, {417, 7}};
 
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
@@ -177,7 +186,10 @@ TMDIApp::TMDIApp() {
     command(kCommandReload, [] {
         if (!GuiProgressShown()) LoadProgram(g_ldLastName.data(), true);
     });
+    // The run commands go to the current code window's timer.
+    for (const RunItem& run : kRunCommands) command(run.command, [type = run.type] { GuiRunCommand(type); });
     command(kCommandFont, RunFontDialog);
+    command(kCommandOptions, [] { GuiRunOptionDialog(g_frameWindow); });
     command(kCommandResizeMode, GuiResizeMode);
     command(kCommandHints, ToggleHints);
     command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
@@ -192,7 +204,10 @@ TMDIApp::TMDIApp() {
         command(id, [id] { GuiShowHelpCommand(id); });
     for (const WindowButton& button : kWindowButtons) {
         const int kind = button.kind;
-        command(button.command, [kind] { GuiActivateWindow(kind); });
+        command(button.command, [kind] {
+            GuiActivateWindow(kind);
+            if (kind == kKindCode && g_currentCodeWindow) g_currentCodeWindow->ClearSelectionMode();
+        });
     }
     OnCommand(kCommandExit, [] {
         if (g_frameWindow) g_frameWindow->close();

@@ -16,8 +16,8 @@ public:
 
     // Adds a child with its system-menu shortcuts taken away.
     void AddChild(QMdiSubWindow* child);
-    void Tile();      // command 24362
-    void Cascade();   // command 24361
+    void Tile();          // command 24362
+    void Cascade();       // command 24361
     void ArrangeIcons();  // command 24364
 
 protected:

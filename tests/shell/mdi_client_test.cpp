@@ -63,7 +63,8 @@ TEST_F(ShellFixture, TheAreasOwnKeysAreOffAndItsKeysGoToTheActiveWindowAfterTheF
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
-    } const kept[] = {{Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_W, Qt::ControlModifier}, {Qt::Key_F6, Qt::ControlModifier}};
+    } const kept[] = {
+        {Qt::Key_F4, Qt::ControlModifier}, {Qt::Key_W, Qt::ControlModifier}, {Qt::Key_F6, Qt::ControlModifier}};
     for (const Case& c : kept) {
         QTest::keyClick(watch->Canvas(), static_cast<Qt::Key>(c.key), c.modifiers);
         EXPECT_FALSE(watch->isMinimized()) << c.key;
