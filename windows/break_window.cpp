@@ -8,13 +8,17 @@
 #include "windows/break_point_dialog.h"
 
 TBreakWindow::TBreakWindow(const QString& title, WindowHost& host) : TSubWindow(kKindBreak, title, host), model_(host) {
-    OnListCommand(kCmdBreakSet, [this] {
-        SetBreakPoint();
-        return true;
-    }, [this] { return model_.Enabled(kCmdBreakSet); });
+    OnListCommand(
+        kCmdBreakSet,
+        [this] {
+            SetBreakPoint();
+            return true;
+        },
+        [this] { return model_.Enabled(kCmdBreakSet); });
     for (const uint16_t id :
          {kCmdBreakToggle, kCmdBreakDelete, kCmdBreakDeleteAll, kCmdBreakLoad, kCmdBreakSave, kCmdBreakAccess})
-        OnListCommand(id, [this, id] { return model_.Command(id); }, [this, id] { return model_.Enabled(id); });
+        OnListCommand(
+            id, [this, id] { return model_.Command(id); }, [this, id] { return model_.Enabled(id); });
 }
 
 void TBreakWindow::RefreshFromRequest(uint32_t argument) {

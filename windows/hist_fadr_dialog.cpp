@@ -18,7 +18,8 @@ constexpr uint32_t kHelpFrameNumber = 1070;
 
 class HistFadrDialog : public DialogBase {
 public:
-    HistFadrDialog(QWidget* parent, uint32_t& frameNumber) : DialogBase(parent, kDialogFrameNumber), frame_(frameNumber) {
+    HistFadrDialog(QWidget* parent, uint32_t& frameNumber)
+        : DialogBase(parent, kDialogFrameNumber), frame_(frameNumber) {
         if (auto* edit = dynamic_cast<QLineEdit*>(Control(kIdNumber))) {
             edit->setMaxLength(kTextLimit);
             edit->setFocus();

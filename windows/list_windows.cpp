@@ -12,15 +12,15 @@ namespace {
 
 template <typename Window>
 void Install(uint16_t kind) {
-    GuiInstallWindowClass(kind, [](uint16_t, const QString& title) -> TVDWindow* {
-        return new Window(title, GuiDesktopHost());
-    });
+    GuiInstallWindowClass(
+        kind, [](uint16_t, const QString& title) -> TVDWindow* { return new Window(title, GuiDesktopHost()); });
 }
 
 void ServeRefreshWindows(EngineRequest&, TVDWindow*) { GuiRefreshSubWindows(); }
 
 void ServeRefreshBreaks(EngineRequest& request, TVDWindow*) {
-    if (auto* window = dynamic_cast<TBreakWindow*>(GuiListWindow(kKindBreak))) window->RefreshFromRequest(request.param1);
+    if (auto* window = dynamic_cast<TBreakWindow*>(GuiListWindow(kKindBreak)))
+        window->RefreshFromRequest(request.param1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "windows/reg_window.h"
 
-TRegWindow::TRegWindow(const QString& title, WindowHost& host)
-    : TSubWindow(kKindRegister, title, host), model_(host) {
+TRegWindow::TRegWindow(const QString& title, WindowHost& host) : TSubWindow(kKindRegister, title, host), model_(host) {
     for (const uint16_t id : {kCmdRegChange, kCmdRegInit, kCmdRegIncrement, kCmdRegDecrement, kCmdRegDecimal,
                               kCmdRegMemory, kCmdRegSymbol, kCmdRegSystem})
         OnListCommand(

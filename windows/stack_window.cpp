@@ -10,7 +10,9 @@ TStackWindow::TStackWindow(const QString& title, WindowHost& host) : TSubWindow(
 }
 
 bool TStackWindow::WindowAction(ListAction action, uint16_t) {
-    const uint16_t id = action == ListAction::KeyF6 ? kCmdStackSymbol : action == ListAction::KeyF7 ? kCmdStackAddress : 0;
+    const uint16_t id = action == ListAction::KeyF6   ? kCmdStackSymbol
+                        : action == ListAction::KeyF7 ? kCmdStackAddress
+                                                      : 0;
     if (id == 0) return false;
     model_.Command(id);
     PaintPending();
