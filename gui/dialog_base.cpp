@@ -18,6 +18,7 @@
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"
+#include "gui/test_probe.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -69,6 +70,8 @@ const Template* FindTemplate(uint16_t resource) {
 }  // namespace
 
 DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), resource_(resource) {
+    // The test probe finds the dialog on show by its resource.
+    GuiProbeRegisterWindow(QString("dialog.%1").arg(resource), this);
     const Template* t = FindTemplate(resource);
     if (t == nullptr) return;
     setWindowTitle(t->caption);
