@@ -34,6 +34,8 @@
 #include "gui/gui_text.h"
 #include "gui/menus.h"
 #include "gui/message_box.h"
+#include "gui/test_probe.h"
+#include "gui/dialog_base.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -141,9 +143,14 @@ void RunLoadDialog() {
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
-    const QString file = QFileDialog::getOpenFileName(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    QFileDialog dialog(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    GuiCenterOverFrame(&dialog);
+    GuiProbeRegisterWindow("dialog.load", &dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     QDir::setCurrent(kept);
-    if (!file.isEmpty()) TMDIApp::LoadProgram(GuiToCp932(file), false);
+    if (chosen) TMDIApp::LoadProgram(GuiToCp932(dialog.selectedFiles().front()), false);
 }
 
 // Font (403): the active window's font, fixed pitch only.

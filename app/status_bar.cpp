@@ -18,8 +18,8 @@ TVDText::TVDText(bool pcGadget) : pcGadget_(pcGadget) {
     setContentsMargins(kGadgetMargin, 0, kGadgetMargin, 0);
     if (pcGadget) {
         setFrameShape(QFrame::Box);
-        setFixedWidth(fontMetrics().horizontalAdvance(QString(kPcCharacters, '0')) + 2 * (frameWidth() + kGadgetMargin) +
-                      2);
+        setFixedWidth(fontMetrics().horizontalAdvance(QString(kPcCharacters, '0')) +
+                      2 * (frameWidth() + kGadgetMargin) + 2);
     }
 }
 

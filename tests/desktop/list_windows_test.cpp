@@ -49,7 +49,7 @@ std::string PcText(const DesktopProgram& program) {
 // Types a line into the command window.
 void Command(const DesktopProgram& program, const std::string& line) {
     program.Keys("ctrl+alt+c");
-    program.Xdotool("search --sync --name '^VELDRAN-V850E/MS1-PC$' windowfocus --sync type --delay 20 '" + line + "'");
+    program.Type(line);
     program.Keys("Return");
 }
 
@@ -70,7 +70,8 @@ TEST_F(ListWindowsDesktop, AStopReachesTheListWindowsAndTheBreakWindowSetsAndTog
     std::string pcLine;
     ASSERT_TRUE(program.WaitFor("cells 2", [&](const std::vector<std::string>& c) {
         const std::vector<std::string> rows = Rows(c);
-        const auto pc = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with(" PC"); });
+        const auto pc =
+            std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.starts_with(" PC"); });
         if (pc == rows.end()) return false;
         pcLine = *pc;
         return true;

@@ -36,10 +36,21 @@ TEST_F(CommandStateTest, MenuItemsFollowTheRunStateTheActiveWindowAndTheLoadedMo
         const char* module;
         std::vector<uint16_t> enabled, disabled;
     } const cases[] = {
-        {"stopped in a list window", 0, kStateIdle, kKindWatch, "", {406, 411, 413, 414, 415, 404, 403, 424, 530, 531},
+        {"stopped in a list window",
+         0,
+         kStateIdle,
+         kKindWatch,
+         "",
+         {406, 411, 413, 414, 415, 404, 403, 424, 530, 531},
          {407, 412, 416, 417, 512, 513, 539, 400, 402}},
         {"stopped in a code window", 0, kStateIdle, kKindCode, "demo-O0.elf", {407, 411, 412, 417}, {416}},
-        {"running", kBoardGo, kStatePolling, kKindCode, "demo-O0.elf", {416, 404, 24361, 24362}, {406, 407, 411, 412, 414, 417}},
+        {"running",
+         kBoardGo,
+         kStatePolling,
+         kKindCode,
+         "demo-O0.elf",
+         {416, 404, 24361, 24362},
+         {406, 407, 411, 412, 414, 417}},
         {"busy", 0, kStateBusy, kKindCommand, "", {416}, {406, 411, 413}},
     };
     for (const Case& c : cases) {
