@@ -44,9 +44,9 @@ void Choose(const DesktopProgram& program, const std::string& popupKey, const st
 }
 
 // Every window shown at start but the history window, in the tiling order.
-const std::vector<uint8_t> kShownAtStart = {kKindCode,  kKindCode1,     kKindCommand, kKindWatch, kKindMemory,
-                                            kKindRegister, kKindStack, kKindLocal, kKindBacktrace, kKindBreak,
-                                            kKindMemo,     kKindIo};
+const std::vector<uint8_t> kShownAtStart = {kKindCode,      kKindCode1,    kKindCommand, kKindWatch,
+                                            kKindMemory,    kKindRegister, kKindStack,   kKindLocal,
+                                            kKindBacktrace, kKindBreak,    kKindMemo,    kKindIo};
 
 TEST_F(MenusDesktop, TileAndCascadeFromTheWindowMenuPlaceTheWindows) {
     const PtyBoard board(dir.Path());
@@ -129,13 +129,11 @@ TEST_F(MenusDesktop, ALoadThroughTheFileDialogShowsItsProgressUnderTheFilesName)
     }));
     program.Xdotool("type --delay 20 demo-O0.elf");
     program.Xdotool("key Return");
-    EXPECT_TRUE(program.WaitFor("progress", [](const std::vector<std::string>& r) {
-        return !r.empty() && r[0] == "demo-O0.elf\t100";
-    }));
+    EXPECT_TRUE(program.WaitFor(
+        "progress", [](const std::vector<std::string>& r) { return !r.empty() && r[0] == "demo-O0.elf\t100"; }));
     EXPECT_TRUE(program.WaitFor("engine", [](const std::vector<std::string>& r) {
-        return std::any_of(r.begin(), r.end(), [](const std::string& l) {
-            return l.starts_with("module ") && l.ends_with("demo-O0.elf");
-        });
+        return std::any_of(r.begin(), r.end(),
+                           [](const std::string& l) { return l.starts_with("module ") && l.ends_with("demo-O0.elf"); });
     }));
 }
 
