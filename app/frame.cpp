@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
 
@@ -22,9 +23,12 @@
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/mdi_app.h"
+#include "app/mdi_client.h"
 #include "app/request_dispatch.h"
 #include "app/setup_launch.h"
 #include "app/shell_globals.h"
+#include "app/status_bar.h"
+#include "app/tool_bars.h"
 #include "app/window_base.h"
 #include "app/window_classes.h"
 #include "engine/coroutine.h"
@@ -64,7 +68,7 @@ GuiMenuDescriptor WindowMenuDescriptor(uint16_t kind) {
 
 bool GuiStartAborted() { return ((g_abortFlags | g_quitQuestion) & kAbortStart) != 0; }
 
-VD_Frame::VD_Frame() : client_(new QMdiArea) {
+VD_Frame::VD_Frame() : client_(new TMDICltNEW) {
     g_frameWindow = this;
     setWindowTitle(kFrameTitle);
     setWindowIcon(GuiIcon(kIconFrame));
@@ -136,16 +140,23 @@ void VD_Frame::BuildBars() {
     addToolBar((flags & kWindowBarAtLeft) ? Qt::LeftToolBarArea : Qt::TopToolBarArea, windowBar_);
     toolBar_->setVisible((flags & kToolBarShown) != 0);
     windowBar_->setVisible((flags & kWindowBarShown) != 0);
-    statusMessage_ = new QLabel;
-    pcGadget_ = new QLabel;
-    pcGadget_->setFrameShape(QFrame::Panel);
-    pcGadget_->setMinimumWidth(fontMetrics().horizontalAdvance("00000000") + 8);
-    statusBar()->addWidget(statusMessage_, 1);
-    statusBar()->addPermanentWidget(pcGadget_);
+    status_ = new TVDStatusBar;
+    setStatusBar(status_);
     statusBar()->setVisible(g_layout.statusBarFlag != 0);
 }
 
-QString VD_Frame::PcText() const { return pcGadget_->text(); }
+QLabel* VD_Frame::StatusMessage() const { return status_->MessageGadget(); }
+
+QString VD_Frame::PcText() const { return status_->PcText(); }
+
+bool VD_Frame::event(QEvent* event) {
+    // A menu item's or a button's status text: the status bar shows it alone.
+    if (event->type() == QEvent::StatusTip) {
+        status_->SetHintText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
 
 int VD_Frame::StartStatus() const {
     if (optionsTooLong_) return kStartRefusedStatus;
@@ -213,7 +224,7 @@ void VD_Frame::FirstPaint() {
         TVDWindow* window = GuiMakeWindow(static_cast<uint16_t>(kind), GuiString(kStringTitleBase + kind));
         g_windowsByKind[static_cast<std::size_t>(kind)] = window;
         window->setWindowIcon(GuiIcon(static_cast<uint16_t>(kMenuBase + kind)));
-        client_->addSubWindow(window);
+        client_->AddChild(window);
         window->ApplyLayout(0);
         GuiProbeRegisterWindow(QString::number(kind), window);
         top = window;
@@ -272,6 +283,7 @@ bool VD_Frame::ConfirmClose() {
 
 void VD_Frame::SaveSettings() {
     if (!isMinimized() && !isMaximized()) g_layout[kKindFrame].rect = GuiLayoutRect(geometry());
+    GuiRecordBarFlags();
     GuiWriteExitSections();
     BrdClose();
 }

@@ -6,6 +6,7 @@
 #include "app/core/abort_flags.h"
 #include "app/core/window_layout.h"
 #include "app/frame.h"
+#include "app/progress_dialog.h"
 #include "engine/request.h"
 #include "execution/run_words.h"
 #include "execution/run_words.h"
@@ -26,6 +27,10 @@ void GuiAddShellProbe(VD_Frame* frame) {
                            QString("stop %1").arg(g_stopWord),
                            "module " + GuiFromCp932(g_ldLastName.data()),
                            "directory " + QDir::currentPath()};
+    });
+    GuiProbeAdd("progress", [](const QStringList&) {
+        const ProgressShown& shown = GuiLastProgress();
+        return QStringList{QString("%1\t%2").arg(shown.caption).arg(shown.percent)};
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

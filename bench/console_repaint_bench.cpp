@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     }
     std::sort(cells.begin(), cells.end());
     std::sort(shown.begin(), shown.end());
-    std::printf("console repaint: %d x %d cells (%d x %d pixels), %d repaints: into the cells median %.2f ms "
-                "(90th %.2f), onto the window median %.2f ms (90th %.2f)\n",
-                window.Columns(), window.Rows(), window.Canvas()->width(), window.Canvas()->height(), kRepaints,
-                cells[cells.size() / 2], cells[cells.size() * 9 / 10], shown[shown.size() / 2],
-                shown[shown.size() * 9 / 10]);
+    std::printf(
+        "console repaint: %d x %d cells (%d x %d pixels), %d repaints: into the cells median %.2f ms "
+        "(90th %.2f), onto the window median %.2f ms (90th %.2f)\n",
+        window.Columns(), window.Rows(), window.Canvas()->width(), window.Canvas()->height(), kRepaints,
+        cells[cells.size() / 2], cells[cells.size() * 9 / 10], shown[shown.size() / 2], shown[shown.size() * 9 / 10]);
     return 0;
 }

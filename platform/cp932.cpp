@@ -65,3 +65,13 @@ std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
     if (!exact) return std::nullopt;
     return out;
 }
+
+std::size_t Cp932CutLength(std::string_view cp932, std::size_t maxBytes) {
+    std::size_t n = 0;
+    while (n < cp932.size()) {
+        const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(cp932[n])) && n + 1 < cp932.size() ? 2 : 1;
+        if (n + width > maxBytes) break;
+        n += width;
+    }
+    return n;
+}
