@@ -19,6 +19,8 @@
 #include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
+#include "engine/key_wait.h"
+#include "engine/run_state.h"
 #include "engine/command_pane.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
@@ -44,6 +46,8 @@ constexpr int kScrollRange = 1000;
 constexpr uint16_t kErrorFromWindowSide = 0x8000;
 constexpr uint16_t kAsciiEscape = 27;
 constexpr uint16_t kShiftCtrlAlt = kShiftCtrl | kShiftAlt;
+constexpr uint16_t kCmdFind = 482;
+constexpr uint16_t kCmdFindNext = 483;
 
 // The virtual keys the engine reads as key codes (Esc as its character).
 uint16_t EngineKeyOf(uint16_t virtualKey) {
@@ -106,8 +110,34 @@ TMainWindow::TMainWindow(uint16_t kind, const QString& title) : TVDWindow(kind, 
             default: break;
         }
     });
+    InstallFindCommands();
     QObject::connect(scrollBar_, &QScrollBar::sliderReleased, this,
                      [this] { ScrollAction(kEventThumbPosition, scrollBar_->sliderPosition()); });
+}
+
+void TMainWindow::InstallFindCommands() {
+    const auto idle = [] { return g_targetRunState == 0 && !(g_engineKeyInput.state & kStateBusy); };
+    // The engine's own find keys: Ctrl-Q Ctrl-F asks for the text, Ctrl-L finds it again.
+    OnCommand(
+        kCmdFind,
+        [this] {
+            if (!EngCheckNotRunning()) return;
+            ConFeedKeys("\x11\x06", 1);
+            Tick();
+        },
+        [idle] {
+            return GuiCommandState{idle(), false};
+        });
+    OnCommand(
+        kCmdFindNext,
+        [this] {
+            if (!EngCheckNotRunning()) return;
+            ConFeedKeys("\x0C", 1);
+            Tick();
+        },
+        [idle] {
+            return GuiCommandState{idle() && !g_inputHistories[kHistorySearch].empty(), false};
+        });
 }
 
 TMainWindow::~TMainWindow() {

@@ -74,6 +74,8 @@ protected:
 private:
     bool ScrollOneLine(uint16_t event, int delta);
     bool PassesWhileBusy(uint16_t virtualKey) const;
+    // Find (482) and find again (483) through the engine's find keys.
+    void InstallFindCommands();
 
     QScrollBar* scrollBar_;
     bool resizing_ = false;

@@ -138,6 +138,25 @@ TEST_F(ConsoleWindow, TheScrollBarMovesTheCodePaneAndFollowsIt) {
     EXPECT_LT(code->ScrollBar()->value(), 700);
 }
 
+TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    Focus(code);
+    int asked = 0;
+    g_askSearchText = [&asked](TVDWindow&) -> std::optional<std::string> {
+        ++asked;
+        return std::string("result =");
+    };
+    ASSERT_TRUE(code->CommandState(482)->enabled);
+    EXPECT_EQ(AllRows(code).find("result ="), std::string::npos) << "not on the first page";
+    code->RunCommand(482);
+    RunToPrompt(code);
+    g_askSearchText = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(AllRows(code).find("result ="), std::string::npos) << AllRows(code);
+}
+
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(command->CommandState(409)->enabled) << "nothing to paste: greyed";
