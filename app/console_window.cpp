@@ -266,8 +266,7 @@ void TMainWindow::PressKey(uint16_t virtualKey, uint16_t shift, const std::strin
     if ((shift & kShiftCtrlAlt) == kShiftCtrlAlt) return;
     if ((isMinimized() || (SelectionModeWord() & 0xFF)) && !PassesWhileBusy(virtualKey)) return;
     if (virtualKey == VK_F10 && (shift & (kShiftAlt | kShiftCtrl | kShiftShift)) == kShiftAlt) {
-        RightButtonDown(std::max(0, lastCaretColumn_) * Canvas()->CellWidth(),
-                        (std::max(0, lastCaretRow_ - ScreenRowOf(0)) + 1) * Canvas()->CellHeight() - 1);
+        ContextMenuAtCaret();
         return;
     }
     if (virtualKey == VK_ESCAPE) {
@@ -287,6 +286,11 @@ void TMainWindow::PressKey(uint16_t virtualKey, uint16_t shift, const std::strin
     }
     g_engineKeyInput.shift = shift;
     Tick();
+}
+
+void TMainWindow::ContextMenuAtCaret() {
+    RightButtonDown(std::max(0, lastCaretColumn_) * Canvas()->CellWidth(),
+                    (std::max(0, lastCaretRow_ - ScreenRowOf(0)) + 1) * Canvas()->CellHeight() - 1);
 }
 
 void TMainWindow::PressCharacter(uint8_t byte) {
@@ -378,6 +382,11 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            // The Menu key stands in for Alt+F10, which window managers often take.
+            if (key->key() == Qt::Key_Menu) {
+                ContextMenuAtCaret();
+                return true;
+            }
             std::string bytes = GuiToCp932(key->text());
             bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == 0x1B || c == 0x7F; }),
                         bytes.end());

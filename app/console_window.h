@@ -44,6 +44,8 @@ public:
     // A key press as the window system reports it: the virtual key, the
     // shift bits, and the character bytes it types (code page 932).
     void PressKey(uint16_t virtualKey, uint16_t shift, const std::string& characters);
+    // The window's popup at the lower left corner of the caret's cell.
+    void ContextMenuAtCaret();
     // One character byte to the engine.
     void PressCharacter(uint8_t byte);
     // The scroll bar's action (an event 0x8001 to 0x8008) at a position.

@@ -128,11 +128,12 @@ struct ConsoleFixture : ::testing::Test {
         for (int r = 0; r < w->Rows(); ++r) all += Row(w, r) + "\n";
         return all;
     }
-    // Loads the sample program with its source beside it.
+    // Loads the sample program with its sources beside it.
     void LoadDemo() {
         const std::filesystem::path elf = DemoProgram();
         std::filesystem::copy_file(elf, dir.Path() / "demo-O0.elf");
-        std::filesystem::copy_file(elf.parent_path() / "demo.c", dir.Path() / "demo.c");
+        for (const char* source : {"demo.c", "syscall.h"})
+            std::filesystem::copy_file(elf.parent_path() / source, dir.Path() / source);
         Type(command, "L demo-O0.elf");
     }
 

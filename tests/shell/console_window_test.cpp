@@ -3,6 +3,9 @@
 // resize gives the engine, the code windows' copies, clicks and the paste.
 #include <QClipboard>
 #include <QTest>
+#include <QTimer>
+
+#include "app/vd_list_box.h"
 
 #include "engine/pane_layout.h"
 #include "engine/textscreen.h"
@@ -155,6 +158,29 @@ TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
     g_askSearchText = nullptr;
     EXPECT_EQ(asked, 1);
     EXPECT_NE(AllRows(code).find("result ="), std::string::npos) << AllRows(code);
+}
+
+TEST_F(ConsoleWindow, TheModuleCommandOffersTheModulesAndShowsTheOneChosen) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    Focus(code);
+    ASSERT_TRUE(code->CommandState(447)->enabled);
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<VDListBox*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        list->setCurrentRow(static_cast<int>(offered.indexOf("SYSCALL.H")));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    code->RunCommand(447);
+    RunToPrompt(code);
+    EXPECT_EQ(offered, (QStringList{"DEMO.C", "SYSCALL.H"}));
+    EXPECT_EQ(code->windowTitle(), "SYSCALL.H");
+    EXPECT_EQ(AllRows(code).find("sys_puts(greeting)"), std::string::npos) << AllRows(code);
 }
 
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
