@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/code_window.h"
 #include "app/core/command_enablers.h"
 #include "app/core/project_file.h"
 #include "app/tool_bars.h"
@@ -21,6 +22,7 @@
 #include "app/engine_bridge.h"
 #include "app/frame.h"
 #include "app/mdi_client.h"
+#include "app/opt_dlg.h"
 #include "app/option_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/setup_color_dialog.h"
@@ -37,6 +39,8 @@
 #include "gui/gui_text.h"
 #include "gui/menus.h"
 #include "gui/message_box.h"
+#include "gui/test_probe.h"
+#include "gui/dialog_base.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -73,6 +77,13 @@ enum AppCommand : uint16_t {
     kCommandWindowBar = 32042,
 };
 constexpr int kUserLayouts = 3;
+
+// The Run menu's commands and the run command types they give.
+struct RunItem {
+    uint16_t command;
+    uint16_t type;
+};
+constexpr RunItem kRunCommands[] = {{411, 3}, {412, 5}, {413, 2}, {414, 1}, {415, 6}, {416, 4}, {417, 7}};
 
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
@@ -139,9 +150,14 @@ void RunLoadDialog() {
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
-    const QString file = QFileDialog::getOpenFileName(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    QFileDialog dialog(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    GuiCenterOverFrame(&dialog);
+    GuiProbeRegisterWindow("dialog.load", &dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     QDir::setCurrent(kept);
-    if (!file.isEmpty()) TMDIApp::LoadProgram(GuiToCp932(file), false);
+    if (chosen) TMDIApp::LoadProgram(GuiToCp932(dialog.selectedFiles().front()), false);
 }
 
 // Font (403): the active window's font, fixed pitch only.
@@ -186,7 +202,10 @@ TMDIApp::TMDIApp() {
     });
     command(kCommandColours, GuiRunColourDialog);
     command(kCommandToolBarDialog, GuiRunToolBarDialog);
+    // The run commands go to the current code window's timer.
+    for (const RunItem& run : kRunCommands) command(run.command, [type = run.type] { GuiRunCommand(type); });
     command(kCommandFont, RunFontDialog);
+    command(kCommandOptions, [] { GuiRunOptDlg(g_frameWindow); });
     command(kCommandResizeMode, GuiResizeMode);
     command(kCommandHints, ToggleHints);
     command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
@@ -201,7 +220,10 @@ TMDIApp::TMDIApp() {
         command(id, [id] { GuiShowHelpCommand(id); });
     for (const WindowButton& button : kWindowButtons) {
         const int kind = button.kind;
-        command(button.command, [kind] { GuiActivateWindow(kind); });
+        command(button.command, [kind] {
+            GuiActivateWindow(kind);
+            if (kind == kKindCode && g_currentCodeWindow) g_currentCodeWindow->ClearSelectionMode();
+        });
     }
     OnCommand(kCommandExit, [] {
         if (g_frameWindow) g_frameWindow->close();

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
 
 #include "app/core/tile_plan.h"
 #include "app/core/window_layout.h"
@@ -70,9 +73,28 @@ void TMDICltNEW::Cascade() {
         const TVDWindow* w = g_windowsByKind[static_cast<std::size_t>(kind)];
         if (w != nullptr && kind != kKindInspect && !w->isMinimized()) g_layout[kind].placeMode = kPlaceActual;
     }
-    cascadeSubWindows();
+    CascadeShown();
     ArrangeIcons();
     g_layout[kKindClient].rect = {0, 0, width() - 2, height() - 2};
+}
+
+void TMDICltNEW::CascadeShown() {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::StackingOrder))
+        if (!child->isMinimized() && !child->isHidden()) shown.push_back(child);
+    if (shown.empty()) return;
+    // One caption's height a step, bottom window first, so the active one
+    // ends on top and furthest down; each as large as the steps leave room.
+    const int step = shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front());
+    const int spread = step * static_cast<int>(shown.size() - 1);
+    const int w = std::max(viewport()->width() - spread, viewport()->width() / 2);
+    const int h = std::max(viewport()->height() - spread, viewport()->height() / 2);
+    int at = 0;
+    for (QMdiSubWindow* child : shown) {
+        if (at + w > viewport()->width() || at + h > viewport()->height()) at = 0;
+        child->setGeometry(at, at, w, h);
+        at += step;
+    }
 }
 
 void TMDICltNEW::ArrangeIcons() {

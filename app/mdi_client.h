@@ -28,6 +28,7 @@ private:
     // Before either arrangement: the inspect windows closed, a maximised
     // active child restored.
     void PrepareArrangement();
+    void CascadeShown();
 
     bool forwarding_ = false;
 };

@@ -7,6 +7,7 @@
 #include "app/core/abort_flags.h"
 #include "app/core/window_layout.h"
 #include "app/frame.h"
+#include "app/progress_dialog.h"
 #include "engine/request.h"
 #include "execution/run_words.h"
 #include "execution/run_words.h"
@@ -37,6 +38,10 @@ void GuiAddShellProbe(VD_Frame* frame) {
             lines << (action->isSeparator() ? QString("-1") : command ? QString::number(*command) : QString("?"));
         }
         return lines;
+    });
+    GuiProbeAdd("progress", [](const QStringList&) {
+        const ProgressShown& shown = GuiLastProgress();
+        return QStringList{QString("%1\t%2").arg(shown.caption).arg(shown.percent)};
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();
