@@ -137,4 +137,18 @@ TEST_F(MenusDesktop, ALoadThroughTheFileDialogShowsItsProgressUnderTheFilesName)
     }));
 }
 
+TEST_F(MenusDesktop, ALoadTypedInTheCommandWindowRunsWithoutTheDialog) {
+    std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf");
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+alt+c");
+    program.Type("L demo-O0.elf");
+    program.Keys("Return");
+    EXPECT_TRUE(program.WaitFor("engine", [](const std::vector<std::string>& r) {
+        return r.size() > 5 && r[0] == "state 1" && r[5] == "module demo-O0.elf";
+    }));
+    EXPECT_EQ(program.Ask("progress"), std::vector<std::string>{"\t-1"}) << "no dialog came up";
+}
+
 }  // namespace
