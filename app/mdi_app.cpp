@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/code_timer_host.h"
 #include "app/code_window.h"
 #include "app/core/command_enablers.h"
 #include "app/core/project_file.h"
@@ -45,6 +46,7 @@ constexpr uint16_t kStringLoadFilter = 900;
 constexpr uint16_t kStringLoadFilterElf = 901;
 constexpr uint16_t kStringSetupQuestion = 2390;
 enum AppCommand : uint16_t {
+    kCommandTimer = 401,
     kCommandFont = 403,
     kCommandOptions = 404,
     kCommandResizeMode = 405,
@@ -104,7 +106,7 @@ std::function<void()> g_breakEnablerHook;
 bool InspectOpen() {
     if (g_frameWindow == nullptr) return false;
     for (QMdiSubWindow* child : g_frameWindow->Client()->subWindowList())
-        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect) return true;
+        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect && !w->isHidden()) return true;
     return false;
 }
 
@@ -140,6 +142,7 @@ QString FileFilter(const QString& table) {
 // Load (406): the file dialog in the working directory, then the load.
 void RunLoadDialog() {
     if (GuiProgressShown()) return;
+    if (g_frameWindow) g_frameWindow->Client()->CloseInspectWindows();
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
@@ -198,6 +201,12 @@ TMDIApp::TMDIApp() {
     command(kCommandFont, RunFontDialog);
     command(kCommandOptions, [] { GuiRunOptionDialog(g_frameWindow); });
     command(kCommandResizeMode, GuiResizeMode);
+    command(kCommandTimer, [] {
+        if (GuiCodeTimerRunning())
+            GuiStopCodeTimer();
+        else if (g_windowsByKind[kKindCode])
+            GuiStartCodeTimer(g_windowsByKind[kKindCode]);
+    });
     command(kCommandHints, ToggleHints);
     command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
     command(kCommandWindowBarPlace, [] { GuiToggleBarPosition(GuiBar::kWindow); });
