@@ -151,4 +151,24 @@ TEST_F(MenusDesktop, ALoadTypedInTheCommandWindowRunsWithoutTheDialog) {
     EXPECT_EQ(program.Ask("progress"), std::vector<std::string>{"\t-1"}) << "no dialog came up";
 }
 
+TEST_F(MenusDesktop, TheWindowBarsPlaceButtonMovesItToTheLeftAndTheExitKeepsThePlace) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    // The timer's first tick enables the buttons and shows the PC.
+    ASSERT_TRUE(program.WaitFor("status",
+                                [](const std::vector<std::string>& r) { return !r.empty() && !r[0].ends_with('\t'); }));
+    program.Click("button.421");
+    EXPECT_TRUE(program.WaitFor("geometry bar.window", [](const std::vector<std::string>& r) {
+        const std::vector<int> g = Numbers(r);
+        return g.size() >= 4 && g[0] == 0 && g[3] > g[2];
+    })) << "standing upright at the left edge";
+    program.Ask("answer 1");
+    Choose(program, "f", "x");
+    EXPECT_EQ(program.WaitExit(), 0);
+    const std::string project = ReadWhole(dir.Project());
+    EXPECT_NE(project.find("\r\nTool Bar=13,"), std::string::npos)
+        << "tool bar at the top (1), window bar at the left (12)";
+}
+
 }  // namespace
