@@ -143,6 +143,8 @@ void VD_Frame::BuildBars() {
     addToolBar((flags & kWindowBarAtLeft) ? Qt::LeftToolBarArea : Qt::TopToolBarArea, windowBar_);
     toolBar_->setVisible((flags & kToolBarShown) != 0);
     windowBar_->setVisible((flags & kWindowBarShown) != 0);
+    GuiProbeRegisterWindow("bar.tool", toolBar_);
+    GuiProbeRegisterWindow("bar.window", windowBar_);
     status_ = new TVDStatusBar;
     setStatusBar(status_);
     statusBar()->setVisible(g_layout.statusBarFlag != 0);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/code_timer_host.h"
 #include "app/code_window.h"
 #include "app/core/command_enablers.h"
 #include "app/core/project_file.h"
@@ -51,6 +52,7 @@ constexpr uint16_t kStringLoadFilterElf = 901;
 constexpr uint16_t kStringSetupQuestion = 2390;
 enum AppCommand : uint16_t {
     kCommandColours = 400,
+    kCommandTimer = 401,
     kCommandToolBarDialog = 402,
     kCommandFont = 403,
     kCommandOptions = 404,
@@ -111,7 +113,7 @@ std::function<void()> g_breakEnablerHook;
 bool InspectOpen() {
     if (g_frameWindow == nullptr) return false;
     for (QMdiSubWindow* child : g_frameWindow->Client()->subWindowList())
-        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect) return true;
+        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect && !w->isHidden()) return true;
     return false;
 }
 
@@ -147,6 +149,7 @@ QString FileFilter(const QString& table) {
 // Load (406): the file dialog in the working directory, then the load.
 void RunLoadDialog() {
     if (GuiProgressShown()) return;
+    if (g_frameWindow) g_frameWindow->Client()->CloseInspectWindows();
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
@@ -207,6 +210,12 @@ TMDIApp::TMDIApp() {
     command(kCommandFont, RunFontDialog);
     command(kCommandOptions, [] { GuiRunOptDlg(g_frameWindow); });
     command(kCommandResizeMode, GuiResizeMode);
+    command(kCommandTimer, [] {
+        if (GuiCodeTimerRunning())
+            GuiStopCodeTimer();
+        else if (g_windowsByKind[kKindCode])
+            GuiStartCodeTimer(g_windowsByKind[kKindCode]);
+    });
     command(kCommandHints, ToggleHints);
     command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
     command(kCommandWindowBarPlace, [] { GuiToggleBarPosition(GuiBar::kWindow); });

@@ -42,10 +42,14 @@ void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
     forwarding_ = false;
 }
 
-void TMDICltNEW::PrepareArrangement() {
+void TMDICltNEW::CloseInspectWindows() {
     for (QMdiSubWindow* child : subWindowList()) {
         if (auto* window = dynamic_cast<TVDWindow*>(child); window && window->Kind() == kKindInspect) window->close();
     }
+}
+
+void TMDICltNEW::PrepareArrangement() {
+    CloseInspectWindows();
     if (QMdiSubWindow* active = activeSubWindow(); active && active->isMaximized()) active->showNormal();
 }
 

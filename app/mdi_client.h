@@ -19,6 +19,7 @@ public:
     void Tile();          // command 24362
     void Cascade();       // command 24361
     void ArrangeIcons();  // command 24364
+    void CloseInspectWindows();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

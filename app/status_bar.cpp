@@ -65,6 +65,8 @@ void TVDStatusBar::SetMessage(std::string_view text, int highlight) {
 
 void TVDStatusBar::SetHintText(const QString& hint) {
     menuHintShown_ = !hint.isEmpty();
+    // A highlighted message does not come back once a hint covered it.
+    if (menuHintShown_ && highlight_ == 2) SetMessage("", 0);
     hint_ = hint.section('\n', 0, 0);
     message_->setVisible(!menuHintShown_);
     pc_->setVisible(!menuHintShown_);

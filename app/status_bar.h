@@ -32,7 +32,7 @@ public:
     // message, 2 a highlighted one.
     void SetMessage(std::string_view text, int highlight);
     // The hint's first line while a menu item or button is under the mouse;
-    // an empty text ends it.
+    // an empty text ends it. A highlighted message (2) is dropped by it.
     void SetHintText(const QString& hint);
     // "%08lX".
     void SetPc(uint32_t pc);

@@ -137,4 +137,38 @@ TEST_F(MenusDesktop, ALoadThroughTheFileDialogShowsItsProgressUnderTheFilesName)
     }));
 }
 
+TEST_F(MenusDesktop, ALoadTypedInTheCommandWindowRunsWithoutTheDialog) {
+    std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf");
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+alt+c");
+    program.Type("L demo-O0.elf");
+    program.Keys("Return");
+    EXPECT_TRUE(program.WaitFor("engine", [](const std::vector<std::string>& r) {
+        return r.size() > 5 && r[0] == "state 1" && r[5] == "module demo-O0.elf";
+    }));
+    EXPECT_EQ(program.Ask("progress"), std::vector<std::string>{"\t-1"}) << "no dialog came up";
+}
+
+TEST_F(MenusDesktop, TheWindowBarsPlaceButtonMovesItToTheLeftAndTheExitKeepsThePlace) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(program.WaitReady());
+    // The timer's first tick enables the buttons and shows the PC.
+    ASSERT_TRUE(program.WaitFor("status",
+                                [](const std::vector<std::string>& r) { return !r.empty() && !r[0].ends_with('\t'); }));
+    program.Click("button.421");
+    EXPECT_TRUE(program.WaitFor("geometry bar.window", [](const std::vector<std::string>& r) {
+        const std::vector<int> g = Numbers(r);
+        return g.size() >= 4 && g[0] == 0 && g[3] > g[2];
+    })) << "standing upright at the left edge";
+    program.Ask("answer 1");
+    Choose(program, "f", "x");
+    EXPECT_EQ(program.WaitExit(), 0);
+    const std::string project = ReadWhole(dir.Project());
+    EXPECT_NE(project.find("\r\nTool Bar=13,"), std::string::npos)
+        << "tool bar at the top (1), window bar at the left (12)";
+}
+
 }  // namespace

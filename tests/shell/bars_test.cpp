@@ -145,6 +145,16 @@ TEST(StatusBar, MessagesTakeTheirHighlightsColoursThePcItsFormAndAHintHidesTheGa
     bar.SetHintText("");
     EXPECT_FALSE(bar.MenuHintShown());
     EXPECT_FALSE(bar.MessageGadget()->isHidden());
+    EXPECT_EQ(bar.MessageText(), "");
+    // A hint keeps a plain status message but drops a highlighted one.
+    bar.SetMessage("Load 64%", 1);
+    bar.SetHintText("ﾛｰﾄﾞ");
+    bar.SetHintText("");
+    EXPECT_EQ(bar.MessageText(), "Load 64%");
+    bar.SetMessage("Sysc ON", 2);
+    bar.SetHintText("ﾛｰﾄﾞ");
+    bar.SetHintText("");
+    EXPECT_EQ(bar.MessageText(), "");
 }
 
 }  // namespace

@@ -13,7 +13,11 @@ TEST_F(ShellFixture, TilePlacesTheShownWindowsByThePlanAndSkipsTheMinimised) {
     const uint8_t kinds[] = {kKindCode, kKindCommand, kKindWatch, kKindRegister, kKindStack, kKindBreak};
     for (const uint8_t kind : kinds) Add(kind, {}, {10, 10, 300, 200});
     g_windowsByKind[kKindBreak]->showMinimized();
+    auto* inspect = new TextWindow(kKindInspect, {});
+    area.AddChild(inspect);
+    inspect->show();
     area.Tile();
+    EXPECT_TRUE(inspect->isHidden()) << "Tile closes the inspect windows";
     const uint8_t shown[] = {kKindCode, kKindCommand, kKindWatch, kKindRegister, kKindStack};
     const TilePlan plan = AppTilePlan(shown, area.width(), area.height());
     ASSERT_EQ(plan.windows.size(), 5u);
