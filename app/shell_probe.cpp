@@ -26,6 +26,7 @@ void GuiAddShellProbe(VD_Frame* frame) {
                            QString("error %1").arg(g_engineKeyInput.errorWord),
                            QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
                            QString("stop %1").arg(g_stopWord),
+                           QString("run %1").arg(g_boardRunState),
                            "module " + GuiFromCp932(g_ldLastName.data()),
                            "directory " + QDir::currentPath()};
     });

@@ -105,6 +105,7 @@ void RebuildToolBar() {
 TToolListBox::TToolListBox(int mode) : mode_(mode) {
     setItemDelegate(new ToolItemDelegate(this));
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TToolListBox::InsertButton(int row, int16_t command) {

@@ -76,6 +76,7 @@ TEST_F(CustomiseTest, TextTypedIntoTheMemoIsRepaintedInANewTextColourAndKeptInCo
     program.Xdotool("key s");
     ASSERT_TRUE(DialogShown(program));
     // From the memo's own entry to its text, then red 255, green and blue 0.
+    program.Xdotool("search --sync --onlyvisible --name '^色設定$' windowfocus --sync");
     program.Xdotool("key --delay 50 Down Tab End Tab Home Tab Home Return");
     ASSERT_TRUE(DialogGone(program));
     const std::vector<std::string> record = Words(program.Ask("layout 7").at(0));
@@ -86,6 +87,59 @@ TEST_F(CustomiseTest, TextTypedIntoTheMemoIsRepaintedInANewTextColourAndKeptInCo
     })) << "the memo repainted in red";
     Exit(program);
     EXPECT_EQ(ReadWhole(dir.Path() / "Memo.VD"), Utf8ToCp932("memo VELDRAN\r\nメモ"));
+}
+
+// The demo program in the test's directory, loaded at start.
+struct LoadedCustomiseTest : CustomiseTest {
+    LoadedCustomiseTest() { std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf"); }
+    static bool Painted(const DesktopProgram& program, const std::string& kind, const std::string& colour) {
+        return program.WaitFor("pixels " + kind + " " + colour, [](const std::vector<std::string>& r) {
+            return !r.empty() && !r[0].starts_with("ERROR") && std::stoi(r[0]) > 0;
+        });
+    }
+    // Whether the board is told to run (go, or on again after a system call).
+    static bool Running(const DesktopProgram& program, bool running) {
+        return program.WaitFor("engine", [running](const std::vector<std::string>& r) {
+            const bool idle = std::find(r.begin(), r.end(), "run 0") != r.end();
+            return !r.empty() && idle != running;
+        });
+    }
+};
+
+TEST_F(LoadedCustomiseTest, TheCodeEntrysTextColourRepaintsBothCodeWindows) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    // Each code window shows the program once it has been the current one.
+    program.Keys("ctrl+alt+1");
+    ASSERT_TRUE(Painted(program, "13", "000000"));
+    program.Keys("ctrl+alt+0");
+    ASSERT_TRUE(Painted(program, "12", "000000"));
+    for (const char* kind : {"12", "13"}) EXPECT_EQ(program.Ask(std::string("pixels ") + kind + " FF0000").at(0), "0");
+    OpenSettings(program);
+    program.Xdotool("key s");
+    ASSERT_TRUE(DialogShown(program));
+    program.Xdotool("search --sync --onlyvisible --name '^色設定$' windowfocus --sync");
+    program.Xdotool("key --delay 50 Down Tab End Tab Home Tab Home Return");
+    ASSERT_TRUE(DialogGone(program));
+    for (const char* kind : {"12", "13"}) {
+        EXPECT_EQ(Words(program.Ask(std::string("layout ") + kind).at(0)).at(7), "255") << kind;
+        EXPECT_TRUE(Painted(program, kind, "FF0000")) << "code window " << kind << " repainted in red";
+    }
+    Exit(program);
+}
+
+TEST_F(LoadedCustomiseTest, InTheMemoF5RunsTheProgramAndEscStopsIt) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+alt+e");
+    program.Xdotool("key F5");
+    ASSERT_TRUE(Running(program, true));
+    program.Xdotool("key Escape");
+    ASSERT_TRUE(Running(program, false));
+    Exit(program);
+    EXPECT_EQ(ReadWhole(dir.Path() / "Memo.VD"), "") << "the keys typed nothing";
 }
 
 TEST_F(CustomiseTest, TheToolBarTakesAnAddedAndARemovedButtonAndResetGivesTheDefaultBar) {
