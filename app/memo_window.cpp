@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <filesystem>
 #include <vector>
 
 #include "app/cell_colours.h"
@@ -109,8 +110,11 @@ TEditMemo::TEditMemo(TMemoWindow* window, std::string path) : window_(window), p
 void TEditMemo::Load() {
     if (!HasFile()) return;
     const std::optional<std::string> bytes = ReadWhole(path_);
-    if (!bytes) return;
-    const MemoText memo = AppDecodeMemo(*bytes);
+    // A file gone since the start is made again by the first save; one that
+    // cannot be read (a pipe, a device) is left alone, as a file that is not text.
+    std::error_code error;
+    if (!bytes && !std::filesystem::exists(path_, error)) return;
+    const MemoText memo = bytes ? AppDecodeMemo(*bytes) : MemoText{{}, MemoEncoding::kNotText, true};
     encoding_ = memo.encoding;
     crlf_ = memo.crlf;
     if (encoding_ == MemoEncoding::kNotText) {

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +193,16 @@ TEST_F(MemoTest, AFileThatIsNotTextOpensReadOnlyAndKeepsItsBytes) {
     QTest::keyClick(edit, Qt::Key_F3);
     Close();
     EXPECT_EQ(ReadFile("Memo.VD"), binary);
+}
+
+TEST_F(MemoTest, AMemoFileThatCannotBeReadIsNeverReplaced) {
+    ASSERT_EQ(mkfifo("Memo.VD", 0600), 0);
+    TEditMemo* edit = Open();
+    EXPECT_TRUE(edit->isReadOnly());
+    edit->insertPlainText("typed");
+    QTest::keyClick(edit, Qt::Key_F3);
+    Close();
+    EXPECT_TRUE(std::filesystem::is_fifo("Memo.VD"));
 }
 
 TEST_F(MemoTest, ClosingSavesOnlyAModifiedText) {
