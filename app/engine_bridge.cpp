@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "app/progress_dialog.h"
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
 #include "engine/window_side.h"
@@ -53,6 +54,7 @@ void GuiInstallEngineSide(QWidget* boxParent) {
         return answer == IDOK || answer == IDYES ? kBoxAnswerOk : kBoxAnswerCancel;
     };
     side.beep = [] { QApplication::beep(); };
+    GuiAddLoadProgress(side);
     EngInstallWindowSide(std::move(side));
 }
 

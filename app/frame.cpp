@@ -22,6 +22,7 @@
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/mdi_app.h"
+#include "app/mdi_client.h"
 #include "app/request_dispatch.h"
 #include "app/setup_launch.h"
 #include "app/shell_globals.h"
@@ -36,6 +37,7 @@
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/run_words.h"
+#include "execution/trace.h"
 #include "gui/gui_text.h"
 #include "gui/gui_timer.h"
 #include "gui/icons.h"
@@ -64,7 +66,7 @@ GuiMenuDescriptor WindowMenuDescriptor(uint16_t kind) {
 
 bool GuiStartAborted() { return ((g_abortFlags | g_quitQuestion) & kAbortStart) != 0; }
 
-VD_Frame::VD_Frame() : client_(new QMdiArea) {
+VD_Frame::VD_Frame() : client_(new TMDICltNEW) {
     g_frameWindow = this;
     setWindowTitle(kFrameTitle);
     setWindowIcon(GuiIcon(kIconFrame));
@@ -213,7 +215,7 @@ void VD_Frame::FirstPaint() {
         TVDWindow* window = GuiMakeWindow(static_cast<uint16_t>(kind), GuiString(kStringTitleBase + kind));
         g_windowsByKind[static_cast<std::size_t>(kind)] = window;
         window->setWindowIcon(GuiIcon(static_cast<uint16_t>(kMenuBase + kind)));
-        client_->addSubWindow(window);
+        client_->AddChild(window);
         window->ApplyLayout(0);
         GuiProbeRegisterWindow(QString::number(kind), window);
         top = window;
@@ -221,8 +223,10 @@ void VD_Frame::FirstPaint() {
     // The first code window owns the timer.
     GuiStartCodeTimer(g_windowsByKind[kKindCode] ? static_cast<QObject*>(g_windowsByKind[kKindCode]) : this);
     // Trace data does not exist on this board: the history window stays
-    // hidden, its record as the project file has it.
+    // hidden, its record as the project file has it, and the trace commands
+    // refuse.
     AppMarkTraceOff();
+    TrcMarkUnavailable();
     if (TVDWindow* history = g_windowsByKind[kKindHistory]) {
         const WindowLayout kept = g_layout[kKindHistory];
         history->showMinimized();

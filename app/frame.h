@@ -11,8 +11,8 @@
 #include "gui/command_router.h"
 #include "gui/menus.h"
 
-class QMdiArea;
 class QMdiSubWindow;
+class TMDICltNEW;
 class QToolBar;
 class QLabel;
 
@@ -30,7 +30,7 @@ public:
     bool ConfirmClose();
     void SaveSettings();
 
-    QMdiArea* Client() const { return client_; }
+    TMDICltNEW* Client() const { return client_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QToolBar* WindowBar() const { return windowBar_; }
     QLabel* StatusMessage() const { return statusMessage_; }
@@ -54,7 +54,7 @@ private:
     void FirstPaint();
     void Destroyed();
 
-    QMdiArea* client_;
+    TMDICltNEW* client_;
     QToolBar* toolBar_ = nullptr;
     QToolBar* windowBar_ = nullptr;
     QLabel* statusMessage_ = nullptr;

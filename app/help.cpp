@@ -15,7 +15,7 @@ void ShowPage(std::string_view page) {
 
 }  // namespace
 
-void GuiShowHelp(uint32_t topic) { ShowPage(AppHelpPage(AppHelpContext(topic))); }
+void GuiShowHelp(uint32_t topic) { GuiShowHelpContext(AppHelpContext(topic)); }
 
 void GuiShowHelpContext(uint32_t context) { ShowPage(AppHelpPage(context)); }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 void GuiShowHelp(uint32_t topic);
-// A dialog's help context.
+// The page of a help context (a dialog's Help button).
 void GuiShowHelpContext(uint32_t context);
 // Commands 486 (contents), 487 (index) and 488 (the help window's own page).
 void GuiShowHelpCommand(uint16_t command);

@@ -6,17 +6,22 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMdiArea>
-#include <QRegularExpression>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "app/about_dialog.h"
-#include "app/bar_hints.h"
+#include "app/core/command_enablers.h"
+#include "app/core/project_file.h"
+#include "app/tool_bars.h"
 #include "app/core/help_topics.h"
 #include "app/help.h"
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/frame.h"
+#include "app/mdi_client.h"
+#include "app/option_dialog.h"
+#include "app/progress_dialog.h"
 #include "app/setup_color_dialog.h"
 #include "app/shell_globals.h"
 #include "app/tool_bar_dialog.h"
@@ -24,6 +29,7 @@
 #include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "engine/status_word.h"
+#include "execution/register_window.h"
 #include "execution/run_words.h"
 #include "loader/load_state.h"
 #include "symbols/source_files.h"
@@ -35,27 +41,37 @@
 namespace {
 
 constexpr uint16_t kStringLoadError = 1018;
-constexpr uint16_t kStringTitleBase = 950;
-constexpr uint16_t kCommandExit = 24310;
-constexpr uint16_t kCommandLoad = 406;
-constexpr uint16_t kCommandFont = 403;
 constexpr uint16_t kStringLoadFilter = 900;
 constexpr uint16_t kStringLoadFilterElf = 901;
-constexpr uint16_t kCommandAbout = 530;
-constexpr uint16_t kCommandStatusBar = 32040;
-constexpr uint16_t kCommandToolBar = 32041;
-constexpr uint16_t kCommandWindowBar = 32042;
-constexpr uint16_t kCommandCascade = 24361;
-constexpr uint16_t kCommandTile = 24362;
-constexpr uint16_t kCommandFirstWindow = 531;  // 531 to 539: kinds 0 to 8
-constexpr uint16_t kCommandIoWindow = 541;
-constexpr uint16_t kCommandCommandWindow = 542;
-constexpr uint16_t kCommandCodeWindow = 543;
-constexpr uint16_t kCommandCode1Window = 544;
-constexpr uint16_t kCommandWindowBarPlace = 421;
-constexpr uint16_t kCommandHints = 419;
-constexpr uint16_t kCommandColours = 400;
-constexpr uint16_t kCommandToolBarDialog = 402;
+constexpr uint16_t kStringSetupQuestion = 2390;
+enum AppCommand : uint16_t {
+    kCommandColours = 400,
+    kCommandToolBarDialog = 402,
+    kCommandFont = 403,
+    kCommandOptions = 404,
+    kCommandResizeMode = 405,
+    kCommandLoad = 406,
+    kCommandReload = 407,
+    kCommandHints = 419,
+    kCommandToolBarPlace = 420,
+    kCommandWindowBarPlace = 421,
+    kCommandLayoutFirst = 424,  // 424 to 426 apply user layouts 1 to 3, 427 to 429 save them
+    kCommandLayoutSaveFirst = 427,
+    kCommandSetup = 511,
+    kCommandAbout = 530,
+    kCommandIoWindow = 541,
+    kCommandCommandWindow = 542,
+    kCommandCodeWindow = 543,
+    kCommandCode1Window = 544,
+    kCommandExit = 24310,
+    kCommandCascade = 24361,
+    kCommandTile = 24362,
+    kCommandArrangeIcons = 24364,
+    kCommandStatusBar = 32040,
+    kCommandToolBar = 32041,
+    kCommandWindowBar = 32042,
+};
+constexpr int kUserLayouts = 3;
 
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
@@ -75,41 +91,37 @@ constexpr WindowButton kWindowButtons[] = {
     {538, kKindMemo},
     {539, kKindHistory},
     {kCommandIoWindow, kKindIo},
+    {kCommandCode1Window, kKindCode1},
 };
 
-QToolBar* MakeBar(QWidget* parent, const QString& name, bool vertical) {
-    auto* bar = new QToolBar(name, parent);
-    bar->setObjectName(name);
-    bar->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    bar->setMovable(false);
-    return bar;
+std::function<void()> g_breakEnablerHook;
+
+bool InspectOpen() {
+    if (g_frameWindow == nullptr) return false;
+    for (QMdiSubWindow* child : g_frameWindow->Client()->subWindowList())
+        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect) return true;
+    return false;
 }
 
-QAction* AddButton(QToolBar* bar, uint16_t command, const QString& text) {
-    QAction* action = bar->addAction(text);
-    GuiSetActionCommand(action, command);
-    QObject::connect(action, &QAction::triggered, [command] { GuiRouteCommand(command); });
-    return action;
+EnablerState CurrentEnablerState() {
+    EnablerState s;
+    s.targetRunning = g_boardRunState == kBoardGo;
+    s.engineBusy = (g_engineKeyInput.state & kStateBusy) != 0;
+    s.inspectOpen = InspectOpen();
+    s.codeWindowActive = g_activeKind == kKindCode || g_activeKind == kKindCode1;
+    s.moduleNameKnown = g_ldLastName[0] != '\0';
+    // This board keeps no trace data: the trace history is off.
+    s.traceHistoryOn = false;
+    s.resizeMode = g_layout.resizeMode != 0;
+    s.hintMode = static_cast<uint16_t>(g_hintMode);
+    return s;
 }
 
-// A command's menu label without its key and accelerator mark.
-QString ButtonText(uint16_t command) {
-    std::vector<const GuiMenuItem*> open;
-    const std::vector<GuiMenuItem>* menu = GuiMenuResource(100);
-    if (menu)
-        for (const GuiMenuItem& item : *menu) open.push_back(&item);
-    while (!open.empty()) {
-        const GuiMenuItem* item = open.back();
-        open.pop_back();
-        if (item->kind == GuiMenuItem::Kind::Command && item->id == command)
-            return item->text.section('\t', 0, 0).remove(QRegularExpression("\\(&.\\)|&"));
-        for (const GuiMenuItem& child : item->items) open.push_back(&child);
-    }
-    return QString::number(command);
+// The frame's table of enablers, for a command it holds.
+GuiCommandState TableState(uint16_t command) {
+    const std::optional<CommandEnable> e = AppCommandEnable(command, CurrentEnablerState());
+    return e ? GuiCommandState{e->enabled, e->checked} : GuiCommandState{false, false};
 }
-
-// The target runs or the engine is at work.
-bool Running() { return g_boardRunState == kBoardGo || (g_engineKeyInput.state & kStateBusy) != 0; }
 
 // "text|patterns|..." as the file dialog's filter, the patterns in either case.
 QString FileFilter(const QString& table) {
@@ -122,6 +134,7 @@ QString FileFilter(const QString& table) {
 
 // Load (406): the file dialog in the working directory, then the load.
 void RunLoadDialog() {
+    if (GuiProgressShown()) return;
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
@@ -140,53 +153,77 @@ void RunFontDialog() {
     if (ok) window->SetFont(font);
 }
 
+// The environment set-up (511): the program ends and the set-up program starts.
+void RunSetup() {
+    if (GuiMessageBox(g_frameWindow, GuiLoadString(kStringSetupQuestion), "VELDRAN",
+                      MB_OKCANCEL | MB_ICONINFORMATION | MB_TASKMODAL) != IDOK)
+        return;
+    EngSetRunSetupAtExit(1);
+    if (g_frameWindow) g_frameWindow->close();
+}
+
+QWidget* BarOf(uint16_t command) {
+    if (g_frameWindow == nullptr) return nullptr;
+    switch (command) {
+        case kCommandStatusBar: return g_frameWindow->statusBar();
+        case kCommandToolBar: return g_frameWindow->ToolBar();
+        default: return g_frameWindow->WindowBar();
+    }
+}
+
 }  // namespace
 
 TMDIApp::TMDIApp() {
     GuiSetApplicationTarget(this);
+    // The commands of the frame's table: each enabled as the table says.
+    const auto command = [this](uint16_t id, Handler handler) {
+        OnCommand(id, std::move(handler), [id] { return TableState(id); });
+    };
+    command(kCommandLoad, RunLoadDialog);
+    command(kCommandReload, [] {
+        if (!GuiProgressShown()) LoadProgram(g_ldLastName.data(), true);
+    });
+    command(kCommandColours, GuiRunColourDialog);
+    command(kCommandToolBarDialog, GuiRunToolBarDialog);
+    command(kCommandFont, RunFontDialog);
+    command(kCommandResizeMode, GuiResizeMode);
+    command(kCommandHints, ToggleHints);
+    command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
+    command(kCommandWindowBarPlace, [] { GuiToggleBarPosition(GuiBar::kWindow); });
+    for (int n = 0; n < kUserLayouts; ++n) {
+        command(static_cast<uint16_t>(kCommandLayoutFirst + n), [n] { GuiReadProject(static_cast<uint16_t>(n + 1)); });
+        command(static_cast<uint16_t>(kCommandLayoutSaveFirst + n), [n] { GuiWriteProject(n + 1); });
+    }
+    command(kCommandSetup, RunSetup);
+    command(kCommandAbout, [] { RunAboutDialog(g_frameWindow); });
+    for (const uint16_t id : {kHelpContentsCommand, kHelpIndexCommand, kHelpOnHelpCommand})
+        command(id, [id] { GuiShowHelpCommand(id); });
+    for (const WindowButton& button : kWindowButtons) {
+        const int kind = button.kind;
+        command(button.command, [kind] { GuiActivateWindow(kind); });
+    }
     OnCommand(kCommandExit, [] {
         if (g_frameWindow) g_frameWindow->close();
     });
-    OnCommand(kCommandAbout, [] { RunAboutDialog(g_frameWindow); });
-    OnCommand(kCommandLoad, RunLoadDialog, [] { return GuiCommandState{!Running(), false}; });
-    OnCommand(kCommandFont, RunFontDialog);
-    OnCommand(kCommandColours, GuiRunColourDialog);
-    OnCommand(kCommandToolBarDialog, GuiRunToolBarDialog);
-    for (const uint16_t command : {kHelpContentsCommand, kHelpIndexCommand, kHelpOnHelpCommand})
-        OnCommand(command, [command] { GuiShowHelpCommand(command); });
-    const auto barToggle = [this](uint16_t command, auto bar) {
+    for (const uint16_t id : {kCommandStatusBar, kCommandToolBar, kCommandWindowBar})
         OnCommand(
-            command,
-            [bar] {
-                if (QWidget* w = bar()) w->setVisible(!w->isVisible());
+            id,
+            [id] {
+                if (QWidget* w = BarOf(id)) w->setVisible(w->isHidden());
             },
-            [bar] {
-                QWidget* w = bar();
-                return GuiCommandState{true, w && w->isVisible()};
+            [id] {
+                QWidget* w = BarOf(id);
+                return GuiCommandState{true, w && !w->isHidden()};
             });
-    };
-    barToggle(kCommandStatusBar,
-              [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->statusBar()) : nullptr; });
-    barToggle(kCommandToolBar,
-              [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->ToolBar()) : nullptr; });
-    barToggle(kCommandWindowBar,
-              [] { return g_frameWindow ? static_cast<QWidget*>(g_frameWindow->WindowBar()) : nullptr; });
-    OnCommand(kCommandHints, ToggleHints, [] { return GuiCommandState{true, g_hintMode == kHintsOnEntering}; });
     OnCommand(kCommandCascade, [] {
-        if (g_frameWindow) g_frameWindow->Client()->cascadeSubWindows();
+        if (g_frameWindow) g_frameWindow->Client()->Cascade();
     });
     OnCommand(kCommandTile, [] {
-        if (g_frameWindow) g_frameWindow->Client()->tileSubWindows();
+        if (g_frameWindow) g_frameWindow->Client()->Tile();
     });
-    for (const WindowButton& button : kWindowButtons) {
-        const int kind = button.kind;
-        OnCommand(
-            button.command, [kind] { GuiActivateWindow(kind); },
-            [kind] {
-                return GuiCommandState{kind != kKindHistory, false};
-            });
-    }
-    OnCommand(kCommandCode1Window, [] { GuiActivateWindow(kKindCode1); });
+    OnCommand(kCommandArrangeIcons, [] {
+        if (g_frameWindow) g_frameWindow->Client()->ArrangeIcons();
+    });
 }
 
 TMDIApp::~TMDIApp() { GuiSetApplicationTarget(nullptr); }
@@ -194,33 +231,9 @@ TMDIApp::~TMDIApp() { GuiSetApplicationTarget(nullptr); }
 VD_Frame* TMDIApp::BuildMainWindow() {
     auto* frame = new VD_Frame;
     GuiInstallEngineSide(frame);
+    g_regChangeDialog = GuiRegChangeDialog;
     frame->StartEngine();
     return frame;
-}
-
-QToolBar* TMDIApp::BuildToolBar(QWidget* parent, bool vertical) {
-    QToolBar* bar = MakeBar(parent, "ToolBar", vertical);
-    for (const int16_t id : g_layout.toolBarButtons) {
-        if (id == kToolEnd) break;
-        if (id == kToolSeparator)
-            bar->addSeparator();
-        else
-            AddButton(bar, static_cast<uint16_t>(id), ButtonText(static_cast<uint16_t>(id)))->setEnabled(false);
-    }
-    GuiInstallBarHints(bar);
-    return bar;
-}
-
-QToolBar* TMDIApp::BuildWindowBar(QWidget* parent, bool vertical) {
-    QToolBar* bar = MakeBar(parent, "WindowBar", vertical);
-    AddButton(bar, kCommandWindowBarPlace, "||");
-    bar->addSeparator();
-    for (const WindowButton& button : kWindowButtons)
-        AddButton(bar, button.command, GuiString(static_cast<uint16_t>(kStringTitleBase + button.kind)));
-    bar->addSeparator();
-    AddButton(bar, kCommandCode1Window, GuiString(kStringTitleBase + kKindCode1));
-    GuiInstallBarHints(bar);
-    return bar;
 }
 
 void TMDIApp::ToggleHints() {

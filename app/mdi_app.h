@@ -20,6 +20,8 @@ public:
     // The frame with its menu, bars and status bar; the engine started.
     VD_Frame* BuildMainWindow();
 
+    // The bars (app/tool_bars.cpp): the tool bar from ToolBarButtons, the
+    // fixed window bar.
     static QToolBar* BuildToolBar(QWidget* parent, bool vertical);
     static QToolBar* BuildWindowBar(QWidget* parent, bool vertical);
     // Runs the engine's load command ("L file", "LP file" when reloading)

@@ -1,6 +1,8 @@
 #include "app/shell_globals.h"
+
 #include <QMdiArea>
 
+#include "app/find_dialog.h"
 #include "app/window_base.h"
 
 VD_Frame* g_frameWindow = nullptr;
@@ -15,7 +17,12 @@ uint32_t g_contextMenuTick = 0;
 uint16_t g_keyHintCode = 0;
 uint32_t g_hintMode = kHintsOnEntering;
 std::array<std::vector<std::string>, 6> g_inputHistories;
-std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText;
+std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText =
+    [](TVDWindow& window) -> std::optional<std::string> {
+    std::string text;
+    if (!GuiRunFindDialog(&window, window.searchForward, text)) return std::nullopt;
+    return text;
+};
 
 void GuiActivateWindow(int kind) {
     if (kind < 0 || kind >= kChildKinds || g_windowsByKind[static_cast<std::size_t>(kind)] == nullptr) return;

@@ -36,6 +36,7 @@ public:
     int GetCheck() override { return inner_.GetCheck(); }
     int SendBreak() override { return inner_.SendBreak(); }
     int Drain() override { return inner_.Drain(); }
+    bool WaitForInput(uint32_t t) override { return inner_.WaitForInput(t); }
     uint64_t bytes = 0;
     uint64_t roundTrips = 0;
 

@@ -8,8 +8,10 @@
 //   ? n     the variable
 //   EXIT    from its echo to the program's end
 // All lines are typed at once; the engine takes each when the one before is
-// done. Then, in a run of its own, the cost of one source-line step (T 40
-// from main; in the current radix, 64 steps). Usage: script_bench [runs]   (default 10)
+// done. Then, in runs of their own, source-line steps: T 3E8 (1000 steps
+// into calls, in the engine's hexadecimal radix) from calls-O0's main, and
+// P D6 (214 steps over calls, the whole of main's loops) from demo-O0's main.
+// Usage: script_bench [runs]   (default 10)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +32,9 @@ namespace fs = std::filesystem;
 using cli_process::Clock;
 using cli_process::MsSince;
 
-// T 40 in the engine's hexadecimal radix.
-constexpr int kSteps = 0x40;
+// The step counts of T 3E8 and P D6.
+constexpr int kStepsInto = 0x3E8;
+constexpr int kStepsOver = 0xD6;
 
 struct Step {
     std::string line;  // as typed
@@ -92,19 +95,24 @@ int main(int argc, char** argv) {
     const pid_t sim = cli_process::Spawn({(bin / "v850sim").string(), "--pty", board}, -1, -1);
     for (int i = 0; i < 500 && !fs::exists(board); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("VELDRAN_COM1", board.c_str(), 1);
+    // The sources, so that the code view shows them and T and P step by lines.
+    setenv("VDSRC", VELDRAN_TEST_DATA "/sim/src", 1);
     const std::string cli = (bin / "veldran-cli").string();
     const std::string program = std::string(VELDRAN_TEST_DATA) + "/sim/build/calls-O0.elf";
+    const std::string demo = std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf";
 
     // The start is the time to the first line's echo.
     std::vector<Step> script = {{"L " + program}, {"BP factorial,10"}, {"G"}, {"K"}, {"? n"}, {"EXIT"}};
-    std::vector<Step> stepping = {{"L " + program}, {"G main"}, {"T 40"}, {"EXIT"}};
+    std::vector<Step> into = {{"L " + program}, {"G main"}, {"T 3E8"}, {"EXIT"}};
+    std::vector<Step> over = {{"L " + demo}, {"G main"}, {"P D6"}, {"EXIT"}};
     std::vector<double> whole, start, stepping_whole, stepping_start;
     std::string seen, last;
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
         if (!OneRun(cli, script, start, whole, seen)) ++failed;
         last = seen;
-        if (!OneRun(cli, stepping, stepping_start, stepping_whole, seen)) ++failed;
+        if (!OneRun(cli, into, stepping_start, stepping_whole, seen)) ++failed;
+        if (!OneRun(cli, over, stepping_start, stepping_whole, seen)) ++failed;
     }
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
@@ -116,7 +124,10 @@ int main(int argc, char** argv) {
     Print("whole run", whole);
     Print("start", start);
     for (const Step& s : script) Print(s.line.substr(0, 20), s.ms);
-    Print("one source-line step", stepping[2].ms, 1.0 / kSteps);
+    Print("1000 steps, T 3E8", into[2].ms);
+    Print("one step of T", into[2].ms, 1.0 / kStepsInto);
+    Print("214 steps, P D6", over[2].ms);
+    Print("one step of P", over[2].ms, 1.0 / kStepsOver);
     std::printf("the run's last lines:\n%s\n", last.substr(last.size() > 600 ? last.size() - 600 : 0).c_str());
     return failed ? EXIT_FAILURE : EXIT_SUCCESS;
 }

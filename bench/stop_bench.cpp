@@ -1,7 +1,8 @@
 // Stop benchmark: calls-O0 on the in-process board at 115200 bit/s, stopped
 // in factorial at its tenth entry (n = 1, eleven frames with main). Counts
 // the bytes on the wire and the link's round trips of the stop (from G to
-// the reported stop), of its stop line alone, and of a full K.
+// the reported stop), of its stop line alone, of a full K, and of 40 source-line
+// steps from there.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -128,6 +129,8 @@ int main() {
     std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, dir / kConfigFileName,
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(dir);
+    // The sources, so that the code view shows them and T and P step by lines.
+    setenv("VDSRC", VELDRAN_TEST_DATA "/sim/src", 1);
     {
         Bench bench;
         if (!bench.Connected()) {
@@ -151,6 +154,11 @@ int main() {
         bench.Show(1);
         Report("K (the whole chain)", bench.Line("K"));
         bench.Show(12);
+        // Source-line steps from there: factorial's own lines and its returns
+        // to the callers' lines.
+        Report("T, a source-line step, 40 times over", bench.Line("T 28"));
+        Report("P, a source-line step over calls, 40 times", bench.Line("P 28"));
+        bench.Show(1);
     }
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(dir);

@@ -14,6 +14,8 @@
 #include "symbols/symbol_commands.h"
 #include "symbols/symbol_database.h"
 #include "target/link_state.h"
+#include "toolif/tool_library.h"
+#include "toolif/tool_request.h"
 
 namespace {
 
@@ -52,5 +54,7 @@ void CmdInstallEngineHooks() {
         .breakCommandText = BrkCommandText,
         .evalNumber = ExprEvalNumber,
         .evalCValue = ExprEvalCValue,
+        .notifyToolStatus = [](std::uint16_t status) { GuiNotifyToolStatus(status); },
+        .runToolRequest = EngRunToolRequest,
     };
 }

@@ -35,6 +35,8 @@ constexpr EngineHooks kDefaultHooks = {
         return 0;
     },
     .evalCValue = [](const char*, std::uint32_t&) { return false; },
+    .notifyToolStatus = [](std::uint16_t) {},
+    .runToolRequest = Nothing,
 };
 
 }  // namespace

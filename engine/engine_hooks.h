@@ -53,6 +53,12 @@ struct EngineHooks {
     // A whole text as a C expression at the PC (PRINTF's values): its value,
     // or the address of a pointer, array or struct; false when it is none.
     bool (*evalCValue)(const char* text, std::uint32_t& value);
+
+    // The tool library: a state change told to it (4 a run or step starts,
+    // 104 stopped, 80 a program loaded), and the request it left, which the
+    // engine's poll runs.
+    void (*notifyToolStatus)(std::uint16_t status);
+    void (*runToolRequest)();
 };
 
 extern EngineHooks g_engineHooks;

@@ -60,7 +60,7 @@ void Load() {
     g_commandBuffer = kept;
 }
 
-// Trace data is not available, and this board has no real-time monitor.
+// This board has no real-time monitor.
 [[noreturn]] void CommandError() { EngAbort(kMsgCommandError); }
 
 void Perform(uint16_t code) {
@@ -68,10 +68,7 @@ void Perform(uint16_t code) {
         case kGuiEvaluate: EvaluateAddress(); return;
         case kGuiReadValue: ReadValue(); return;
         case kGuiLoad: Load(); return;
-        case kGuiTraceGraph:
-        case kGuiHistoryStopGo:
-        case kGuiRealTimeMonitor:
-        case kGuiTraceCommand: CommandError();
+        case kGuiRealTimeMonitor: CommandError();
         default:
             if (code < g_guiOperations.size() && g_guiOperations[code]) g_guiOperations[code]();
             return;

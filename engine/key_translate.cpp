@@ -181,6 +181,8 @@ void ConSetKeyAction(uint16_t n, KeyAction action) {
     if (n < g_actions.size()) g_actions[n] = action;
 }
 
+int ConRunKeyAction(uint16_t n) { return n < g_actions.size() && g_actions[n] ? g_actions[n]() : 0; }
+
 int ConEditorPair(char command) {
     g_pendingKey = static_cast<uint8_t>(command);
     return kKeyEscape;

@@ -16,6 +16,9 @@ inline constexpr std::size_t kKeyActionCount = 72;
 using KeyAction = int (*)();
 // Higher layers install the actions they own; an action nobody installed does nothing.
 void ConSetKeyAction(uint16_t n, KeyAction action);
+// Runs action n as its key would (the tool library's go and trace); what the
+// reader would get.
+int ConRunKeyAction(uint16_t n);
 
 // 1 while screen keys act (the line editor reads a line); 0 passes
 // characters and drops cursor and function keys (a run).

@@ -13,6 +13,7 @@
 uint8_t g_keyChar = 0;
 uint8_t g_keyNumber = 0;
 uint8_t g_keyShift = 0;
+uint16_t g_historyWait = kHistoryWaitNone;
 
 namespace {
 
@@ -29,8 +30,15 @@ constexpr uint32_t kWatchdogLate = 2000;
 
 int EngPollGui(uint16_t reason) {
     g_engineKeyInput.state = reason;
-    if (reason == kStateIdle) g_watchdogFired = 0;
+    if (reason == kStateIdle) {
+        g_watchdogFired = 0;
+        if (g_historyWait == kHistoryWaitArrived) {
+            g_historyWait = kHistoryWaitNone;
+            g_engineRequest.code = kRequestHistoryRefresh;
+        }
+    }
     EngYield();
+    g_engineHooks.runToolRequest();
     g_engineKeyInput.state = 0;
     g_boxMode = 0;
     if (g_engineKeyInput.keyCode & 0xFF00) {

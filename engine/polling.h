@@ -11,6 +11,12 @@ extern uint8_t g_keyShift;
 
 // Window-side strings the watchdog leaves in the error word.
 
+// The history window's wait for trace data (`HistoryWait`): 1 while it waits,
+// 2 once data has come, when the next idle poll has it refreshed (request 27).
+// Written by the history window and the trace commands, cleared by the poll.
+enum HistoryWait : uint16_t { kHistoryWaitNone = 0, kHistoryWaiting = 1, kHistoryWaitArrived = 2 };
+extern uint16_t g_historyWait;
+
 // One poll: state word := reason (1 waiting for input, 9 busy), yield, take
 // the key input unless a key taken before is still unread. Returns 1 when a
 // character, key code or window event waits.

@@ -198,6 +198,10 @@ int BrdBreak() {
 
 void BrdBreakNow() { BrdReportError(NbxBreak(g_boardHandle)); }
 
+void BrdWaitForStop(uint32_t ms) {
+    if (!NbxWaitForStop(g_boardHandle, ms)) HostSleep(ms);
+}
+
 uint32_t BrdBreakStatus() {
     uint32_t status = 0;
     BrdReportError(NbxGetBreakStatus(g_boardHandle, status));

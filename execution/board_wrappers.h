@@ -61,6 +61,9 @@ void BrdSetEnvironment();
 // The break signal: BrdBreak only while a run is active (1 when it asked).
 int BrdBreak();
 void BrdBreakNow();
+// Lets up to ms pass while the program runs: until the board sends (its
+// stop), or the whole time where the link cannot wait for that.
+void BrdWaitForStop(uint32_t ms);
 // The board's break status word; errors reported.
 uint32_t BrdBreakStatus();
 void BrdReset();

@@ -11,6 +11,7 @@
 #include "execution/stack_commands.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "execution/trace.h"
 #include "execution/watch_commands.h"
 
 namespace {
@@ -42,6 +43,12 @@ constexpr CommandRow kRows[] = {
     {kCmdP, RunCmdP},
     {kCmdESC, RunCmdESC},
     {kCmdSYSC, SyscCmdSYSC},
+    // Trace.
+    {kCmdTD, TrcCmdTD},
+    {kCmdTS, TrcCmdTS},
+    {kCmdTG, TrcCmdTG},
+    {kCmdTRC, TrcCmdTRC},
+    {kCmdTRG, TrcCmdTRG},
     // Memory.
     {kCmdD, MemCmdD},
     {kCmdS, MemCmdS},

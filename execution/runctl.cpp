@@ -23,6 +23,7 @@
 #include "execution/stop_decoding.h"
 #include "execution/stop_view.h"
 #include "execution/syscall_service.h"
+#include "execution/trace.h"
 #include "platform/host.h"
 #include "execution/target_memory.h"
 #include "platform/fresh_words.h"
@@ -51,7 +52,8 @@ constexpr uint32_t kFreeRunPollMs = 30;
 constexpr uint32_t kRestartPollMs = 100;
 constexpr uint32_t kUnansweredPollLimit = 10;
 constexpr uint32_t kPollsBeforeStatus = 10;
-// A blocking wait lets this much time pass between two polls of the board.
+// A blocking wait lets at most this much time pass between two polls of the
+// board; the stop ends the wait when it comes.
 constexpr uint32_t kWaitSliceMs = 1;
 
 // Texts of the status bar (code page 932).
@@ -183,7 +185,7 @@ void PollBackground(uint32_t ms) {
     while (g_targetRunState & kRunFree) {
         if (RunPollWhileRunning(true)) EngJumpRetmain();
         if (HostGetTickCount() - start >= ms) return;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -337,7 +339,7 @@ void RunGo(int mode) {
     if (!step && g_goMode == kGoModeBackground) return;
     // A step loop starts the key poll once for all its steps; starting it again
     // at every step would put the window side's next turn off for ever.
-    if (!step) EngStartKeyPoll();
+    if (!step && !(mode & kModeWithinStep)) EngStartKeyPoll();
     while (!RunPollStop()) {
         RunPollEsc();
         if (!step) ConKeepWaitingKey();
@@ -348,7 +350,8 @@ void RunGo(int mode) {
             if (RunRequestStop() == 0) break;
         }
         if (g_poll.stopAsked && EngPollWatchdog()) AbandonAfterWatchdog();
-        HostSleep(kWaitSliceMs);
+        TrcPollStop();
+        BrdWaitForStop(kWaitSliceMs);
     }
     g_targetRunState = kRunStopped;
     RunAfterStop();
@@ -370,7 +373,7 @@ int RunStepInstruction(bool over) {
         // activations first, and a break point in the callee may still be
         // counting passes: those stops run on.
         for (;;) {
-            RunGo(0);
+            RunGo(kModeWithinStep);
             if (g_engineError || g_stopTextFlag || g_stopWord == kStopByWindow || g_stopWord == kStopByEsc) break;
             if (Pc() == back.address) {
                 if (!ownBreak || RunBackInCaller(back)) break;
@@ -479,7 +482,7 @@ int RunPollWhileRunning(bool force) {
             restartedAt = HostGetTickCount();
         }
         if (!restarted || HostGetTickCount() - restartedAt >= kRestartPollMs) return 0;
-        HostSleep(kWaitSliceMs);
+        BrdWaitForStop(kWaitSliceMs);
     }
 }
 
@@ -534,7 +537,7 @@ void RunSuspend() {
     if (RunRequestStop() != 0) {
         while (!RunPollStop()) {
             if (EngPollWatchdog()) AbandonAfterWatchdog();
-            HostSleep(kWaitSliceMs);
+            BrdWaitForStop(kWaitSliceMs);
         }
     }
     g_poll.stopAsked = false;
@@ -566,6 +569,10 @@ void RunPollEsc() {
     // runs loses nothing.
     if (ConPeekKey() != kKeyEscape) return;
     ConPollKey();
+    RunPostEsc();
+}
+
+void RunPostEsc() {
     g_stopWord = kStopByEsc;
     g_poll.escPending = true;
 }

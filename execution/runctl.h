@@ -15,6 +15,8 @@ extern uint16_t g_stepUnit;
 
 // True while the program runs or is paused for an engine access.
 bool RunTargetRunning();
+// As if ESC had been pressed: a running program stops at the next poll.
+void RunPostEsc();
 // For screen keys and window-side commands: posts "ﾀｰｹﾞｯﾄCPUは実行中です" and
 // answers 1 while the program runs.
 int RunRefuseWhileRunning();
@@ -25,8 +27,11 @@ void RunCmdT();
 void RunCmdP();
 void RunCmdESC();
 
-// The run primitive: mode low byte 0 go, 1 step; 256 resume a paused run.
-// Returns when the program stopped, or at once for a run in the background.
+// The run primitive: mode low byte 0 go, 1 step; 256 resume a paused run;
+// kModeWithinStep a run that is part of a step, whose loop started the key
+// poll once for all its runs. Returns when the program stopped, or at once
+// for a run in the background.
+inline constexpr int kModeWithinStep = 512;
 void RunGo(int mode);
 // One instruction step (over a call when asked, execution/step_over.h); 1
 // when the step ended on a break point that stops or on a stop request.

@@ -1,5 +1,6 @@
 #include "execution/stop_decoding.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/messages.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
@@ -10,6 +11,7 @@
 uint16_t g_stopCause = kCauseNone;
 uint32_t g_breakHitMask = 0xFFFFFFFF;
 uint16_t g_stopTextFlag = 0;
+uint16_t g_toolStatus = 0;
 
 namespace {
 
@@ -17,6 +19,7 @@ void FreshStopWords() {
     g_stopCause = kCauseNone;
     g_breakHitMask = 0xFFFFFFFF;
     g_stopTextFlag = 0;
+    g_toolStatus = 0;
 }
 const bool kFreshAdded = AddFreshWords(FreshStopWords);
 
@@ -66,6 +69,10 @@ void BrdRunOrStep(int step) {
     } else if (g_lineStepState != kLineStepMore) {
         RegWriteChanged(false);
     }
+    if (g_boardRunState != kBoardSyscallResume) {
+        g_toolStatus = 1;
+        g_engineHooks.notifyToolStatus(kToolStatusRunning);
+    }
     BrdReportError(step ? NbxStep(g_boardHandle) : NbxRun(g_boardHandle));
 }
 
@@ -87,7 +94,11 @@ int BrdPollStopped() {
     } else {
         RegRefreshAfterStop();
     }
-    if (!RegPcAtSyscallEntry() || g_stopWord == kStopByEsc) BrdReportError(NbxTrace(g_boardHandle, 0));
+    if (!RegPcAtSyscallEntry() || g_stopWord == kStopByEsc) {
+        BrdReportError(NbxTrace(g_boardHandle, 0));
+        g_toolStatus = 0;
+        g_engineHooks.notifyToolStatus(kToolStatusStopped);
+    }
     g_runActive = 0;
     BrdDecodeStop(status);
     return 1;

@@ -17,6 +17,13 @@ enum StopCause : uint16_t {
     kCauseForcedByte = 179,    // forced break (0xFE)
 };
 
+// The tool-status flag: 1 from the start of a run or step (a resume after a
+// system call aside) until its stop; the tool library's callbacks refuse
+// what needs a stopped target meanwhile.
+extern uint16_t g_toolStatus;
+// Tool-library status codes of a run's start and stop.
+enum ToolStatusCode : uint16_t { kToolStatusRunning = 4, kToolStatusStopped = 104, kToolStatusLoaded = 80 };
+
 // The latest stop's cause, 0 when the status held none.
 extern uint16_t g_stopCause;
 // Address mask of the break hit test (all ones after an ordinary stop).

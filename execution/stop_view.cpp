@@ -13,6 +13,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
+#include "execution/range_run.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/stack_commands.h"
@@ -88,6 +89,14 @@ bool StepStopped() {
     return RunStepInstruction(true) || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal;
 }
 
+// One run through the code of [low, high) from the PC where it can, else one
+// instruction step over calls; true when a stop ended it.
+bool AdvanceStopped(uint32_t low, uint32_t high) {
+    int stopped = 0;
+    if (!RunThroughRange(low, high, stopped)) return StepStopped();
+    return stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal;
+}
+
 // Steps on (over calls) from a function's first instruction to the end of
 // its prologue, or until the PC leaves the function. Behind a PREPARE the
 // step goes on to the first statement, where GDB's step stops too (its
@@ -97,7 +106,7 @@ int StepOverPrologue(uint32_t start, uint32_t end) {
     const uint32_t target = AfterPrologue(start, end);
     const auto inside = [&] { return Pc() >= start && Pc() < end; };
     while (Pc() != target && inside()) {
-        if (StepStopped()) return 1;
+        if (AdvanceStopped(start, target)) return 1;
         if (ConPollKey() != 0) return 0;
     }
     if (Pc() == target && target != start && BeginsWithPrepare(start)) {
@@ -189,7 +198,9 @@ int RunStepLine(bool over) {
     for (;;) {
         CallReturn call;
         const bool calls = !over && RunFindCall(Pc(), call);
-        stopped = RunStepInstruction(over && start.known);
+        // Inside the line's code one run takes the program to the next place
+        // where a step decides; elsewhere it goes an instruction at a time.
+        if (!RunThroughRange(rangeStart, rangeEnd, stopped)) stopped = RunStepInstruction(over && start.known);
         if (stopped || g_engineError || g_stopTextFlag || g_lineStepState == kLineStepAbnormal) break;
         g_lineStepState = kLineStepMore;
         if (ConPollKey() != 0) break;

@@ -26,6 +26,7 @@
 #include "execution/stop_view.h"
 #include "execution/target_config.h"
 #include "execution/target_memory.h"
+#include "execution/trace.h"
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
@@ -226,4 +227,7 @@ void ExeInstallGuiOperations() {
     EngSetGuiOperation(kGuiShowPc, RunShowCodeAtPc);
     EngSetGuiOperation(kGuiGoTo, GoTo);
     EngSetGuiOperation(kGuiRedrawCode, ConRedrawCode);
+    EngSetGuiOperation(kGuiTraceGraph, TrcCmdTRG);
+    EngSetGuiOperation(kGuiHistoryStopGo, TrcHistoryStopGo);
+    EngSetGuiOperation(kGuiTraceCommand, TrcCmdTRC);
 }

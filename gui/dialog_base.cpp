@@ -4,10 +4,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include "gui/gui_text.h"
 #include "gui/icons.h"
 #include "gui/test_probe.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -92,6 +97,14 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             w = new QScrollBar(Qt::Horizontal, this);
         } else if (c.kind == "CHECK") {
             w = new QCheckBox(c.text, this);
+        } else if (c.kind == "RADIO") {
+            w = new QRadioButton(c.text, this);
+        } else if (c.kind == "GROUP") {
+            w = new QGroupBox(c.text, this);
+        } else if (c.kind == "PROGRESS") {
+            auto* bar = new QProgressBar(this);
+            bar->setTextVisible(false);
+            w = bar;
         } else if (c.kind == "BUTTON" || c.kind == "DEFBUTTON") {
             auto* button = new QPushButton(c.text, this);
             button->setAutoDefault(false);
@@ -109,7 +122,7 @@ DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), re
             leading = nullptr;
         }
         w->setGeometry(c.rect);
-        if (c.kind != "ICON") controls_[c.id] = w;
+        if (c.kind != "ICON" && c.id >= 0) controls_[c.id] = w;
     }
     GuiProbeRegisterWindow("dialog", this);
     for (const auto& [id, w] : controls_) GuiProbeRegisterWindow(QString("dialog.%1").arg(id), w);
@@ -151,6 +164,19 @@ std::string DialogBase::ItemText(int id) const {
     if (auto* combo = dynamic_cast<QComboBox*>(w)) return GuiToCp932(combo->currentText());
     if (auto* button = dynamic_cast<QAbstractButton*>(w)) return GuiToCp932(button->text());
     return {};
+}
+
+bool DialogBase::IsChecked(int id) const {
+    const auto* button = dynamic_cast<QAbstractButton*>(Control(id));
+    return button && button->isChecked();
+}
+
+void DialogBase::SetChecked(int id, bool checked) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(Control(id))) button->setChecked(checked);
+}
+
+void DialogBase::EnableItem(int id, bool enabled) {
+    if (QWidget* w = Control(id)) w->setEnabled(enabled);
 }
 
 int DialogBase::Run() {
@@ -196,13 +222,23 @@ void GuiCenterOverFrame(QWidget* dialog) {
     QWidget* frame = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
     if (frame == nullptr) return;
     const QRect f = frame->frameGeometry();
-    dialog->move(f.x() + (f.width() - dialog->width()) / 2, f.y() + (f.height() - dialog->height()) / 2);
+    int left = std::max(f.x() + (f.width() - dialog->width()) / 2, 0);
+    int top = std::max(f.y() + (f.height() - dialog->height()) / 2, 0);
+    if (const QScreen* screen = frame->screen()) {
+        const QRect s = screen->geometry();
+        left = std::min(left, s.x() + s.width() - dialog->width());
+        top = std::min(top, s.y() + s.height() - dialog->height());
+    }
+    dialog->move(left, top);
 }
 
 void GuiRememberComboText(QComboBox* combo, std::vector<std::string>& history) {
-    const std::string text = GuiToCp932(combo->currentText());
+    std::string text = GuiToCp932(combo->currentText());
+    text.resize(Cp932CutLength(text, kComboTextBytes));
+    // An empty text is nothing to offer again.
     if (!text.empty()) {
         history.erase(std::remove(history.begin(), history.end(), text), history.end());
+        while (history.size() >= kComboHistoryEntries) history.pop_back();
         history.insert(history.begin(), text);
     }
     combo->clear();

@@ -15,6 +15,10 @@
 
 class QComboBox;
 
+// The longest text a dialog's combo box or edit takes.
+inline constexpr int kDialogTextLimit = 30;
+inline constexpr std::size_t kHistoryEntries = 30;
+
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr int kIdHelp = 9;
@@ -31,6 +35,10 @@ public:
     // Texts in code page 932.
     void SetItemText(int id, const std::string& text);
     std::string ItemText(int id) const;
+    // Check boxes and radio buttons.
+    bool IsChecked(int id) const;
+    void SetChecked(int id, bool checked);
+    void EnableItem(int id, bool enabled);
     void SetCancelId(int id) { cancelId_ = id; }
     void SetHelp(std::function<void()> help) { help_ = std::move(help); }
     // Runs the dialog modally; the id of the button that ended it.
@@ -51,8 +59,12 @@ private:
     std::function<void()> help_;
 };
 
-// Places a dialog at the middle of the frame (the main window).
+// Places a dialog, size unchanged, with its centre on the centre of the frame
+// (the parent's main window), wholly on the screen.
 void GuiCenterOverFrame(QWidget* dialog);
-// Keeps a combo box's text at the front of its history (code page 932,
-// newest first, each text once) and offers the history again.
+// Keeps a combo box's text (cut to 29 bytes of code page 932) at the front of
+// its history, newest first, each text once and at most 30 of them, and
+// offers the history again with that text.
+inline constexpr std::size_t kComboTextBytes = 29;
+inline constexpr std::size_t kComboHistoryEntries = 30;
 void GuiRememberComboText(QComboBox* combo, std::vector<std::string>& history);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "gui/command_router.h"
+#include "gui/gui_text.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void FillMenu(QMenu* menu, const std::vector<GuiMenuItem>& items) {
             case GuiMenuItem::Kind::Command: {
                 QAction* action = menu->addAction(item.text);
                 GuiSetActionCommand(action, item.id);
+                action->setStatusTip(GuiHintStatusText(item.id));
                 const uint16_t id = item.id;
                 QObject::connect(action, &QAction::triggered, [id] { GuiRouteCommand(id); });
                 break;

@@ -6,6 +6,7 @@
 #include "engine/console.h"
 #include "engine/coroutine.h"
 #include "engine/engine.h"
+#include "engine/engine_hooks.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/key_wait.h"
@@ -16,6 +17,7 @@
 #include "execution/code_view.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
 #include "loader/coff_reader.h"
 #include "loader/elf_reader.h"
@@ -227,6 +229,7 @@ void LdLoadCommand() {
     }
     GuiProgressEnd(g_engineError);
     if (g_engineError == 0 && !cancelled) {
+        g_engineHooks.notifyToolStatus(kToolStatusLoaded);
         std::uint32_t hook = 0;
         if (SymLookupAddress(kSyscHookSymbol, hook)) SyscSetEntry(hook);
     }

@@ -52,3 +52,5 @@ void LdProgressAdvance(std::uint64_t bytes) {
 }
 
 bool LdProgressCancelled() { return g_cancelled; }
+
+void LdProgressCancel() { g_cancelled = true; }

@@ -20,3 +20,5 @@ void LdProgressSetTotal(std::uint64_t total);
 void LdProgressAdvance(std::uint64_t bytes);
 // True once ESC cancelled the load; readers stop at the next piece.
 bool LdProgressCancelled();
+// The face's cancel (Esc in its progress dialog), read at the next piece.
+void LdProgressCancel();

@@ -25,4 +25,8 @@ public:
     // Returns once every byte put has left the host (a link that hands its
     // bytes over at once has nothing to wait for).
     virtual int Drain() { return 0; }
+    // Waits until a received byte waits (or the line failed) or timeout_ms
+    // have passed; true when the link can wait so, false when it cannot and
+    // the caller keeps its own time instead.
+    virtual bool WaitForInput(uint32_t /*timeout_ms*/) { return false; }
 };

@@ -74,3 +74,13 @@ std::optional<std::string> ConvertExact(const char* to, const char* from, std::s
 std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) { return ConvertExact("CP932", "UTF-8", utf8); }
 
 std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932) { return ConvertExact("UTF-8", "CP932", cp932); }
+
+std::size_t Cp932CutLength(std::string_view cp932, std::size_t maxBytes) {
+    std::size_t n = 0;
+    while (n < cp932.size()) {
+        const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(cp932[n])) && n + 1 < cp932.size() ? 2 : 1;
+        if (n + width > maxBytes) break;
+        n += width;
+    }
+    return n;
+}

@@ -3,6 +3,7 @@
 // become '?'.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,10 @@
 
 // The first byte of a two-byte character.
 inline constexpr bool Cp932IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The length of the longest head of `cp932` of at most `maxBytes` bytes that
+// ends on a character boundary.
+std::size_t Cp932CutLength(std::string_view cp932, std::size_t maxBytes);
 
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);

@@ -35,6 +35,7 @@ public:
     int GetCheck() override { return open_ ? open_->GetCheck() : 0; }
     int SendBreak() override { return open_ ? open_->SendBreak() : kDrvNotStarted; }
     int Drain() override { return open_ ? open_->Drain() : kDrvNotStarted; }
+    bool WaitForInput(uint32_t timeout_ms) override { return open_ && open_->WaitForInput(timeout_ms); }
 
 private:
     SerialLink serial_;

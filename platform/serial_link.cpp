@@ -6,7 +6,9 @@
 // which cannot be mixed with the C library's <termios.h>.
 #include <asm/termbits.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -75,6 +77,7 @@ int SerialLink::OpenPath(const std::string& path, uint32_t speed) {
 }
 
 void SerialLink::Close() {
+    aheadStart_ = aheadEnd_ = 0;
     if (fd_ >= 0) {
         ioctl(fd_, TIOCNXCL);
         ::close(fd_);
@@ -123,9 +126,17 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) {
     const uint64_t deadline = TheClock().NowMs() + timeout_ms;
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::read(fd_, bytes.data() + done, bytes.size() - done);
+        if (aheadStart_ < aheadEnd_) {
+            const size_t n = std::min(bytes.size() - done, aheadEnd_ - aheadStart_);
+            std::memcpy(bytes.data() + done, ahead_.data() + aheadStart_, n);
+            aheadStart_ += n;
+            done += n;
+            continue;
+        }
+        const ssize_t n = ::read(fd_, ahead_.data(), ahead_.size());
         if (n > 0) {
-            done += static_cast<size_t>(n);
+            aheadStart_ = 0;
+            aheadEnd_ = static_cast<size_t>(n);
             continue;
         }
         // A raw read with nothing waiting gives 0; a pseudo-terminal whose
@@ -138,8 +149,9 @@ int SerialLink::GetBlock(std::span<uint8_t> bytes, uint32_t timeout_ms) {
 
 int SerialLink::GetCheck() {
     if (fd_ < 0) return 0;
+    const int ahead = static_cast<int>(aheadEnd_ - aheadStart_);
     int waiting = 0;
-    if (ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) return waiting;
+    if (ioctl(fd_, FIONREAD, &waiting) == 0 && waiting + ahead > 0) return waiting + ahead;
     // A line that hung up (the board program on a pseudo-terminal ended, an
     // adapter was pulled) has no bytes waiting and never will; the count alone
     // would keep a run's poll waiting for ever. A read answers it at once
@@ -149,6 +161,17 @@ int SerialLink::GetCheck() {
     };
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return 1;
     return 0;
+}
+
+bool SerialLink::WaitForInput(uint32_t timeout_ms) {
+    if (fd_ < 0) return false;
+    if (aheadStart_ < aheadEnd_) return true;
+    struct pollfd p {
+        fd_, POLLIN, 0
+    };
+    // Interrupted or not, the caller polls the line again next.
+    ::poll(&p, 1, static_cast<int>(timeout_ms));
+    return true;
 }
 
 int SerialLink::SendBreak() {

@@ -8,6 +8,7 @@
 #include "platform/byte_link.h"
 #include "platform/clock.h"
 
+#include <array>
 #include <string>
 
 class SerialLink final : public ByteLink {
@@ -34,6 +35,8 @@ public:
     // The driver's output queue written to the line (tcdrain); a
     // pseudo-terminal's bytes are then with its master.
     int Drain() override;
+    // A poll of the descriptor for input with the time-out.
+    bool WaitForInput(uint32_t timeout_ms) override;
 
     // Chosen at open from the kind of device; tests may force the other form.
     BreakMode break_mode() const { return break_mode_; }
@@ -45,6 +48,11 @@ private:
 
     Clock* clock_;
     int fd_ = -1;
+    // Bytes read from the line ahead of their asking: a read takes all that
+    // waits, so a reply costs one system call, not one a byte.
+    std::array<uint8_t, 4096> ahead_{};
+    size_t aheadStart_ = 0;
+    size_t aheadEnd_ = 0;
     uint32_t speed_ = 0;
     BreakMode break_mode_ = BreakMode::Uart;
 };

@@ -102,6 +102,10 @@ int NbxStep(BoardHandle board);
 // While the target runs: one stop poll, then the break signal if it still runs. No pending-error check.
 int NbxBreak(BoardHandle board);
 
+// While the target runs: waits up to ms for a byte from the board (its stop),
+// without a log; false when the link cannot wait so and nothing waited.
+bool NbxWaitForStop(BoardHandle board, uint32_t ms);
+
 // This board keeps no trace: each logs its call and returns 0 without touching its arguments.
 int NbxTrace(BoardHandle board, uint32_t on);
 int NbxOpenTraceEx(BoardHandle board, std::span<uint8_t> position);

@@ -93,6 +93,11 @@ int NbxStep(BoardHandle) {
     return call.End(StepOnce());
 }
 
+bool NbxWaitForStop(BoardHandle, uint32_t ms) {
+    if (g_link.lastError || !LvdTargetRuns()) return false;
+    return LvdDriver().WaitForInput(ms);
+}
+
 int NbxBreak(BoardHandle) {
     BoardCall call("NbxBreak()", "status", g_link.runStatus);
     if (LvdTargetRuns()) {

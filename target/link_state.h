@@ -48,7 +48,14 @@ enum SysReg : int {
     kDbpsw = 19,
     kCtbp = 20,
 };
-inline constexpr int kPcIndex = 32;  // PC follows r0 to r31 in the general image
+inline constexpr int kPcIndex = 32;
+
+struct CacheLine {
+    uint32_t valid = 0;
+    uint32_t low = 0;  // the line's first address, 16-aligned
+    std::array<uint8_t, 16> bytes{};
+};
+inline constexpr std::size_t kCacheLines = 16;  // PC follows r0 to r31 in the general image
 
 struct RegisterCell {
     uint32_t value = 0;
@@ -76,10 +83,11 @@ struct LinkState {
     std::array<uint32_t, 2> stepTargets{};
     uint32_t planned = 0;
 
+    // The read cache: 16-byte lines of memory as read, each in the slot its
+    // line number gives (modulo the slots), so that a stack walk's code and
+    // stack reads do not push each other out. cacheValid 0 drops them all.
     uint32_t cacheValid = 0;
-    uint32_t cacheLow = 0;
-    uint32_t cacheHigh = 0;
-    std::array<uint8_t, 16> cacheLine{};
+    std::array<CacheLine, kCacheLines> cache{};
     uint32_t cacheEnabled = 1;
 
     uint32_t driverOpen = 0;

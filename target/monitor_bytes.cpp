@@ -2,39 +2,57 @@
 // each logged and each failure kept as the sticky last error.
 #include "target/monitor_protocol.h"
 
+#include <array>
+
 #include "target/link_errors.h"
 #include "target/link_log.h"
 #include "target/link_state.h"
 
 namespace {
 
-int SendLogged(uint8_t byte, uint32_t kind) {
+// The bytes go to the driver in one block (a system call, not one a byte);
+// each is logged as sent.
+int SendLogged(std::span<const uint8_t> bytes, uint32_t kind) {
     if (g_link.lastError) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     LvdNoteByteSent();
-    const int rc = LvdDriver().PutChar(byte);
-    LvdLogByte(kLogSent, kind, byte, rc);
+    const int rc = LvdDriver().PutBlock(bytes);
+    for (const uint8_t byte : bytes) LvdLogByte(kLogSent, kind, byte, rc);
     if (rc) {
         g_link.lastError = rc;
-        LvdLogFailure("LvdSndByte()", rc, 0, before, LvdClock().NowMs(), "LvdSndByte()", "data", byte);
+        LvdLogFailure("LvdSndByte()", rc, 0, before, LvdClock().NowMs(), "LvdSndByte()", "data", bytes.front());
     }
     return g_link.lastError;
 }
 
 }  // namespace
 
-int LvdSndByte(uint8_t byte) { return SendLogged(byte, kLogData); }
+int LvdSndByte(uint8_t byte) { return SendLogged(std::span<const uint8_t>(&byte, 1), kLogData); }
 
-int LvdSndCommand(uint8_t command) { return SendLogged(command, kLogCommand); }
+int LvdSndCommand(uint8_t command) { return SendLogged(std::span<const uint8_t>(&command, 1), kLogCommand); }
 
 int LvdSndHalf(uint16_t value) {
-    LvdSndByte(static_cast<uint8_t>(value));
-    return LvdSndByte(static_cast<uint8_t>(value >> 8));
+    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    return SendLogged(bytes, kLogData);
 }
 
 int LvdSndWord(uint32_t value) {
-    LvdSndHalf(static_cast<uint16_t>(value));
-    return LvdSndHalf(static_cast<uint16_t>(value >> 16));
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return SendLogged(bytes, kLogData);
+}
+
+int LvdSndWords(std::span<const uint32_t> values) {
+    std::array<uint8_t, 4 * 64> bytes{};
+    std::size_t n = 0;
+    for (const uint32_t value : values) {
+        if (n == bytes.size()) {
+            SendLogged(bytes, kLogData);
+            n = 0;
+        }
+        for (int shift = 0; shift < 32; shift += 8) bytes[n++] = static_cast<uint8_t>(value >> shift);
+    }
+    return n ? SendLogged(std::span<const uint8_t>(bytes.data(), n), kLogData) : g_link.lastError;
 }
 
 int LvdRcvByte(uint8_t& byte) {

@@ -8,7 +8,10 @@
 #include "target/link_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -179,7 +182,9 @@ int LvdReadRegisters() {
 int LvdWriteRegisters() {
     uint8_t ack = 0;
     LvdSndCommand(0x60);
-    for (const auto& cell : g_link.gpr) LvdSndWord(cell.value);
+    std::array<uint32_t, std::tuple_size_v<decltype(g_link.gpr)>> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = g_link.gpr[i].value;
+    LvdSndWords(words);
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 
@@ -199,7 +204,9 @@ int LvdReadSysRegisters() {
 int LvdWriteSysRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('a');
-    for (int n : kWriteSysOrder) LvdSndWord(g_link.sysreg[n].value);
+    std::array<uint32_t, std::size(kWriteSysOrder)> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = g_link.sysreg[kWriteSysOrder[i]].value;
+    LvdSndWords(words);
     return LvdRcvAck(ack, kByteTimeoutMs);
 }
 

@@ -20,12 +20,20 @@ uint32_t LoadLittle(const uint8_t* bytes, uint32_t width) {
     return value;
 }
 
-// Keeps the cache line equal to the board after a write of these bytes.
+CacheLine& CacheSlot(uint32_t address) { return g_link.cache[(address / 16) % kCacheLines]; }
+
+// The cached line that holds address, or nullptr.
+CacheLine* CachedLine(uint32_t address) {
+    CacheLine& line = CacheSlot(address);
+    return g_link.cacheValid && line.valid && line.low == AlignDown(address, 16) ? &line : nullptr;
+}
+
+// Keeps the cache lines equal to the board after a write of these bytes.
 void CacheStore(uint32_t start, std::span<const uint8_t> bytes) {
     if (!g_link.cacheValid) return;
     for (uint32_t i = 0; i < bytes.size(); ++i) {
         const uint32_t a = start + i;
-        if (a >= g_link.cacheLow && a <= g_link.cacheHigh) g_link.cacheLine[a - g_link.cacheLow] = bytes[i];
+        if (CacheLine* line = CachedLine(a)) line->bytes[a - line->low] = bytes[i];
     }
 }
 
@@ -99,7 +107,8 @@ uint32_t LvdBlockTimeout(uint32_t count) {
 void LvdInvalidateCache(uint32_t start, uint32_t count) {
     if (!g_link.cacheValid || count == 0) return;
     const uint64_t last = static_cast<uint64_t>(start) + count - 1;
-    if (start <= g_link.cacheHigh && last >= g_link.cacheLow) g_link.cacheValid = 0;
+    for (CacheLine& line : g_link.cache)
+        if (line.valid && start <= line.low + 15 && last >= line.low) line.valid = 0;
 }
 
 int LvdRcvBlock(uint32_t start, std::span<uint8_t> buffer, uint32_t align) {
@@ -156,15 +165,19 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value) {
         }
         return LvdRcvAck(ack, kByteTimeoutMs);
     }
-    if (!(g_link.cacheValid && g_link.cacheLow <= address && address + width - 1 <= g_link.cacheHigh)) {
-        const uint32_t low = AlignDown(address, 16);
-        g_link.cacheValid = 0;
-        if (ReadAligned(low, g_link.cacheLine)) return g_link.lastError;
-        g_link.cacheLow = low;
-        g_link.cacheHigh = low + 15;
+    const CacheLine* cached = CachedLine(address);
+    if (cached == nullptr) {
+        if (!g_link.cacheValid)
+            for (CacheLine& line : g_link.cache) line.valid = 0;
+        CacheLine& line = CacheSlot(address);
+        line.valid = 0;
+        if (ReadAligned(AlignDown(address, 16), line.bytes)) return g_link.lastError;
+        line.low = AlignDown(address, 16);
+        line.valid = 1;
         g_link.cacheValid = 1;
+        cached = &line;
     }
-    value = LoadLittle(&g_link.cacheLine[AlignDown(address % 16, width)], width);
+    value = LoadLittle(&cached->bytes[AlignDown(address % 16, width)], width);
     return 0;
 }
 

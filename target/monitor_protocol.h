@@ -20,6 +20,8 @@ inline constexpr uint32_t kResetSp = 0x03E77FF0;
 int LvdSndByte(uint8_t byte);
 int LvdSndHalf(uint16_t value);
 int LvdSndWord(uint32_t value);
+// The words in order, as LvdSndWord would send them one by one.
+int LvdSndWords(std::span<const uint32_t> values);
 int LvdRcvByte(uint8_t& byte);
 int LvdRcvHalf(uint16_t& value);
 int LvdRcvWord(uint32_t& value);

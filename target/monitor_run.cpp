@@ -12,10 +12,12 @@ constexpr uint32_t kWindowStopWord = 255;
 constexpr uint8_t kBreakByte = 0xFE;
 constexpr int kNoiseBytesPerPoll = 1024;
 // A step's stop byte follows its 'g' within a fraction of a millisecond on a
-// fast line: so many polls (a few hundred microseconds) go by without
-// sleeping before the step's wait sleeps a millisecond between polls. A sleep
-// ends no sooner than the tick; a longer spin would only keep the board's own
-// process from the processor on a busy host.
+// fast line. A link that can wait for input waits for it (a millisecond at
+// most between polls); on another one so many polls (a few hundred
+// microseconds) go by without sleeping before the step's wait sleeps a
+// millisecond between polls. A sleep ends no sooner than the tick; a longer
+// spin would only keep the board's own process from the processor on a busy
+// host.
 constexpr uint32_t kStepPollsBeforeSleeping = 200;
 
 bool StopAsked() { return g_link.engineStopWord && g_link.engineStopWord() == kWindowStopWord; }
@@ -62,7 +64,7 @@ int LvdRun(uint32_t mode) {
             LvdLogError(kLogEnd, "LvdRun()", "status  ", g_link.runStatus);
             return g_link.lastError;
         }
-        if (polls >= kStepPollsBeforeSleeping) LvdDelay(1);
+        if (!LvdDriver().WaitForInput(1) && polls >= kStepPollsBeforeSleeping) LvdDelay(1);
     }
 }
 

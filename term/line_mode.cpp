@@ -26,6 +26,7 @@
 #include "loader/load_command.h"
 #include "execution/runctl.h"
 #include "execution/syscall_service.h"
+#include "execution/trace.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 #include "term/load_status.h"
@@ -155,6 +156,8 @@ LineModeFace::LineModeFace(TextSink out, TextSink err, std::function<void()> ent
     side_.fatal = std::move(fatal);
     TermAddLoadProgress(side_);
     EngInstallWindowSide(side_);
+    // A terminal has no trace history: the trace commands refuse from the first.
+    TrcMarkUnavailable();
     // The engine lays its screen out for console windows of this size; the
     // command area's height sets where listings pause.
     g_paneSizes = {kLineModeCodeRows, kLineModeCommandRows};

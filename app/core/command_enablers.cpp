@@ -60,9 +60,8 @@ std::optional<CommandEnable> AppCommandEnable(uint16_t command, const EnablerSta
         case kCmdCpuSetup: return Enabled(false);
         case kCmdTraceAddress: return Enabled(!s.targetRunning);
         case kCmdTraceMode: return Enabled(s.traceHistoryOn && !s.targetRunning);
-        // The colour dialog and the tool-bar set-up are not built yet.
         case kCmdColours:
-        case kCmdToolBarSetup: return Enabled(false);
+        case kCmdToolBarSetup: return Enabled(true);
         case kCmdResizeMode: return CommandEnable{true, s.resizeMode};
         case kCmdHints: return CommandEnable{true, s.hintMode == 2};
         case kCmdTimer:

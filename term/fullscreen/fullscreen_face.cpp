@@ -30,6 +30,7 @@
 #include "execution/code_view_commands.h"
 #include "execution/module_choice.h"
 #include "execution/pane_lines.h"
+#include "execution/trace.h"
 #include "platform/host.h"
 #include "term/fullscreen/face_dialogs.h"
 #include "term/fullscreen/key_decoder.h"
@@ -66,6 +67,8 @@ public:
         side.beep = [this] { out_ += '\a'; };
         TermAddLoadProgress(side);
         EngInstallWindowSide(std::move(side));
+        // A terminal has no trace history: the trace commands refuse from the first.
+        TrcMarkUnavailable();
     }
     ~FullScreenFace() { EngInstallWindowSide({}); }
     FullScreenFace(const FullScreenFace&) = delete;

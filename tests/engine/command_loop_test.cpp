@@ -10,6 +10,7 @@
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
+#include "execution/trace.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ TEST_F(CommandLoopTest, LookupRebuildsTheLineBehindTheLongestName) {
         // "==" is no assignment: the assembler command reads "==B" as its address.
         {"A==B", 0xA0 - 0x80, "A==B", "==B", kMsgAddressError},
     };
+    // Every face marks the trace unavailable before its first command.
+    TrcMarkUnavailable();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Execute(c.line);

@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         // of twenty), and stops it at the hit it counts down to.
         StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,20", "P", "calls.c", 192, 0, "main()"},
         StepCase{"calls-O0", ".calls.c:191", "BP .calls.c:18,3", "P", "calls.c", 18, 0, "factorial(n=8)"},
+        // A line step runs through its line's code to the places where it
+        // leaves it: a break point in the middle of the line still stops it,
+        // one counting its passes lets it run on to the call.
+        StepCase{"calls-O0", ".calls.c:20", "BP 3E0006C", "T", nullptr, 0, 0x03E0006C, "factorial(n=A)"},
+        StepCase{"calls-O0", ".calls.c:20", "BP 3E0006C", "P", nullptr, 0, 0x03E0006C, "factorial(n=A)"},
+        StepCase{"calls-O0", ".calls.c:20", "BP 3E0006C,2", "T", "calls.c", 18, 0, "factorial(n=9)"},
         // A call through a function pointer: GDB's step in apply enters
         // twice, a function of one line, behind its prologue in that line.
         StepCase{"calls-O0", ".calls.c:105", "", "P", "calls.c", 106, 0, "apply(f=*03E00400,x=5)"},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/window_layout.h"
+#include "app/mdi_client.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
 
@@ -60,7 +61,7 @@ private:
     std::size_t top_ = 0;
 };
 
-// Windows in an MDI area, each laid out from its record (white on black
+// Windows in the frame's MDI client, each laid out from its record (white on black
 // text, mark colour blue, 16-pixel cells).
 struct ShellFixture : ::testing::Test {
     ShellFixture() {
@@ -82,11 +83,11 @@ struct ShellFixture : ::testing::Test {
         r.fontHeight = 16;
         r.zOrder = static_cast<uint8_t>(kind + 1);
         auto* w = new TextWindow(kind, std::move(lines));
-        area.addSubWindow(w);
+        area.AddChild(w);
         w->ApplyLayout(0);
         g_windowsByKind[kind] = w;
         return w;
     }
     QApplication& application = TestApplication();  // before any widget
-    QMdiArea area;
+    TMDICltNEW area;
 };

@@ -118,6 +118,10 @@ std::vector<std::string> Session::Wait(uint32_t ms) {
     return TakeLines();
 }
 
+void Session::Tick() {
+    if (!stopped_ && !face_->Ended()) face_->Poll();
+}
+
 std::vector<std::string> Session::Event(uint16_t event) {
     if (!stopped_) face_->SendEvent(event);
     return TakeLines();

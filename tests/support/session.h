@@ -69,6 +69,10 @@ public:
     // Lets `ms` virtual milliseconds pass while the engine waits for a line
     // (a running program runs, and a stop is reported); the lines printed.
     std::vector<std::string> Wait(uint32_t ms);
+    // One turn of the window side, as the desktop's timer makes it: an
+    // engine that waits resumes once, without a key, and what it asks is
+    // served. No board time passes.
+    void Tick();
     // A window event (kEvent... of engine/request.h) at the command line.
     std::vector<std::string> Event(uint16_t event);
     // Boxes and status messages since the last call.

@@ -81,6 +81,24 @@ TEST_F(PseudoTerminal, ComPortNamedByTheEnvironmentMovesBytesBothWays) {
     EXPECT_EQ(std::vector<uint8_t>(rest, rest + 6), std::vector<uint8_t>(out + 1, out + 7));
 }
 
+// A run's wait for its stop byte ends when the byte comes, not at a tick.
+TEST_F(PseudoTerminal, AWaitForInputEndsWhenAByteWaits) {
+    SerialLink link;
+    EXPECT_FALSE(link.WaitForInput(0)) << "not open: nothing to wait on";
+    ASSERT_EQ(link.Open(1, 96), 0);
+    const uint8_t stop[] = {0xFF, 0x01, 0x02};
+    ASSERT_EQ(write(master_, stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
+    ASSERT_TRUE(link.WaitForInput(30000));
+    EXPECT_GT(link.GetCheck(), 0);
+    // The bytes read ahead with the first still count as waiting, in order.
+    uint8_t first = 0;
+    ASSERT_EQ(link.GetChar(first, 30000), 0);
+    EXPECT_TRUE(link.WaitForInput(30000));
+    uint8_t rest[2] = {};
+    ASSERT_EQ(link.GetBlock(rest, 30000), 0);
+    EXPECT_EQ(std::vector<uint8_t>({first, rest[0], rest[1]}), std::vector<uint8_t>(std::begin(stop), std::end(stop)));
+}
+
 TEST_F(PseudoTerminal, BytesDrainedBeforeTheCloseAllReachTheOtherEnd) {
     SerialLink link;
     EXPECT_EQ(link.Drain(), kDrvNotStarted);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/core/window_layout.h"  // the window kinds
+
 class WindowHost {
 public:
     virtual ~WindowHost() = default;
@@ -18,16 +20,4 @@ public:
     // The current code window's tick, run now until the engine waits again.
     virtual void RunEngineTick() = 0;
     virtual void Beep() = 0;
-};
-
-// Window kinds of the list windows.
-enum ListWindowKind : uint16_t {
-    kKindWatch = 0,
-    kKindMemory = 1,
-    kKindRegister = 2,
-    kKindStack = 3,
-    kKindLocal = 4,
-    kKindBacktrace = 5,
-    kKindBreak = 6,
-    kKindInspect = 9,
 };
