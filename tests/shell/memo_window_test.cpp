@@ -111,6 +111,17 @@ TEST_F(MemoTest, CtrlCPagesDownWithoutCopyingAndTheEditorsOwnControlKeysGiveWay)
     EXPECT_TRUE(edit->toPlainText().isEmpty()) << "Ctrl+Del clears";
 }
 
+TEST_F(MemoTest, TheMouseSelectsInTheEditorAndNeverStartsTheWindowsSelection) {
+    TEditMemo* edit = Open();
+    edit->setPlainText("alpha beta");
+    const QPoint word = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(0))).center() + QPoint(2, 0);
+    QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, word);
+    EXPECT_EQ(edit->textCursor().selectedText(), "alpha");
+    EXPECT_EQ(g_mouseWindow, nullptr);
+    memo->StepSelection();
+    EXPECT_EQ(memo->SelectionModeWord() & 0xFF, kSelectIdle);
+}
+
 TEST_F(MemoTest, TheRunKeysAndEscGoToTheEngineAsTheRunCommands) {
     TEditMemo* edit = Open();
     const struct {
