@@ -41,18 +41,18 @@ constexpr uint16_t kStringReadOnly = 760;
 constexpr uint16_t kStringSavedUtf8 = 761;
 constexpr std::size_t kReadChunk = 65536;
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read to its end (a part
+// would be saved over the rest).
 std::optional<std::string> ReadWhole(const std::string& path) {
     const int handle = HostOpenRegularFile(path.c_str());
     if (handle < 0) return std::nullopt;
     std::string bytes;
     std::vector<char> chunk(kReadChunk);
-    for (;;) {
-        const int32_t n = HostReadFile(handle, chunk.data(), chunk.size());
-        if (n <= 0) break;
+    int32_t n = 0;
+    while ((n = HostReadFile(handle, chunk.data(), chunk.size())) > 0)
         bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    }
     HostCloseFile(handle);
+    if (n < 0) return std::nullopt;
     return bytes;
 }
 
@@ -131,8 +131,9 @@ bool TEditMemo::Save() {
     if (!HasFile() || encoding_ == MemoEncoding::kNotText) return false;
     const MemoBytes out = AppEncodeMemo(toPlainText().toStdString(), encoding_, crlf_);
     if (HostReplaceFile(path_.c_str(), out.bytes.data(), out.bytes.size()) != 0) return false;
-    if (out.encoding != encoding_ && !utf8Noticed_) {
-        utf8Noticed_ = true;
+    // Once UTF-8, the file stays UTF-8, as a UTF-8 file read does.
+    if (out.encoding != encoding_) {
+        encoding_ = out.encoding;
         EngPostMessage(NoticeId(kStringSavedUtf8), kPostNotice);
     }
     document()->setModified(false);

@@ -52,7 +52,6 @@ private:
     std::string path_;
     MemoEncoding encoding_ = MemoEncoding::kCp932;
     bool crlf_ = true;
-    bool utf8Noticed_ = false;
 };
 
 class TMemoWindow : public TVDWindow {

@@ -14,6 +14,7 @@
 
 #include "app/memo_window.h"
 #include "engine/history_file.h"
+#include "engine/messages.h"
 #include "engine/request.h"
 #include "platform/cp932.h"
 #include "shell/shell_fixture.h"
@@ -188,8 +189,14 @@ TEST_F(MemoTest, AUtf8FileStaysUtf8AndATextCodePage932CannotHoldIsSavedAsUtf8) {
     std::filesystem::remove("Memo.VD");
     edit = Open();
     edit->insertPlainText(QString::fromUtf8("温度 ℃ 😀"));
+    g_statusMessageCode = 0;
     QTest::keyClick(edit, Qt::Key_F3);
     EXPECT_EQ(ReadFile("Memo.VD"), "温度 ℃ 😀");
+    EXPECT_NE(g_statusMessageCode, 0u) << "the status bar says so";
+    edit->clear();
+    edit->insertPlainText(QString::fromUtf8("温度"));
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_EQ(ReadFile("Memo.VD"), "温度") << "and the file stays UTF-8";
 }
 
 TEST_F(MemoTest, AFileThatIsNotTextOpensReadOnlyAndKeepsItsBytes) {
