@@ -217,7 +217,7 @@ void TEditMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == VK_HOME || event->key() == Qt::Key_Clear) {
-        GuiActivateWindow(g_currentCodeWindow ? g_currentCodeWindow->Kind() : kKindCode);
+        GuiActivateWindow(g_currentCodeWindow ? g_currentCodeWindow->Kind() : static_cast<uint16_t>(kKindCode));
         return;
     }
     switch (key) {
