@@ -7,6 +7,8 @@
 #include "app/core/abort_flags.h"
 #include "app/core/window_layout.h"
 #include "app/frame.h"
+#include "app/memo_window.h"
+#include "app/shell_globals.h"
 #include "engine/request.h"
 #include "execution/run_words.h"
 #include "execution/run_words.h"
@@ -38,6 +40,11 @@ void GuiAddShellProbe(VD_Frame* frame) {
             lines << (action->isSeparator() ? QString("-1") : command ? QString::number(*command) : QString("?"));
         }
         return lines;
+    });
+    GuiProbeAdd("memo", [](const QStringList&) {
+        const auto* memo = dynamic_cast<TMemoWindow*>(g_windowsByKind[kKindMemo]);
+        if (memo == nullptr) return QStringList{"ERROR no memo window"};
+        return memo->Edit()->toPlainText().split('\n');
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

@@ -11,4 +11,5 @@ class VD_Frame;
 //                 current directory
 //   layout KIND   the kind's layout record: rectangle, show, z-order, colours
 //   toolbar       the tool bar's buttons in order, each by its command (-1 a separator)
+//   memo          the memo window's text, line by line
 void GuiAddShellProbe(VD_Frame* frame);

@@ -75,7 +75,7 @@ struct CustomiseTest : ::testing::Test {
     DesktopDirectory dir;
 };
 
-TEST_F(CustomiseTest, TextTypedIntoTheMemoIsRepaintedInANewTextColourAndKeptInCodePage932) {
+TEST_F(CustomiseTest, TextTypedIntoTheMemoTakesANewTextColourAndIsKeptInCodePage932ForTheNextStart) {
     const PtyBoard board(dir.Path());
     DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
     ASSERT_TRUE(program.WaitReady());
@@ -91,6 +91,11 @@ TEST_F(CustomiseTest, TextTypedIntoTheMemoIsRepaintedInANewTextColourAndKeptInCo
     ASSERT_TRUE(Painted(program, "7", "FF0000")) << "the memo repainted in red";
     Exit(program);
     EXPECT_EQ(ReadWhole(dir.Path() / "Memo.VD"), Utf8ToCp932("memo VELDRAN\r\nメモ"));
+
+    DesktopProgram again(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(again.WaitReady());
+    EXPECT_EQ(again.Ask("memo"), (std::vector<std::string>{"memo VELDRAN", "メモ"})) << "the memo after a restart";
+    Exit(again);
 }
 
 // The demo program in the test's directory, loaded at start.
