@@ -101,6 +101,19 @@ TEST_F(CustomiseTest, TextTypedIntoTheMemoTakesANewTextColourAndIsKeptInCodePage
 // The demo program in the test's directory, loaded at start.
 struct LoadedCustomiseTest : CustomiseTest {
     LoadedCustomiseTest() { std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf"); }
+    // The start's load has ended: the module is known, the engine waits at
+    // its prompt and the code window shows the program.
+    static bool Loaded(const DesktopProgram& program) {
+        return program.WaitFor("engine",
+                               [](const std::vector<std::string>& r) {
+                                   return std::find(r.begin(), r.end(), "module demo-O0.elf") != r.end() &&
+                                          std::find(r.begin(), r.end(), "state 1") != r.end();
+                               }) &&
+               Painted(program, "12", "000000") &&
+               program.WaitFor("geometry dialog", [](const std::vector<std::string>& r) {
+                   return !r.empty() && r[0].starts_with("ERROR");
+               });
+    }
     // Whether the board is told to run (go, or on again after a system call).
     static bool Running(const DesktopProgram& program, bool running) {
         return program.WaitFor("engine", [running](const std::vector<std::string>& r) {
@@ -114,6 +127,7 @@ TEST_F(LoadedCustomiseTest, TheCodeEntrysTextColourRepaintsBothCodeWindows) {
     const PtyBoard board(dir.Path());
     DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
     ASSERT_TRUE(program.WaitReady());
+    ASSERT_TRUE(Loaded(program));
     // Each code window shows the program once it has been the current one.
     program.Keys("ctrl+alt+1");
     ASSERT_TRUE(Painted(program, "13", "000000"));
@@ -132,6 +146,7 @@ TEST_F(LoadedCustomiseTest, InTheMemoF5RunsTheProgramAndEscStopsIt) {
     const PtyBoard board(dir.Path());
     DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
     ASSERT_TRUE(program.WaitReady());
+    ASSERT_TRUE(Loaded(program));
     program.Keys("ctrl+alt+e");
     program.Xdotool("key F5");
     ASSERT_TRUE(Running(program, true));
