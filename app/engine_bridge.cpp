@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <utility>
 
 #include "app/progress_dialog.h"
+#include "app/request_dispatch.h"
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
 #include "engine/window_side.h"
@@ -59,6 +61,18 @@ void GuiInstallEngineSide(QWidget* boxParent) {
 }
 
 int GuiRunRequest(const char* text, uint16_t code) {
-    const DepthGuard guard;
-    return EngRunGuiRequest(text, code);
+    int answer = 0;
+    {
+        const DepthGuard guard;
+        answer = EngRunGuiRequest(text, code);
+    }
+    // The refresh an operation asked for, served as the engine's request 6.
+    if (std::exchange(g_guiRequestRefresh, 0) != 0) {
+        const EngineRequest kept = g_engineRequest;
+        g_engineRequest = EngineRequest{};
+        g_engineRequest.code = kRequestRefreshWindows;
+        GuiDispatchRequest(nullptr);
+        g_engineRequest = kept;
+    }
+    return answer;
 }

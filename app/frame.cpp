@@ -26,6 +26,7 @@
 #include "app/request_dispatch.h"
 #include "app/setup_launch.h"
 #include "app/shell_globals.h"
+#include "app/tool_host.h"
 #include "app/window_base.h"
 #include "app/window_classes.h"
 #include "engine/coroutine.h"
@@ -95,6 +96,7 @@ VD_Frame::VD_Frame() : client_(new TMDICltNEW) {
 }
 
 VD_Frame::~VD_Frame() {
+    GuiUnloadToolLibrary();
     GuiSetCommandFallback({});
     g_frameWindow = nullptr;
 }

@@ -1,4 +1,5 @@
 #include "app/mdi_app.h"
+#include "app/tool_host.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,6 +234,7 @@ VD_Frame* TMDIApp::BuildMainWindow() {
     GuiInstallEngineSide(frame);
     g_regChangeDialog = GuiRegChangeDialog;
     frame->StartEngine();
+    GuiLoadToolLibrary();
     return frame;
 }
 

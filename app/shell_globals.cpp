@@ -4,6 +4,7 @@
 
 #include "app/find_dialog.h"
 #include "app/window_base.h"
+#include "execution/trace.h"
 
 VD_Frame* g_frameWindow = nullptr;
 std::array<TVDWindow*, kChildKinds> g_windowsByKind{};
@@ -26,6 +27,8 @@ std::function<std::optional<std::string>(TVDWindow& window)> g_askSearchText =
 
 void GuiActivateWindow(int kind) {
     if (kind < 0 || kind >= kChildKinds || g_windowsByKind[static_cast<std::size_t>(kind)] == nullptr) return;
+    // Without trace data the history window stays hidden.
+    if (kind == kKindHistory && TrcUnavailable()) return;
     TVDWindow* window = g_windowsByKind[static_cast<std::size_t>(kind)];
     if (window->isMinimized()) window->showNormal();
     if (window->mdiArea()) window->mdiArea()->setActiveSubWindow(window);

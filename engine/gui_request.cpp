@@ -11,12 +11,16 @@
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/status_word.h"
+#include "platform/fresh_words.h"
 
 const DumpLayout* g_guiRequestLayout = nullptr;
 GuiOperationHandler g_guiLoadCommand = nullptr;
 uint16_t g_guiRequestMark = 0;
+uint16_t g_guiRequestRefresh = 0;
 
 namespace {
+
+const bool kFreshAdded = AddFreshWords([] { g_guiRequestRefresh = 0; });
 
 // String 729, "win3_syscmd Error": a notice (kind 1) numbered from 721.
 
@@ -127,7 +131,11 @@ int EngRunGuiRequest(const char* text, uint16_t code) {
         g_engineKeyInput.errorWord = 0;
         return 1;
     }
-    // A request needs the window system, which cannot be served from here.
-    if (posted != kRequestNone) EngPostMessage(NoticeId(kStringSyscmdError), kPostNotice);
+    // A refresh is the window side's to do once it has the runner's answer;
+    // any other request needs the window system, which cannot serve it here.
+    if (posted == kRequestRefreshWindows)
+        g_guiRequestRefresh = 1;
+    else if (posted != kRequestNone)
+        EngPostMessage(NoticeId(kStringSyscmdError), kPostNotice);
     return 0;
 }

@@ -49,3 +49,7 @@ int EngRunGuiRequest(const char* text, uint16_t code);
 // Set while the runner performs an operation; a request an operation posts
 // then only leaves its code behind, which the runner answers.
 extern uint16_t g_guiRequestMark;
+// 1 when an operation asked for the windows' refresh (a load, a changed
+// value): not an error, the window side refreshes once the runner is back.
+// The window side clears it.
+extern uint16_t g_guiRequestRefresh;

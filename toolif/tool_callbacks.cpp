@@ -67,7 +67,7 @@ void CopyText(char* buffer, std::size_t capacity, std::string_view text) {
         if (n + width >= capacity) break;
         n += width;
     }
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
 }
 

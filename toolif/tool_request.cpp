@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
+#include "engine/coroutine.h"
 #include "engine/key_translate.h"
 #include "engine/request.h"
 #include "execution/breakpoints.h"
@@ -124,6 +125,9 @@ void Run(uint32_t code, uint32_t argument, const char* text) {
 }  // namespace
 
 void EngRunToolRequest() {
+    // Only the engine runs requests: a poll made inside a window-side call
+    // leaves the request for the engine's own next poll.
+    if (!g_engineCoroutine.active) return;
     if (g_toolRequest.code == kToolNone || g_toolRequest.code == kToolTaken) return;
     const uint32_t code = g_toolRequest.code & 0xFFFF;
     g_toolRequest.code = kToolTaken;

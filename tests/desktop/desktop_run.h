@@ -119,7 +119,7 @@ class DesktopProgram {
 public:
     DesktopProgram(const VirtualDisplay& display, const std::filesystem::path& dir, const std::string& board,
                    const std::filesystem::path& runtime, std::vector<std::string> arguments = {},
-                   const std::string& probeName = "probe")
+                   const std::string& probeName = "probe", const std::filesystem::path& executable = {})
         : display_(display.Name()), probe_((runtime / probeName).string()) {
         pid_ = ForkEndingWithTheTest();
         if (pid_ == 0) {
@@ -132,7 +132,8 @@ public:
             // Qt keeps allocations to the end by design: no leak report in a process that loads it.
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            const std::string program = std::string(VELDRAN_BIN_DIR) + "/veldran";
+            const std::string program =
+                executable.empty() ? std::string(VELDRAN_BIN_DIR) + "/veldran" : executable.string();
             std::vector<const char*> argv = {program.c_str()};
             for (const std::string& a : arguments) argv.push_back(a.c_str());
             argv.push_back(nullptr);

@@ -168,6 +168,8 @@ TEST_F(DesktopFixture, TheDirectoryOptionWithABlankStartsThereAndTheModuleIsLoad
         std::find_if(engine.begin(), engine.end(), [](const std::string& l) { return l.starts_with("module "); });
     ASSERT_NE(module, engine.end());
     EXPECT_NE(module->find("demo-O0.elf"), std::string::npos) << *module;
+    // The load's refresh of the windows is no failure to report.
+    EXPECT_EQ(program.Ask("status").at(0).find("Error"), std::string::npos) << program.Ask("status").at(0);
     EndWithOk(program);
 }
 
@@ -229,6 +231,97 @@ TEST_F(DesktopFixture, CtrlAndADigitAppliesThatUserLayout) {
         return !r.empty() && r[0].starts_with("10 10 290 90 ");
     }));
     EndWithOk(program);
+}
+
+TEST_F(DesktopFixture, TheHistoryWindowNeverComesUpAndItsLineOutlivesEveryRun) {
+    std::string project = ReadWhole(dir.Project());
+    const std::size_t line = project.find(std::string(kHistoryKey) + "=[");
+    ASSERT_NE(line, std::string::npos);
+    project.replace(line, project.find(']', line) + 1 - line, std::string(kHistoryKey) + "=[11,22,333,444]");
+    std::ofstream(dir.Project(), std::ios::binary) << project;
+    const std::string kept = WindowLines(project).at(kHistoryKey);
+    const PtyBoard board(dir.Path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / ("run" + std::to_string(run)));
+        ASSERT_TRUE(program.WaitReady());
+        if (run == 0) {
+            // Its key, the window cycle round all windows, and Tile.
+            const std::string watch = Geometry(program, "0", 4);
+            program.Keys("ctrl+alt+h");
+            for (int i = 0; i < 14; ++i) program.Keys("ctrl+Tab");
+            program.Keys("alt+w");
+            ASSERT_TRUE(program.WaitFor("popup", [](const std::vector<std::string>& r) { return !r.empty(); }));
+            program.Xdotool("key t");
+            EXPECT_TRUE(program.WaitFor("geometry 0", [&](const std::vector<std::string>& r) {
+                return !r.empty() && !r[0].starts_with(watch + " ");
+            })) << "Tile arranged the windows";
+            // The trace commands are a command error here too.
+            program.Keys("ctrl+alt+c t d Return");
+            EXPECT_TRUE(program.WaitFor("cells 11", [](const std::vector<std::string>& r) {
+                for (std::size_t i = 1; i < r.size(); ++i) {
+                    if (r[i - 1].starts_with(">td ") && r[i].starts_with(" コマンド エラー")) return true;
+                }
+                return false;
+            })) << ::testing::PrintToString(program.Ask("cells 11"));
+        }
+        EXPECT_EQ(Geometry(program, "8", 5).back(), '0') << "the history window is hidden";
+        EndWithOk(program);
+        EXPECT_EQ(WindowLines(ReadWhole(dir.Project())).at(kHistoryKey), kept);
+    }
+}
+
+// A row of the code window that shows `text` in the tool's highlight (32).
+bool HighlightedRowShows(const std::vector<std::string>& cells, const std::string& text) {
+    for (const std::string& row : cells) {
+        const std::size_t tab = row.find('\t');
+        if (tab != std::string::npos && row.find(text) < tab && row.find("20", tab) == tab + 1) return true;
+    }
+    return false;
+}
+
+TEST_F(DesktopFixture, TheToolLibraryBesideTheProgramHearsItsRunsAndLoadsAndActs) {
+    namespace fs = std::filesystem;
+    const fs::path programDir = dir.Path() / "program";
+    fs::create_directory(programDir);
+    fs::copy_file(fs::path(VELDRAN_BIN_DIR) / "veldran", programDir / "veldran");
+    fs::copy_file(fs::path(VELDRAN_TEST_LIBRARIES) / "libwyndbg.so", programDir / "libwyndbg.so");
+    const fs::path log = dir.Path() / "tool.log";
+    // Main's line shown after the load (callback 10), every run stopped as it starts (callback 16).
+    setenv("WYNDBG_TEST_LOG", log.c_str(), 1);
+    setenv("WYNDBG_TEST_ACTIONS", "show,stop", 1);
+    const std::vector<std::string> arguments = {"-SD" + std::string(VELDRAN_TEST_DATA) + "/sim/src",
+                                                std::string(VELDRAN_TEST_DATA) + "/sim/build/demo-O0.elf"};
+    const PtyBoard board(dir.Path());
+    {
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", arguments, "probe",
+                               programDir / "veldran");
+        ASSERT_TRUE(program.WaitReady());
+        EXPECT_TRUE(program.WaitFor("cells 12", [](const std::vector<std::string>& r) {
+            return HighlightedRowShows(r, "0111|");  // demo.c:111, main's address
+        })) << "main's line highlighted in the code window";
+        EXPECT_EQ(ReadWhole(log), "80\n");
+        program.Keys("F10");
+        EXPECT_TRUE(program.WaitFor("engine", [&](const std::vector<std::string>&) {
+            return ReadWhole(log) == "80\n4\n104\n";
+        })) << ReadWhole(log);
+        // The demo runs for ever once started: only the library's stop ends the run.
+        program.Keys("F5");
+        EXPECT_TRUE(program.WaitFor("engine", [&](const std::vector<std::string>&) {
+            return ReadWhole(log) == "80\n4\n104\n4\n104\n";
+        })) << ReadWhole(log);
+        EndWithOk(program);
+    }
+    // From its build directory the program finds no library.
+    fs::remove(log);
+    {
+        DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run2", arguments);
+        ASSERT_TRUE(program.WaitReady());
+        EndWithOk(program);
+    }
+    EXPECT_FALSE(fs::exists(log));
+    unsetenv("WYNDBG_TEST_LOG");
+    unsetenv("WYNDBG_TEST_ACTIONS");
 }
 
 }  // namespace

@@ -103,11 +103,19 @@ TEST_F(WindowServicesTest, CommandErrorsAWaitingErrorAndARequestOfItsOwn) {
     EXPECT_EQ(StatusMessage(), 108);
     // An operation that needs the window system is answered with a notice,
     // and the request word the window side had is kept.
-    EngSetGuiOperation(kGuiRefresh, [] { EngRefreshWindows(); });
+    EngSetGuiOperation(kGuiRefresh, [] { EngPostRequest(kRequestChooseModule); });
     g_engineRequest.code = kRequestShowPcWhere;
     EXPECT_EQ(EngRunGuiRequest("", kGuiRefresh), 0);
     EXPECT_EQ(g_statusMessageCode, 0x8000 + 29);
     EXPECT_EQ(g_engineRequest.code, kRequestShowPcWhere);
+    // A refresh (a load asks for one) is no error: it is left to the window side.
+    EngSetGuiOperation(kGuiRefresh, [] { EngRefreshWindows(); });
+    g_statusMessageCode = 0;
+    EXPECT_EQ(EngRunGuiRequest("", kGuiRefresh), 0);
+    EXPECT_EQ(g_statusMessageCode, 0);
+    EXPECT_EQ(g_guiRequestRefresh, 1);
+    EXPECT_EQ(g_engineRequest.code, kRequestShowPcWhere);
+    g_guiRequestRefresh = 0;
     EngSetGuiOperation(kGuiRefresh, nullptr);
 }
 

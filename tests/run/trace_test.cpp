@@ -102,4 +102,27 @@ TEST(TraceUnavailable, TheRequestRunnersTraceOperationsAreCommandErrors) {
     }
 }
 
+// Nothing in this system clears the mark; a board with trace memory would
+// find the commands at work: recording stopped and restarted while the
+// program runs, and no data to show.
+TEST(TraceAvailable, RecordingStopsAndRestartsAndThereIsNoData) {
+    Session s;
+    LoadDemo(s);
+    g_traceHistory.options &= static_cast<uint16_t>(~kTraceUnavailable);
+    struct Remark {
+        ~Remark() { TrcMarkUnavailable(); }
+    } remark;
+    EXPECT_EQ(s.Type("TD"), (std::vector<std::string>{">TD", "トレースデータがありません"}));
+    s.Type("G");
+    ASSERT_TRUE(RunTargetRunning());
+    EXPECT_EQ(TrcHistoryReadable(), 1) << "TD stopped recording";
+    s.Type("TG");
+    EXPECT_EQ(TrcHistoryReadable(), 0);
+    // The history window's wait was taken by the idle poll (request 27).
+    EXPECT_EQ(g_historyWait, kHistoryWaitNone);
+    s.Type("TS");
+    EXPECT_EQ(TrcPollStop(), 0x80);
+    EXPECT_EQ(s.Type("TRC").back(), " コマンド エラー");
+}
+
 }  // namespace

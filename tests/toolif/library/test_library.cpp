@@ -1,12 +1,16 @@
 // A tool library for the tests: accepts the callback table when its size and
 // version agree, keeps the status notices it is told (and appends them to the
 // file WYNDBG_TEST_LOG names, one a line), and lets the tests call every
-// callback through the table it was given. Built in three forms: complete,
+// callback through the table it was given. In a whole program, where no test
+// can call it, WYNDBG_TEST_ACTIONS makes it act on notices: "show" shows
+// main's source line after a load, "break" sets a break point on main after a
+// load, "stop" stops every run as it starts. Built in three forms: complete,
 // without WynGetImpLvl (WYN_TEST_NO_IMPLVL), and with a WynInit that refuses
 // (WYN_TEST_REFUSES).
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "toolif/wyndbg.h"
@@ -53,6 +57,14 @@ WYN_EXPORT int32_t WynNtcStsChg(uint32_t status) {
     }
     uint32_t value = 0;
     g_readsInNotice.push_back(g_table ? g_table->ReadRegister(0, &value) : 0);
+    const char* actions = std::getenv("WYNDBG_TEST_ACTIONS");
+    if (!g_table || !actions) return 0;
+    uint32_t main = 0;
+    if (status == WYN_STATUS_LOADED && g_table->FindSymbol("_main", &main) == WYN_DONE) {
+        if (std::strstr(actions, "show")) g_table->ShowSource(main);
+        if (std::strstr(actions, "break")) g_table->SetBreak(main);
+    }
+    if (status == WYN_STATUS_RUNNING && std::strstr(actions, "stop")) g_table->Stop();
     return 0;
 }
 
