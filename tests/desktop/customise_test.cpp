@@ -82,7 +82,7 @@ TEST_F(CustomiseTest, TextTypedIntoTheMemoTakesANewTextColourAndIsKeptInCodePage
     program.Keys("ctrl+alt+e");
     program.Xdotool("type --delay 50 'memo VELDRAN'");
     program.Xdotool("key --delay 50 Return");
-    program.Xdotool("type --delay 50 'メモ'");
+    program.Xdotool("type --delay 100 'メモ'");
     ASSERT_TRUE(Painted(program, "7", "000000")) << "the memo's text in its colour as set up";
     EXPECT_EQ(program.Ask("pixels 7 FF0000").at(0), "0");
 
