@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <filesystem>
 #include <vector>
 
 #include "app/cell_colours.h"
@@ -40,18 +41,18 @@ constexpr uint16_t kStringReadOnly = 760;
 constexpr uint16_t kStringSavedUtf8 = 761;
 constexpr std::size_t kReadChunk = 65536;
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read to its end (a part
+// would be saved over the rest).
 std::optional<std::string> ReadWhole(const std::string& path) {
     const int handle = HostOpenRegularFile(path.c_str());
     if (handle < 0) return std::nullopt;
     std::string bytes;
     std::vector<char> chunk(kReadChunk);
-    for (;;) {
-        const int32_t n = HostReadFile(handle, chunk.data(), chunk.size());
-        if (n <= 0) break;
+    int32_t n = 0;
+    while ((n = HostReadFile(handle, chunk.data(), chunk.size())) > 0)
         bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    }
     HostCloseFile(handle);
+    if (n < 0) return std::nullopt;
     return bytes;
 }
 
@@ -109,8 +110,11 @@ TEditMemo::TEditMemo(TMemoWindow* window, std::string path) : window_(window), p
 void TEditMemo::Load() {
     if (!HasFile()) return;
     const std::optional<std::string> bytes = ReadWhole(path_);
-    if (!bytes) return;
-    const MemoText memo = AppDecodeMemo(*bytes);
+    // A file gone since the start is made again by the first save; one that
+    // cannot be read (a pipe, a device) is left alone, as a file that is not text.
+    std::error_code error;
+    if (!bytes && !std::filesystem::exists(path_, error)) return;
+    const MemoText memo = bytes ? AppDecodeMemo(*bytes) : MemoText{{}, MemoEncoding::kNotText, true};
     encoding_ = memo.encoding;
     crlf_ = memo.crlf;
     if (encoding_ == MemoEncoding::kNotText) {
@@ -127,8 +131,9 @@ bool TEditMemo::Save() {
     if (!HasFile() || encoding_ == MemoEncoding::kNotText) return false;
     const MemoBytes out = AppEncodeMemo(toPlainText().toStdString(), encoding_, crlf_);
     if (HostReplaceFile(path_.c_str(), out.bytes.data(), out.bytes.size()) != 0) return false;
-    if (out.encoding != encoding_ && !utf8Noticed_) {
-        utf8Noticed_ = true;
+    // Once UTF-8, the file stays UTF-8, as a UTF-8 file read does.
+    if (out.encoding != encoding_) {
+        encoding_ = out.encoding;
         EngPostMessage(NoticeId(kStringSavedUtf8), kPostNotice);
     }
     document()->setModified(false);

@@ -1,8 +1,9 @@
 // The memo window (kind 7): a note pad kept in "Memo.VD" in the current
 // directory, in the colours and font of its layout record. The program's
 // window keys, run keys and find commands keep working while the user types;
-// the WordStar control keys move the caret. A modified memo is saved when the
-// window goes; without a usable memo file nothing is ever written.
+// the control keys (Ctrl+E, X, S, D and the rest) move the caret. A modified
+// memo is saved when the window goes; without a usable memo file nothing is
+// ever written.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -52,7 +53,6 @@ private:
     std::string path_;
     MemoEncoding encoding_ = MemoEncoding::kCp932;
     bool crlf_ = true;
-    bool utf8Noticed_ = false;
 };
 
 class TMemoWindow : public TVDWindow {

@@ -7,7 +7,9 @@
 #include "app/core/abort_flags.h"
 #include "app/core/window_layout.h"
 #include "app/frame.h"
+#include "app/memo_window.h"
 #include "app/progress_dialog.h"
+#include "app/shell_globals.h"
 #include "engine/request.h"
 #include "execution/run_words.h"
 #include "execution/run_words.h"
@@ -27,6 +29,7 @@ void GuiAddShellProbe(VD_Frame* frame) {
                            QString("error %1").arg(g_engineKeyInput.errorWord),
                            QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
                            QString("stop %1").arg(g_stopWord),
+                           QString("run %1").arg(g_boardRunState),
                            "module " + GuiFromCp932(g_ldLastName.data()),
                            "directory " + QDir::currentPath()};
     });
@@ -42,6 +45,11 @@ void GuiAddShellProbe(VD_Frame* frame) {
     GuiProbeAdd("progress", [](const QStringList&) {
         const ProgressShown& shown = GuiLastProgress();
         return QStringList{QString("%1\t%2").arg(shown.caption).arg(shown.percent)};
+    });
+    GuiProbeAdd("memo", [](const QStringList&) {
+        const auto* memo = dynamic_cast<TMemoWindow*>(g_windowsByKind[kKindMemo]);
+        if (memo == nullptr) return QStringList{"ERROR no memo window"};
+        return memo->Edit()->toPlainText().split('\n');
     });
     GuiProbeAdd("layout", [](const QStringList& a) {
         const int kind = a.isEmpty() ? -1 : a[0].toInt();

@@ -8,12 +8,11 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "app/bar_hints.h"
 #include "app/core/window_layout.h"
 #include "app/frame.h"
 #include "app/help.h"
-#include "app/mdi_app.h"
 #include "app/shell_globals.h"
+#include "app/tool_bars.h"
 #include "engine/engine.h"
 #include "engine/window_side.h"
 #include "gui/gui_text.h"
@@ -42,7 +41,7 @@ QString SeparatorLabel() { return g_languageWord ? "- ｾﾊﾟﾚｰﾀ -" : "-
 // A command's description: its hint's status text.
 QString Description(int16_t command) {
     if (command == kToolSeparator) return g_languageWord ? "ｾﾊﾟﾚｰﾀ" : "Separator";
-    return GuiString(static_cast<uint16_t>(command)).section('\n', 0, 0);
+    return GuiHintStatusText(static_cast<uint16_t>(command));
 }
 
 // The items as the bar's buttons: the frame with the command's picture inside
@@ -81,30 +80,12 @@ public:
     }
 };
 
-// The frame's tool bar takes the buttons of ToolBarButtons.
-void RebuildToolBar() {
-    QToolBar* bar = g_frameWindow ? g_frameWindow->ToolBar() : nullptr;
-    if (bar == nullptr) return;
-    QToolBar* fresh = TMDIApp::BuildToolBar(nullptr, bar->orientation() == Qt::Vertical);
-    for (QAction* old : bar->actions()) {
-        bar->removeAction(old);
-        if (old->parent() == bar) delete old;
-    }
-    for (QAction* action : fresh->actions()) {
-        fresh->removeAction(action);
-        action->setParent(bar);
-        bar->addAction(action);
-    }
-    delete fresh;
-    GuiInstallBarHints(bar);
-    bar->update();
-}
-
 }  // namespace
 
 TToolListBox::TToolListBox(int mode) : mode_(mode) {
     setItemDelegate(new ToolItemDelegate(this));
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TToolListBox::InsertButton(int row, int16_t command) {
@@ -257,5 +238,8 @@ void TCustomDialog::ButtonPressed(int id) {
 
 void GuiRunToolBarDialog() {
     TCustomDialog dialog(g_frameWindow);
-    if (dialog.Run() == kIdOk) RebuildToolBar();
+    if (dialog.Run() != kIdOk || g_frameWindow == nullptr) return;
+    QToolBar* bar = g_frameWindow->ToolBar();
+    GuiRebuildToolBar(bar);
+    bar->update();
 }

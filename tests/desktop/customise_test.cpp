@@ -47,6 +47,22 @@ struct CustomiseTest : ::testing::Test {
         program.Xdotool("mousemove --sync " + std::to_string(sx + w / 2) + " " +
                         std::to_string(sy + 2 + 30 * row + 15) + " click 1");
     }
+    // Some of the window's pixels have the colour.
+    static bool Painted(const DesktopProgram& program, const std::string& kind, const std::string& colour) {
+        return program.WaitFor("pixels " + kind + " " + colour, [](const std::vector<std::string>& r) {
+            return !r.empty() && !r[0].starts_with("ERROR") && std::stoi(r[0]) > 0;
+        });
+    }
+    // 設定 → 色選択, from the active window's entry to its text entry, then
+    // red 255, green and blue 0, and OK.
+    void TextInRed(const DesktopProgram& program) {
+        OpenSettings(program);
+        program.Xdotool("key s");
+        ASSERT_TRUE(DialogShown(program));
+        program.Xdotool("search --sync --onlyvisible --name '^色設定$' windowfocus --sync");
+        program.Xdotool("key --delay 50 Down Tab End Tab Home Tab Home Return");
+        ASSERT_TRUE(DialogGone(program));
+    }
     static std::vector<std::string> ToolBar(const DesktopProgram& program) { return program.Ask("toolbar"); }
     void Exit(DesktopProgram& program) {
         program.Ask("answer 1");
@@ -59,33 +75,85 @@ struct CustomiseTest : ::testing::Test {
     DesktopDirectory dir;
 };
 
-TEST_F(CustomiseTest, TextTypedIntoTheMemoIsRepaintedInANewTextColourAndKeptInCodePage932) {
+TEST_F(CustomiseTest, TextTypedIntoTheMemoTakesANewTextColourAndIsKeptInCodePage932ForTheNextStart) {
     const PtyBoard board(dir.Path());
     DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run");
     ASSERT_TRUE(program.WaitReady());
     program.Keys("ctrl+alt+e");
     program.Xdotool("type --delay 50 'memo VELDRAN'");
     program.Xdotool("key --delay 50 Return");
-    program.Xdotool("type --delay 50 'メモ'");
-    ASSERT_TRUE(program.WaitFor("pixels 7 000000", [](const std::vector<std::string>& r) {
-        return !r.empty() && std::stoi(r[0]) > 0;
-    })) << "the memo's text in its colour as set up";
+    program.Xdotool("type --delay 100 'メモ'");
+    ASSERT_TRUE(Painted(program, "7", "000000")) << "the memo's text in its colour as set up";
     EXPECT_EQ(program.Ask("pixels 7 FF0000").at(0), "0");
 
-    OpenSettings(program);
-    program.Xdotool("key s");
-    ASSERT_TRUE(DialogShown(program));
-    // From the memo's own entry to its text, then red 255, green and blue 0.
-    program.Xdotool("key --delay 50 Down Tab End Tab Home Tab Home Return");
-    ASSERT_TRUE(DialogGone(program));
-    const std::vector<std::string> record = Words(program.Ask("layout 7").at(0));
-    ASSERT_EQ(record.size(), 9u);
-    EXPECT_EQ(record[7], "255") << "the text colour, red";
-    ASSERT_TRUE(program.WaitFor("pixels 7 FF0000", [](const std::vector<std::string>& r) {
-        return !r.empty() && std::stoi(r[0]) > 0;
-    })) << "the memo repainted in red";
+    TextInRed(program);
+    EXPECT_EQ(Words(program.Ask("layout 7").at(0)).at(7), "255") << "the text colour, red";
+    ASSERT_TRUE(Painted(program, "7", "FF0000")) << "the memo repainted in red";
     Exit(program);
     EXPECT_EQ(ReadWhole(dir.Path() / "Memo.VD"), Utf8ToCp932("memo VELDRAN\r\nメモ"));
+
+    DesktopProgram again(display, dir.Path(), board.Path(), dir.Path() / "run");
+    ASSERT_TRUE(again.WaitReady());
+    EXPECT_EQ(again.Ask("memo"), (std::vector<std::string>{"memo VELDRAN", "メモ"})) << "the memo after a restart";
+    Exit(again);
+}
+
+// The demo program in the test's directory, loaded at start.
+struct LoadedCustomiseTest : CustomiseTest {
+    LoadedCustomiseTest() { std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf"); }
+    // The start's load has ended: the module is known, the engine waits at
+    // its prompt and the code window shows the program.
+    static bool Loaded(const DesktopProgram& program) {
+        return program.WaitFor("engine",
+                               [](const std::vector<std::string>& r) {
+                                   return std::find(r.begin(), r.end(), "module demo-O0.elf") != r.end() &&
+                                          std::find(r.begin(), r.end(), "state 1") != r.end();
+                               }) &&
+               Painted(program, "12", "000000") &&
+               program.WaitFor("geometry dialog", [](const std::vector<std::string>& r) {
+                   return !r.empty() && r[0].starts_with("ERROR");
+               });
+    }
+    // Whether the board is told to run (go, or on again after a system call).
+    static bool Running(const DesktopProgram& program, bool running) {
+        return program.WaitFor("engine", [running](const std::vector<std::string>& r) {
+            const bool idle = std::find(r.begin(), r.end(), "run 0") != r.end();
+            return !r.empty() && idle != running;
+        });
+    }
+};
+
+TEST_F(LoadedCustomiseTest, TheCodeEntrysTextColourRepaintsBothCodeWindows) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    ASSERT_TRUE(Loaded(program));
+    // Each code window shows the program once it has been the current one.
+    program.Keys("ctrl+alt+1");
+    ASSERT_TRUE(Painted(program, "13", "000000"));
+    program.Keys("ctrl+alt+0");
+    ASSERT_TRUE(Painted(program, "12", "000000"));
+    for (const char* kind : {"12", "13"}) EXPECT_EQ(program.Ask(std::string("pixels ") + kind + " FF0000").at(0), "0");
+    TextInRed(program);
+    for (const char* kind : {"12", "13"}) {
+        EXPECT_EQ(Words(program.Ask(std::string("layout ") + kind).at(0)).at(7), "255") << kind;
+        EXPECT_TRUE(Painted(program, kind, "FF0000")) << "code window " << kind << " repainted in red";
+    }
+    Exit(program);
+}
+
+TEST_F(LoadedCustomiseTest, InTheMemoF5RunsTheProgramAndEscStopsIt) {
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    ASSERT_TRUE(Loaded(program));
+    program.Keys("ctrl+alt+e");
+    program.Xdotool("key F5");
+    ASSERT_TRUE(Running(program, true));
+    program.Xdotool("key Escape");
+    ASSERT_TRUE(Running(program, false));
+    Exit(program);
+    EXPECT_EQ(ReadWhole(dir.Path() / "Memo.VD"), "") << "the keys typed nothing";
 }
 
 TEST_F(CustomiseTest, TheToolBarTakesAnAddedAndARemovedButtonAndResetGivesTheDefaultBar) {

@@ -7,12 +7,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/memo_window.h"
 #include "engine/history_file.h"
+#include "engine/messages.h"
 #include "engine/request.h"
 #include "platform/cp932.h"
 #include "shell/shell_fixture.h"
@@ -110,6 +112,17 @@ TEST_F(MemoTest, CtrlCPagesDownWithoutCopyingAndTheEditorsOwnControlKeysGiveWay)
     EXPECT_TRUE(edit->toPlainText().isEmpty()) << "Ctrl+Del clears";
 }
 
+TEST_F(MemoTest, TheMouseSelectsInTheEditorAndNeverStartsTheWindowsSelection) {
+    TEditMemo* edit = Open();
+    edit->setPlainText("alpha beta");
+    const QPoint word = edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(0))).center() + QPoint(2, 0);
+    QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, word);
+    EXPECT_EQ(edit->textCursor().selectedText(), "alpha");
+    EXPECT_EQ(g_mouseWindow, nullptr);
+    memo->StepSelection();
+    EXPECT_EQ(memo->SelectionModeWord() & 0xFF, kSelectIdle);
+}
+
 TEST_F(MemoTest, TheRunKeysAndEscGoToTheEngineAsTheRunCommands) {
     TEditMemo* edit = Open();
     const struct {
@@ -176,8 +189,14 @@ TEST_F(MemoTest, AUtf8FileStaysUtf8AndATextCodePage932CannotHoldIsSavedAsUtf8) {
     std::filesystem::remove("Memo.VD");
     edit = Open();
     edit->insertPlainText(QString::fromUtf8("温度 ℃ 😀"));
+    g_statusMessageCode = 0;
     QTest::keyClick(edit, Qt::Key_F3);
     EXPECT_EQ(ReadFile("Memo.VD"), "温度 ℃ 😀");
+    EXPECT_NE(g_statusMessageCode, 0u) << "the status bar says so";
+    edit->clear();
+    edit->insertPlainText(QString::fromUtf8("温度"));
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_EQ(ReadFile("Memo.VD"), "温度") << "and the file stays UTF-8";
 }
 
 TEST_F(MemoTest, AFileThatIsNotTextOpensReadOnlyAndKeepsItsBytes) {
@@ -192,6 +211,16 @@ TEST_F(MemoTest, AFileThatIsNotTextOpensReadOnlyAndKeepsItsBytes) {
     QTest::keyClick(edit, Qt::Key_F3);
     Close();
     EXPECT_EQ(ReadFile("Memo.VD"), binary);
+}
+
+TEST_F(MemoTest, AMemoFileThatCannotBeReadIsNeverReplaced) {
+    ASSERT_EQ(mkfifo("Memo.VD", 0600), 0);
+    TEditMemo* edit = Open();
+    EXPECT_TRUE(edit->isReadOnly());
+    edit->insertPlainText("typed");
+    QTest::keyClick(edit, Qt::Key_F3);
+    Close();
+    EXPECT_TRUE(std::filesystem::is_fifo("Memo.VD"));
 }
 
 TEST_F(MemoTest, ClosingSavesOnlyAModifiedText) {

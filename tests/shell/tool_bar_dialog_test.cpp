@@ -156,7 +156,7 @@ TEST_F(ToolBarDialogTest, TheButtonsFollowTheListInUseAndTheDescriptionTheSelect
     list->setCurrentRow(3);
     EXPECT_TRUE(Enabled(dialog, 106));
     EXPECT_FALSE(Enabled(dialog, 107)) << "the last item";
-    EXPECT_EQ(dialog.ItemText(100), GuiToCp932(GuiString(414).section('\n', 0, 0)));
+    EXPECT_EQ(dialog.ItemText(100), GuiToCp932(GuiHintStatusText(414)));
     EXPECT_FALSE(dialog.ItemText(100).empty());
     list->setCurrentRow(-1);
     for (const int id : {105, 106, 107}) EXPECT_FALSE(Enabled(dialog, id)) << id;
