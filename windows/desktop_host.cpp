@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/engine_bridge.h"
+#include "app/request_dispatch.h"
 #include "app/shell_globals.h"
 #include "engine/coroutine.h"
 #include "engine/window_side.h"
@@ -65,8 +66,8 @@ bool GuiServeListRequest(EngineRequest& request) {
 void GuiTickEngine() {
     for (int i = 0; i < kMaxResumes; ++i) {
         if (!GuiResumeEngine()) return;
-        if (g_engineRequest.code != kRequestNone && !GuiServeListRequest(g_engineRequest))
-            EngServeDefaultRequest(g_engineRequest);
+        // The list windows' own requests first, then the desktop's table of rows.
+        if (g_engineRequest.code != kRequestNone && !GuiServeListRequest(g_engineRequest)) GuiDispatchRequest(nullptr);
         const uint16_t state = g_engineKeyInput.state;
         if (g_engineCoroutine.finished || ((state & kStateWaiting) && !(state & kStateBusy))) return;
     }
