@@ -71,13 +71,14 @@ void ServeInspect(EngineRequest& q, TVDWindow* dispatcher) {
         TVDWindow* code = g_currentCodeWindow;
         if (code == nullptr || code->isMinimized()) return;
         const TVDWindow* cells = dispatcher ? dispatcher : code;
-        const QPoint at = code->Canvas()->mapTo(
-            g_frameWindow->Client()->viewport(),
-            QPoint(x * cells->Canvas()->CellWidth(), y * cells->Canvas()->CellHeight()));
+        const QPoint at =
+            code->Canvas()->mapTo(g_frameWindow->Client()->viewport(),
+                                  QPoint(x * cells->Canvas()->CellWidth(), y * cells->Canvas()->CellHeight()));
         x = at.x();
         y = at.y();
     }
-    GuiOpenInspectWindow(g_frameWindow->Client(), GuiDesktopHost(), x, y, g_inspectTexts.value.data(), g_inspectTexts.expression.data());
+    GuiOpenInspectWindow(g_frameWindow->Client(), GuiDesktopHost(), x, y, g_inspectTexts.value.data(),
+                         g_inspectTexts.expression.data());
 }
 
 }  // namespace
@@ -96,7 +97,8 @@ TInsWindow::TInsWindow(std::string_view header, std::string_view expression, Win
     setWindowTitle(GuiFromCp932(model_.Title()));
     setAttribute(Qt::WA_DeleteOnClose);
     g_liveWindows.push_back(this);
-    OnListCommand(kCmdInspectNested, [this] { return Nested(); }, [this] { return model_.cursorRow != 0; });
+    OnListCommand(
+        kCmdInspectNested, [this] { return Nested(); }, [this] { return model_.cursorRow != 0; });
     OnListCommand(kCmdInspectWatch, [this] {
         model_.Watch(Host());
         return true;
@@ -105,9 +107,11 @@ TInsWindow::TInsWindow(std::string_view header, std::string_view expression, Win
         model_.View(Host());
         return true;
     });
-    OnListCommand(kCmdInspectRange, [this] { return Range(); },
-                  [this] { return model_.Mode() == kInspectArray || model_.Mode() == kInspectPointer; });
-    OnListCommand(kCmdInspectChange, [this] { return Change(); }, [this] { return model_.CanChange(); });
+    OnListCommand(
+        kCmdInspectRange, [this] { return Range(); },
+        [this] { return model_.Mode() == kInspectArray || model_.Mode() == kInspectPointer; });
+    OnListCommand(
+        kCmdInspectChange, [this] { return Change(); }, [this] { return model_.CanChange(); });
     OnListCommand(kCmdInspectRadix, [] {
         g_inspectChain.ToggleRadix();
         RepaintAll();
@@ -235,10 +239,13 @@ void TInsWindow::changeEvent(QEvent* event) {
     TSubWindow::changeEvent(event);
     // Minimising goes back to the window it was opened from instead.
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        QMetaObject::invokeMethod(this, [this] {
-            showNormal();
-            BackToOrigin();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showNormal();
+                BackToOrigin();
+            },
+            Qt::QueuedConnection);
     }
 }
 
