@@ -15,6 +15,7 @@
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"
+#include "gui/test_probe.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ std::string DialogBase::ItemText(int id) const {
 
 int DialogBase::Run() {
     result_ = cancelId_;
+    GuiProbeRegisterWindow("dialog", this);
     // A modal loop never runs on the engine's stack.
     if (EngIsActive())
         EngCallOnGuiStack([this] { exec(); });

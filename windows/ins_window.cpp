@@ -14,6 +14,7 @@
 #include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "gui/gui_text.h"
+#include "gui/test_probe.h"
 #include "symbols/value_command.h"
 #include "windows/desktop_host.h"
 #include "windows/watch_window.h"
@@ -259,6 +260,7 @@ TInsWindow* GuiOpenInspectWindow(QMdiArea* area, WindowHost& host, int32_t x, in
     g_inspectBusy = true;
     auto* window = new TInsWindow(header, expression, host);
     g_inspectChain.Append(&window->Model());
+    GuiProbeRegisterWindow(QString("inspect.%1").arg(g_inspectChain.Windows().size()), window);
     area->addSubWindow(window);
     window->ApplyLayout(0);
     InspectMetrics metrics;
