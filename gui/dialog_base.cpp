@@ -128,6 +128,10 @@ std::string DialogBase::ItemText(int id) const {
 int DialogBase::Run() {
     result_ = cancelId_;
     GuiProbeRegisterWindow("dialog", this);
+    GuiProbeAdd("active", [](const QStringList&) {
+        const QWidget* w = QApplication::activeWindow();
+        return QStringList{w ? w->windowTitle() : QString()};
+    });
     // A modal loop never runs on the engine's stack.
     if (EngIsActive())
         EngCallOnGuiStack([this] { exec(); });

@@ -33,8 +33,9 @@ public:
     std::string ItemText(int id) const;
     void SetCancelId(int id) { cancelId_ = id; }
     void SetHelp(std::function<void()> help) { help_ = std::move(help); }
-    // Runs the dialog modally (the test probe's window "dialog"); the id of
-    // the button that ended it.
+    // Runs the dialog modally (the test probe's window "dialog"; its request
+    // "active" names the window that has the keyboard); the id of the button
+    // that ended it.
     int Run();
     // Ends the dialog with `id`.
     void EndDialog(int id);

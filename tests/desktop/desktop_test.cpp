@@ -240,7 +240,13 @@ namespace {
 void TypeInDialog(const DesktopProgram& program, const std::string& caption, const std::string& text) {
     ASSERT_TRUE(program.WaitFor(
         "geometry dialog", [](const std::vector<std::string>& r) { return !r.empty() && !r[0].starts_with("ERROR"); }));
-    program.Xdotool("search --sync --name '^" + caption + "$' windowfocus --sync type --delay 30 '" + text + "'");
+    // No window manager gives the dialog the keyboard: it is given until the dialog has it.
+    ASSERT_TRUE(program.WaitFor("active", [&](const std::vector<std::string>& r) {
+        if (!r.empty() && r[0] == caption) return true;
+        program.Xdotool("search --onlyvisible --name '^" + caption + "$' windowfocus --sync || true");
+        return false;
+    }));
+    program.Xdotool("type --delay 30 '" + text + "'");
     program.Xdotool("key Return");
 }
 
