@@ -35,10 +35,10 @@ bool TMemoryWindow::AskAddress() {
 }
 
 bool TMemoryWindow::ChangeData() {
-    std::string address, data;
-    if (!model_.BeginChangeData(address, data)) return false;
+    std::string address, cell;
+    if (!model_.BeginChangeData(address, cell)) return false;
     GuiMemEnterDialog(
-        this, histories_, address, data,
+        this, histories_, address, cell,
         [this](const std::string& at, const std::string& values, std::string& nextAddress, std::string& nextData) {
             const bool written = model_.DataDialogOk(at, values, nextAddress, nextData);
             PaintPending();
