@@ -183,6 +183,11 @@ void DialogBase::EnableItem(int id, bool enabled) {
 
 int DialogBase::Run() {
     result_ = cancelId_;
+    GuiProbeRegisterWindow("dialog", this);
+    GuiProbeAdd("active", [](const QStringList&) {
+        const QWidget* w = QApplication::activeWindow();
+        return QStringList{w ? w->windowTitle() : QString()};
+    });
     // A modal loop never runs on the engine's stack.
     if (EngIsActive())
         EngCallOnGuiStack([this] { exec(); });

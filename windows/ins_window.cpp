@@ -14,6 +14,7 @@
 #include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "gui/gui_text.h"
+#include "gui/test_probe.h"
 #include "symbols/value_command.h"
 #include "windows/desktop_host.h"
 #include "windows/watch_window.h"
@@ -71,13 +72,14 @@ void ServeInspect(EngineRequest& q, TVDWindow* dispatcher) {
         TVDWindow* code = g_currentCodeWindow;
         if (code == nullptr || code->isMinimized()) return;
         const TVDWindow* cells = dispatcher ? dispatcher : code;
-        const QPoint at = code->Canvas()->mapTo(
-            g_frameWindow->Client()->viewport(),
-            QPoint(x * cells->Canvas()->CellWidth(), y * cells->Canvas()->CellHeight()));
+        const QPoint at =
+            code->Canvas()->mapTo(g_frameWindow->Client()->viewport(),
+                                  QPoint(x * cells->Canvas()->CellWidth(), y * cells->Canvas()->CellHeight()));
         x = at.x();
         y = at.y();
     }
-    GuiOpenInspectWindow(g_frameWindow->Client(), GuiDesktopHost(), x, y, g_inspectTexts.value.data(), g_inspectTexts.expression.data());
+    GuiOpenInspectWindow(g_frameWindow->Client(), GuiDesktopHost(), x, y, g_inspectTexts.value.data(),
+                         g_inspectTexts.expression.data());
 }
 
 }  // namespace
@@ -96,7 +98,8 @@ TInsWindow::TInsWindow(std::string_view header, std::string_view expression, Win
     setWindowTitle(GuiFromCp932(model_.Title()));
     setAttribute(Qt::WA_DeleteOnClose);
     g_liveWindows.push_back(this);
-    OnListCommand(kCmdInspectNested, [this] { return Nested(); }, [this] { return model_.cursorRow != 0; });
+    OnListCommand(
+        kCmdInspectNested, [this] { return Nested(); }, [this] { return model_.cursorRow != 0; });
     OnListCommand(kCmdInspectWatch, [this] {
         model_.Watch(Host());
         return true;
@@ -105,9 +108,11 @@ TInsWindow::TInsWindow(std::string_view header, std::string_view expression, Win
         model_.View(Host());
         return true;
     });
-    OnListCommand(kCmdInspectRange, [this] { return Range(); },
-                  [this] { return model_.Mode() == kInspectArray || model_.Mode() == kInspectPointer; });
-    OnListCommand(kCmdInspectChange, [this] { return Change(); }, [this] { return model_.CanChange(); });
+    OnListCommand(
+        kCmdInspectRange, [this] { return Range(); },
+        [this] { return model_.Mode() == kInspectArray || model_.Mode() == kInspectPointer; });
+    OnListCommand(
+        kCmdInspectChange, [this] { return Change(); }, [this] { return model_.CanChange(); });
     OnListCommand(kCmdInspectRadix, [] {
         g_inspectChain.ToggleRadix();
         RepaintAll();
@@ -235,10 +240,13 @@ void TInsWindow::changeEvent(QEvent* event) {
     TSubWindow::changeEvent(event);
     // Minimising goes back to the window it was opened from instead.
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        QMetaObject::invokeMethod(this, [this] {
-            showNormal();
-            BackToOrigin();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showNormal();
+                BackToOrigin();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -252,6 +260,7 @@ TInsWindow* GuiOpenInspectWindow(QMdiArea* area, WindowHost& host, int32_t x, in
     g_inspectBusy = true;
     auto* window = new TInsWindow(header, expression, host);
     g_inspectChain.Append(&window->Model());
+    GuiProbeRegisterWindow(QString("inspect.%1").arg(g_inspectChain.Windows().size()), window);
     area->addSubWindow(window);
     window->ApplyLayout(0);
     InspectMetrics metrics;

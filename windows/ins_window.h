@@ -42,8 +42,9 @@ extern InspectChain g_inspectChain;
 // The inspect windows open now, oldest first.
 std::vector<TInsWindow*> GuiInspectWindows();
 // Opens an inspect window in the MDI client on the engine's last inspected
-// value at the point (the client's pixels), acting through `host`; a 22nd
-// only beeps. Null when none was opened.
+// value at the point (the client's pixels), acting through `host` (the test
+// probe's window "inspect.N", N its place in the chain); a 22nd only beeps.
+// Null when none was opened.
 TInsWindow* GuiOpenInspectWindow(QMdiArea* area, WindowHost& host, int32_t x, int32_t y, std::string_view header,
                                  std::string_view expression);
 // Set by a window that posts event 0x8100 with its point in the request's

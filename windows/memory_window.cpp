@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include "app/request_dispatch.h"
+#include "app/shell_globals.h"
 #include "app/window_classes.h"
 #include "engine/messages.h"
 #include "windows/desktop_host.h"
@@ -33,15 +35,15 @@ bool TMemoryWindow::AskAddress() {
 }
 
 bool TMemoryWindow::ChangeData() {
-    std::string address, data;
-    if (!model_.BeginChangeData(address, data)) return false;
-    GuiMemEnterDialog(this, histories_, address, data,
-                      [this](const std::string& at, const std::string& values, std::string& nextAddress,
-                             std::string& nextData) {
-                          const bool written = model_.DataDialogOk(at, values, nextAddress, nextData);
-                          PaintPending();
-                          return written;
-                      });
+    std::string address, cell;
+    if (!model_.BeginChangeData(address, cell)) return false;
+    GuiMemEnterDialog(
+        this, histories_, address, cell,
+        [this](const std::string& at, const std::string& values, std::string& nextAddress, std::string& nextData) {
+            const bool written = model_.DataDialogOk(at, values, nextAddress, nextData);
+            PaintPending();
+            return written;
+        });
     return true;
 }
 
@@ -71,7 +73,23 @@ bool TMemoryWindow::eventFilter(QObject* watched, QEvent* event) {
     return TSubWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+// Request 28 from the tool interface: the window of kind param1 to the
+// front; the memory window then goes to address param2 with param3 columns.
+void ServeToolActivate(EngineRequest& q, TVDWindow*) {
+    if (q.param1 != g_activeKind) GuiActivateWindow(static_cast<int>(q.param1));
+    if (q.param1 != kKindMemory) return;
+    if (auto* memory = dynamic_cast<TMemoryWindow*>(GuiListWindow(kKindMemory))) {
+        memory->Model().GoToAddress(q.param2, q.param3);
+        memory->PaintPending();
+    }
+}
+
+}  // namespace
+
 void GuiInstallMemoryWindow() {
+    GuiInstallRequestRow(kRequestToolActivate, ServeToolActivate);
     GuiInstallWindowClass(kKindMemory, [](uint16_t kind, const QString& title) -> TVDWindow* {
         return new TMemoryWindow(kind, title, GuiDesktopHost());
     });
