@@ -61,9 +61,7 @@ TMainWindow* FocusedConsole() {
     return dynamic_cast<TMainWindow*>(g_windowsByKind[kKindCode]);
 }
 
-TVDWindow* ActiveChild() {
-    return g_activeKind < kChildKinds ? g_windowsByKind[g_activeKind] : nullptr;
-}
+TVDWindow* ActiveChild() { return g_activeKind < kChildKinds ? g_windowsByKind[g_activeKind] : nullptr; }
 
 CodeTimerHooks Hooks() {
     CodeTimerHooks h;

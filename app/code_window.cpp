@@ -38,7 +38,6 @@ constexpr int kInterruptMs = 10000;
 constexpr uint16_t kTypeTrace = 2;
 constexpr uint16_t kTypeStep = 1;
 
-
 bool Iconic(const QWidget* w) { return w == nullptr || w->isMinimized() || w->isHidden(); }
 
 TCODEWindow* Current() { return dynamic_cast<TCODEWindow*>(g_currentCodeWindow); }
@@ -128,9 +127,8 @@ TCODEWindow::~TCODEWindow() {
 }
 
 uint16_t TCODEWindow::KindOfTitle(const QString& title) {
-    return title == QString::fromUtf8(kCodeTitleJapanese) || title == QLatin1String(kCodeTitleEnglish)
-               ? kKindCode
-               : kKindCode1;
+    return title == QString::fromUtf8(kCodeTitleJapanese) || title == QLatin1String(kCodeTitleEnglish) ? kKindCode
+                                                                                                       : kKindCode1;
 }
 
 void TCODEWindow::StorePaneSize(int columns, int rows) {
@@ -257,16 +255,26 @@ void TCODEWindow::InstallCommands() {
             if (TargetStopped()) GuiRunCommand(SourceMode() ? kEventDisplaySwitchSource : kEventDisplaySwitch);
         },
         enabler(kCmdCodeSwitch));
-    OnCommand(kCmdLineDialog, [this] { LineDialog(); }, enabler(kCmdLineDialog));
-    OnCommand(kCmdModules, [] { GuiRunCommand(kEventChooseModule); }, enabler(kCmdModules));
-    OnCommand(kCmdToStart, [this] { PostEvent(kEventTop); }, enabler(kCmdToStart));
-    OnCommand(kCmdToEnd, [this] { PostEvent(kEventBottom); }, enabler(kCmdToEnd));
-    OnCommand(kCmdShowPc, [this] { ShowPc(); }, enabler(kCmdShowPc));
-    OnCommand(kCmdFileLock, [this] { ToggleLock(LockCommand::kFile); }, enabler(kCmdFileLock));
-    OnCommand(kCmdFunctionLock, [this] { ToggleLock(LockCommand::kFunction); }, enabler(kCmdFunctionLock));
-    OnCommand(kCmdFlipMode, [this] { ToggleLock(LockCommand::kFlip); }, enabler(kCmdFlipMode));
-    OnCommand(kCmdWatchWord, [this] { WatchOrInspect(false); }, enabler(kCmdWatchWord));
-    OnCommand(kCmdInspectWord, [this] { WatchOrInspect(true); }, enabler(kCmdInspectWord));
+    OnCommand(
+        kCmdLineDialog, [this] { LineDialog(); }, enabler(kCmdLineDialog));
+    OnCommand(
+        kCmdModules, [] { GuiRunCommand(kEventChooseModule); }, enabler(kCmdModules));
+    OnCommand(
+        kCmdToStart, [this] { PostEvent(kEventTop); }, enabler(kCmdToStart));
+    OnCommand(
+        kCmdToEnd, [this] { PostEvent(kEventBottom); }, enabler(kCmdToEnd));
+    OnCommand(
+        kCmdShowPc, [this] { ShowPc(); }, enabler(kCmdShowPc));
+    OnCommand(
+        kCmdFileLock, [this] { ToggleLock(LockCommand::kFile); }, enabler(kCmdFileLock));
+    OnCommand(
+        kCmdFunctionLock, [this] { ToggleLock(LockCommand::kFunction); }, enabler(kCmdFunctionLock));
+    OnCommand(
+        kCmdFlipMode, [this] { ToggleLock(LockCommand::kFlip); }, enabler(kCmdFlipMode));
+    OnCommand(
+        kCmdWatchWord, [this] { WatchOrInspect(false); }, enabler(kCmdWatchWord));
+    OnCommand(
+        kCmdInspectWord, [this] { WatchOrInspect(true); }, enabler(kCmdInspectWord));
 }
 
 void TCODEWindow::Tick() {

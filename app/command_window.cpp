@@ -80,7 +80,9 @@ void TCMDWindow::InstallCommands() {
     });
     OnCommand(
         kCmdPaste, [this] { Paste(); },
-        [] { return GuiCommandState{ClipboardHasText() && !(g_engineKeyInput.state & kStateBusy), false}; });
+        [] {
+            return GuiCommandState{ClipboardHasText() && !(g_engineKeyInput.state & kStateBusy), false};
+        });
 }
 
 std::string GuiPasteBlock(const std::string& cp932) {
@@ -98,8 +100,8 @@ void GuiReleaseConsumedPaste() {
 }
 
 void GuiInstallCommandWindow() {
-    GuiInstallWindowClass(kKindCommand,
-                          [](uint16_t kind, const QString& title) -> TVDWindow* { return new TCMDWindow(kind, title); });
+    GuiInstallWindowClass(
+        kKindCommand, [](uint16_t kind, const QString& title) -> TVDWindow* { return new TCMDWindow(kind, title); });
     GuiInstallRequestRow(kRequestLineList, ServeLineList);
     GuiInstallRequestRow(kRequestPaste, ServePaste);
 }

@@ -88,4 +88,3 @@ extern uint16_t g_returnToKind;
 // The first step of every dispatch: the dirty cells of the command window
 // and the current code window painted, request 5's pixels scrolled.
 void GuiRepaintConsoles(const EngineRequest& request);
-

@@ -29,7 +29,8 @@ public:
 
 protected:
     void ButtonPressed(int id) override {
-        if (id == kIdOk) choice = list_->currentRow() < 0 ? kModuleNoChoice : static_cast<uint16_t>(list_->currentRow());
+        if (id == kIdOk)
+            choice = list_->currentRow() < 0 ? kModuleNoChoice : static_cast<uint16_t>(list_->currentRow());
         DialogBase::ButtonPressed(id);
     }
 

@@ -91,9 +91,9 @@ struct Row {
 
 // The requests the shell serves itself.
 constexpr Row kShellRows[] = {
-    {kRequestFind, ServeFind},         {kRequestErrorBox, ServeErrorBox}, {kRequestKeyContext, ServeKeyContext},
-    {kRequestHelp, ServeHelp},         {kRequestPageCopy, ServePageCopy}, {kRequestCycleWindow, ServeCycle},
-    {kRequestClipboard, ServeClipboard}, {kRequestZoom, ServeZoom},       {kRequestReloadLayout, ServeLayout},
+    {kRequestFind, ServeFind},           {kRequestErrorBox, ServeErrorBox}, {kRequestKeyContext, ServeKeyContext},
+    {kRequestHelp, ServeHelp},           {kRequestPageCopy, ServePageCopy}, {kRequestCycleWindow, ServeCycle},
+    {kRequestClipboard, ServeClipboard}, {kRequestZoom, ServeZoom},         {kRequestReloadLayout, ServeLayout},
     {kRequestExit, ServeExit},
 };
 

@@ -36,9 +36,7 @@ TIOSeparater::TIOSeparater(QWidget* client, std::function<void(int)> moved)
     line_->hide();
 }
 
-void TIOSeparater::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), palette().color(QPalette::Button));
-}
+void TIOSeparater::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette().color(QPalette::Button)); }
 
 int TIOSeparater::PlaceOf(const QMouseEvent& event) const {
     const int x = mapTo(client_, event.position().toPoint()).x();

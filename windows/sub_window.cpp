@@ -46,7 +46,8 @@ std::optional<ListKey> ListKeyOf(int key) {
         case Qt::Key_Delete: return ListKey::Delete;
         default: break;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F10) return static_cast<ListKey>(static_cast<int>(ListKey::F1) + key - Qt::Key_F1);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F10)
+        return static_cast<ListKey>(static_cast<int>(ListKey::F1) + key - Qt::Key_F1);
     return std::nullopt;
 }
 
@@ -110,16 +111,15 @@ TSubWindow::TSubWindow(uint16_t kind, const QString& title, WindowHost& host)
         View().VScroll(ScrollCode::ThumbPosition, static_cast<uint16_t>(scrollBar_->sliderPosition()));
         PaintPending();
     });
-    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this,
-                     [this](Qt::WindowStates, Qt::WindowStates now) {
-                         ListView& view = View();
-                         view.iconic = (now & Qt::WindowMinimized) != 0;
-                         const bool active = (now & Qt::WindowActive) != 0;
-                         if (active == view.active) return;
-                         if (active) Activating();
-                         view.SetActive(active);
-                         PaintPending();
-                     });
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        ListView& view = View();
+        view.iconic = (now & Qt::WindowMinimized) != 0;
+        const bool active = (now & Qt::WindowActive) != 0;
+        if (active == view.active) return;
+        if (active) Activating();
+        view.SetActive(active);
+        PaintPending();
+    });
     AddCommonCommands();
 }
 
@@ -255,7 +255,8 @@ bool TSubWindow::Act(ListAction action, uint16_t shift) {
         case ListAction::NextKind:
         case ListAction::PreviousKind:
             if (QMdiArea* area = mdiArea()) {
-                const bool back = action == ListAction::PreviousKind || (action == ListAction::KeyF2 && (shift & kListCtrl));
+                const bool back =
+                    action == ListAction::PreviousKind || (action == ListAction::KeyF2 && (shift & kListCtrl));
                 if (back)
                     area->activatePreviousSubWindow();
                 else
@@ -306,9 +307,16 @@ void TSubWindow::FindText(bool next) {
 
 void TSubWindow::AddCommonCommands() {
     constexpr uint16_t kCmdFind = 482, kCmdFindNext = 483;
-    OnCommand(kCmdFind, [this] { FindText(false); }, [] { return GuiCommandState{Stopped(), false}; });
-    OnCommand(kCmdFindNext, [this] { FindText(true); },
-              [] { return GuiCommandState{Stopped() && !ListView::LastSearchText().empty(), false}; });
+    OnCommand(
+        kCmdFind, [this] { FindText(false); },
+        [] {
+            return GuiCommandState{Stopped(), false};
+        });
+    OnCommand(
+        kCmdFindNext, [this] { FindText(true); },
+        [] {
+            return GuiCommandState{Stopped() && !ListView::LastSearchText().empty(), false};
+        });
 }
 
 void TSubWindow::OnListCommand(uint16_t id, std::function<bool()> run, std::function<bool()> enabled,

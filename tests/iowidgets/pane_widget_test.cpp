@@ -102,10 +102,8 @@ TEST_F(IoPaneWidgetTest, TheSplitterStopsFiveCharactersFromEitherEdge) {
     struct Case {
         int to;  // where the mouse is released, in the window's client
         int place;
-    } cases[] = {{0, 5 * character},
-                 {5 * character - 1, 5 * character},
-                 {150, 150},
-                 {client - 1, client - bar - 5 * character}};
+    } cases[] = {
+        {0, 5 * character}, {5 * character - 1, 5 * character}, {150, 150}, {client - 1, client - bar - 5 * character}};
     for (const Case& c : cases) {
         QWidget* splitter = window.Splitter();
         const QPoint start(1, 10);

@@ -22,12 +22,12 @@ TEST(VDListBox, ControlLettersMoveTheSelectionAndAPageIsTheWholeItemsShown) {
         Qt::KeyboardModifiers modifiers;
         int row;
     } const steps[] = {
-        {Qt::Key_X, Qt::ControlModifier, 1},   {Qt::Key_C, Qt::ControlModifier, 6},
+        {Qt::Key_X, Qt::ControlModifier, 1},    {Qt::Key_C, Qt::ControlModifier, 6},
         {Qt::Key_PageDown, Qt::NoModifier, 11}, {Qt::Key_PageDown, Qt::NoModifier, 16},
         {Qt::Key_C, Qt::ControlModifier, 19},  // bounded by the last item
-        {Qt::Key_X, Qt::ControlModifier, 19},  {Qt::Key_E, Qt::ControlModifier, 18},
-        {Qt::Key_R, Qt::ControlModifier, 13},  {Qt::Key_PageUp, Qt::NoModifier, 8},
-        {Qt::Key_R, Qt::ControlModifier, 3},   {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_X, Qt::ControlModifier, 19},   {Qt::Key_E, Qt::ControlModifier, 18},
+        {Qt::Key_R, Qt::ControlModifier, 13},   {Qt::Key_PageUp, Qt::NoModifier, 8},
+        {Qt::Key_R, Qt::ControlModifier, 3},    {Qt::Key_PageUp, Qt::NoModifier, 0},
         {Qt::Key_E, Qt::ControlModifier, 0},
     };
     for (const Step& s : steps) {
