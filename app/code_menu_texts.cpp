@@ -4,6 +4,7 @@
 
 #include "app/core/window_layout.h"
 #include "app/shell_globals.h"
+#include "app/window_base.h"
 #include "execution/code_view.h"
 #include "gui/gui_text.h"
 #include "gui/menus.h"
@@ -19,6 +20,7 @@ constexpr uint16_t kStringToLine = 1003;
 }  // namespace
 
 void GuiInitMenuPopup(QMenu* menu) {
+    if (g_activeKind < kChildKinds && g_windowsByKind[g_activeKind]) g_windowsByKind[g_activeKind]->InitMenuPopup(menu);
     if (g_activeKind != kKindCode && g_activeKind != kKindCode1) return;
     const uint16_t other = g_codeView.mode == kCodeSource ? 0 : 1;
     for (QAction* action : menu->actions()) {

@@ -17,11 +17,13 @@
 #include "app/core/window_layout.h"
 #include "app/engine_bridge.h"
 #include "app/frame.h"
+#include "app/option_dialog.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "engine/status_word.h"
+#include "execution/register_window.h"
 #include "execution/run_words.h"
 #include "loader/load_state.h"
 #include "symbols/source_files.h"
@@ -188,6 +190,7 @@ TMDIApp::~TMDIApp() { GuiSetApplicationTarget(nullptr); }
 VD_Frame* TMDIApp::BuildMainWindow() {
     auto* frame = new VD_Frame;
     GuiInstallEngineSide(frame);
+    g_regChangeDialog = GuiRegChangeDialog;
     frame->StartEngine();
     return frame;
 }

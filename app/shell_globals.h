@@ -48,6 +48,9 @@ inline constexpr uint32_t kHintsOnEntering = 2;
 // The texts dialogs offer again: 0 inspect values, 1 inspect ranges, 2
 // expressions, 3 break addresses, 4 unused, 5 search texts; newest first.
 extern std::array<std::vector<std::string>, 6> g_inputHistories;
+inline constexpr int kHistoryInspectValue = 0;
+inline constexpr int kHistoryInspectRange = 1;
+inline constexpr int kHistoryExpression = 2;
 inline constexpr int kHistorySearch = 5;
 // The find dialog of a window's search: the text to find (code page 932), or
 // nullopt when it was not confirmed.

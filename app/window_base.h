@@ -15,6 +15,8 @@
 #include "gui/cell_canvas.h"
 #include "gui/command_router.h"
 
+class QMenu;
+
 // Bits and modes of TVDWindow::selectionMode.
 enum SelectionMode : uint16_t {
     kSelectIdle = 0,
@@ -88,6 +90,9 @@ public:
     virtual int MinClientHeight() const { return 0; }
     // Whether a press in this window may select (the memo window's does not).
     virtual bool Selects() const { return true; }
+    // A popup of the menu bar opens while this window is active: its items'
+    // labels may follow the window's state.
+    virtual void InitMenuPopup(QMenu*) {}
 
     // Search state (lines counted from 1).
     uint16_t searchForward = 1;

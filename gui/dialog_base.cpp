@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextStream>
 #include <algorithm>
 
@@ -166,13 +167,21 @@ void GuiCenterOverFrame(QWidget* dialog) {
     QWidget* frame = dialog->parentWidget() ? dialog->parentWidget()->window() : QApplication::activeWindow();
     if (frame == nullptr) return;
     const QRect f = frame->frameGeometry();
-    dialog->move(f.x() + (f.width() - dialog->width()) / 2, f.y() + (f.height() - dialog->height()) / 2);
+    int left = std::max(0, f.x() + (f.width() - dialog->width()) / 2);
+    int top = std::max(0, f.y() + (f.height() - dialog->height()) / 2);
+    if (const QScreen* screen = frame->screen()) {
+        const QRect s = screen->geometry();
+        left = std::min(left, s.right() + 1 - dialog->width());
+        top = std::min(top, s.bottom() + 1 - dialog->height());
+    }
+    dialog->move(left, top);
 }
 
 void GuiRememberComboText(QComboBox* combo, std::vector<std::string>& history) {
-    const std::string text = GuiToCp932(combo->currentText());
+    const std::string text = GuiToCp932(combo->currentText().left(kDialogTextLimit - 1));
     if (!text.empty()) {
         history.erase(std::remove(history.begin(), history.end(), text), history.end());
+        while (history.size() >= kHistoryEntries) history.pop_back();
         history.insert(history.begin(), text);
     }
     combo->clear();

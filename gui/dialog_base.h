@@ -14,6 +14,10 @@
 
 class QComboBox;
 
+// The longest text a dialog's combo box or edit takes.
+inline constexpr int kDialogTextLimit = 30;
+inline constexpr std::size_t kHistoryEntries = 30;
+
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 inline constexpr int kIdHelp = 9;
@@ -47,8 +51,10 @@ private:
     std::function<void()> help_;
 };
 
-// Places a dialog at the middle of the frame (the main window).
+// Places a dialog at the middle of the frame (the main window), wholly on
+// the screen.
 void GuiCenterOverFrame(QWidget* dialog);
-// Keeps a combo box's text at the front of its history (code page 932,
-// newest first, each text once) and offers the history again.
+// Keeps a combo box's text (its first 29 characters) at the front of its
+// history (code page 932, newest first, each text once, at most 30 texts)
+// and offers the history again.
 void GuiRememberComboText(QComboBox* combo, std::vector<std::string>& history);

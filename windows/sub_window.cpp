@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "app/cell_colours.h"
 #include "app/shell_globals.h"
+#include "app/window_bridge.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "gui/key_table.h"
@@ -245,24 +245,10 @@ bool TSubWindow::Act(ListAction action, uint16_t shift) {
     switch (action) {
         case ListAction::ActivateCodeWindow: host_.ActivateCodeWindow(); return true;
         case ListAction::CopyPage: CopyPage(); return true;
-        case ListAction::KeyF1:
-            if (isMaximized())
-                showNormal();
-            else
-                showMaximized();
-            return true;
-        case ListAction::KeyF2:
-        case ListAction::NextKind:
-        case ListAction::PreviousKind:
-            if (QMdiArea* area = mdiArea()) {
-                const bool back =
-                    action == ListAction::PreviousKind || (action == ListAction::KeyF2 && (shift & kListCtrl));
-                if (back)
-                    area->activatePreviousSubWindow();
-                else
-                    area->activateNextSubWindow();
-            }
-            return true;
+        case ListAction::KeyF1: GuiToggleZoom(); return true;
+        case ListAction::KeyF2: GuiCycleWindow((shift & kListCtrl) != 0); return true;
+        case ListAction::NextKind: GuiCycleWindow(false); return true;
+        case ListAction::PreviousKind: GuiCycleWindow(true); return true;
         case ListAction::KeyF4: FindText((shift & kListCtrl) != 0); return true;
         case ListAction::Find: FindText(false); return true;
         case ListAction::FindNext: FindText(true); return true;

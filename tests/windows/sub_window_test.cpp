@@ -9,9 +9,8 @@
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "engine/status_word.h"
-#include "recording_host.h"
-#include "shell/shell_fixture.h"
-#include "windows/sub_window.h"
+#include "tests/windows/list_window_fixture.h"
+#include "tests/windows/recording_host.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ public:
     FakeList list;
 };
 
-struct SubWindowTest : ShellFixture {
+struct SubWindowTest : ListWindowFixture {
     SubWindowTest() {
         g_targetRunState = kRunStopped;
         g_statusMessageCode = 0;
@@ -47,25 +46,7 @@ struct SubWindowTest : ShellFixture {
         g_targetRunState = kRunStopped;
         g_engineKeyInput.errorWord = 0;
     }
-    FakeWindow* Open(uint64_t count, LayoutRect rect = {0, 0, 400, 240}) {
-        WindowLayout& r = g_layout[kKindStack];
-        r.rect = rect;
-        r.backColour = 0x000000;
-        r.textColour = 0xFFFFFF;
-        r.markColour = 0xFF0000;
-        r.fontHeight = 16;
-        auto* w = new FakeWindow(count, host);
-        area.addSubWindow(w);
-        w->ApplyLayout(0);
-        g_windowsByKind[kKindStack] = w;
-        area.setActiveSubWindow(w);
-        w->Refresh();
-        return w;
-    }
-    static std::string Row(FakeWindow* w, int row) {
-        std::string text = w->Canvas()->RowText(row);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
+    FakeWindow* Open(uint64_t count) { return Place(new FakeWindow(count, host), {0, 0, 400, 240}); }
     RecordingHost host;
 };
 

@@ -1,0 +1,6 @@
+// The list windows' classes for the frame, installed before its first paint
+// creates the windows, and the rows of the engine's requests they serve
+// (6: refresh the list windows, 7: update the break window).
+#pragma once
+
+void GuiInstallListWindows();
