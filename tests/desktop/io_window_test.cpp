@@ -62,7 +62,8 @@ protected:
         ASSERT_FALSE(g.empty());
         int cw, ch, fc, fr, x, y, w, h, shown, minimised, sx, sy;
         ASSERT_EQ(std::sscanf(cell[0].c_str(), "%d %d %d %d", &cw, &ch, &fc, &fr), 4);
-        ASSERT_EQ(std::sscanf(g[0].c_str(), "%d %d %d %d %d %d %d %d", &x, &y, &w, &h, &shown, &minimised, &sx, &sy), 8);
+        ASSERT_EQ(std::sscanf(g[0].c_str(), "%d %d %d %d %d %d %d %d", &x, &y, &w, &h, &shown, &minimised, &sx, &sy),
+                  8);
         if (window != "io.pane") fc = fr = 0;
         const int px = sx + (column - fc) * cw + cw / 2, py = sy + (row - fr) * ch + ch / 2;
         program_->Xdotool("mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
@@ -90,11 +91,13 @@ protected:
         program_->Click("11");
         program_->Xdotool("type --delay 30 '" + line + "'");
         program_->Xdotool("key Return");
-        ASSERT_TRUE(program_->WaitFor("cells 11", [&](const std::vector<std::string>& r) {
-            for (const std::string& row : r)
-                if (row.find(answer) != std::string::npos) return true;
-            return false;
-        })) << line << ": " << CommandRows();
+        ASSERT_TRUE(program_->WaitFor("cells 11",
+                                      [&](const std::vector<std::string>& r) {
+                                          for (const std::string& row : r)
+                                              if (row.find(answer) != std::string::npos) return true;
+                                          return false;
+                                      }))
+            << line << ": " << CommandRows();
     }
     std::string Rows(const std::string& window) const {
         std::string rows;
@@ -132,9 +135,11 @@ TEST_F(IoWindowDesktop, TheCounterGrowsAtEachReadAndMoreAfterARun) {
     };
     const unsigned long first = value();
     ClickCell("io.pane", 26, 2);
-    ASSERT_TRUE(program_->WaitFor("cells io.pane", [&](const std::vector<std::string>&) { return value() == first + 1; }));
+    ASSERT_TRUE(
+        program_->WaitFor("cells io.pane", [&](const std::vector<std::string>&) { return value() == first + 1; }));
     ClickCell("io.pane", 27, 2);
-    ASSERT_TRUE(program_->WaitFor("cells io.pane", [&](const std::vector<std::string>&) { return value() == first + 2; }));
+    ASSERT_TRUE(
+        program_->WaitFor("cells io.pane", [&](const std::vector<std::string>&) { return value() == first + 2; }));
     // Steps of the board's program count their instructions: RD, pressed
     // until the steps are done, shows them.
     Command("T 40", "");
