@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "io_generated_file.h"
+#include "io_bench.h"
 #include "execution/target_config.h"
 #include "ioview/core/io_database.h"
 #include "ioview/core/io_guarded.h"
@@ -19,29 +19,13 @@
 #include "ioview/core/io_viewer.h"
 #include "store/paged_store.h"
 
-namespace {
-
-template <typename Body>
-void Measure(const char* what, Body body) {
-    std::vector<double> times;
-    for (int run = 0; run < 50; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s best %7.3f ms   median %7.3f ms\n", what, times.front(), times[times.size() / 2]);
-}
-
-}  // namespace
-
 int main() {
     SymSetChunkLimit(16);
     g_targetConfig.cpuCode = 20;
     const std::string file = GeneratedFile();
     std::printf("definition file: %zu bytes\n", file.size());
     std::uint32_t lines = 0;
-    Measure("load: preprocessor and pass 1", [&] { lines = IoDbLoadText(file); });
+    Measure("load: preprocessor and pass 1", 50, [&] { lines = IoDbLoadText(file); });
     if (lines == 0) {
         std::printf("the file did not load\n");
         return 1;
@@ -50,22 +34,22 @@ int main() {
     std::uint32_t line = 0;
     IoRevealEntry(2, line);
     std::size_t characters = 0;
-    Measure("list lines of a 40-row list", [&] {
+    Measure("list lines of a 40-row list", 50, [&] {
         for (std::uint32_t row = 1; row <= 40; ++row) characters += IoFormatEntryLine(IoDbLineToEntry(row), 0).size();
     });
     for (std::uint32_t l = 1; l <= IoDbLineCount(); ++l) IoExpandEntry(l);
-    Measure("every list line, all groups open", [&] {
+    Measure("every list line, all groups open", 50, [&] {
         for (std::uint32_t row = 1, n = IoDbLineCount(); row <= n; ++row)
             characters += IoFormatEntryLine(IoDbLineToEntry(row), 0).size();
     });
     std::size_t runs = 0;
     IoThePane()->grid.SetVisible(80, 40);
-    Measure("pane: detail parse, build and first flush", [&] {
+    Measure("pane: detail parse, build and first flush", 50, [&] {
         g_ioViewer.shownIndex = 0;
         IoShowCursorEntry(2);
         runs += IoPaneRedraw(true).size();
     });
-    Measure("window's first paint: load, 40 lines, pane", [&] {
+    Measure("window's first paint: load, 40 lines, pane", 50, [&] {
         IoDbLoadText(file);
         for (std::uint32_t row = 1; row <= 40; ++row) characters += IoFormatEntryLine(IoDbLineToEntry(row), 0).size();
         g_ioViewer.shownIndex = 0;

@@ -18,27 +18,11 @@
 #include "app/core/io_file_name.h"
 #include "app/core/window_layout.h"
 #include "execution/target_config.h"
-#include "io_generated_file.h"
+#include "io_bench.h"
 #include "ioview/core/io_database.h"
 #include "ioview/core/io_viewer.h"
 #include "ioview/io_window.h"
 #include "store/paged_store.h"
-
-namespace {
-
-template <typename Body>
-void Measure(const char* what, Body body) {
-    std::vector<double> times;
-    for (int run = 0; run < 20; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s best %7.3f ms   median %7.3f ms\n", what, times.front(), times[times.size() / 2]);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -59,7 +43,7 @@ int main(int argc, char** argv) {
     area.resize(1000, 700);
     area.show();
     TIOWindow* window = nullptr;
-    Measure("window built and first painted", [&] {
+    Measure("window built and first painted", 20, [&] {
         delete window;
         g_ioViewer = IoViewer{};
         window = new TIOWindow("I/O");
@@ -70,7 +54,7 @@ int main(int argc, char** argv) {
     std::printf("list lines %llu, pane shows mode %u\n", static_cast<unsigned long long>(window->List().itemCount),
                 unsigned{g_ioViewer.paneMode});
     window->ActivateLine(0xFFFF, 0);
-    Measure("cursor onto a register: parse, build, paint", [&] {
+    Measure("cursor onto a register: parse, build, paint", 20, [&] {
         window->List().cursorRow = 0;
         window->List().Commit();
         window->Refresh();

@@ -12,6 +12,11 @@ void IoRegisterProbe(TIOWindow& window) {
     GuiProbeRegisterWindow("io.pane", window.Pane()->Canvas());
     GuiProbeRegisterWindow("io.splitter", window.Splitter());
     GuiProbeRegisterWindow("io.help", window.Help());
+    GuiProbeAdd("ioentry", [&window](const QStringList& a) {
+        if (a.isEmpty()) return QStringList{"ERROR ioentry INDEX"};
+        window.ShowEntry(a[0].toUInt());
+        return QStringList{};
+    });
     GuiCellCanvas* cells = window.Pane()->Canvas();
     GuiProbeAdd("iocell", [cells](const QStringList&) {
         const IoPane* pane = IoThePane();

@@ -54,8 +54,8 @@ protected:
         });
     }
     // Clicks cell (column, row) of the list or the pane (the pane's scroll
-    // position taken off), `clicks` times.
-    void ClickCell(const std::string& window, int column, int row, int button = 1, int clicks = 1) const {
+    // position taken off).
+    void ClickCell(const std::string& window, int column, int row, int button = 1) const {
         const std::vector<std::string> cell = program_->Ask("iocell");
         const std::vector<std::string> g = program_->Ask("geometry " + window);
         ASSERT_FALSE(cell.empty());
@@ -66,11 +66,18 @@ protected:
                   8);
         if (window != "io.pane") fc = fr = 0;
         const int px = sx + (column - fc) * cw + cw / 2, py = sy + (row - fr) * ch + ch / 2;
-        program_->Xdotool("mousemove --sync " + std::to_string(px) + " " + std::to_string(py) + " click --repeat " +
-                          std::to_string(clicks) + " " + std::to_string(button));
+        // A move to where the pointer already is would wait for a motion that never comes.
+        program_->Xdotool("mousemove --sync 0 0 mousemove --sync " + std::to_string(px) + " " + std::to_string(py) +
+                          " click " + std::to_string(button));
     }
     void WaitPopup() const {
         ASSERT_TRUE(program_->WaitFor("popup", [](const std::vector<std::string>& r) { return !r.empty(); }));
+    }
+    // The pane's context menu and its item 読み出し(&R).
+    void ReadThroughTheMenu() const {
+        ClickCell("io.pane", 1, 0, 3);
+        WaitPopup();
+        program_->Xdotool("key r");
     }
     // Opens the input editor through the cell's one-item menu, types `text` and Enter.
     void EditCell(int column, int row, const std::string& text) const {
@@ -125,7 +132,7 @@ protected:
 
 TEST_F(IoWindowDesktop, TheCounterGrowsAtEachReadAndMoreAfterARun) {
     EXPECT_EQ(Row("io.list", 1), " + STORE");
-    EXPECT_EQ(Row("io.list", 2), " * PANEL");
+    EXPECT_EQ(Row("io.list", 2), "  *PANEL");
     ShowLive(1, "Free-running counter (FRC)");
     EXPECT_TRUE(Row("io.pane", 1).starts_with(" Address : 03FFF100")) << Row("io.pane", 1);
     // 0 while the pane shows no number.
@@ -162,10 +169,11 @@ TEST_F(IoWindowDesktop, TheLatchKeepsItsBitsUntilReadAndAStorageFieldWrittenRead
     ClickCell("io.list", 6, 2);
     ASSERT_TRUE(WaitRow("io.pane", 0, "(LATCH)"));
     EXPECT_EQ(PaneValue(), "????????");
-    // RD reads the bits, which the read clears, as the next RD shows.
+    // RD reads the bits, which the read clears, as the context menu's Read
+    // then shows (a second click on RD so soon would be a double click).
     ClickCell("io.pane", 26, 2);
     ASSERT_TRUE(WaitRow("io.pane", 2, "00000005"));
-    ClickCell("io.pane", 26, 2);
+    ReadThroughTheMenu();
     ASSERT_TRUE(WaitRow("io.pane", 2, "00000000"));
 
     // A storage register's value field through the editor, written by WR.

@@ -1,8 +1,13 @@
-// The definition file the I/O benchmarks load: 2000 registers of 8 fields
-// each in 100 groups.
+// What the I/O benchmarks share: the definition file they load (2000
+// registers of 8 fields each in 100 groups) and the timing of a step, whose
+// best and median over its runs are printed.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 inline std::string GeneratedFile() {
     std::string text = "// generated: 100 groups of 20 registers\r\n";
@@ -25,4 +30,16 @@ inline std::string GeneratedFile() {
         text += "};\r\n#endif\r\n";
     }
     return text;
+}
+
+template <typename Body>
+void Measure(const char* what, int runs, Body body) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-44s best %7.3f ms   median %7.3f ms\n", what, times.front(), times[times.size() / 2]);
 }
