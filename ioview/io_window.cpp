@@ -49,6 +49,16 @@ private:
     TIOWindow* window_;
 };
 
+// Whether a key types a character rather than being one of the list's keys.
+bool TypesCharacter(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_Home && key <= Qt::Key_PageDown) || key == Qt::Key_Insert || key == Qt::Key_Delete ||
+        key == Qt::Key_Clear || (key >= Qt::Key_F1 && key <= Qt::Key_F10))
+        return false;
+    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) return true;
+    return !event.text().isEmpty();
+}
+
 }  // namespace
 
 TIOWindow::TIOWindow(const QString& title) : TSubWindow(kKindIo, title, GuiDesktopHost()), body_(new IoBody(this)) {
@@ -218,6 +228,8 @@ bool TIOWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (KeyDown(GuiVirtualKeyOf(*key), GuiShiftBits(*key))) return true;
         if (pane_->KeyDown(*key)) return true;
+        // While the pane has the keyboard the list takes no characters.
+        if (g_ioViewer.paneActive == 1 && TypesCharacter(*key)) return true;
         // The keys the pane does not keep work in the list.
         return TSubWindow::eventFilter(Canvas(), event);
     }
