@@ -203,4 +203,22 @@ TEST_F(IoWindowDesktop, TheLatchKeepsItsBitsUntilReadAndAStorageFieldWrittenRead
     ASSERT_TRUE(WaitRow("io.pane", 2, "0063"));
 }
 
+TEST_F(IoWindowDesktop, AProgramLoadedWithTheWindowOpenLeavesTheTreeAsItWas) {
+    std::filesystem::copy_file(DemoProgram(), dir_.Path() / "demo.elf");
+    ShowLive(2, "Clear-on-read latch (LATCH)");
+    const std::string list = Rows("io.list");
+    Command("L demo.elf", "");
+    ASSERT_TRUE(program_->WaitFor("engine", [](const std::vector<std::string>& r) {
+        return std::find(r.begin(), r.end(), "module demo.elf") != r.end() && !r.empty() && r[0] == "state 1";
+    }));
+    EXPECT_EQ(Rows("io.list"), list);
+    EXPECT_NE(Row("io.pane", 0).find("(LATCH)"), std::string::npos) << PaneRows();
+    // The database still answers: a click on the pane activates the window,
+    // Tab gives the keyboard to the list, and Up shows the entry above.
+    ClickCell("io.pane", 1, 0);
+    program_->Xdotool("key Tab Up");
+    ASSERT_TRUE(WaitRow("io.pane", 0, "(FRC)"));
+    EXPECT_NE(PaneValue(), "????????");
+}
+
 }  // namespace
