@@ -33,8 +33,11 @@ bool TMDICltNEW::eventFilter(QObject* watched, QEvent* event) {
 
 void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
     auto* active = dynamic_cast<TVDWindow*>(activeSubWindow());
-    // A key the active window left unused comes back up here: it ends here.
-    if (!g_firstPaintDone || active == nullptr || forwarding_) return;
+    // A key the window's cells have seen and left unused comes back up here
+    // and ends here; any other goes on to the cells.
+    const QWidget* focus = window()->focusWidget();
+    const bool seen = focus && (focus == active->Canvas() || active->Canvas()->isAncestorOf(focus));
+    if (!g_firstPaintDone || active == nullptr || forwarding_ || seen) return;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                    static_cast<ushort>(event->count()));
     forwarding_ = true;

@@ -108,6 +108,7 @@ struct ConsoleFixture : ::testing::Test {
 
     void Focus(TMainWindow* w) {
         area.setActiveSubWindow(w);
+        w->Activated();
         w->Canvas()->setFocus();
         QApplication::processEvents();
     }

@@ -5,7 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/setup_launch.h"
 #include "app/vd_list_box.h"
+#include "gui/help_window.h"
 
 #include "engine/pane_layout.h"
 #include "engine/textscreen.h"
@@ -95,7 +97,7 @@ TEST_F(ConsoleWindow, TheLoadedProgramShowsWithThePcRowAndACodeWindowNotCurrentK
     EXPECT_NE(AllRows(code1), shown);
 }
 
-TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPoint) {
+TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPointAndShiftWithAClickTraces) {
     LoadDemo();
     Type(command, "BP main");
     Type(command, "G");
@@ -109,6 +111,11 @@ TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPoint) {
     QTest::mouseClick(code->Canvas(), Qt::LeftButton, {}, QPoint(2 * cw + 1, row * ch + ch / 2));
     RunToPrompt(code);
     EXPECT_NE(code->Canvas()->RowAttributes(row)[5], 15) << "toggled off: " << Row(code, row);
+    // Shift and a click traces one line: the PC row leaves main's first line.
+    ASSERT_EQ(code->Canvas()->RowAttributes(0)[10], 96);
+    QTest::mouseClick(code->Canvas(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20 * cw, row * ch + ch / 2));
+    RunToPrompt(code);
+    EXPECT_NE(code->Canvas()->RowAttributes(0)[10], 96) << AllRows(code);
 }
 
 TEST_F(ConsoleWindow, TheScrollBarMovesTheCodePaneAndFollowsIt) {
@@ -181,6 +188,12 @@ TEST_F(ConsoleWindow, TheModuleCommandOffersTheModulesAndShowsTheOneChosen) {
     EXPECT_EQ(offered, (QStringList{"DEMO.C", "SYSCALL.H"}));
     EXPECT_EQ(code->windowTitle(), "SYSCALL.H");
     EXPECT_EQ(AllRows(code).find("sys_puts(greeting)"), std::string::npos) << AllRows(code);
+}
+
+TEST_F(ConsoleWindow, HelpTypedOpensTheHelpWindowOnTheCommandsPage) {
+    g_programDirectory = std::string(VELDRAN_BIN_DIR) + "/";
+    Type(command, "HELP BP");
+    EXPECT_TRUE(GuiHelpPageShown().endsWith("/cmd-bp.html")) << GuiHelpPageShown().toStdString();
 }
 
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
