@@ -8,6 +8,7 @@
 #include "app/console_window.h"
 #include "app/frame.h"
 #include "app/ins_dialogs.h"
+#include "app/mdi_client.h"
 #include "app/request_dispatch.h"
 #include "app/shell_globals.h"
 #include "app/window_bridge.h"

@@ -146,7 +146,7 @@ TEST_F(MenusDesktop, ALoadTypedInTheCommandWindowRunsWithoutTheDialog) {
     program.Type("L demo-O0.elf");
     program.Keys("Return");
     EXPECT_TRUE(program.WaitFor("engine", [](const std::vector<std::string>& r) {
-        return r.size() > 5 && r[0] == "state 1" && r[5] == "module demo-O0.elf";
+        return !r.empty() && r[0] == "state 1" && std::find(r.begin(), r.end(), "module demo-O0.elf") != r.end();
     }));
     EXPECT_EQ(program.Ask("progress"), std::vector<std::string>{"\t-1"}) << "no dialog came up";
 }

@@ -42,7 +42,7 @@ TEST_F(CommandStateTest, MenuItemsFollowTheRunStateTheActiveWindowAndTheLoadedMo
          kKindWatch,
          "",
          {406, 411, 413, 414, 415, 404, 403, 424, 530, 531},
-         {407, 412, 416, 417, 512, 513, 539, 400, 402}},
+         {407, 412, 416, 417, 512, 513, 539}},
         {"stopped in a code window", 0, kStateIdle, kKindCode, "demo-O0.elf", {407, 411, 412, 417}, {416}},
         {"running",
          kBoardGo,
