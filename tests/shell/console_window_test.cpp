@@ -154,6 +154,7 @@ TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
     Type(command, "G");
     Focus(code);
     int asked = 0;
+    const auto kept = g_askSearchText;
     g_askSearchText = [&asked](TVDWindow&) -> std::optional<std::string> {
         ++asked;
         return std::string("result =");
@@ -162,7 +163,7 @@ TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
     EXPECT_EQ(AllRows(code).find("result ="), std::string::npos) << "not on the first page";
     code->RunCommand(482);
     RunToPrompt(code);
-    g_askSearchText = nullptr;
+    g_askSearchText = kept;
     EXPECT_EQ(asked, 1);
     EXPECT_NE(AllRows(code).find("result ="), std::string::npos) << AllRows(code);
 }
