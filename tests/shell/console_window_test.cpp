@@ -197,6 +197,26 @@ TEST_F(ConsoleWindow, HelpTypedOpensTheHelpWindowOnTheCommandsPage) {
     EXPECT_TRUE(GuiHelpPageShown().endsWith("/cmd-bp.html")) << GuiHelpPageShown().toStdString();
 }
 
+TEST_F(ConsoleWindow, TheHistoryListOffersEachLineOnceAndTheOneChosenComesBackToTheCommandLine) {
+    Type(command, "? 1");
+    Type(command, "? 2");
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<VDListBox*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        EXPECT_EQ(list->currentRow(), list->count() - 1) << "the last entry selected";
+        list->setCurrentRow(0);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    command->RunCommand(484);
+    RunToPrompt(command);
+    EXPECT_EQ(offered, (QStringList{"  2: ? 2", "  1: ? 1"}));
+    EXPECT_NE(AllRows(command).find("\n>? 2\n"), std::string::npos) << AllRows(command);
+}
+
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(command->CommandState(409)->enabled) << "nothing to paste: greyed";
