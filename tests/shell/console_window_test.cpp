@@ -17,6 +17,20 @@ namespace {
 
 using ConsoleWindow = ConsoleFixture;
 
+// Once the list dialog about to open is on show: its items into `offered`,
+// `choose` picks one, and Enter takes it.
+void AnswerListDialog(QStringList& offered, std::function<void(VDListBox*, const QStringList&)> choose) {
+    QTimer::singleShot(0, [&offered, choose] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<VDListBox*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        choose(list, offered);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+}
+
 // What a key press leaves in the input words, read before the engine takes
 // it: a request left pending keeps the tick from resuming the engine.
 TEST_F(ConsoleWindow, KeysReachTheInputWordsByTheTable) {
@@ -175,14 +189,8 @@ TEST_F(ConsoleWindow, TheModuleCommandOffersTheModulesAndShowsTheOneChosen) {
     Focus(code);
     ASSERT_TRUE(code->CommandState(447)->enabled);
     QStringList offered;
-    QTimer::singleShot(0, [&offered] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        auto* list = dialog->findChild<VDListBox*>();
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
-        list->setCurrentRow(static_cast<int>(offered.indexOf("SYSCALL.H")));
-        QTest::keyClick(dialog, Qt::Key_Return);
+    AnswerListDialog(offered, [](VDListBox* list, const QStringList& items) {
+        list->setCurrentRow(static_cast<int>(items.indexOf("SYSCALL.H")));
     });
     code->RunCommand(447);
     RunToPrompt(code);
@@ -201,15 +209,9 @@ TEST_F(ConsoleWindow, TheHistoryListOffersEachLineOnceAndTheOneChosenComesBackTo
     Type(command, "? 1");
     Type(command, "? 2");
     QStringList offered;
-    QTimer::singleShot(0, [&offered] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        auto* list = dialog->findChild<VDListBox*>();
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    AnswerListDialog(offered, [](VDListBox* list, const QStringList&) {
         EXPECT_EQ(list->currentRow(), list->count() - 1) << "the last entry selected";
         list->setCurrentRow(0);
-        QTest::keyClick(dialog, Qt::Key_Return);
     });
     command->RunCommand(484);
     RunToPrompt(command);
