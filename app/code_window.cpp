@@ -177,6 +177,14 @@ void TCODEWindow::MakeCurrent(bool forStop) {
     Redraw();
 }
 
+void TCODEWindow::Resize() {
+    if (PaintsFromCopy()) {
+        Redraw();
+        return;
+    }
+    TMainWindow::Resize();
+}
+
 void TCODEWindow::UpdateTitle(const char* engineTitle) {
     if (engineTitle) rememberedTitle_ = engineTitle;
     const std::string title = AppCodeTitle(rememberedTitle_ ? rememberedTitle_ : "", lock_, Kind() == kKindCode1);

@@ -40,6 +40,9 @@ public:
     void ForgetView() { view_.valid = false; }
 
     void Tick() override;
+    // Only the current code window lays the engine's code pane out; the other
+    // shows its copy until it becomes current.
+    void Resize() override;
     void TakeTitle(const char* title) override { UpdateTitle(title); }
     int FormatRow(int row) override;
 

@@ -146,7 +146,8 @@ TMainWindow::~TMainWindow() {
 }
 
 int TMainWindow::ScreenRowOf(int row) const {
-    return row + (Kind() == kKindCommand ? CommandFirstRow() : static_cast<int>(kViewportCode));
+    // Code windows start below the title row.
+    return row + (Kind() == kKindCommand ? CommandFirstRow() : 1);
 }
 
 bool TMainWindow::OwnsScreenRow(int screenRow) const {

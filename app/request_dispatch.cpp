@@ -6,6 +6,7 @@
 #include "app/core/project_file.h"
 #include "app/frame.h"
 #include "app/help.h"
+#include "app/option_dialog.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
 #include "app/window_bridge.h"
@@ -70,6 +71,8 @@ void ServePageCopy(EngineRequest&, TVDWindow*) {
 
 void ServeCycle(EngineRequest& q, TVDWindow*) { GuiCycleWindow(q.param1 != 0); }
 
+void ServeOptions(EngineRequest&, TVDWindow*) { GuiRunOptionDialog(g_frameWindow); }
+
 void ServeClipboard(EngineRequest&, TVDWindow*) { GuiSetClipboardText(g_messageBuffer.data()); }
 
 void ServeZoom(EngineRequest&, TVDWindow*) { GuiToggleZoom(); }
@@ -91,10 +94,10 @@ struct Row {
 
 // The requests the shell serves itself.
 constexpr Row kShellRows[] = {
-    {kRequestFind, ServeFind},           {kRequestErrorBox, ServeErrorBox}, {kRequestKeyContext, ServeKeyContext},
-    {kRequestHelp, ServeHelp},           {kRequestPageCopy, ServePageCopy}, {kRequestCycleWindow, ServeCycle},
-    {kRequestClipboard, ServeClipboard}, {kRequestZoom, ServeZoom},         {kRequestReloadLayout, ServeLayout},
-    {kRequestExit, ServeExit},
+    {kRequestFind, ServeFind},           {kRequestErrorBox, ServeErrorBox},   {kRequestKeyContext, ServeKeyContext},
+    {kRequestHelp, ServeHelp},           {kRequestPageCopy, ServePageCopy},   {kRequestCycleWindow, ServeCycle},
+    {kRequestOptions, ServeOptions},     {kRequestClipboard, ServeClipboard}, {kRequestZoom, ServeZoom},
+    {kRequestReloadLayout, ServeLayout}, {kRequestExit, ServeExit},
 };
 
 using RowTable = std::array<RequestRow, kRequestExit + 1>;

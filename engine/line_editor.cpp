@@ -250,10 +250,18 @@ private:
         }
         const int dir = history ? 1 : 0x81;
         std::array<char, kEditLineMax + 1> line{};
+        // The recall starts again from the newest line after the oldest: one
+        // lap counts each line once.
         uint32_t matches = 0;
+        uint16_t firstMatch = 0;
         ConHistoryResetRecall();
-        while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir))
+        while (matches < kHistoryRingBytes && ConHistoryRecall(pattern.data(), line.data(), line.size(), dir)) {
+            if (matches == 0)
+                firstMatch = g_historyRing.recall;
+            else if (g_historyRing.recall == firstMatch)
+                break;
             ++matches;
+        }
         if (matches == 0) {
             EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
             return;

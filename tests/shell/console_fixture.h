@@ -19,6 +19,7 @@
 #include "commands/registry.h"
 #include "engine/coroutine.h"
 #include "engine/engine_main.h"
+#include "engine/history_ring.h"
 #include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "gui/gui_text.h"
@@ -40,6 +41,8 @@ struct ConsoleFixture : ::testing::Test {
 
     ConsoleFixture() {
         RunFreshWords();
+        // Each test's command history is its own.
+        ConClearHistory();
         g_layout = LayoutTable{};
         g_layout[kKindClient].rect = {0, 0, 1198, 898};
         const LayoutRect rects[] = {{0, 300, 800, 600}, {0, 0, 800, 300}, {20, 20, 800, 300}};

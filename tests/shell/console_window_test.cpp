@@ -17,6 +17,20 @@ namespace {
 
 using ConsoleWindow = ConsoleFixture;
 
+// Once the list dialog about to open is on show: its items into `offered`,
+// `choose` picks one, and Enter takes it.
+void AnswerListDialog(QStringList& offered, std::function<void(VDListBox*, const QStringList&)> choose) {
+    QTimer::singleShot(0, [&offered, choose] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<VDListBox*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        choose(list, offered);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+}
+
 // What a key press leaves in the input words, read before the engine takes
 // it: a request left pending keeps the tick from resuming the engine.
 TEST_F(ConsoleWindow, KeysReachTheInputWordsByTheTable) {
@@ -154,6 +168,7 @@ TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
     Type(command, "G");
     Focus(code);
     int asked = 0;
+    const auto kept = g_askSearchText;
     g_askSearchText = [&asked](TVDWindow&) -> std::optional<std::string> {
         ++asked;
         return std::string("result =");
@@ -162,7 +177,7 @@ TEST_F(ConsoleWindow, FindInACodeWindowAsksForTheTextAndShowsTheLineThatHasIt) {
     EXPECT_EQ(AllRows(code).find("result ="), std::string::npos) << "not on the first page";
     code->RunCommand(482);
     RunToPrompt(code);
-    g_askSearchText = nullptr;
+    g_askSearchText = kept;
     EXPECT_EQ(asked, 1);
     EXPECT_NE(AllRows(code).find("result ="), std::string::npos) << AllRows(code);
 }
@@ -174,14 +189,8 @@ TEST_F(ConsoleWindow, TheModuleCommandOffersTheModulesAndShowsTheOneChosen) {
     Focus(code);
     ASSERT_TRUE(code->CommandState(447)->enabled);
     QStringList offered;
-    QTimer::singleShot(0, [&offered] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        auto* list = dialog->findChild<VDListBox*>();
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
-        list->setCurrentRow(static_cast<int>(offered.indexOf("SYSCALL.H")));
-        QTest::keyClick(dialog, Qt::Key_Return);
+    AnswerListDialog(offered, [](VDListBox* list, const QStringList& items) {
+        list->setCurrentRow(static_cast<int>(items.indexOf("SYSCALL.H")));
     });
     code->RunCommand(447);
     RunToPrompt(code);
@@ -194,6 +203,20 @@ TEST_F(ConsoleWindow, HelpTypedOpensTheHelpWindowOnTheCommandsPage) {
     g_programDirectory = std::string(VELDRAN_BIN_DIR) + "/";
     Type(command, "HELP BP");
     EXPECT_TRUE(GuiHelpPageShown().endsWith("/cmd-bp.html")) << GuiHelpPageShown().toStdString();
+}
+
+TEST_F(ConsoleWindow, TheHistoryListOffersEachLineOnceAndTheOneChosenComesBackToTheCommandLine) {
+    Type(command, "? 1");
+    Type(command, "? 2");
+    QStringList offered;
+    AnswerListDialog(offered, [](VDListBox* list, const QStringList&) {
+        EXPECT_EQ(list->currentRow(), list->count() - 1) << "the last entry selected";
+        list->setCurrentRow(0);
+    });
+    command->RunCommand(484);
+    RunToPrompt(command);
+    EXPECT_EQ(offered, (QStringList{"  2: ? 2", "  1: ? 1"}));
+    EXPECT_NE(AllRows(command).find("\n>? 2\n"), std::string::npos) << AllRows(command);
 }
 
 TEST_F(ConsoleWindow, PasteRunsEachLineAndAKeyBetweenThemCancelsTheRest) {
