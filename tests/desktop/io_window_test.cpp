@@ -95,9 +95,12 @@ protected:
     }
     // Types a command line into the command window and waits for its line.
     void Command(const std::string& line, const std::string& answer) const {
-        program_->Click("11");
-        program_->Xdotool("type --delay 30 '" + line + "'");
-        program_->Xdotool("key Return");
+        // The frame is given the keyboard each time: a popup menu that
+        // closed may have left it nowhere (no window manager gives it back).
+        program_->Keys("ctrl+alt+c");
+        program_->Xdotool("search --sync --name '^VELDRAN-V850E/MS1-PC$' windowfocus --sync type --delay 20 '" + line +
+                          "'");
+        program_->Keys("Return");
         ASSERT_TRUE(program_->WaitFor("cells 11",
                                       [&](const std::vector<std::string>& r) {
                                           for (const std::string& row : r)
@@ -219,6 +222,28 @@ TEST_F(IoWindowDesktop, AProgramLoadedWithTheWindowOpenLeavesTheTreeAsItWas) {
     program_->Xdotool("key Tab Up");
     ASSERT_TRUE(WaitRow("io.pane", 0, "(FRC)"));
     EXPECT_NE(PaneValue(), "????????");
+}
+
+TEST_F(IoWindowDesktop, ARegisterWithTwoAddressesIsWrittenAtBoth) {
+    // The keys of the list: down to a group, Enter opens it.
+    program_->Keys("Down Return");
+    ASSERT_TRUE(WaitRow("io.list", 1, "- STORE"));
+    program_->Keys("Down Return");
+    ASSERT_TRUE(WaitRow("io.list", 2, "- CTRL"));
+    program_->Keys("Down Down");
+    ASSERT_TRUE(WaitRow("io.pane", 1, "03FFF210 (03FFF214)")) << PaneRows();
+    EditCell(11, 2, "ABCD");
+    ClickCell("io.pane", 22, 2);
+    // DATA0 moved to each of the two addresses reads what WR wrote there.
+    ClickCell("io.list", 8, 5);
+    ASSERT_TRUE(WaitRow("io.pane", 0, "(DATA0)"));
+    for (const char* address : {"3FFF210", "3FFF214"}) {
+        // A click on the rule first, so that the address's click is no double click.
+        ClickCell("io.pane", 1, 3);
+        EditCell(11, 1, address);
+        ASSERT_TRUE(WaitRow("io.pane", 1, std::string("0") + address)) << PaneRows();
+        EXPECT_EQ(PaneValue().substr(0, 4), "ABCD") << address;
+    }
 }
 
 }  // namespace
