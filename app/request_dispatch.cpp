@@ -6,7 +6,7 @@
 #include "app/core/project_file.h"
 #include "app/frame.h"
 #include "app/help.h"
-#include "app/option_dialog.h"
+#include "app/opt_dlg.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
 #include "app/window_bridge.h"
@@ -71,7 +71,7 @@ void ServePageCopy(EngineRequest&, TVDWindow*) {
 
 void ServeCycle(EngineRequest& q, TVDWindow*) { GuiCycleWindow(q.param1 != 0); }
 
-void ServeOptions(EngineRequest&, TVDWindow*) { GuiRunOptionDialog(g_frameWindow); }
+void ServeOptions(EngineRequest&, TVDWindow*) { GuiRunOptDlg(g_frameWindow); }
 
 void ServeClipboard(EngineRequest&, TVDWindow*) { GuiSetClipboardText(g_messageBuffer.data()); }
 
