@@ -12,6 +12,7 @@
 #include "app/core/code_timer.h"
 #include "app/frame.h"
 #include "app/shell_globals.h"
+#include "app/status_bar.h"
 #include "app/window_base.h"
 #include "app/window_bridge.h"
 #include "engine/engine.h"
@@ -53,7 +54,7 @@ std::string StatusText(uint16_t word) {
     return SkipLeadingBlanks(std::string(StringTableEntry(StatusWordEntry(word))));
 }
 
-QLabel* StatusLabel() { return g_frameWindow ? g_frameWindow->StatusMessage() : nullptr; }
+TVDStatusBar* Status() { return g_frameWindow ? g_frameWindow->Status() : nullptr; }
 
 TMainWindow* FocusedConsole() {
     if (g_focusWindow && g_focusWindow == g_commandWindow) return g_commandWindow;
@@ -93,15 +94,15 @@ CodeTimerHooks Hooks() {
     };
     h.showStatus = [](uint16_t word, int highlight) {
         g_statusHighlight = highlight;
-        if (QLabel* label = StatusLabel()) label->setText(GuiFromCp932(StatusText(word)));
+        if (TVDStatusBar* bar = Status()) bar->SetMessage(StatusText(word), highlight);
     };
     h.clearStatus = [] {
         g_statusHighlight = 0;
-        if (QLabel* label = StatusLabel()) label->clear();
+        if (TVDStatusBar* bar = Status()) bar->SetMessage("", 0);
     };
     h.showHint = [](uint16_t stringId) {
         g_statusHighlight = 0;
-        if (QLabel* label = StatusLabel()) label->setText(GuiString(stringId));
+        if (TVDStatusBar* bar = Status()) bar->SetMessage(GuiLoadString(stringId), 0);
     };
     h.ctrlAltDown = [] { return (GuiShiftState() & (kShiftCtrl | kShiftAlt)) == (kShiftCtrl | kShiftAlt); };
     h.activeKind = [] { return ActiveChild() ? static_cast<int>(g_activeKind) : -1; };
@@ -111,11 +112,11 @@ CodeTimerHooks Hooks() {
     h.statusHighlight = [] { return g_statusHighlight; };
     h.clearHintText = [] {
         if (g_statusHighlight == 0)
-            if (QLabel* label = StatusLabel()) label->clear();
+            if (TVDStatusBar* bar = Status()) bar->SetMessage("", 0);
     };
     h.currentPc = [] { return g_registers.display[kRegPcCell]; };
     h.showPc = [](uint32_t pc) {
-        if (g_frameWindow) g_frameWindow->PcGadget()->setText(QString("%1").arg(pc, 8, 16, QChar('0')).toUpper());
+        if (TVDStatusBar* bar = Status()) bar->SetPc(pc);
     };
     h.freshActivation = [](uint32_t& stamp) {
         const TVDWindow* w = ActiveChild();

@@ -279,10 +279,6 @@ void TCODEWindow::InstallCommands() {
 
 void TCODEWindow::Tick() {
     TMainWindow::Tick();
-    if (const char* title = g_engineKeyInput.titleRequest) {
-        if (TCODEWindow* current = Current()) current->UpdateTitle(title);
-        g_engineKeyInput.titleRequest = nullptr;
-    }
     // A command typed in a code window goes on in the command window.
     if (!g_codeCursorMode && g_activeKind != kKindCommand && g_commandWindow && g_focusWindow &&
         g_focusWindow->Kind() != kKindCommand)

@@ -40,6 +40,7 @@ public:
     void ForgetView() { view_.valid = false; }
 
     void Tick() override;
+    void TakeTitle(const char* title) override { UpdateTitle(title); }
     int FormatRow(int row) override;
 
 protected:

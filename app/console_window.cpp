@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -18,6 +19,8 @@
 #include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
+#include "engine/key_wait.h"
+#include "engine/run_state.h"
 #include "engine/command_pane.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
@@ -30,6 +33,7 @@
 #include "gui/gui_text.h"
 #include "gui/gui_timer.h"
 #include "gui/key_table.h"
+#include "gui/test_probe.h"
 #include "platform/cp932.h"
 
 TMainWindow* g_commandWindow = nullptr;
@@ -42,6 +46,8 @@ constexpr int kScrollRange = 1000;
 constexpr uint16_t kErrorFromWindowSide = 0x8000;
 constexpr uint16_t kAsciiEscape = 27;
 constexpr uint16_t kShiftCtrlAlt = kShiftCtrl | kShiftAlt;
+constexpr uint16_t kCmdFind = 482;
+constexpr uint16_t kCmdFindNext = 483;
 
 // The virtual keys the engine reads as key codes (Esc as its character).
 uint16_t EngineKeyOf(uint16_t virtualKey) {
@@ -76,6 +82,19 @@ bool Iconic(const QWidget* w) { return w == nullptr || w->isMinimized() || w->is
 }  // namespace
 
 TMainWindow::TMainWindow(uint16_t kind, const QString& title) : TVDWindow(kind, title), scrollBar_(new QScrollBar) {
+    // The cells and the scroll bar side by side; taking the cells out of the
+    // window drops the base's filter of their events, which comes back.
+    setWidget(nullptr);
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(Canvas(), 1);
+    row->addWidget(scrollBar_);
+    setWidget(box);
+    Canvas()->installEventFilter(this);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
+    GuiProbeRegisterWindow(QString("%1.scroll").arg(kind), scrollBar_);
     scrollBar_->setRange(0, kScrollRange);
     scrollBar_->setPageStep(kScrollRange / 10);
     Canvas()->setFocusPolicy(Qt::StrongFocus);
@@ -91,8 +110,34 @@ TMainWindow::TMainWindow(uint16_t kind, const QString& title) : TVDWindow(kind, 
             default: break;
         }
     });
+    InstallFindCommands();
     QObject::connect(scrollBar_, &QScrollBar::sliderReleased, this,
                      [this] { ScrollAction(kEventThumbPosition, scrollBar_->sliderPosition()); });
+}
+
+void TMainWindow::InstallFindCommands() {
+    const auto idle = [] { return g_targetRunState == 0 && !(g_engineKeyInput.state & kStateBusy); };
+    // The engine's own find keys: Ctrl-Q Ctrl-F asks for the text, Ctrl-L finds it again.
+    OnCommand(
+        kCmdFind,
+        [this] {
+            if (!EngCheckNotRunning()) return;
+            ConFeedKeys("\x11\x06", 1);
+            Tick();
+        },
+        [idle] {
+            return GuiCommandState{idle(), false};
+        });
+    OnCommand(
+        kCmdFindNext,
+        [this] {
+            if (!EngCheckNotRunning()) return;
+            ConFeedKeys("\x0C", 1);
+            Tick();
+        },
+        [idle] {
+            return GuiCommandState{idle() && !g_inputHistories[kHistorySearch].empty(), false};
+        });
 }
 
 TMainWindow::~TMainWindow() {
@@ -101,7 +146,7 @@ TMainWindow::~TMainWindow() {
 }
 
 int TMainWindow::ScreenRowOf(int row) const {
-    return row + (Kind() == kKindCommand ? CommandFirstRow() : kViewportCode);
+    return row + (Kind() == kKindCommand ? CommandFirstRow() : static_cast<int>(kViewportCode));
 }
 
 bool TMainWindow::OwnsScreenRow(int screenRow) const {
@@ -190,6 +235,10 @@ void TMainWindow::Tick() {
     }
     if (!(g_engineKeyInput.state & kStateNoCaret))
         if (g_focusWindow) g_focusWindow->UpdateCaret();
+    if (const char* title = g_engineKeyInput.titleRequest) {
+        if (auto* code = dynamic_cast<TMainWindow*>(g_currentCodeWindow)) code->TakeTitle(title);
+        g_engineKeyInput.titleRequest = nullptr;
+    }
 }
 
 bool TMainWindow::PassesWhileBusy(uint16_t virtualKey) const {
@@ -217,8 +266,7 @@ void TMainWindow::PressKey(uint16_t virtualKey, uint16_t shift, const std::strin
     if ((shift & kShiftCtrlAlt) == kShiftCtrlAlt) return;
     if ((isMinimized() || (SelectionModeWord() & 0xFF)) && !PassesWhileBusy(virtualKey)) return;
     if (virtualKey == VK_F10 && (shift & (kShiftAlt | kShiftCtrl | kShiftShift)) == kShiftAlt) {
-        RightButtonDown(std::max(0, lastCaretColumn_) * Canvas()->CellWidth(),
-                        (std::max(0, lastCaretRow_ - ScreenRowOf(0)) + 1) * Canvas()->CellHeight() - 1);
+        ContextMenuAtCaret();
         return;
     }
     if (virtualKey == VK_ESCAPE) {
@@ -238,6 +286,11 @@ void TMainWindow::PressKey(uint16_t virtualKey, uint16_t shift, const std::strin
     }
     g_engineKeyInput.shift = shift;
     Tick();
+}
+
+void TMainWindow::ContextMenuAtCaret() {
+    RightButtonDown(std::max(0, lastCaretColumn_) * Canvas()->CellWidth(),
+                    (std::max(0, lastCaretRow_ - ScreenRowOf(0)) + 1) * Canvas()->CellHeight() - 1);
 }
 
 void TMainWindow::PressCharacter(uint8_t byte) {
@@ -329,6 +382,11 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            // The Menu key stands in for Alt+F10, which window managers often take.
+            if (key->key() == Qt::Key_Menu) {
+                ContextMenuAtCaret();
+                return true;
+            }
             std::string bytes = GuiToCp932(key->text());
             bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == 0x1B || c == 0x7F; }),
                         bytes.end());
@@ -358,11 +416,6 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
             Canvas()->SetCaret(-1, -1);
             if (g_focusWindow == this) g_focusWindow = nullptr;
             break;
-        case QEvent::Resize: {
-            const bool handled = TVDWindow::eventFilter(watched, event);
-            Resize();
-            return handled;
-        }
         default: break;
     }
     return TVDWindow::eventFilter(watched, event);

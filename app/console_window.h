@@ -37,11 +37,15 @@ public:
     // Request 5's scroll of the pane's pixels.
     void ScrollPixels(const EngineRequest& request);
     void UpdateCaret();
+    // The engine's new title for the current code window.
+    virtual void TakeTitle(const char*) {}
     QScrollBar* ScrollBar() const { return scrollBar_; }
 
     // A key press as the window system reports it: the virtual key, the
     // shift bits, and the character bytes it types (code page 932).
     void PressKey(uint16_t virtualKey, uint16_t shift, const std::string& characters);
+    // The window's popup at the lower left corner of the caret's cell.
+    void ContextMenuAtCaret();
     // One character byte to the engine.
     void PressCharacter(uint8_t byte);
     // The scroll bar's action (an event 0x8001 to 0x8008) at a position.
@@ -62,16 +66,18 @@ protected:
     // The rows this window paints from: its own copy, or the live screen.
     virtual bool PaintsFromCopy() const { return false; }
     virtual void FocusIn();
+    void Resize() override;
     // The row buffers from `columns` cells of a text-screen row (character,
     // attribute); the text's length without trailing blanks.
     static int FillRowBuffers(const uint8_t* cells, int columns);
-    void Resize();
     // Posts an event for this window and ticks.
     void PostEvent(uint16_t event);
 
 private:
     bool ScrollOneLine(uint16_t event, int delta);
     bool PassesWhileBusy(uint16_t virtualKey) const;
+    // Find (482) and find again (483) through the engine's find keys.
+    void InstallFindCommands();
 
     QScrollBar* scrollBar_;
     bool resizing_ = false;

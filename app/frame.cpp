@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QToolBar>
 
@@ -26,6 +27,8 @@
 #include "app/request_dispatch.h"
 #include "app/setup_launch.h"
 #include "app/shell_globals.h"
+#include "app/status_bar.h"
+#include "app/tool_bars.h"
 #include "app/tool_host.h"
 #include "app/window_base.h"
 #include "app/window_classes.h"
@@ -140,16 +143,25 @@ void VD_Frame::BuildBars() {
     addToolBar((flags & kWindowBarAtLeft) ? Qt::LeftToolBarArea : Qt::TopToolBarArea, windowBar_);
     toolBar_->setVisible((flags & kToolBarShown) != 0);
     windowBar_->setVisible((flags & kWindowBarShown) != 0);
-    statusMessage_ = new QLabel;
-    pcGadget_ = new QLabel;
-    pcGadget_->setFrameShape(QFrame::Panel);
-    pcGadget_->setMinimumWidth(fontMetrics().horizontalAdvance("00000000") + 8);
-    statusBar()->addWidget(statusMessage_, 1);
-    statusBar()->addPermanentWidget(pcGadget_);
+    GuiProbeRegisterWindow("bar.tool", toolBar_);
+    GuiProbeRegisterWindow("bar.window", windowBar_);
+    status_ = new TVDStatusBar;
+    setStatusBar(status_);
     statusBar()->setVisible(g_layout.statusBarFlag != 0);
 }
 
-QString VD_Frame::PcText() const { return pcGadget_->text(); }
+QLabel* VD_Frame::StatusMessage() const { return status_->MessageGadget(); }
+
+QString VD_Frame::PcText() const { return status_->PcText(); }
+
+bool VD_Frame::event(QEvent* event) {
+    // A menu item's or a button's status text: the status bar shows it alone.
+    if (event->type() == QEvent::StatusTip) {
+        status_->SetHintText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
 
 int VD_Frame::StartStatus() const {
     if (optionsTooLong_) return kStartRefusedStatus;
@@ -278,6 +290,7 @@ bool VD_Frame::ConfirmClose() {
 
 void VD_Frame::SaveSettings() {
     if (!isMinimized() && !isMaximized()) g_layout[kKindFrame].rect = GuiLayoutRect(geometry());
+    GuiRecordBarFlags();
     GuiWriteExitSections();
     BrdClose();
 }

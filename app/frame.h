@@ -15,6 +15,7 @@ class QMdiSubWindow;
 class TMDICltNEW;
 class QToolBar;
 class QLabel;
+class TVDStatusBar;
 
 inline constexpr char kFrameTitle[] = "VELDRAN-V850E/MS1-PC";
 
@@ -33,8 +34,8 @@ public:
     TMDICltNEW* Client() const { return client_; }
     QToolBar* ToolBar() const { return toolBar_; }
     QToolBar* WindowBar() const { return windowBar_; }
-    QLabel* StatusMessage() const { return statusMessage_; }
-    QLabel* PcGadget() const { return pcGadget_; }
+    TVDStatusBar* Status() const { return status_; }
+    QLabel* StatusMessage() const;
     QString PcText() const;
     // 0 while the start went well; the program's exit status after a failed
     // start (255 for options that do not fit, 1 otherwise).
@@ -43,6 +44,7 @@ public:
     void MergeMenus(QMdiSubWindow* active);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -57,8 +59,7 @@ private:
     TMDICltNEW* client_;
     QToolBar* toolBar_ = nullptr;
     QToolBar* windowBar_ = nullptr;
-    QLabel* statusMessage_ = nullptr;
-    QLabel* pcGadget_ = nullptr;
+    TVDStatusBar* status_ = nullptr;
     bool optionsTooLong_ = false;
     bool shown_ = false;
     bool closed_ = false;

@@ -12,6 +12,8 @@
 #include <QToolBar>
 
 #include "app/about_dialog.h"
+#include "app/code_timer_host.h"
+#include "app/code_window.h"
 #include "app/core/command_enablers.h"
 #include "app/core/project_file.h"
 #include "app/tool_bars.h"
@@ -21,6 +23,7 @@
 #include "app/engine_bridge.h"
 #include "app/frame.h"
 #include "app/mdi_client.h"
+#include "app/opt_dlg.h"
 #include "app/option_dialog.h"
 #include "app/progress_dialog.h"
 #include "app/setup_color_dialog.h"
@@ -37,6 +40,8 @@
 #include "gui/gui_text.h"
 #include "gui/menus.h"
 #include "gui/message_box.h"
+#include "gui/test_probe.h"
+#include "gui/dialog_base.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -47,6 +52,7 @@ constexpr uint16_t kStringLoadFilterElf = 901;
 constexpr uint16_t kStringSetupQuestion = 2390;
 enum AppCommand : uint16_t {
     kCommandColours = 400,
+    kCommandTimer = 401,
     kCommandToolBarDialog = 402,
     kCommandFont = 403,
     kCommandOptions = 404,
@@ -74,6 +80,13 @@ enum AppCommand : uint16_t {
 };
 constexpr int kUserLayouts = 3;
 
+// The Run menu's commands and the run command types they give.
+struct RunItem {
+    uint16_t command;
+    uint16_t type;
+};
+constexpr RunItem kRunCommands[] = {{411, 3}, {412, 5}, {413, 2}, {414, 1}, {415, 6}, {416, 4}, {417, 7}};
+
 // The window bar's buttons and the kinds they activate.
 struct WindowButton {
     uint16_t command;
@@ -100,7 +113,7 @@ std::function<void()> g_breakEnablerHook;
 bool InspectOpen() {
     if (g_frameWindow == nullptr) return false;
     for (QMdiSubWindow* child : g_frameWindow->Client()->subWindowList())
-        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect) return true;
+        if (auto* w = dynamic_cast<TVDWindow*>(child); w && w->Kind() == kKindInspect && !w->isHidden()) return true;
     return false;
 }
 
@@ -136,12 +149,18 @@ QString FileFilter(const QString& table) {
 // Load (406): the file dialog in the working directory, then the load.
 void RunLoadDialog() {
     if (GuiProgressShown()) return;
+    if (g_frameWindow) g_frameWindow->Client()->CloseInspectWindows();
     const uint16_t filter = LdObjectFormat() == kFormatSegments ? kStringLoadFilterElf : kStringLoadFilter;
     const QString start = SrcWorkDir() && *SrcWorkDir() ? GuiFromCp932(SrcWorkDir()) : QDir::currentPath();
     const QString kept = QDir::currentPath();
-    const QString file = QFileDialog::getOpenFileName(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    QFileDialog dialog(g_frameWindow, {}, start, FileFilter(GuiString(filter)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    GuiCenterOverFrame(&dialog);
+    GuiProbeRegisterWindow("dialog.load", &dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     QDir::setCurrent(kept);
-    if (!file.isEmpty()) TMDIApp::LoadProgram(GuiToCp932(file), false);
+    if (chosen) TMDIApp::LoadProgram(GuiToCp932(dialog.selectedFiles().front()), false);
 }
 
 // Font (403): the active window's font, fixed pitch only.
@@ -186,8 +205,17 @@ TMDIApp::TMDIApp() {
     });
     command(kCommandColours, GuiRunColourDialog);
     command(kCommandToolBarDialog, GuiRunToolBarDialog);
+    // The run commands go to the current code window's timer.
+    for (const RunItem& run : kRunCommands) command(run.command, [type = run.type] { GuiRunCommand(type); });
     command(kCommandFont, RunFontDialog);
+    command(kCommandOptions, [] { GuiRunOptDlg(g_frameWindow); });
     command(kCommandResizeMode, GuiResizeMode);
+    command(kCommandTimer, [] {
+        if (GuiCodeTimerRunning())
+            GuiStopCodeTimer();
+        else if (g_windowsByKind[kKindCode])
+            GuiStartCodeTimer(g_windowsByKind[kKindCode]);
+    });
     command(kCommandHints, ToggleHints);
     command(kCommandToolBarPlace, [] { GuiToggleBarPosition(GuiBar::kTool); });
     command(kCommandWindowBarPlace, [] { GuiToggleBarPosition(GuiBar::kWindow); });
@@ -201,7 +229,10 @@ TMDIApp::TMDIApp() {
         command(id, [id] { GuiShowHelpCommand(id); });
     for (const WindowButton& button : kWindowButtons) {
         const int kind = button.kind;
-        command(button.command, [kind] { GuiActivateWindow(kind); });
+        command(button.command, [kind] {
+            GuiActivateWindow(kind);
+            if (kind == kKindCode && g_currentCodeWindow) g_currentCodeWindow->ClearSelectionMode();
+        });
     }
     OnCommand(kCommandExit, [] {
         if (g_frameWindow) g_frameWindow->close();

@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
 
 #include "app/core/tile_plan.h"
 #include "app/core/window_layout.h"
@@ -30,8 +33,11 @@ bool TMDICltNEW::eventFilter(QObject* watched, QEvent* event) {
 
 void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
     auto* active = dynamic_cast<TVDWindow*>(activeSubWindow());
-    // A key the active window left unused comes back up here: it ends here.
-    if (!g_firstPaintDone || active == nullptr || forwarding_) return;
+    // A key the window's cells have seen and left unused comes back up here
+    // and ends here; any other goes on to the cells.
+    const QWidget* focus = window()->focusWidget();
+    const bool seen = focus && (focus == active->Canvas() || active->Canvas()->isAncestorOf(focus));
+    if (!g_firstPaintDone || active == nullptr || forwarding_ || seen) return;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                    static_cast<ushort>(event->count()));
     forwarding_ = true;
@@ -39,10 +45,14 @@ void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
     forwarding_ = false;
 }
 
-void TMDICltNEW::PrepareArrangement() {
+void TMDICltNEW::CloseInspectWindows() {
     for (QMdiSubWindow* child : subWindowList()) {
         if (auto* window = dynamic_cast<TVDWindow*>(child); window && window->Kind() == kKindInspect) window->close();
     }
+}
+
+void TMDICltNEW::PrepareArrangement() {
+    CloseInspectWindows();
     if (QMdiSubWindow* active = activeSubWindow(); active && active->isMaximized()) active->showNormal();
 }
 
@@ -70,9 +80,28 @@ void TMDICltNEW::Cascade() {
         const TVDWindow* w = g_windowsByKind[static_cast<std::size_t>(kind)];
         if (w != nullptr && kind != kKindInspect && !w->isMinimized()) g_layout[kind].placeMode = kPlaceActual;
     }
-    cascadeSubWindows();
+    CascadeShown();
     ArrangeIcons();
     g_layout[kKindClient].rect = {0, 0, width() - 2, height() - 2};
+}
+
+void TMDICltNEW::CascadeShown() {
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* child : subWindowList(QMdiArea::StackingOrder))
+        if (!child->isMinimized() && !child->isHidden()) shown.push_back(child);
+    if (shown.empty()) return;
+    // One caption's height a step, bottom window first, so the active one
+    // ends on top and furthest down; each as large as the steps leave room.
+    const int step = shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front());
+    const int spread = step * static_cast<int>(shown.size() - 1);
+    const int w = std::max(viewport()->width() - spread, viewport()->width() / 2);
+    const int h = std::max(viewport()->height() - spread, viewport()->height() / 2);
+    int at = 0;
+    for (QMdiSubWindow* child : shown) {
+        if (at + w > viewport()->width() || at + h > viewport()->height()) at = 0;
+        child->setGeometry(at, at, w, h);
+        at += step;
+    }
 }
 
 void TMDICltNEW::ArrangeIcons() {

@@ -19,6 +19,7 @@ public:
     void Tile();          // command 24362
     void Cascade();       // command 24361
     void ArrangeIcons();  // command 24364
+    void CloseInspectWindows();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,6 +29,7 @@ private:
     // Before either arrangement: the inspect windows closed, a maximised
     // active child restored.
     void PrepareArrangement();
+    void CascadeShown();
 
     bool forwarding_ = false;
 };

@@ -35,13 +35,12 @@ protected:
 QPointer<ProgressDialog> g_dialog;
 bool g_firstStep = true;
 uint16_t g_lastPercent = 0;
-uint32_t g_consolePercent = 0;
+ProgressShown g_lastShown;
 
 void Begin(const char* name) {
     g_firstStep = true;
     g_lastPercent = 0;
     if (g_ldProgressMode != kWantDialog) {
-        g_consolePercent = 0;
         return;
     }
     EngCallOnGuiStack([name] {
@@ -49,6 +48,7 @@ void Begin(const char* name) {
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setWindowTitle(GuiFromCp932(GuiProgressCaption(name)));
+        g_lastShown = {dialog->windowTitle(), -1};
         if (auto* bar = dynamic_cast<QProgressBar*>(dialog->Control(kBar))) {
             bar->setRange(0, 100);
             bar->setValue(0);
@@ -75,6 +75,7 @@ void Step(uint16_t percent) {
         if (!g_dialog) return;
         g_dialog->SetItemText(kPercentText, std::to_string(percent) + " %");
         if (auto* bar = dynamic_cast<QProgressBar*>(g_dialog->Control(kBar))) bar->setValue(percent);
+        g_lastShown.percent = percent;
         QApplication::processEvents();
     });
 }
@@ -98,6 +99,8 @@ void GuiAddLoadProgress(WindowSide& side) {
 }
 
 bool GuiProgressShown() { return !g_dialog.isNull(); }
+
+const ProgressShown& GuiLastProgress() { return g_lastShown; }
 
 std::string_view GuiProgressCaption(std::string_view name) {
     const std::size_t cut = name.find_last_of("/\\");

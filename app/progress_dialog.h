@@ -6,6 +6,7 @@
 // place, and "\rComplete", "\rCancel  " or "\rError   " at its end.
 #pragma once
 
+#include <QString>
 #include <string_view>
 
 struct WindowSide;
@@ -16,3 +17,10 @@ void GuiAddLoadProgress(WindowSide& side);
 bool GuiProgressShown();
 // The dialog's caption for a load module's name.
 std::string_view GuiProgressCaption(std::string_view name);
+// What the last dialog showed, for the test probe: its caption and its last
+// percentage (-1 before the first).
+struct ProgressShown {
+    QString caption;
+    int percent = -1;
+};
+const ProgressShown& GuiLastProgress();

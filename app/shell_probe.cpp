@@ -8,6 +8,7 @@
 #include "app/core/window_layout.h"
 #include "app/frame.h"
 #include "app/memo_window.h"
+#include "app/progress_dialog.h"
 #include "app/shell_globals.h"
 #include "engine/request.h"
 #include "execution/run_words.h"
@@ -40,6 +41,10 @@ void GuiAddShellProbe(VD_Frame* frame) {
             lines << (action->isSeparator() ? QString("-1") : command ? QString::number(*command) : QString("?"));
         }
         return lines;
+    });
+    GuiProbeAdd("progress", [](const QStringList&) {
+        const ProgressShown& shown = GuiLastProgress();
+        return QStringList{QString("%1\t%2").arg(shown.caption).arg(shown.percent)};
     });
     GuiProbeAdd("memo", [](const QStringList&) {
         const auto* memo = dynamic_cast<TMemoWindow*>(g_windowsByKind[kKindMemo]);

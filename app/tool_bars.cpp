@@ -13,6 +13,7 @@
 #include "gui/gui_text.h"
 #include "gui/icons.h"
 #include "gui/menus.h"
+#include "gui/test_probe.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ QAction* AddButton(QToolBar* bar, uint16_t command, uint16_t picture) {
     action->setStatusTip(GuiHintStatusText(command));
     action->setEnabled(false);
     QObject::connect(action, &QAction::triggered, [command] { GuiRouteCommand(command); });
+    GuiProbeRegisterWindow(QString("button.%1").arg(command), bar->widgetForAction(action));
     return action;
 }
 

@@ -171,8 +171,12 @@ void TVDWindow::SetFont(const QFont& font) {
 void TVDWindow::RecomputeGrid() {
     if (isMinimized()) return;
     const int width = canvas_->width(), height = canvas_->height();
-    columns_ = std::min(kMaxColumns, (width + canvas_->CellWidth() - 1) / canvas_->CellWidth());
-    rows_ = height / canvas_->CellHeight();
+    const int columns = std::min(kMaxColumns, (width + canvas_->CellWidth() - 1) / canvas_->CellWidth());
+    const int rows = height / canvas_->CellHeight();
+    if (columns == columns_ && rows == rows_) return;
+    columns_ = columns;
+    rows_ = rows;
+    Resize();
 }
 
 void TVDWindow::SavePlacement() {

@@ -88,6 +88,8 @@ public:
     // 1 letter, digit or '_'; 2 blank; 3 anything else.
     virtual int CharClass(uint8_t c) const;
     virtual int MinClientHeight() const { return 0; }
+    // The grid of cells changed its size (a resize, a new font).
+    virtual void Resize() {}
     // Whether a press in this window may select (the memo window's does not).
     virtual bool Selects() const { return true; }
     // A popup of the menu bar opens while this window is active: its items'

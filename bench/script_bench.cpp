@@ -55,13 +55,15 @@ bool OneRun(const std::string& cli, std::vector<Step>& steps, std::vector<double
     close(to_cli[0]);
     close(from_cli[1]);
     const bool written = write(to_cli[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-    close(to_cli[1]);
     std::vector<double> at;
     seen.clear();
     for (const Step& s : steps) {
         if (!written || !cli_process::ReadUntil(from_cli[0], seen, ">" + s.line + "\n")) break;
         at.push_back(MsSince(begun));
     }
+    // The end of input stops a program running in the foreground: it comes
+    // only once the last line was taken.
+    close(to_cli[1]);
     std::string rest;
     cli_process::ReadUntil(from_cli[0], rest, "\x01");  // to the end of its output
     close(from_cli[0]);

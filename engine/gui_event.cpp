@@ -19,6 +19,7 @@ struct InstalledEvent {
     GuiEventHandler handler = nullptr;
 };
 std::array<InstalledEvent, 16> g_installedEvents{};
+GuiCodeScrollHandler g_codeScroll = nullptr;
 
 GuiEventHandler InstalledHandler(uint16_t event) {
     for (const InstalledEvent& e : g_installedEvents) {
@@ -46,7 +47,10 @@ void CommandPaneScroll(uint16_t event) {
 // side gets control once before and once after the move.
 void ScrollEvent(uint16_t event) {
     EngYield();
-    if (!FromCodeWindow()) CommandPaneScroll(event);
+    if (!FromCodeWindow())
+        CommandPaneScroll(event);
+    else if (g_codeScroll)
+        g_codeScroll(event);
     g_engineKeyInput.keyCode = 0;
     EngYield();
 }
@@ -82,6 +86,8 @@ void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler) {
         }
     }
 }
+
+void EngSetCodeScrollHandler(GuiCodeScrollHandler handler) { g_codeScroll = handler; }
 
 void EngHandleGuiEvent() {
     const uint16_t event = g_engineKeyInput.keyCode;

@@ -12,3 +12,8 @@ void EngHandleGuiEvent();
 // nobody installed is dropped.
 using GuiEventHandler = void (*)();
 void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler);
+
+// The scroll-bar events of a code window (0x8001 to 0x8008) move the code
+// pane, whose view lives above the engine: it installs their work here.
+using GuiCodeScrollHandler = void (*)(uint16_t event);
+void EngSetCodeScrollHandler(GuiCodeScrollHandler handler);

@@ -15,6 +15,8 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
+#include "engine/textscreen.h"
+#include "engine/window_services.h"
 
 namespace {
 
@@ -92,6 +94,8 @@ int ConGetKey() {
     // The depth must come down however this wait is left.
     uint16_t& depth = g_engineShared.keyWaitDepth;
     const ScopedWord<uint16_t> waiting(depth, static_cast<uint16_t>(depth + 1));
+    // The window side's caret stands where the next character will go.
+    g_caretPosition = {static_cast<int16_t>(g_textScreen.column), static_cast<int16_t>(g_textScreen.row)};
     EngStartKeyPoll();
     for (;;) {
         if (!g_engineCoroutine.active && fed == nullptr) {

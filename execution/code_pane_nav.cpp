@@ -360,7 +360,7 @@ uint32_t CodeScrollPosition() {
 }  // namespace
 
 void ConPostCodeScrollPos() {
-    g_engineRequest.param1 = 1;
+    g_engineRequest.param1 = 0;  // the code pane (the command pane posts 1)
     g_engineRequest.param2 = CodeScrollPosition();
     EngPostRequest(kRequestScrollPos);
 }

@@ -9,6 +9,7 @@
 #include "engine/scoped_word.h"
 #include "engine/status_word.h"
 #include "engine/textscreen.h"
+#include "execution/code_pane_scroll.h"
 #include "execution/code_view.h"
 #include "execution/code_view_commands.h"
 #include "execution/module_choice.h"
@@ -123,4 +124,5 @@ void ExeInstallCodeWindowEvents() {
     EngSetGuiEventHandler(kEventChooseModule, ConChooseModule);
     EngSetGuiEventHandler(kEventMarkOn, CursorMark<true>);
     EngSetGuiEventHandler(kEventMarkOff, CursorMark<false>);
+    EngSetCodeScrollHandler(ConCodePaneScroll);
 }

@@ -89,7 +89,9 @@ bool FindStops(uint32_t start, uint32_t end, uint32_t pc, RangeStops& stops) {
         }
         for (int i = 0; i < n; ++i) {
             const uint32_t to = next[static_cast<std::size_t>(i)];
-            if (to < start || to >= end || (to & 1)) {
+            // An odd target raises an exception, which the step shows as before.
+            if (to & 1) return false;
+            if (to < start || to >= end) {
                 if (!stops.Add(to)) return false;
                 continue;
             }

@@ -10,7 +10,8 @@
 
 namespace {
 constexpr int kCaretHeight = 2;
-}
+constexpr std::size_t kGlyphPictures = 8192;
+}  // namespace
 
 GuiCellCanvas::GuiCellCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -20,6 +21,7 @@ GuiCellCanvas::GuiCellCanvas(QWidget* parent) : QWidget(parent) {
 
 void GuiCellCanvas::SetCellFont(const QFont& font) {
     font_ = font;
+    glyphs_.clear();
     const QFontMetrics metrics(font_);
     cellWidth_ = std::max(1, metrics.averageCharWidth());
     cellHeight_ = std::max(1, metrics.height());
@@ -55,33 +57,69 @@ GuiCellCanvas::Cell* GuiCellCanvas::CellAt(int column, int row) {
     return &cells_[static_cast<std::size_t>(row) * gridColumns_ + column];
 }
 
+void GuiCellCanvas::FillCells(QRgb* pixels, qsizetype stride, const QRect& area, QRgb colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::fill_n(pixels + y * stride + area.left(), area.width(), colour);
+}
+
+const QImage& GuiCellCanvas::Glyph(std::string_view glyph, QRgb foreground, QRgb background) {
+    uint64_t key = static_cast<uint8_t>(glyph[0]);
+    if (glyph.size() > 1) key |= static_cast<uint64_t>(static_cast<uint8_t>(glyph[1])) << 8;
+    key = key << 48 ^ static_cast<uint64_t>(foreground & 0xFFFFFF) << 24 ^ (background & 0xFFFFFF);
+    // Only a screen of rare characters in many colours comes near the bound.
+    if (glyphs_.size() >= kGlyphPictures) glyphs_.clear();
+    auto [at, added] = glyphs_.try_emplace(key);
+    if (added) {
+        QImage& picture = at->second;
+        picture = QImage(cellWidth_ * static_cast<int>(glyph.size()), cellHeight_, QImage::Format_RGB32);
+        picture.fill(background);
+        QPainter p(&picture);
+        p.setFont(font_);
+        p.setPen(QColor::fromRgb(foreground));
+        p.drawText(0, ascent_, GuiFromCp932(glyph));
+    }
+    return at->second;
+}
+
 void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view text, uint8_t attribute, QColor foreground,
                             QColor background) {
     if (cells <= 0 || column < 0 || row < 0) return;
     const QRect area(column * cellWidth_, row * cellHeight_, cells * cellWidth_, cellHeight_);
     GrowTo(area.right() + 1, area.bottom() + 1);
-    QPainter p(&image_);
-    p.fillRect(area, background);
-    p.setFont(font_);
-    p.setPen(foreground);
-    p.setClipRect(area);
+    // Straight into the picture's pixels: each character's picture (drawn
+    // once per colours) goes into its cells, a double-byte one into two, cut
+    // at the run's end; the other cells are filled with the background.
+    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const QRgb back = background.rgb();
     for (int k = 0; k < cells; ++k) {
         Cell* cell = CellAt(column + k, row);
         cell->byte = ' ';
         cell->attribute = attribute;
     }
-    std::size_t i = 0;
-    for (int k = 0; k < cells && i < text.size(); ++i, ++k) {
+    int k = 0;
+    for (std::size_t i = 0; k < cells && i < text.size(); ++i) {
         const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
         const std::string_view glyph = text.substr(i, width);
-        for (std::size_t b = 0; b < width && k + static_cast<int>(b) < cells; ++b)
-            CellAt(column + k + static_cast<int>(b), row)->byte = glyph[b];
-        if (glyph != " ") p.drawText((column + k) * cellWidth_, row * cellHeight_ + ascent_, GuiFromCp932(glyph));
-        if (width == 2) {
-            ++i;
-            ++k;
+        const int span = std::min(static_cast<int>(width), cells - k);
+        for (int b = 0; b < span; ++b) CellAt(column + k + b, row)->byte = glyph[static_cast<std::size_t>(b)];
+        const int x = (column + k) * cellWidth_;
+        if (glyph == " ") {
+            FillCells(pixels, stride, QRect(x, area.top(), cellWidth_, cellHeight_), back);
+        } else {
+            const QImage& picture = Glyph(glyph, foreground.rgb(), back);
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constBits());
+            const qsizetype fromStride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            const int count = span * cellWidth_;
+            for (int y = 0; y < cellHeight_; ++y)
+                std::copy_n(from + y * fromStride, count, pixels + (area.top() + y) * stride + x);
         }
+        k += span;
+        i += width - 1;
     }
+    if (k < cells)
+        FillCells(pixels, stride, QRect((column + k) * cellWidth_, area.top(), (cells - k) * cellWidth_, cellHeight_),
+                  back);
     update(area);
 }
 

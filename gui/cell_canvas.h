@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GuiCellCanvas : public QWidget {
@@ -58,9 +59,13 @@ private:
         uint8_t attribute = 0;
     };
     void GrowTo(int width, int height);
+    static void FillCells(QRgb* pixels, qsizetype stride, const QRect& area, QRgb colour);
+    const QImage& Glyph(std::string_view glyph, QRgb foreground, QRgb background);
     Cell* CellAt(int column, int row);
 
     QFont font_;
+    // Each character's picture in its colours, by its bytes and colours.
+    std::unordered_map<uint64_t, QImage> glyphs_;
     int cellWidth_ = 8;
     int cellHeight_ = 16;
     int ascent_ = 12;

@@ -71,6 +71,8 @@ const Template* FindTemplate(uint16_t resource) {
 }  // namespace
 
 DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), resource_(resource) {
+    // The test probe finds the dialog on show by its resource.
+    GuiProbeRegisterWindow(QString("dialog.%1").arg(resource), this);
     const Template* t = FindTemplate(resource);
     if (t == nullptr) return;
     setWindowTitle(t->caption);
@@ -181,6 +183,11 @@ void DialogBase::EnableItem(int id, bool enabled) {
 
 int DialogBase::Run() {
     result_ = cancelId_;
+    GuiProbeRegisterWindow("dialog", this);
+    GuiProbeAdd("active", [](const QStringList&) {
+        const QWidget* w = QApplication::activeWindow();
+        return QStringList{w ? w->windowTitle() : QString()};
+    });
     // A modal loop never runs on the engine's stack.
     if (EngIsActive())
         EngCallOnGuiStack([this] { exec(); });

@@ -41,7 +41,9 @@ public:
     void EnableItem(int id, bool enabled);
     void SetCancelId(int id) { cancelId_ = id; }
     void SetHelp(std::function<void()> help) { help_ = std::move(help); }
-    // Runs the dialog modally; the id of the button that ended it.
+    // Runs the dialog modally (the test probe's window "dialog"; its request
+    // "active" names the window that has the keyboard); the id of the button
+    // that ended it.
     int Run();
     // Ends the dialog with `id`.
     void EndDialog(int id);

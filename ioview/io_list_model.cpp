@@ -10,9 +10,14 @@ std::uint32_t IoEntryOfLine(std::uint64_t line) {
 }
 
 std::uint16_t IoListModel::LineText(std::uint16_t row, std::uint64_t item, std::string& text) {
-    if (BaseLineText(item, text)) return kLineNormal;
+    const bool cursor = row != kWholeLine && row == cursorRow;
+    if (BaseLineText(item, text)) {
+        if (cursor && itemCount == 0 && cursorLineDrawn) cursorLineDrawn(0);
+        return kLineNormal;
+    }
     text = IoFormatEntryLine(IoEntryOfLine(item), 0);
-    return row == cursorRow ? kLineCursor : kLineNormal;
+    if (cursor && cursorLineDrawn) cursorLineDrawn(static_cast<std::uint32_t>(item + 1));
+    return cursor ? kLineCursor : kLineNormal;
 }
 
 void IoListModel::Refresh(bool) {

@@ -1,9 +1,11 @@
 // The I/O window's tree list as a list view: one line per visible entry of
 // the register tree, the text as the list shows it (names or titles, "+",
-// "-" and "*"), the cursor line the entry the pane follows.
+// "-" and "*"). Each time the cursor line is drawn the pane is told its
+// 1-based line (0 for an empty list), so the pane follows the cursor.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "windows/core/list_view.h"
@@ -18,6 +20,8 @@ public:
     // The cursor on a 1-based line: only the cursor row moves when the line
     // is in view, else the line becomes the top line.
     void PlaceCursor(std::uint32_t line);
+
+    std::function<void(std::uint32_t line)> cursorLineDrawn;
 };
 
 // The entry index on a 0-based list line, 0 when none.

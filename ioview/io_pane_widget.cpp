@@ -10,6 +10,7 @@
 
 #include "gui/clipboard.h"
 #include "gui/gui_text.h"
+#include "gui/test_probe.h"
 #include "ioview/core/io_guarded.h"
 #include "ioview/core/io_pane.h"
 #include "ioview/core/io_viewer.h"
@@ -183,6 +184,7 @@ bool TIOInfo::Edit(IoEditTarget target) {
     TIOEdit editor(canvas_, request, canvas_->CellFont(), QSize(canvas_->CellWidth(), canvas_->CellHeight()),
                    QPoint(pane->grid.FirstColumn(), pane->grid.FirstRow()),
                    [](const std::string& text) { return IoCommitEdit(text); });
+    GuiProbeRegisterWindow("io.edit", &editor);
     const bool accepted = editor.Run();
     canvas_->setFocus();
     Redraw(false);

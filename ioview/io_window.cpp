@@ -6,25 +6,36 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "app/core/window_layout.h"
 #include "app/shell_globals.h"
 #include "app/window_classes.h"
 #include "gui/gui_text.h"
 #include "gui/key_table.h"
+#include "engine/messages.h"
+#include "engine/run_state.h"
+#include "engine/status_word.h"
 #include "ioview/core/io_guarded.h"
 #include "ioview/core/io_pane.h"
 #include "ioview/core/io_viewer.h"
 #include "ioview/io_help_popup.h"
 #include "ioview/io_pane_widget.h"
+#include "ioview/io_probe.h"
 #include "ioview/io_settings.h"
 #include "ioview/io_splitter.h"
-#include "windows/core/list_keys.h"
+#include "windows/desktop_host.h"
 
 namespace {
 
-enum IoCommand : std::uint16_t { kCmdShortNames = 499, kCmdLongNames = 500, kCmdShowHelp = 501, kCmdLoadFile = 502 };
+enum IoCommand : std::uint16_t {
+    kCmdFind = 482,
+    kCmdFindNext = 483,
+    kCmdShortNames = 499,
+    kCmdLongNames = 500,
+    kCmdShowHelp = 501,
+    kCmdLoadFile = 502,
+};
 
 // The window's client area, which lays out its parts when it changes size.
 class IoBody : public QWidget {
@@ -38,45 +49,29 @@ private:
     TIOWindow* window_;
 };
 
-ListKey ListKeyOf(std::uint16_t virtualKey, bool& known) {
-    known = true;
-    switch (virtualKey) {
-        case VK_HOME: return ListKey::Home;
-        case VK_PRIOR: return ListKey::PageUp;
-        case VK_NEXT: return ListKey::PageDown;
-        case VK_LEFT: return ListKey::Left;
-        case VK_UP: return ListKey::Up;
-        case VK_RIGHT: return ListKey::Right;
-        case VK_DOWN: return ListKey::Down;
-        case VK_INSERT: return ListKey::Insert;
-        case VK_DELETE: return ListKey::Delete;
-        default: break;
-    }
-    if (virtualKey >= VK_F1 && virtualKey <= VK_F10)
-        return static_cast<ListKey>(static_cast<int>(ListKey::F1) + virtualKey - VK_F1);
-    known = false;
-    return ListKey::Home;
-}
-
-// The character of a key press as the list's character table reads it.
-std::uint8_t CharacterOf(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return '\r';
-    if (event.key() == Qt::Key_Escape) return 0x1B;
-    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        return static_cast<std::uint8_t>(event.key() - Qt::Key_A + 1);
-    return 0;
+// Whether a key types a character rather than being one of the list's keys.
+bool TypesCharacter(const QKeyEvent& event) {
+    const int key = event.key();
+    if ((key >= Qt::Key_Home && key <= Qt::Key_PageDown) || key == Qt::Key_Insert || key == Qt::Key_Delete ||
+        key == Qt::Key_Clear || (key >= Qt::Key_F1 && key <= Qt::Key_F10))
+        return false;
+    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) return true;
+    return !event.text().isEmpty();
 }
 
 }  // namespace
 
-TIOWindow::TIOWindow(const QString& title)
-    : TVDWindow(kKindIo, title), body_(new IoBody(this)), listBar_(new QScrollBar(Qt::Vertical, body_)) {
-    QWidget* canvas = Canvas();
+TIOWindow::TIOWindow(const QString& title) : TSubWindow(kKindIo, title, GuiDesktopHost()), body_(new IoBody(this)) {
+    // The list's cells and bar move from the list window's holder into the
+    // body beside the splitter and the pane.
+    QWidget* holder = widget();
     setWidget(body_);
-    canvas->setParent(body_);
-    canvas->show();
-    // The sub-window let go of the canvas's events with it.
-    canvas->installEventFilter(this);
+    Canvas()->setParent(body_);
+    ScrollBar()->setParent(body_);
+    delete holder;
+    Canvas()->show();
+    Canvas()->installEventFilter(this);
+    body_->setFocusProxy(Canvas());
     IoTakeSavedSettings();
     splitter_ = new TIOSeparater(body_, [this](int x) {
         IoSetSplitterPosition(x);
@@ -87,29 +82,13 @@ TIOWindow::TIOWindow(const QString& title)
     pane_->setParent(body_);
     pane_->Canvas()->installEventFilter(this);
     help_ = new TIOHelp(this);
-    listBar_->setRange(0, 1000);
-    listBar_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(listBar_, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (settingBar_) return;
-        switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: list_.VScroll(ScrollCode::LineDown, 0); break;
-            case QAbstractSlider::SliderSingleStepSub: list_.VScroll(ScrollCode::LineUp, 0); break;
-            case QAbstractSlider::SliderPageStepAdd: list_.VScroll(ScrollCode::PageDown, 0); break;
-            case QAbstractSlider::SliderPageStepSub: list_.VScroll(ScrollCode::PageUp, 0); break;
-            case QAbstractSlider::SliderToMinimum: list_.VScroll(ScrollCode::Top, 0); break;
-            case QAbstractSlider::SliderToMaximum: list_.VScroll(ScrollCode::Bottom, 0); break;
-            case QAbstractSlider::SliderMove:
-                list_.VScroll(ScrollCode::ThumbTrack, static_cast<std::uint16_t>(listBar_->sliderPosition()));
-                break;
-            default: return;
-        }
-        ListMoved();
-    });
-    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        list_.SetActive((now & Qt::WindowActive) != 0);
-        Redraw();
-    });
+    list_.cursorLineDrawn = [this](std::uint32_t line) {
+        IoShowCursorEntry(line);
+        IoKeepSettings();
+        pane_->Redraw(false);
+    };
     InstallCommands();
+    IoRegisterProbe(*this);
     std::uint32_t line = 0;
     list_.itemCount = IoLoadAndReveal(line);
     list_.PlaceCursor(line);
@@ -118,30 +97,28 @@ TIOWindow::TIOWindow(const QString& title)
 }
 
 TIOWindow::~TIOWindow() {
-    // The sub-window reports its state once more as it goes.
-    QObject::disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+    list_.cursorLineDrawn = {};
     g_ioViewer.helpMayClose = 1;
     IoKeepSettings();
     IoCloseDefinitions();
 }
 
 void TIOWindow::InstallCommands() {
-    OnCommand(
-        kCmdShortNames, [this] { ShowNames(false); },
-        [] {
-            return GuiCommandState{true, (IoViewSettings() & kIoLongNames) == 0};
-        });
-    OnCommand(
-        kCmdLongNames, [this] { ShowNames(true); },
-        [] {
-            return GuiCommandState{true, (IoViewSettings() & kIoLongNames) != 0};
-        });
-    OnCommand(
-        kCmdShowHelp, [this] { ShowHelp(); },
-        [] {
-            return GuiCommandState{g_ioViewer.paneMode != kIoShowsNothing && g_ioViewer.shown.helpOffset != 0, false};
-        });
-    OnCommand(kCmdLoadFile, [this] { LoadDefinitions(); });
+    OnListCommand(
+        kCmdShortNames, [this] { return ShowNames(false), true; }, {},
+        [] { return (IoViewSettings() & kIoLongNames) == 0; });
+    OnListCommand(
+        kCmdLongNames, [this] { return ShowNames(true), true; }, {},
+        [] { return (IoViewSettings() & kIoLongNames) != 0; });
+    OnListCommand(
+        kCmdShowHelp, [this] { return ShowHelp(), true; },
+        [] { return g_ioViewer.paneMode != kIoShowsNothing && g_ioViewer.shown.helpOffset != 0; });
+    OnListCommand(kCmdLoadFile, [this] { return LoadDefinitions(), true; });
+    OnListCommand(
+        kCmdFind, [this] { return FindEntry(false), true; }, [] { return g_targetRunState == kRunStopped; });
+    OnListCommand(
+        kCmdFindNext, [this] { return FindEntry(true), true; },
+        [this] { return g_targetRunState == kRunStopped && !lastSearch_.empty(); });
 }
 
 int TIOWindow::SplitterX() const {
@@ -161,63 +138,14 @@ void TIOWindow::LayoutParts() {
     pane_->setGeometry(x + kIoSplitterWidth, 0, std::max(0, width - x - kIoSplitterWidth), height);
     splitter_->setGeometry(x, 0, kIoSplitterWidth, height);
     splitter_->update();
-    listBar_->setGeometry(x - bar, 0, bar, height);
-    ApplyBar();
-    Canvas()->setGeometry(0, 0, std::max(0, x - (listBar_->isVisible() ? bar : 0)), height);
-}
-
-void TIOWindow::ApplyBar() {
-    settingBar_ = true;
-    listBar_->setVisible(list_.ScrollBarShown());
-    listBar_->setValue(list_.Thumb());
-    settingBar_ = false;
-}
-
-int TIOWindow::FormatRow(int row) {
-    g_rowTextBuffer.fill(' ');
-    g_rowAttrBuffer.fill(kLineNormal);
-    const RowPaint paint = list_.PaintRow(static_cast<std::uint16_t>(row));
-    if (paint.attribute == kLineNothing) return 0;
-    const std::size_t n = std::min(paint.text.size(), kRowBufferBytes);
-    std::memcpy(g_rowTextBuffer.data(), paint.text.data(), n);
-    if (paint.attribute != kLineNormal) g_rowAttrBuffer.fill(static_cast<std::uint8_t>(paint.attribute));
-    return std::max(1, static_cast<int>(n));
-}
-
-int TIOWindow::GetLineText(uint16_t row, uint32_t line, std::string& text) {
-    if (line >= list_.itemCount) return -1;
-    return list_.LineText(row, line, text);
-}
-
-bool TIOWindow::ScrollLineUp() {
-    const bool moved = list_.ScrollLineUp();
-    if (moved) ListMoved();
-    return moved;
-}
-
-bool TIOWindow::ScrollLineDown() {
-    const bool moved = list_.ScrollLineDown();
-    if (moved) ListMoved();
-    return moved;
-}
-
-void TIOWindow::FollowCursor() {
-    IoShowCursorEntry(static_cast<std::uint32_t>(list_.CursorItem() + 1));
-    IoKeepSettings();
-    pane_->Redraw(false);
-}
-
-void TIOWindow::ListMoved() {
-    list_.TakeRedraw();
-    Redraw();
-    ApplyBar();
-    FollowCursor();
+    ScrollBar()->setGeometry(x - bar, 0, bar, height);
+    Canvas()->setGeometry(0, 0, std::max(0, x - bar), height);
 }
 
 void TIOWindow::Refresh() {
-    list_.Refresh(true);
     LayoutParts();
-    ListMoved();
+    TSubWindow::Refresh();
+    pane_->Redraw(false);
 }
 
 void TIOWindow::LoadDefinitions() {
@@ -258,82 +186,58 @@ void TIOWindow::ShowEntry(std::uint32_t entry) {
     Refresh();
 }
 
-void TIOWindow::ActivateLine(int row) {
-    if (list_.itemCount == 0) return;
-    const std::uint64_t viewRow = row < 0 ? list_.cursorRow : static_cast<std::uint64_t>(row);
-    if (viewRow >= list_.itemCount - list_.topItem) return;
-    const std::uint64_t item = list_.topItem + viewRow;
-    const IoRegisterEntry* entry = IoEntryByIndex(IoEntryOfLine(item));
-    if (entry == nullptr || !(entry->flags & kIoGroup)) return;
-    list_.itemCount = IoToggleLine(static_cast<std::uint32_t>(item + 1));
+void TIOWindow::FindEntry(bool next) {
+    if (!EngCheckNotRunning()) return;
+    if (!next) {
+        const std::optional<std::string> text = g_askSearchText ? g_askSearchText(*this) : std::nullopt;
+        if (!text || text->empty()) return;
+        lastSearch_ = *text;
+    }
+    if (lastSearch_.empty()) return;
+    std::uint32_t line = 0;
+    const std::uint32_t found = IoSearchEntries(
+        list_.CursorEntry(), list_.searchForward,
+        [this](const std::string& text) { return text.find(lastSearch_) != std::string::npos; }, line);
+    if (found == 0) {
+        EngPostMessage(NoticeId(kStringSearchNotFound), kPostNotice);
+        return;
+    }
+    list_.itemCount = IoLineCount();
+    list_.PlaceCursor(line);
     Refresh();
 }
 
-void TIOWindow::ForwardKeyDown(const QKeyEvent& event) {
-    const std::uint16_t virtualKey = GuiVirtualKeyOf(event);
-    const std::uint16_t shift = GuiShiftBits(event);
-    bool known = false;
-    const ListKey key = ListKeyOf(virtualKey, known);
-    ListAction action = known ? ListKeyAction(key, shift) : ListAction::None;
-    if (!known) {
-        const std::uint8_t character = CharacterOf(event);
-        if (character == 0) return;
-        action = ListCharAction(character, list_.ctrlQPending);
-        list_.ctrlQPending = false;
+bool TIOWindow::WindowAction(ListAction action, uint16_t) {
+    if (action == ListAction::Find || action == ListAction::FindNext || action == ListAction::KeyF4) {
+        FindEntry(action == ListAction::FindNext);
+        return true;
     }
-    switch (action) {
-        case ListAction::ActivateLine: ActivateLine(-1); return;
-        case ListAction::CopyPage: CopyPage(); return;
-        case ListAction::ContextMenu: RightButtonDown(0, 0); return;
-        case ListAction::CtrlQ: list_.ctrlQPending = true; return;
-        default: break;
-    }
-    if (list_.Perform(action)) ListMoved();
+    if (action != ListAction::ActivateLine || list_.itemCount == 0) return false;
+    const IoRegisterEntry* entry = IoEntryByIndex(list_.CursorEntry());
+    if (entry == nullptr || !(entry->flags & kIoGroup)) return true;
+    list_.itemCount = IoToggleLine(static_cast<std::uint32_t>(list_.CursorItem() + 1));
+    Refresh();
+    return true;
 }
 
 bool TIOWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool onList = watched == Canvas();
     const bool onPane = pane_ != nullptr && watched == pane_->Canvas();
-    if (pane_ == nullptr) return TVDWindow::eventFilter(watched, event);
-    if (!onList && !onPane) return TVDWindow::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (KeyDown(GuiVirtualKeyOf(*key), GuiShiftBits(*key))) return true;
-            if (!pane_->KeyDown(*key)) ForwardKeyDown(*key);
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-            if (onList && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                g_ioViewer.paneActive = 0;
-                const int row =
-                    static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) / Canvas()->CellHeight();
-                if (list_.itemCount > list_.topItem && row >= 0) {
-                    list_.MoveCursorToRow(
-                        static_cast<std::uint16_t>(std::min<std::uint64_t>(row, list_.itemCount - list_.topItem - 1)));
-                    ListMoved();
-                }
-            }
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (onList) {
-                const int row =
-                    static_cast<int>(static_cast<QMouseEvent*>(event)->position().y()) / Canvas()->CellHeight();
-                ActivateLine(row);
-                return true;
-            }
-            break;
-        case QEvent::Resize:
-            if (onList) {
-                list_.Resize(static_cast<std::uint16_t>(Canvas()->height() / Canvas()->CellHeight()),
-                             static_cast<std::uint16_t>(Canvas()->Columns()));
-                list_.Refresh(true);
-                ApplyBar();
-            }
-            break;
-        default: break;
+    if (pane_ == nullptr || (!onList && !onPane)) return TSubWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (KeyDown(GuiVirtualKeyOf(*key), GuiShiftBits(*key))) return true;
+        if (pane_->KeyDown(*key)) return true;
+        // While the pane has the keyboard the list takes no characters.
+        if (g_ioViewer.paneActive == 1 && TypesCharacter(*key)) return true;
+        // The keys the pane does not keep work in the list.
+        return TSubWindow::eventFilter(Canvas(), event);
     }
-    return onList ? TVDWindow::eventFilter(watched, event) : false;
+    if (onPane) return false;
+    // A press in the list gives it the keyboard.
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        g_ioViewer.paneActive = 0;
+    return TSubWindow::eventFilter(watched, event);
 }
 
 void IoInstallWindowClass() {

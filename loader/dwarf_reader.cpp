@@ -158,6 +158,7 @@ public:
 
 private:
     bool Unit(const DwarfUnitHeader& unit);
+    void GatherOrigins(const DwarfUnitHeader& unit, const DwarfAbbrevTable& abbrevs);
     bool Entry(DwarfEntryReader& r);
     bool EndOfChildren();
     bool CommonType(const DwarfEntryReader& r);
@@ -196,10 +197,13 @@ private:
     const DwarfUnitHeader* unit_ = nullptr;
     std::vector<TypeNumber> map_;  // entry offset - unit start → type number
     // Names and variable types of the unit's entries that others may complete.
+    // An entry not read yet has its type as the reference to its entry
+    // (typeRef), taken up when an entry that completes it needs it.
     struct Origin {
         std::string_view name;
         TypeNumber type;
         bool external;
+        std::uint32_t typeRef = kNoValue;
     };
     std::unordered_map<std::uint32_t, Origin> origins_;
     std::vector<Level> levels_;
@@ -417,6 +421,15 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             case kAtConstValue:
                 if (constant) w.value1 = v.number;
                 if (constant && a.attribute == kAtConstValue) w.hasConstValue = true;
+                // A value given as its bytes (a block), little-endian as the
+                // target keeps it, when it fits a word.
+                if (a.attribute == kAtConstValue && v.kind == DwarfClass::block && !v.block.empty() &&
+                    v.block.size() <= 4) {
+                    std::uint64_t bytes = 0;
+                    for (std::size_t i = v.block.size(); i-- > 0;) bytes = bytes << 8 | v.block[i];
+                    w.value1 = bytes;
+                    w.hasConstValue = true;
+                }
                 break;
             case kAtBitOffset:
             case kAtEncoding:
@@ -462,7 +475,8 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
         const auto it = origins_.find(w.origin);
         if (!w.named) w.name = it != origins_.end() ? it->second.name : "%%S", w.named = !w.name.empty();
         if (it != origins_.end()) {
-            if (w.type == kNoValue) w.type = it->second.type;
+            if (w.type == kNoValue)
+                w.type = it->second.type != kNoValue ? it->second.type : SlotType(it->second.typeRef);
             w.external = w.external || it->second.external;
         }
     }
@@ -836,6 +850,30 @@ bool Reader::CommonType(const DwarfEntryReader& r) {
     return Define(SlotType(r.offset), text);
 }
 
+// An inlined copy's parameters and variables come before the abstract
+// function they complete when the compiler emits that later in the unit: a
+// first walk over the unit (as bounded as the second) notes every name an
+// entry may take from another. A walk that fails stops here; the second
+// reports it.
+void Reader::GatherOrigins(const DwarfUnitHeader& unit, const DwarfAbbrevTable& abbrevs) {
+    DwarfEntryReader r(s_, unit, abbrevs);
+    for (;;) {
+        const DwarfStep step = r.Next();
+        if (step == DwarfStep::endOfUnit || step == DwarfStep::error) return;
+        if (step != DwarfStep::entry ||
+            (r.tag != kTagSubprogram && r.tag != kTagVariable && r.tag != kTagFormalParameter))
+            continue;
+        const DwarfAttribute* name = r.Find(kAtName);
+        if (name == nullptr || name->value.kind != DwarfClass::string || name->value.text.empty()) continue;
+        Origin origin{name->value.text, kNoValue, false};
+        if (const DwarfAttribute* type = r.Find(kAtType); type && type->value.kind == DwarfClass::reference)
+            origin.typeRef = static_cast<std::uint32_t>(std::min<std::uint64_t>(type->value.number, kNoValue));
+        if (const DwarfAttribute* external = r.Find(kAtExternal))
+            origin.external = external->value.kind == DwarfClass::flag && external->value.number != 0;
+        origins_.emplace(r.offset, origin);
+    }
+}
+
 bool Reader::Unit(const DwarfUnitHeader& unit) {
     unit_ = &unit;
     DwarfAbbrevTable abbrevs;
@@ -845,6 +883,7 @@ bool Reader::Unit(const DwarfUnitHeader& unit) {
     texts_.clear();
     origins_.clear();
     fileRecord_ = 0;
+    GatherOrigins(unit, abbrevs);
     DwarfEntryReader r(s_, unit, abbrevs);
     for (;;) {
         switch (r.Next()) {

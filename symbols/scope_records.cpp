@@ -127,11 +127,21 @@ std::uint32_t FindParameter(std::uint32_t block, std::string_view name, ScopeRec
     return 0;
 }
 
-// The last variable of the block's own records that matches, 1-based, or 0.
-std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name, bool staticsOnly) {
+// Which variables have a place: all; at a function's first instruction the
+// statics, constants and those whose location list tells the place for each
+// PC (a frame variable's frame is not made yet); without a frame the statics
+// and constants alone.
+enum class Placed { all, atEntry, withoutFrame };
+
+// The last variable of the block's own records that matches and has a place,
+// 1-based, or 0.
+std::uint32_t MatchInBlock(std::uint32_t block, std::string_view name, Placed placed) {
     std::uint32_t match = 0;
     for (std::uint32_t i = block + 1; i < g_scopes.count && ScopeIsVariable(Record(i).kind); ++i) {
-        if (staticsOnly && !ScopeNeedsNoFrame(Record(i).kind)) continue;
+        const std::int16_t kind = Record(i).kind;
+        if (placed != Placed::all && !ScopeNeedsNoFrame(kind) &&
+            (placed == Placed::withoutFrame || kind != kScopeLocationList))
+            continue;
         if (Named(Record(i), name)) match = i + 1;
     }
     return match;
@@ -304,7 +314,8 @@ std::uint32_t SymFindLocal(std::string_view name, std::uint32_t codeAddress, Sco
     }
     // Bounded by the record count: each parent lies before its child.
     for (std::uint32_t steps = 0; block != 0 && steps <= g_scopes.count; ++steps) {
-        if (const std::uint32_t match = MatchInBlock(block - 1, name, !framed || atEntry); match != 0) {
+        const Placed placed = !framed ? Placed::withoutFrame : atEntry ? Placed::atEntry : Placed::all;
+        if (const std::uint32_t match = MatchInBlock(block - 1, name, placed); match != 0) {
             if (found != nullptr) *found = Record(match - 1);
             return match;
         }

@@ -5,9 +5,14 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/scanners.h"
+#include "platform/fresh_words.h"
 #include "symbols/public_symbols.h"
 
+std::uint16_t g_displayOptions = kDisplayOptionsAtStart;
+
 namespace {
+
+const bool kFreshAdded = AddFreshWords([] { g_displayOptions = kDisplayOptionsAtStart; });
 
 bool IsKeyword(const char* text, std::size_t length, const char* keyword) {
     if (std::strlen(keyword) != length) return false;

@@ -11,13 +11,13 @@
 namespace {
 
 // The bytes go to the driver in one block (a system call, not one a byte);
-// each is logged as sent.
+// each is logged as sent, the first as of `kind`, the others as data.
 int SendLogged(std::span<const uint8_t> bytes, uint32_t kind) {
     if (g_link.lastError) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     LvdNoteByteSent();
     const int rc = LvdDriver().PutBlock(bytes);
-    for (const uint8_t byte : bytes) LvdLogByte(kLogSent, kind, byte, rc);
+    for (std::size_t i = 0; i < bytes.size(); ++i) LvdLogByte(kLogSent, i == 0 ? kind : kLogData, bytes[i], rc);
     if (rc) {
         g_link.lastError = rc;
         LvdLogFailure("LvdSndByte()", rc, 0, before, LvdClock().NowMs(), "LvdSndByte()", "data", bytes.front());
@@ -40,6 +40,18 @@ int LvdSndWord(uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     return SendLogged(bytes, kLogData);
+}
+
+int LvdSndRequest(uint8_t command, std::initializer_list<uint32_t> words, uint32_t lastWidth) {
+    std::array<uint8_t, 1 + 4 * kRequestWords> bytes{command};
+    std::size_t n = 1;
+    std::size_t i = 0;
+    for (const uint32_t word : words) {
+        if (i == kRequestWords) break;
+        const uint32_t width = ++i == words.size() ? lastWidth : 4;
+        for (uint32_t k = 0; k < width; ++k) bytes[n++] = static_cast<uint8_t>(word >> (8 * k));
+    }
+    return SendLogged(std::span<const uint8_t>(bytes.data(), n), kLogCommand);
 }
 
 int LvdSndWords(std::span<const uint32_t> values) {

@@ -40,9 +40,7 @@ void CacheStore(uint32_t start, std::span<const uint8_t> bytes) {
 // 'P' start, end and one driver block read of the bytes between, then the acknowledgement.
 int ReadAligned(uint32_t start, std::span<uint8_t> buffer) {
     const auto count = static_cast<uint32_t>(buffer.size());
-    LvdSndCommand('P');
-    LvdSndWord(start);
-    if (LvdSndWord(start + count)) return g_link.lastError;
+    if (LvdSndRequest('P', {start, start + count})) return g_link.lastError;
     const uint32_t timeout = LvdBlockTimeout(count);
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().GetBlock(buffer, timeout);
@@ -57,9 +55,7 @@ int ReadAligned(uint32_t start, std::span<uint8_t> buffer) {
 
 // 'Q' start, end, the bytes in one driver block write, then the acknowledgement.
 int WritePiece(uint32_t start, std::span<const uint8_t> bytes) {
-    LvdSndCommand('Q');
-    LvdSndWord(start);
-    if (LvdSndWord(start + static_cast<uint32_t>(bytes.size()))) return g_link.lastError;
+    if (LvdSndRequest('Q', {start, start + static_cast<uint32_t>(bytes.size())})) return g_link.lastError;
     const uint64_t before = LvdClock().NowMs();
     const int rc = LvdDriver().PutBlock(bytes);
     if (rc) {
@@ -84,16 +80,6 @@ Split SplitAligned(uint32_t start, uint32_t end, uint32_t align) {
     const uint32_t first = std::min(AlignDown(start + align - 1, align), end);
     const uint32_t last = std::max(AlignDown(end, align), first);
     return {first, last};
-}
-
-// The value argument of a memory or I/O write, in the access's width.
-void SndValue(uint32_t value, uint32_t width) {
-    if (width == 1)
-        LvdSndByte(static_cast<uint8_t>(value));
-    else if (width == 2)
-        LvdSndHalf(static_cast<uint16_t>(value));
-    else
-        LvdSndWord(value);
 }
 
 }  // namespace
@@ -154,8 +140,7 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value) {
             return g_link.lastError;
         }
         uint8_t ack = 0;
-        LvdSndCommand(width == 2 ? 'A' : 'B');
-        LvdSndWord(AlignDown(address, width));
+        LvdSndRequest(width == 2 ? 'A' : 'B', {AlignDown(address, width)});
         if (width == 2) {
             uint16_t half = 0;
             LvdRcvHalf(half);
@@ -197,9 +182,7 @@ int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width) {
 int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width) {
     if (g_link.lastError) return g_link.lastError;
     const uint32_t at = AlignDown(address, width);
-    LvdSndCommand(width == 1 ? 'C' : width == 2 ? 'D' : 'E');
-    LvdSndWord(at);
-    SndValue(value, width);
+    LvdSndRequest(width == 1 ? 'C' : width == 2 ? 'D' : 'E', {at, value}, width);
     uint8_t ack = 0;
     if (LvdRcvAck(ack, kByteTimeoutMs)) return g_link.lastError;
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -228,10 +211,13 @@ int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width) {
     if (g_link.lastError) return g_link.lastError;
     const uint32_t s = AlignDown(start, width);
     const uint32_t e = AlignDown(start + length, width);
-    LvdSndCommand(width == 1 ? 'R' : width == 2 ? 'S' : 'T');
-    LvdSndWord(s);
-    LvdSndWord(e);
-    LvdSndWord(width == 1 ? (pattern & 0xFF) : width == 2 ? (pattern & 0xFFFF) : pattern);
+    LvdSndRequest(width == 1   ? 'R'
+                  : width == 2 ? 'S'
+                               : 'T',
+                  {s, e,
+                   width == 1   ? (pattern & 0xFF)
+                   : width == 2 ? (pattern & 0xFFFF)
+                                : pattern});
     // The monitor acknowledges progress with non-zero bytes and the end with 0,
     // at most one progress byte a filled byte.
     uint8_t ack = 0xFF;
@@ -247,8 +233,7 @@ int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width) {
 int LvdInIo(uint32_t address, uint32_t& value, uint32_t width) {
     value = 0;
     if (g_link.lastError) return g_link.lastError;
-    LvdSndCommand(width == 1 ? 'F' : width == 2 ? 'G' : 'H');
-    LvdSndWord(AlignDown(address, width));
+    LvdSndRequest(width == 1 ? 'F' : width == 2 ? 'G' : 'H', {AlignDown(address, width)});
     if (width == 1) {
         uint8_t byte = 0;
         LvdRcvByte(byte);
@@ -266,9 +251,7 @@ int LvdInIo(uint32_t address, uint32_t& value, uint32_t width) {
 
 int LvdOutIo(uint32_t address, uint32_t value, uint32_t width) {
     if (g_link.lastError) return g_link.lastError;
-    LvdSndCommand(width == 1 ? 'I' : width == 2 ? 'J' : 'K');
-    LvdSndWord(AlignDown(address, width));
-    SndValue(value, width);
+    LvdSndRequest(width == 1 ? 'I' : width == 2 ? 'J' : 'K', {AlignDown(address, width), value}, width);
     uint8_t ack = 0;
     return LvdRcvAck(ack, kByteTimeoutMs);
 }

@@ -5,7 +5,9 @@
 // signal act regardless. The board API is the only caller.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 // Time-outs of the protocol, in milliseconds.
@@ -20,6 +22,11 @@ inline constexpr uint32_t kResetSp = 0x03E77FF0;
 int LvdSndByte(uint8_t byte);
 int LvdSndHalf(uint16_t value);
 int LvdSndWord(uint32_t value);
+// A command byte and its argument words in one write, as LvdSndCommand and
+// LvdSndWord would send them one by one; the last word takes lastWidth
+// bytes (1, 2 or 4). At most kRequestWords words.
+inline constexpr std::size_t kRequestWords = 3;
+int LvdSndRequest(uint8_t command, std::initializer_list<uint32_t> words, uint32_t lastWidth = 4);
 // The words in order, as LvdSndWord would send them one by one.
 int LvdSndWords(std::span<const uint32_t> values);
 int LvdRcvByte(uint8_t& byte);

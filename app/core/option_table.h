@@ -30,14 +30,12 @@ enum OptionType : uint16_t {
 };
 
 // Bits of OptionItem::type above the item type.
-enum OptionFlags : uint16_t {
-    kOptTypeMask = 0x7F,
-    kOptEnablesGroup = 0x100,          // a check box enabling the items of its group
-    kOptEnablesGroupInverted = 0x200,  // the same, enabled while unchecked
-    kOptInGroup = 0x400,               // the item belongs to the group before it
-    kOptGroupFollows = 0x1000,         // types 22 to 24: the group's enabling follows the item
-    kOptAlwaysDisabled = 0x8000,
-};
+inline constexpr uint16_t kOptTypeMask = 0x7F;
+inline constexpr uint16_t kOptEnablesGroup = 0x100;          // a check box enabling the items of its group
+inline constexpr uint16_t kOptEnablesGroupInverted = 0x200;  // the same, enabled while unchecked
+inline constexpr uint16_t kOptInGroup = 0x400;               // the item belongs to the group before it
+inline constexpr uint16_t kOptGroupFollows = 0x1000;         // types 22 to 24: the group's enabling follows the item
+inline constexpr uint16_t kOptAlwaysDisabled = 0x8000;
 
 // The option dialog's buttons.
 enum OptionButton : uint16_t { kOptHelp = 9, kOptOk = 10, kOptCancel = 11 };

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/core/io_file_name.h"
 #include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/scanners.h"
@@ -62,7 +63,7 @@ bool ReadWhole(const fs::path& path, std::string& bytes) {
 
 }  // namespace
 
-const char* IoDbFileName() { return kIoDefinitionFile; }
+const char* IoDbFileName() { return GuiIoFileName(); }
 
 void IoSetProgramDirectory(const std::filesystem::path& directory) {
     g_db.programDirectory = directory;

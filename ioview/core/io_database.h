@@ -11,7 +11,6 @@
 #include <string_view>
 
 // The definition file's name for the configured CPU code.
-inline constexpr const char* kIoDefinitionFile = "LVDR850IZA1.IO";
 const char* IoDbFileName();
 
 // Where definition files are looked for; by default the program's own directory.

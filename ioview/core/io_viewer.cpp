@@ -30,12 +30,13 @@ std::string IoFormatEntryLine(std::uint32_t entry, int mode) {
     IoPoolString((g_settings.view & kIoLongNames) ? record->titleRef : record->nameRef, name);
     const std::size_t column = mode == 0 ? 2u * record->depth + 3 : 3;
     std::string line(column, ' ');
+    // The help mark stands right before the group's sign or the register's text.
     std::size_t mark = column - 1;
     if ((record->flags & kIoGroup) && mode != 2) {
         line[column - 2] = (record->collapsed || mode == 1) ? '+' : '-';
-        mark = column - 2;
+        mark = column - 3;
     }
-    if (mode == 0 && record->helpOffset != 0 && mark >= 1) line[mark - 1] = '*';
+    if (mode == 0 && record->helpOffset != 0) line[mark] = '*';
     line += name.data();
     return line;
 }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,7 +186,27 @@ public:
     }
     // Gives the frame the keyboard (no window manager does it) and types keys.
     void Keys(const std::string& keys) const {
-        Xdotool("search --sync --name '^VELDRAN-V850E/MS1-PC$' windowfocus --sync key --delay 50 " + keys);
+        Xdotool("windowfocus --sync " + FrameWindow() + " key --delay 50 " + keys);
+    }
+    // The same for a text typed character by character.
+    void Type(const std::string& text) const {
+        Xdotool("windowfocus --sync " + FrameWindow() + " type --delay 20 '" + text + "'");
+    }
+    // The frame's X window. A search reads every window's name and fails
+    // when one goes away meanwhile (a menu or a tip closing), so it is found
+    // once, a failed search tried again.
+    std::string FrameWindow() const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (frameWindow_.empty() && std::chrono::steady_clock::now() < end) {
+            const std::string command =
+                "DISPLAY=" + display_ + " xdotool search --sync --name '^VELDRAN-V850E/MS1-PC$' 2>/dev/null";
+            if (FILE* out = popen(command.c_str(), "r")) {
+                char line[64] = {};
+                if (std::fgets(line, sizeof line, out)) frameWindow_ = std::string(line, std::strcspn(line, "\n"));
+                pclose(out);
+            }
+        }
+        return frameWindow_;
     }
     // Clicks the middle of a probe window (a box's button "box.N").
     void Click(const std::string& window) const {
@@ -204,6 +226,7 @@ public:
 private:
     std::string display_;
     std::string probe_;
+    mutable std::string frameWindow_;
     pid_t pid_ = -1;
     int status_ = -1;
 };

@@ -325,3 +325,95 @@ TEST_F(DesktopFixture, TheToolLibraryBesideTheProgramHearsItsRunsAndLoadsAndActs
 }
 
 }  // namespace
+
+namespace {
+
+// Types into the dialog on show (it is a window of its own; no window
+// manager gives it the keyboard).
+void TypeInDialog(const DesktopProgram& program, const std::string& caption, const std::string& text) {
+    ASSERT_TRUE(program.WaitFor(
+        "geometry dialog", [](const std::vector<std::string>& r) { return !r.empty() && !r[0].starts_with("ERROR"); }));
+    // No window manager gives the dialog the keyboard: it is given until the dialog has it.
+    ASSERT_TRUE(program.WaitFor("active", [&](const std::vector<std::string>& r) {
+        if (!r.empty() && r[0] == caption) return true;
+        program.Xdotool("search --onlyvisible --name '^" + caption + "$' windowfocus --sync || true");
+        return false;
+    }));
+    program.Xdotool("type --delay 30 '" + text + "'");
+    program.Xdotool("key Return");
+}
+
+bool CellsHold(const DesktopProgram& program, const std::string& window, const std::string& text) {
+    return program.WaitFor("cells " + window, [&text](const std::vector<std::string>& rows) {
+        for (const std::string& row : rows)
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    });
+}
+
+TEST_F(DesktopFixture, AWatchAddedByInsIsInspectedByTabAndAClickElsewhereClosesTheInspectWindow) {
+    std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf");
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+alt+w Insert");
+    TypeInDialog(program, "ｳｫｯﾁ設定", "sensors");
+    ASSERT_TRUE(CellsHold(program, "0", " 1|+(struct sensor [4])sensors = "));
+    program.Keys("Tab");
+    ASSERT_TRUE(program.WaitFor("cells inspect.1", [](const std::vector<std::string>& rows) {
+        return rows.size() > 2 && rows[0].find("sensors") != std::string::npos;
+    }));
+    program.Click("11");
+    EXPECT_TRUE(program.WaitFor("geometry inspect.1", [](const std::vector<std::string>& r) {
+        return !r.empty() && r[0].starts_with("ERROR");
+    }));
+    EndWithOk(program);
+}
+
+// The sixteen bytes the program file loads at `address` ("%02x " each).
+std::string LoadedBytes(const std::string& elf, uint32_t address) {
+    const std::string image = ReadWhole(elf);
+    auto word = [&image](std::size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(image.at(at + i));
+        return v;
+    };
+    const uint32_t phoff = word(0x1C);
+    const uint32_t entries = word(0x2C) & 0xFFFF, size = word(0x28) >> 16;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const std::size_t ph = phoff + i * size;
+        const uint32_t offset = word(ph + 4), paddr = word(ph + 12), filesz = word(ph + 16);
+        if (word(ph) != 1 || address < paddr || address + 16 > paddr + filesz) continue;
+        std::string text;
+        for (uint32_t n = 0; n < 16; ++n) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x ", static_cast<uint8_t>(image.at(offset + address - paddr + n)));
+            text += hex;
+        }
+        return text;
+    }
+    return "";
+}
+
+TEST_F(DesktopFixture, TheMemoryWindowAtAnAddressShowsTheBytesTheProgramLoadedThere) {
+    std::filesystem::copy_file(DemoProgram(), dir.Path() / "demo-O0.elf");
+    const PtyBoard board(dir.Path());
+    DesktopProgram program(display, dir.Path(), board.Path(), dir.Path() / "run", {"demo-O0.elf"});
+    ASSERT_TRUE(program.WaitReady());
+    program.Keys("ctrl+alt+m F7");
+    TypeInDialog(program, "ｱﾄﾞﾚｽ指定", "3E00000");
+    ASSERT_TRUE(CellsHold(program, "1", "03e00000 "));
+    std::string shown;
+    for (const std::string& row : program.Ask("cells 1"))
+        if (row.starts_with("03e00000 ")) shown = row.substr(0, row.find('\t'));
+    // Sixteen cells behind the address part, the middle one after an extra blank.
+    std::istringstream cells(shown.substr(9));
+    std::string bytes;
+    for (std::string cell; cells >> cell;) bytes += cell + " ";
+    const std::string loaded = LoadedBytes(DemoProgram(), 0x03E00000);
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(bytes.substr(0, loaded.size()), loaded) << shown;
+    EndWithOk(program);
+}
+
+}  // namespace

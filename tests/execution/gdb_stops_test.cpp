@@ -14,14 +14,15 @@
 // - `?` takes the innermost scope's variable of a name: in code inlined into
 //   a function (GDB shows no inline frames and prints the function's own
 //   arguments) that is the inlined copy's;
-// - parameters of inlined code whose abstract origin comes later in the unit
-//   are not read yet ("variable not found"); they are counted apart.
+// - a variable GDB prints that `?` does not find ("variable not found") is
+//   counted apart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ std::vector<Block> Blocks(const std::string& program) {
     std::ifstream in(kGdb + program + "-stops.out");
     std::vector<Block> blocks;
     std::string section;
+    std::set<std::string> locals;
     static const std::regex head(R"(^=== stop \d+ pc=0x([0-9a-f]+) (\S+) )");
     static const std::regex walk(R"(^walk: (next|step) (\d+))");
     static const std::regex value(R"(^(\w+) = (.*)$)");
@@ -58,6 +60,7 @@ std::vector<Block> Blocks(const std::string& program) {
             blocks.back().pc = static_cast<std::uint32_t>(std::stoul(m[1], nullptr, 16));
             blocks.back().hasLine = m[2] != "-";
             section.clear();
+            locals.clear();
         } else if (blocks.empty()) {
             continue;
         } else if (std::regex_search(line, m, walk)) {
@@ -74,6 +77,9 @@ std::vector<Block> Blocks(const std::string& program) {
             section = line;
         } else if ((section == "--- frame 0 info args" || section == "--- frame 0 info locals") &&
                    std::regex_match(line, m, value)) {
+            // GDB's locals list a name again for each enclosing block that
+            // has it; the innermost, listed first, is the one the name means.
+            if (section == "--- frame 0 info locals" && !locals.insert(m[1]).second) continue;
             blocks.back().values.emplace_back(m[1], m[2]);
         }
     }

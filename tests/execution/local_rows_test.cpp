@@ -116,9 +116,13 @@ TEST(LocalRows, TheLocationColumnShowsWhereEachVariableLives) {
         // away has no location. GDB's v is 32 there too.
         {"demo-O2", ".demo.c:120", 0, "  [       ] i = <not available>"},
         {"demo-O2", ".demo.c:120", 1, "  [FP+0000] v = 32 (0x20)"},
-        {"calls-O2", ".calls.c:159", 0, "  [FP-00D0] seed = 4 (0x4)"},
-        {"calls-O2", ".calls.c:159", 1, "  [FP-00D0] a = 4 (0x4)"},
-        {"calls-O2", ".calls.c:159", 3, "  [FP-00D8] c = 6 (0x6)"},
+        // Line 159 stops in apply inlined into big_frame: its parameters
+        // come first, named by the abstract function later in the unit (x
+        // optimised away, f's list starting further on), as GDB lists them.
+        {"calls-O2", ".calls.c:159", 0, "  [       ] x = <not available>"},
+        {"calls-O2", ".calls.c:159", 2, "  [FP-00D0] seed = 4 (0x4)"},
+        {"calls-O2", ".calls.c:159", 3, "  [FP-00D0] a = 4 (0x4)"},
+        {"calls-O2", ".calls.c:159", 5, "  [FP-00D8] c = 6 (0x6)"},
         {"types-O0", ".types.c:134", 0, "  [3E00654   ] calls = 100 (0x64)"},
     };
     for (const Case& c : cases) {

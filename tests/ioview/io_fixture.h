@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/core/io_file_name.h"
 #include "engine/engine.h"
 #include "execution/target_config.h"
 #include "ioview/core/io_database.h"
@@ -48,7 +49,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     // Writes the definition file (lines joined by CR LF) and loads it; the line count.
-    std::uint32_t Load(const std::string& text, const char* name = kIoDefinitionFile) {
+    std::uint32_t Load(const std::string& text, const char* name = GuiIoFileName()) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return IoLoadDefinitions();
     }

@@ -8,7 +8,7 @@ namespace {
 
 const std::string kFile = Lines({
     "$A : \"first\" = { $B : \"second\" = { R : \"deep register\" = { } , { }; }; };",
-    "$C : \"third\" = { S : \"shallow\" = { } , { }; };",
+    "$C : \"third\" = { S : \"shallow\" = { } , { }; help = \"s\"; };",
     "help = \"c\";",
     "%T : \"text\" = { str(0,4) };",
 });
@@ -34,8 +34,10 @@ TEST_F(IoFileTest, ListLinesOpenGroupsAndNames) {
     EXPECT_EQ(IoToggleLine(1), 4u);
     EXPECT_EQ(IoToggleLine(4), 4u);  // a text entry's line does nothing
     EXPECT_EQ(IoToggleLine(1), 3u);
-    // A collapsed group with help: "*+" before its name.
+    // A collapsed group with help: "*+" before its name; a register at depth
+    // 1 with help: "*" right before its name.
     EXPECT_EQ(IoFormatEntryLine(4, 0), "*+ C");
+    EXPECT_EQ(IoFormatEntryLine(5, 0), "    *S");
     EXPECT_TRUE(IoShowLongNames(true));
     EXPECT_FALSE(IoShowLongNames(true));
     EXPECT_EQ(IoFormatEntryLine(4, 0), "*+ third");

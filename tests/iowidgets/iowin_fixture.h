@@ -7,6 +7,8 @@
 #include <QMdiArea>
 #include <string>
 
+#include "app/core/io_file_name.h"
+
 #include "app/core/window_layout.h"
 #include "app/shell_globals.h"
 #include "ioview/io_fixture.h"
@@ -35,7 +37,7 @@ protected:
     }
     // Writes the file and opens the window over it.
     TIOWindow& Open(const std::string& text) {
-        std::ofstream(dir_ / kIoDefinitionFile, std::ios::binary) << text;
+        std::ofstream(dir_ / GuiIoFileName(), std::ios::binary) << text;
         window_ = new TIOWindow("I/O");
         area_.addSubWindow(window_);
         window_->ApplyLayout(0);

@@ -70,6 +70,9 @@ TEST_F(IoPaneWidgetTest, TheCanvasShowsTheGridAsTheCursorEditsAndScrollsMoveIt) 
     QWidget* pane = window.Pane()->Canvas();
     Key(pane, Qt::Key_Tab);
     EXPECT_EQ(g_ioViewer.paneActive, 1);
+    // Characters are not the list's then: Ctrl+X leaves its cursor.
+    Key(pane, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(window.List().CursorItem(), 1u);
     Key(pane, Qt::Key_Down);
     Key(pane, Qt::Key_Up);
     ExpectCanvasIsGrid();

@@ -20,17 +20,20 @@ constexpr std::uint32_t kUnitEnd = 0x3E00040;
 constexpr std::uint32_t kFunctionEnd = 0x3E00038;
 
 // 1 unit with its code range, 2 base type, 3 variable with a 2-byte value, 4
-// function, 5 variable with a signed LEB128 value.
+// function, 5 variable with a signed LEB128 value, 6 variable with its value
+// as a block of bytes.
 const Bytes kAbbrevs = {
     1, 0x11, 1, 0x03, 0x08, 0x11, 0x01, 0x12, 0x01, 0, 0,  //
     2, 0x24, 0, 0x03, 0x08, 0x0B, 0x0B, 0x3E, 0x0B, 0, 0,  //
     3, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x1C, 0x05, 0, 0,  //
     4, 0x2E, 1, 0x03, 0x08, 0x11, 0x01, 0x12, 0x01, 0, 0,  //
     5, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x1C, 0x0D, 0, 0,  //
+    6, 0x34, 0, 0x03, 0x08, 0x49, 0x13, 0x1C, 0x0A, 0, 0,  //
     0,
 };
 
-// "consts.c" { int; static const int limit = 203; edge() { static const int step = -7; } }.
+// "consts.c" { int; static const int limit = 203; static const int mask =
+// 0x12345678 (as its four bytes); edge() { static const int step = -7; } }.
 Bytes Entries() {
     Bytes e;
     e.push_back(1);
@@ -45,6 +48,10 @@ Bytes Entries() {
     PutText(e, "limit");
     Put(e, type, 4);
     Put(e, 203, 2);
+    e.push_back(6);
+    PutText(e, "mask");
+    Put(e, type, 4);
+    e.insert(e.end(), {4, 0x78, 0x56, 0x34, 0x12});
     e.push_back(4);
     PutText(e, "edge");
     Put(e, kUnitStart, 4);
@@ -81,6 +88,7 @@ TEST_F(DwarfConstants, AVariableGivenByItsValueShowsThatValue) {
     } cases[] = {
         {"? limit", "\n(int ) 203 (0xCB)"},
         {"? limit+1", "\n(int ) 204 (0xCC)"},
+        {"? mask", "\n(int ) 305419896 (0x12345678)"},
         {"? step,3E00010", "\n(int ) -7 (0xFFFFFFF9)"},
     };
     for (const auto& c : cases) {

@@ -9,11 +9,23 @@ namespace {
 
 LayoutRect RectOf(const QWidget& w) { return GuiLayoutRect(w.geometry()); }
 
+struct KeyCount : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
 TEST_F(ShellFixture, TilePlacesTheShownWindowsByThePlanAndSkipsTheMinimised) {
     const uint8_t kinds[] = {kKindCode, kKindCommand, kKindWatch, kKindRegister, kKindStack, kKindBreak};
     for (const uint8_t kind : kinds) Add(kind, {}, {10, 10, 300, 200});
     g_windowsByKind[kKindBreak]->showMinimized();
+    auto* inspect = new TextWindow(kKindInspect, {});
+    area.AddChild(inspect);
+    inspect->show();
     area.Tile();
+    EXPECT_TRUE(inspect->isHidden()) << "Tile closes the inspect windows";
     const uint8_t shown[] = {kKindCode, kKindCommand, kKindWatch, kKindRegister, kKindStack};
     const TilePlan plan = AppTilePlan(shown, area.width(), area.height());
     ASSERT_EQ(plan.windows.size(), 5u);
@@ -80,6 +92,12 @@ TEST_F(ShellFixture, TheAreasOwnKeysAreOffAndItsKeysGoToTheActiveWindowAfterTheF
     area.setFocus();
     QTest::keyClick(&area, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(area.activeSubWindow(), stack);
+    // A key the window leaves unused reaches it once, not again from the client.
+    KeyCount count;
+    stack->Canvas()->installEventFilter(&count);
+    stack->Canvas()->setFocus();
+    QTest::keyClick(stack->Canvas(), Qt::Key_Z);
+    EXPECT_EQ(count.presses, 1);
     g_firstPaintDone = 0;
 }
 

@@ -14,6 +14,7 @@ void Record(EngineRequest& q, TVDWindow*) {
 }
 
 TEST(RequestDispatch, AnInstalledRowRunsAndARequestWithoutOneGetsTheDefaultAnswer) {
+    GuiInstallRequestRow(kRequestChooseModule, nullptr);
     g_engineRequest = {};
     g_engineRequest.code = kRequestChooseModule;
     g_engineRequest.param1 = 0x00030005;

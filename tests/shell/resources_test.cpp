@@ -7,6 +7,7 @@
 #include "app/help.h"
 #include "app/setup_launch.h"
 #include "gui/dialog_base.h"
+#include "gui/gui_text.h"
 #include "gui/help_window.h"
 #include "gui/icons.h"
 #include "gui/menus.h"
@@ -50,6 +51,35 @@ TEST(ShellResources, EveryNumberTheShellNamesExists) {
         EXPECT_NE(std::find(commands.begin(), commands.end(), id), commands.end()) << "command " << id;
     const DialogBase about(nullptr, 100);
     for (const int id : {100, 101, 102, kIdOk}) EXPECT_NE(about.Control(id), nullptr) << "dialog 100 control " << id;
+}
+
+void CommandsOf(const std::vector<GuiMenuItem>& items, std::vector<uint16_t>& ids) {
+    for (const GuiMenuItem& item : items) {
+        if (item.kind == GuiMenuItem::Kind::Command) ids.push_back(item.id);
+        CommandsOf(item.items, ids);
+    }
+}
+
+TEST(ShellResources, EveryCommandHasItsHintAndEveryButtonItsPictureAndLabel) {
+    TestApplication();
+    // Menu 100's commands, the tool-bar palette and the window bar.
+    std::vector<uint16_t> commands;
+    CommandsOf(*GuiMenuResource(100), commands);
+    const std::vector<uint16_t> palette = {406, 407, 411, 413, 414, 415,   416,   422, 423, 419, 420, 400, 403, 482,
+                                           483, 447, 424, 425, 426, 24361, 24362, 409, 410, 402, 405, 445, 486, 24310};
+    const std::vector<uint16_t> windowBar = {421, 543, 542, 531, 532, 533, 534, 535, 536, 537, 538, 539, 541, 544};
+    commands.insert(commands.end(), palette.begin(), palette.end());
+    commands.insert(commands.end(), windowBar.begin(), windowBar.end());
+    for (const uint16_t id : commands) {
+        EXPECT_FALSE(GuiHintStatusText(id).isEmpty()) << "hint " << id;
+        EXPECT_FALSE(GuiHintTip(id).isEmpty()) << "tip " << id;
+    }
+    for (const uint16_t id : palette) {
+        EXPECT_FALSE(GuiIcon(id).isNull()) << "picture " << id;
+        EXPECT_TRUE(StringTableHas(static_cast<uint16_t>(id + 1000))) << "label " << id;
+    }
+    // The window bar's place button shows the tool bar's place picture.
+    for (const uint16_t id : windowBar) EXPECT_FALSE(GuiIcon(id == 421 ? 420 : id).isNull()) << "picture " << id;
 }
 
 TEST(ShellResources, HelpShowsThePageOfATopicAndOfTheMenusCommands) {

@@ -116,6 +116,33 @@ TEST_F(MonitorProtocol, CachedReadsCostOneExchangePerLine) {
     EXPECT_EQ(v, 0xAFu);
 }
 
+// A stack walk reads code and stack in turns: lines in different slots stay
+// side by side; a line of the same slot takes the slot's place, and a run
+// drops them all.
+TEST_F(MonitorProtocol, CachedLinesStaySideBySideUntilARun) {
+    mon.Host(Cmd('P') + W(0x03E00040) + W(0x03E00050)).Board(Fill(16, 0x11) + kAck);
+    mon.Host(Cmd('P') + W(0x03E77FD0) + W(0x03E77FE0)).Board(Fill(16, 0x22) + kAck);
+    uint32_t v = 0;
+    EXPECT_EQ(LvdReadAny(0x03E00044, v, 4), 0);
+    EXPECT_EQ(LvdReadAny(0x03E77FD8, v, 4), 0);
+    EXPECT_EQ(LvdReadAny(0x03E00048, v, 2), 0) << "still cached: no exchange";
+    EXPECT_EQ(v, 0x1111u);
+    EXPECT_EQ(LvdReadAny(0x03E77FDC, v, 4), 0);
+    EXPECT_EQ(v, 0x22222222u);
+    // 0x03E00140 falls in the slot of 0x03E00040.
+    mon.Host(Cmd('P') + W(0x03E00140) + W(0x03E00150)).Board(Fill(16, 0x33) + kAck);
+    mon.Host(Cmd('P') + W(0x03E00040) + W(0x03E00050)).Board(Fill(16, 0x44) + kAck);
+    EXPECT_EQ(LvdReadAny(0x03E00140, v, 1), 0);
+    EXPECT_EQ(LvdReadAny(0x03E00040, v, 1), 0);
+    EXPECT_EQ(v, 0x44u);
+    EXPECT_EQ(LvdReadAny(0x03E77FD0, v, 1), 0) << "its own slot kept it";
+    g_link.cacheValid = 0;  // as a run's 'g' leaves it
+    mon.Host(Cmd('P') + W(0x03E77FD0) + W(0x03E77FE0)).Board(Fill(16, 0x55) + kAck);
+    EXPECT_EQ(LvdReadAny(0x03E77FD0, v, 1), 0);
+    EXPECT_EQ(v, 0x55u);
+    EXPECT_TRUE(mon.Done()) << mon.mismatch();
+}
+
 TEST_F(MonitorProtocol, UnalignedWriteChangesOnlyItsBytesAndTheCacheKeepsThem) {
     Bytes line0 = Fill(16, 0x00);
     Bytes line1 = Fill(16, 0xFF);

@@ -203,12 +203,12 @@ TEST_F(DebugWindowTest, TheBreakWindowSetsTogglesSavesAndLoadsThroughTheEngine) 
     QTest::keyClick(w->Canvas(), Qt::Key_Insert);
     EXPECT_EQ(answers.openAfter, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.arguments.back(), 0x2001u);
-    w->RefreshFromRequest(g_engineRequest.param1);
+    w->RefreshFromRequest(host.arguments.back());  // request 7 comes with the event's word
     for (const char* address : {"main", ".demo.c:58", "ring_get"}) {
         DialogAnswers one{{address}};
         one.Arm();
         ASSERT_TRUE(w->RunCommand(kCmdBreakSet));
-        w->RefreshFromRequest(g_engineRequest.param1);
+        w->RefreshFromRequest(host.arguments.back());
     }
     BreakModel& m = w->Model();
     ASSERT_EQ(m.BreakCount(), 4);
@@ -237,7 +237,7 @@ TEST_F(DebugWindowTest, TheBreakWindowSetsTogglesSavesAndLoadsThroughTheEngine) 
     EXPECT_EQ(m.BreakCount(), 0);
     EXPECT_EQ(Row(w, 1), "");
     QTest::keyClick(w->Canvas(), Qt::Key_F6);
-    w->RefreshFromRequest(g_engineRequest.param1);
+    w->RefreshFromRequest(1);  // the load's request 7 shows the end
     ASSERT_EQ(m.BreakCount(), 4);
     EXPECT_EQ(Row(w, w->View().cursorRow).substr(5, 1), "D");
     EXPECT_EQ(BreakLineReadBack(Line(m, 3)).enabled, true);

@@ -188,8 +188,9 @@ TEST(BreakModelTest, OperationsGoThroughTheEngineAndTheLinesReadBack) {
     b.EndSetBreakPoint();
     EXPECT_EQ(host.commands.back(), kEventBreakOperation);
     EXPECT_EQ(host.arguments.back(), 0x2001u);
-    EXPECT_EQ(g_engineRequest.param1, 1u);  // request 7 carries the "show the end" bit
-    b.RefreshFromRequest(g_engineRequest.param1);
+    // Request 7 comes with the event's word still in its first argument,
+    // whose bit 0 shows the end (the code pane's redraw posts after it).
+    b.RefreshFromRequest(host.arguments.back());
     EXPECT_EQ(b.BreakCount(), 2);
     EXPECT_EQ(b.CursorItem(), 2u);
     EXPECT_EQ(BreakLineReadBack(Shown(b, 2)).number, 2);
@@ -207,7 +208,7 @@ TEST(BreakModelTest, OperationsGoThroughTheEngineAndTheLinesReadBack) {
     b.RefreshFromRequest(0);
     EXPECT_EQ(b.BreakCount(), 0);
     ASSERT_TRUE(b.Command(kCmdBreakLoad));
-    b.RefreshFromRequest(g_engineRequest.param1);
+    b.RefreshFromRequest(1);  // the load's request 7 shows the end
     ASSERT_EQ(b.BreakCount(), 2);
     EXPECT_FALSE(BreakLineReadBack(Shown(b, b.cursorRow)).enabled);
     // Delete the cursor's (the last) break point.
