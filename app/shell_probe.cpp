@@ -29,9 +29,9 @@ void GuiAddShellProbe(VD_Frame* frame) {
                            QString("error %1").arg(g_engineKeyInput.errorWord),
                            QString("abort %1").arg(GuiStartAborted() ? 1 : 0),
                            QString("stop %1").arg(g_stopWord),
-                           QString("run %1").arg(g_boardRunState),
                            "module " + GuiFromCp932(g_ldLastName.data()),
-                           "directory " + QDir::currentPath()};
+                           "directory " + QDir::currentPath(),
+                           QString("run %1").arg(g_boardRunState)};
     });
     // The tool bar's buttons in their order, each by its command (-1 a separator).
     GuiProbeAdd("toolbar", [frame](const QStringList&) {
