@@ -66,6 +66,8 @@ const Template* FindTemplate(uint16_t resource) {
 }  // namespace
 
 DialogBase::DialogBase(QWidget* parent, uint16_t resource) : QDialog(parent), resource_(resource) {
+    // The test probe finds the dialog on show by its resource.
+    GuiProbeRegisterWindow(QString("dialog.%1").arg(resource), this);
     const Template* t = FindTemplate(resource);
     if (t == nullptr) return;
     setWindowTitle(t->caption);

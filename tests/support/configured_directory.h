@@ -20,8 +20,7 @@ public:
     ConfiguredDirectory()
         : kept_(std::filesystem::current_path()),
           dir_(std::filesystem::path(::testing::TempDir()) /
-               ("veldran_cfg_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+               ("veldran_cfg_" + std::to_string(getpid()) + "_" + RunName())) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         CopyShippedConfiguration(dir_);
@@ -36,5 +35,10 @@ public:
     const std::filesystem::path& Path() const { return dir_; }
 
 private:
+    // The test's name; a benchmark runs outside any test.
+    static std::string RunName() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return test ? test->name() : "run";
+    }
     std::filesystem::path kept_, dir_;
 };

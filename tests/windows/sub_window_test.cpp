@@ -146,6 +146,22 @@ TEST_F(SubWindowTest, KeysAndCharactersMoveTheListOrReachTheEngine) {
     EXPECT_EQ(host.codeActivations, 1);
 }
 
+TEST_F(SubWindowTest, AClickMovesTheCursorToItsRowAndADragSelectsInstead) {
+    FakeWindow* w = Open(100);
+    g_tickCount = 1000;  // long after the window's activation
+    const int ch = w->Canvas()->CellHeight();
+    QTest::mouseClick(w->Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 3 * ch + 2));
+    EXPECT_EQ(w->list.cursorRow, 3);
+    EXPECT_EQ(w->Canvas()->RowAttributes(3)[0], kAttributeCursorLine);
+    EXPECT_EQ(w->Canvas()->RowAttributes(0)[0], kLineNormal);
+    // Held for the selection's ticks the press selects; the cursor stays.
+    QTest::mousePress(w->Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 1 * ch + 2));
+    g_tickCount += kSelectionHoldTicks;
+    w->StepSelection();
+    QTest::mouseRelease(w->Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 1 * ch + 2));
+    EXPECT_EQ(w->list.cursorRow, 3);
+}
+
 TEST_F(SubWindowTest, FindLandsAThirdDownMarksTheTextAndIsRefusedWhileRunning) {
     FakeWindow* w = Open(100);
     const int rows = w->Rows();
