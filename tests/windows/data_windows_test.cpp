@@ -148,9 +148,15 @@ TEST_F(DataWindowsTest, ActivatingAnOlderInspectWindowClosesTheNewerOnes) {
     EXPECT_NE(Row(chain[0], 0), header);
     QTest::keyClick(chain[1]->Canvas(), Qt::Key_F5);
     EXPECT_EQ(Row(chain[0], 0), header);
-    // Another kind of window closes them all.
-    area.setActiveSubWindow(watch);
+    // Esc goes back to the window each was opened from: the older inspect
+    // window, which closes the newer one, then the watch window, another kind
+    // of window, which closes them all.
+    QTest::keyClick(chain[1]->Canvas(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GuiInspectWindows(), (std::vector<TInsWindow*>{chain[0]}));
+    QTest::keyClick(chain[0]->Canvas(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(area.activeSubWindow(), watch);
     EXPECT_TRUE(GuiInspectWindows().empty());
 }
 
