@@ -93,9 +93,7 @@ std::vector<TInsWindow*> GuiInspectWindows() {
 }
 
 TInsWindow::TInsWindow(std::string_view header, std::string_view expression, WindowHost& host)
-    : TSubWindow(kKindInspect, QString(), host),
-      model_(header, expression),
-      origin_(g_activeKind < kChildKinds ? g_windowsByKind[g_activeKind] : nullptr) {
+    : TSubWindow(kKindInspect, QString(), host), model_(header, expression) {
     setWindowTitle(GuiFromCp932(model_.Title()));
     setAttribute(Qt::WA_DeleteOnClose);
     g_liveWindows.push_back(this);
@@ -191,7 +189,9 @@ void TInsWindow::ResizeToRows(uint16_t rows) {
 }
 
 void TInsWindow::BackToOrigin() {
-    if (origin_) GuiActivateWindow(origin_->Kind());
+    if (!origin_ || !mdiArea()) return;
+    if (origin_->isMinimized()) origin_->showNormal();
+    mdiArea()->setActiveSubWindow(origin_);
 }
 
 bool TInsWindow::WindowAction(ListAction action, uint16_t) {
@@ -260,6 +260,8 @@ TInsWindow* GuiOpenInspectWindow(QMdiArea* area, WindowHost& host, int32_t x, in
     WatchActivations(area);
     g_inspectBusy = true;
     auto* window = new TInsWindow(header, expression, host);
+    // Esc and minimising go back to the window that was active.
+    window->SetOrigin(dynamic_cast<TVDWindow*>(area->activeSubWindow()));
     g_inspectChain.Append(&window->Model());
     GuiProbeRegisterWindow(QString("inspect.%1").arg(g_inspectChain.Windows().size()), window);
     area->addSubWindow(window);

@@ -20,6 +20,7 @@ public:
     ListView& View() override { return model_; }
     InspectModel& Model() { return model_; }
 
+    void SetOrigin(TVDWindow* origin) { origin_ = origin; }
     bool Nested();
     bool Range();
     bool Change();

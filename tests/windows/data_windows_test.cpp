@@ -98,6 +98,20 @@ TEST_F(DataWindowsTest, InsAddsAWatchAndAsksAgainWhileTheEngineRefuses) {
     EXPECT_EQ(host.beeps, beeps + 1) << "delete all on an empty list beeps";
 }
 
+TEST_F(DataWindowsTest, TheLocalWindowTogglesItsOffsetColumnAndInspectsARow) {
+    auto* w = Open<TLocalWindow>(kKindLocal);
+    const std::string first = Row(w, 0);
+    ASSERT_FALSE(first.empty());
+    QTest::keyClick(w->Canvas(), Qt::Key_F9);
+    EXPECT_NE(Row(w, 0), first) << "the offset column";
+    QTest::keyClick(w->Canvas(), Qt::Key_F9);
+    EXPECT_EQ(Row(w, 0), first);
+    QTest::keyClick(w->Canvas(), Qt::Key_Tab);
+    EXPECT_EQ(host.commands.back(), kEventInspect);
+    EXPECT_NE(first.find(g_inspectTexts.expression.data()), std::string::npos)
+        << first << " / " << g_inspectTexts.expression.data();
+}
+
 TEST_F(DataWindowsTest, TheMemoryWindowGoesToAnAddressAndWritesCellAfterCell) {
     auto* w = Open<TMemoryWindow>(kKindMemory);
     WhenOpen([](DialogBase& dialog) {
@@ -148,9 +162,15 @@ TEST_F(DataWindowsTest, ActivatingAnOlderInspectWindowClosesTheNewerOnes) {
     EXPECT_NE(Row(chain[0], 0), header);
     QTest::keyClick(chain[1]->Canvas(), Qt::Key_F5);
     EXPECT_EQ(Row(chain[0], 0), header);
-    // Another kind of window closes them all.
-    area.setActiveSubWindow(watch);
+    // Esc goes back to the window each was opened from: the older inspect
+    // window, which closes the newer one, then the watch window, another kind
+    // of window, which closes them all.
+    QTest::keyClick(chain[1]->Canvas(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GuiInspectWindows(), (std::vector<TInsWindow*>{chain[0]}));
+    QTest::keyClick(chain[0]->Canvas(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(area.activeSubWindow(), watch);
     EXPECT_TRUE(GuiInspectWindows().empty());
 }
 
