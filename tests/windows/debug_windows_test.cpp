@@ -198,14 +198,14 @@ TEST_F(DebugWindowTest, TheBreakWindowSetsTogglesSavesAndLoadsThroughTheEngine) 
 
     // A bad address keeps the dialog open; then each new one shows at the
     // end of the list under the cursor.
-    DialogAnswers answers{{"nosuchname", "ring_put"}};
+    DialogAnswers answers{{"nosuchname", "ring_put"}, {}};
     answers.Arm();
     QTest::keyClick(w->Canvas(), Qt::Key_Insert);
     EXPECT_EQ(answers.openAfter, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.arguments.back(), 0x2001u);
     w->RefreshFromRequest(host.arguments.back());  // request 7 comes with the event's word
     for (const char* address : {"main", ".demo.c:58", "ring_get"}) {
-        DialogAnswers one{{address}};
+        DialogAnswers one{{address}, {}};
         one.Arm();
         ASSERT_TRUE(w->RunCommand(kCmdBreakSet));
         w->RefreshFromRequest(host.arguments.back());
