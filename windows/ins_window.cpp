@@ -15,6 +15,7 @@
 #include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "gui/gui_text.h"
+#include "gui/icons.h"
 #include "gui/test_probe.h"
 #include "symbols/value_command.h"
 #include "windows/desktop_host.h"
@@ -24,6 +25,8 @@ InspectChain g_inspectChain;
 bool g_inspectPointGiven = false;
 
 namespace {
+
+constexpr uint16_t kInspectIcon = 4096 + kKindInspect;
 
 constexpr uint8_t kTab = '\t', kEsc = 0x1B;
 constexpr uint8_t kCtrlV = 0x16, kCtrlW = 0x17, kCtrlZ = 0x1A;
@@ -95,6 +98,8 @@ std::vector<TInsWindow*> GuiInspectWindows() {
 TInsWindow::TInsWindow(std::string_view header, std::string_view expression, WindowHost& host)
     : TSubWindow(kKindInspect, QString(), host), model_(header, expression) {
     setWindowTitle(GuiFromCp932(model_.Title()));
+    // The picture of its kind, as the frame gives the windows it makes.
+    setWindowIcon(GuiIcon(kInspectIcon));
     setAttribute(Qt::WA_DeleteOnClose);
     g_liveWindows.push_back(this);
     OnListCommand(
