@@ -61,11 +61,13 @@ int main(int argc, char** argv) {
     area.resize(1200, 900);
     area.show();
     g_layout = LayoutTable{};
-    const std::vector<TSubWindow*> windows = {
-        new TWatchWindow(kKindWatch, "watch", host), new TMemoryWindow(kKindMemory, "memory", host),
-        new TRegWindow("register", host),            new TStackWindow("stack", host),
-        new TLocalWindow(kKindLocal, "local", host), new TBtraceWindow("backtrace", host),
-        new TBreakWindow("break", host)};
+    const std::vector<TSubWindow*> windows = {new TWatchWindow(kKindWatch, "watch", host),
+                                              new TMemoryWindow(kKindMemory, "memory", host),
+                                              new TRegWindow("register", host),
+                                              new TStackWindow("stack", host),
+                                              new TLocalWindow(kKindLocal, "local", host),
+                                              new TBtraceWindow("backtrace", host),
+                                              new TBreakWindow("break", host)};
     for (TSubWindow* w : windows) {
         g_layout[w->Kind()].rect = {0, 0, 500, 420};
         g_layout[w->Kind()].fontHeight = 16;
