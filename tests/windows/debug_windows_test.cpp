@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "app/cell_colours.h"
+#include "app/console_window.h"
+#include "app/request_dispatch.h"
 #include "engine/run_state.h"
 #include "engine/status_word.h"
 #include "execution/register_window.h"
@@ -24,7 +26,9 @@
 #include "windows/break_window.h"
 #include "windows/btrace_window.h"
 #include "windows/reg_window.h"
+#include "windows/list_windows.h"
 #include "windows/stack_window.h"
+#include "windows/watch_window.h"
 
 namespace {
 
@@ -241,6 +245,33 @@ TEST_F(DebugWindowTest, TheBreakWindowSetsTogglesSavesAndLoadsThroughTheEngine) 
     ASSERT_EQ(m.BreakCount(), 4);
     EXPECT_EQ(Row(w, w->View().cursorRow).substr(5, 1), "D");
     EXPECT_EQ(BreakLineReadBack(Line(m, 3)).enabled, true);
+}
+
+TEST_F(DebugWindowTest, TheRequestRowsRefreshTheListWindowsAndBringTheWatchWindowForward) {
+    s.Type("L " + FixturePath("demo-O0"));
+    auto* reg = Open<TRegWindow>();
+    auto* watch = Place(new TWatchWindow(kKindWatch, "watch", host), {0, 0, 400, 200});
+    GuiInstallListWindows();
+    g_firstPaintDone = 1;
+    area.setActiveSubWindow(reg);
+    g_activeKind = kKindRegister;
+    // Request 6 after the registers changed: the window shows the new value.
+    g_registers.display[5] = 0x00ABCDEF;
+    g_engineRequest.code = kRequestRefreshWindows;
+    GuiDispatchRequest(nullptr);
+    EXPECT_NE(Row(reg, 5).find("00ABCDEF"), std::string::npos) << Row(reg, 5);
+    // Request 10: the watch window to the front, the register window to come back to.
+    g_returnToKind = 0;
+    g_engineRequest.code = kRequestShowWatch;
+    GuiDispatchRequest(nullptr);
+    EXPECT_EQ(area.activeSubWindow(), watch);
+    EXPECT_EQ(g_returnToKind, kKindRegister + 1);
+    g_activeKind = kKindWatch;
+    g_engineRequest.code = kRequestShowWatch;
+    GuiDispatchRequest(nullptr);
+    EXPECT_EQ(g_returnToKind, 0) << "nothing to come back to from the watch window itself";
+    for (uint16_t code : {kRequestRefreshWindows, kRequestRefreshBreaks, kRequestShowWatch})
+        GuiInstallRequestRow(code, nullptr);
 }
 
 }  // namespace
