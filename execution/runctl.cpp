@@ -500,7 +500,6 @@ int RunPollStep() {
     if (RunPollStop()) {
         RunAfterStop();
         g_targetRunState = kRunStopPending;
-        EngRefreshWindows();
         return 1;
     }
     if (g_poll.stopAsked && ++g_poll.unanswered > kUnansweredPollLimit) {
@@ -529,6 +528,9 @@ void RunCompleteStop() {
     }
     g_poll.hitTested = false;
     g_targetRunState = kRunStopped;
+    // Only now do the windows read a stopped target (while the report was
+    // pending they would show that it runs).
+    EngRefreshWindows();
 }
 
 void RunSuspend() {

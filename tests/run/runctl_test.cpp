@@ -115,8 +115,12 @@ TEST_F(RunControlTest, EscStopsAFreeRunWithTheForcedBreakReport) {
     Wait(50);
     ASSERT_TRUE(Line("ESC"));
     ASSERT_TRUE(PollFreeRun());
+    host_.ClearServed();
     Engine(RunCompleteStop);
     EXPECT_EQ(g_targetRunState, kRunStopped);
+    // The windows' refresh comes once the target reads as stopped.
+    ASSERT_FALSE(host_.Served().empty());
+    EXPECT_EQ(host_.Served().back().words.code, kRequestRefreshWindows);
     EXPECT_EQ(Status(), "強制ブレーク");
     EXPECT_GT(Reg(10), 0u);
     const uint32_t pc = Pc();
