@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/console_window.h"
+#include "app/request_dispatch.h"
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/request.h"
@@ -139,6 +140,20 @@ TEST_F(DataWindowsTest, TheMemoryWindowGoesToAnAddressAndWritesCellAfterCell) {
     QTest::keyClick(w->Canvas(), Qt::Key_W);
     EXPECT_EQ(w->Model().Unit(), kUnitW);
     EXPECT_EQ(Row(w, 0).substr(0, 8), "03e00000");
+}
+
+TEST_F(DataWindowsTest, TheToolLibrarysRequestTakesTheMemoryWindowToItsAddress) {
+    auto* w = Open<TMemoryWindow>(kKindMemory);
+    GuiInstallMemoryWindow();
+    g_activeKind = kKindMemory;
+    g_engineRequest = EngineRequest{};
+    g_engineRequest.code = kRequestToolActivate;
+    g_engineRequest.param1 = kKindMemory;
+    g_engineRequest.param2 = kRam + 0x40;
+    g_engineRequest.param3 = 16;
+    GuiDispatchRequest(nullptr);
+    EXPECT_EQ(g_engineRequest.code, kRequestNone);
+    EXPECT_EQ(Row(w, 0).substr(0, 8), "03e00040");
 }
 
 TEST_F(DataWindowsTest, ActivatingAnOlderInspectWindowClosesTheNewerOnes) {
