@@ -3,11 +3,14 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/code_line_dialog.h"
 #include "app/code_timer_host.h"
 #include "app/engine_bridge.h"
+#include "app/ins_watch_dialog.h"
 #include "app/frame.h"
 #include "app/core/command_enablers.h"
 #include "app/module_dialog.h"
@@ -23,6 +26,7 @@
 #include "engine/pane_layout.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
+#include "engine/window_services.h"
 #include "execution/code_view.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"
@@ -227,8 +231,28 @@ void TCODEWindow::WatchOrInspect(bool inspect) {
     g_engineKeyInput.shift = kShiftCtrl;
     g_statusMessageCode = 0;
     Tick();
-    // Nothing usable under the cursor: the status message is dropped.
-    if (g_statusMessageCode) g_statusMessageCode = 0;
+    // Nothing usable under the cursor (or the engine refused the text): the
+    // message is dropped and the expression is asked for, until it is taken
+    // or the dialog ends without one.
+    while (g_statusMessageCode != 0) {
+        g_statusMessageCode = 0;
+        std::string text;
+        if (!GuiInsWatchString(this, inspect ? kInsWatchInspect : kInsWatchWatch, text) || text.empty()) return;
+        if (inspect) {
+            ConFeedKeys(text.c_str(), 0);
+            // The caret's cell, which the inspect window is placed beside.
+            const CaretPosition caret = g_caretPosition;
+            g_engineRequest.param1 = static_cast<uint32_t>(std::max<int>(caret.column, 0));
+            g_engineRequest.param2 = static_cast<uint32_t>(std::max<int>(caret.row - ScreenRowOf(0), 0));
+            PostEvent(kEventInspect);
+        } else {
+            auto& work = g_engineShared.workText;
+            const std::size_t n = std::min(text.size(), work.size() - 1);
+            std::copy_n(text.begin(), n, work.begin());
+            work[n] = 0;
+            PostEvent(kEventWatch);
+        }
+    }
 }
 
 void TCODEWindow::InstallCommands() {

@@ -2,16 +2,21 @@
 // reads them, the text screen painted into the cells, the pane sizes a
 // resize gives the engine, the code windows' copies, clicks and the paste.
 #include <QClipboard>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
+#include "app/core/command_enablers.h"
 #include "app/setup_launch.h"
 #include "app/vd_list_box.h"
 #include "gui/help_window.h"
 
+#include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/textscreen.h"
 #include "shell/console_fixture.h"
+#include "shell/dialog_driver.h"
+#include "symbols/watch_list.h"
 
 namespace {
 
@@ -130,6 +135,28 @@ TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPointAndShiftWithAClickT
     QTest::mouseClick(code->Canvas(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20 * cw, row * ch + ch / 2));
     RunToPrompt(code);
     EXPECT_NE(code->Canvas()->RowAttributes(0)[10], 96) << AllRows(code);
+}
+
+TEST_F(ConsoleWindow, WatchWithNothingUnderTheCursorAsksForTheExpressionAndWatchesIt) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    Focus(code);
+    ASSERT_EQ(g_watches.count, 0);
+    // The cursor stands on main's "{": nothing to watch there.
+    bool asked = false;
+    WhenOpen([&asked](DialogBase& dialog) {
+        asked = true;
+        auto* combo = dynamic_cast<QComboBox*>(dialog.Control(101));
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText("sensors");
+        Press(dialog, kIdOk);
+    });
+    ASSERT_TRUE(code->RunCommand(kCmdWatchWord));
+    RunToPrompt(code);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(g_watches.count, 1);
+    EXPECT_EQ(g_statusMessageCode, 0);
 }
 
 TEST_F(ConsoleWindow, TheScrollBarMovesTheCodePaneAndFollowsIt) {
