@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "app/code_window.h"
 #include "app/core/abort_flags.h"
@@ -41,6 +42,18 @@ TMainWindow* g_focusWindow = nullptr;
 uint16_t g_returnToKind = 0;
 
 namespace {
+
+// Keys typed before the engine has taken the last one wait here in order and
+// go in one at a time as it takes them (Esc goes through at once).
+std::deque<TypedKey> g_keyQueue;
+
+bool InputWordsFree() { return g_engineKeyInput.ascii == 0 && g_engineKeyInput.keyCode == 0; }
+
+void PutKey(const TypedKey& key) {
+    g_engineKeyInput.ascii = key.ascii;
+    g_engineKeyInput.keyCode = key.keyCode;
+    g_engineKeyInput.shift = key.shift;
+}
 
 constexpr int kScrollRange = 1000;
 constexpr uint16_t kErrorFromWindowSide = 0x8000;
@@ -141,6 +154,7 @@ void TMainWindow::InstallFindCommands() {
 }
 
 TMainWindow::~TMainWindow() {
+    g_keyQueue.clear();
     if (g_commandWindow == this) g_commandWindow = nullptr;
     if (g_focusWindow == this) g_focusWindow = nullptr;
 }
@@ -227,12 +241,21 @@ void TMainWindow::UpdateCaret() {
 
 void TMainWindow::Tick() {
     if (g_engineKeyInput.errorWord) return;
-    if (g_engineRequest.code == kRequestNone) {
+    const auto resume = [this] {
+        if (g_engineRequest.code != kRequestNone) return;
         do {
             if (!GuiResumeEngine()) break;
             GuiRepaintConsoles(g_engineRequest);
             GuiDispatchRequest(this);
         } while (!g_abortFlags && !(g_engineKeyInput.state & kStateWaiting));
+    };
+    resume();
+    // The keys that waited, each once the engine has taken the one before.
+    while (!g_keyQueue.empty() && InputWordsFree() && (g_engineKeyInput.state & kStateWaiting) &&
+           !g_engineKeyInput.errorWord && !g_abortFlags) {
+        PutKey(g_keyQueue.front());
+        g_keyQueue.pop_front();
+        resume();
     }
     if (!(g_engineKeyInput.state & kStateNoCaret))
         if (g_focusWindow) g_focusWindow->UpdateCaret();
@@ -271,21 +294,24 @@ void TMainWindow::PressKey(uint16_t virtualKey, uint16_t shift, const std::strin
         return;
     }
     if (virtualKey == VK_ESCAPE) {
-        g_engineKeyInput.ascii = kAsciiEscape;
+        PutKey({kAsciiEscape, 0, shift});
+        Tick();
     } else if (const uint16_t key = EngineKeyOf(virtualKey)) {
-        g_engineKeyInput.keyCode = key;
-    } else {
+        EnterKey({0, key, shift});
+    } else if ((shift & kShiftCtrl) && !(shift & kShiftAlt) && virtualKey >= 'A' && virtualKey <= 'Z') {
         // Ctrl and a letter types its control character, whatever text the key gave.
-        if ((shift & kShiftCtrl) && !(shift & kShiftAlt) && virtualKey >= 'A' && virtualKey <= 'Z') {
-            g_engineKeyInput.shift = shift;
-            PressCharacter(static_cast<uint8_t>(virtualKey - 'A' + 1));
-            return;
-        }
-        g_engineKeyInput.shift = shift;
-        for (const char c : characters) PressCharacter(static_cast<uint8_t>(c));
+        PressCharacter(static_cast<uint8_t>(virtualKey - 'A' + 1), shift);
+    } else {
+        for (const char c : characters) PressCharacter(static_cast<uint8_t>(c), shift);
+    }
+}
+
+void TMainWindow::EnterKey(const TypedKey& key) {
+    if (!InputWordsFree() || !g_keyQueue.empty()) {
+        g_keyQueue.push_back(key);
         return;
     }
-    g_engineKeyInput.shift = shift;
+    PutKey(key);
     Tick();
 }
 
@@ -294,10 +320,9 @@ void TMainWindow::ContextMenuAtCaret() {
                     (std::max(0, lastCaretRow_ - ScreenRowOf(0)) + 1) * Canvas()->CellHeight() - 1);
 }
 
-void TMainWindow::PressCharacter(uint8_t byte) {
+void TMainWindow::PressCharacter(uint8_t byte, uint16_t shift) {
     if ((SelectionModeWord() & 0xFF) == kSelectInside) return;
-    g_engineKeyInput.ascii = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(byte)));
-    Tick();
+    EnterKey({static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(byte))), 0, shift});
 }
 
 void TMainWindow::ScrollAction(uint16_t event, int position) {

@@ -19,6 +19,13 @@
 inline constexpr int kConsoleMaxColumns = 200;
 inline constexpr int kConsoleMaxRows = 78;
 
+// A key for the engine's input words.
+struct TypedKey {
+    uint16_t ascii = 0;
+    uint16_t keyCode = 0;
+    uint16_t shift = 0;
+};
+
 class TMainWindow : public TVDWindow {
 public:
     TMainWindow(uint16_t kind, const QString& title);
@@ -47,7 +54,7 @@ public:
     // The window's popup at the lower left corner of the caret's cell.
     void ContextMenuAtCaret();
     // One character byte to the engine.
-    void PressCharacter(uint8_t byte);
+    void PressCharacter(uint8_t byte, uint16_t shift = 0);
     // The scroll bar's action (an event 0x8001 to 0x8008) at a position.
     void ScrollAction(uint16_t event, int position);
 
@@ -74,6 +81,8 @@ protected:
     void PostEvent(uint16_t event);
 
 private:
+    // Into the input words, or behind the keys still waiting for the engine.
+    void EnterKey(const TypedKey& key);
     bool ScrollOneLine(uint16_t event, int delta);
     bool PassesWhileBusy(uint16_t virtualKey) const;
     // Find (482) and find again (483) through the engine's find keys.

@@ -77,6 +77,17 @@ TEST_F(ConsoleWindow, ACommandTypedShowsItsAnswerAndAKanjiArrivesAsItsTwoBytes) 
     EXPECT_NE(AllRows(command).find("\n>" + kanji + "\n"), std::string::npos) << AllRows(command);
 }
 
+TEST_F(ConsoleWindow, KeysTypedBeforeTheEngineTookTheLastWaitInOrder) {
+    // "N" stands in the input words, not yet taken: what follows must wait
+    // behind it rather than replace it.
+    g_engineKeyInput.ascii = 'N';
+    for (const char c : std::string(" 1")) command->PressKey(0, 0, std::string(1, c));
+    command->PressKey(VK_RETURN, 0, "\r");
+    EXPECT_EQ(g_engineKeyInput.ascii, 'N');
+    RunToPrompt(command);
+    EXPECT_NE(AllRows(command).find(">N 1"), std::string::npos) << AllRows(command);
+}
+
 TEST_F(ConsoleWindow, AResizePastTheLimitsIsCutAndThePanesFollow) {
     command->resize(4000, 3000);
     QApplication::processEvents();
