@@ -50,7 +50,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         char line[kDisTextBytes];
         lines = 0;
-        for (g_listAddress = 0; g_listAddress < 0x10000; ++lines) DisFormatLine(true, line);
+        for (g_listAddress = 0; g_listAddress < 0x10000; ++lines) DisFormatLine(line);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());

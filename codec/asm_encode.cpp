@@ -4,7 +4,6 @@
 
 #include "codec/assembler.h"
 #include "codec/codec.h"
-#include "engine/engine.h"
 
 namespace {
 
@@ -305,36 +304,29 @@ int16_t SearchTable(std::span<const OpcodeRow> rows, const char* mnemonic, const
 
 }  // namespace
 
-void AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, int format) {
-    g_engineError = SearchTable(OpTable(true), mnemonic, operands, format);
-    if (g_engineError != 0) g_engineError = SearchTable(OpTable(false), mnemonic, operands, format);
-    if (g_engineError != 0) g_engineError = kLineError;
+int AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, int format) {
+    if (SearchTable(OpTable(true), mnemonic, operands, format) == 0) return 0;
+    if (SearchTable(OpTable(false), mnemonic, operands, format) == 0) return 0;
+    return kLineError;
 }
 
-void AsmAssembleLine(const char* text) {
-    g_engineError = 0;
+int AsmAssembleLine(const char* text) {
     g_disInstruction.extraHalves = 0;
     while (*text == ' ' || *text == '\t') ++text;
     char mnemonic[16] = {};
     std::size_t n = 0;
     for (; *text != 0 && *text != ' ' && *text != '\t'; ++text) {
-        if (n + 1 == sizeof mnemonic) {
-            g_engineError = kLineError;
-            return;
-        }
+        if (n + 1 == sizeof mnemonic) return kLineError;
         mnemonic[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
     }
-    if (n == 0) {
-        g_engineError = kLineError;
-        return;
-    }
+    if (n == 0) return kLineError;
     AsmOperands operands;
-    if (!AsmParseOperands(text, operands)) return;
+    if (!AsmParseOperands(text, operands)) return kLineError;
     const int format = operands.pattern[0] == 0 ? 0 : AsmMatchFormat(operands);
-    if (format < 0) return;
-    AsmFindOpcodeRow(mnemonic, operands, format);
-    if (g_engineError != 0) return;
+    if (format < 0) return kLineError;
+    if (const int error = AsmFindOpcodeRow(mnemonic, operands, format)) return error;
     // The decode address moves over the first two halfwords; callers that write
     // a widened instruction move over its extra halfwords themselves.
     g_disInstruction.address += g_disInstruction.secondFlag ? 4 : 2;
+    return 0;
 }

@@ -7,7 +7,6 @@
 #include "codec/assembler.h"
 #include "codec/codec_hooks.h"
 #include "codec/opcode_table.h"
-#include "engine/engine.h"
 
 namespace {
 
@@ -137,18 +136,12 @@ bool AsmParseOperands(const char* text, AsmOperands& out) {
         if (*cursor == 0) return true;
         uint8_t code = 0;
         int32_t value = 0;
-        if (tokens == 8 || !ScanToken(cursor, code, value)) {
-            g_engineError = 1;
-            return false;
-        }
+        if (tokens == 8 || !ScanToken(cursor, code, value)) return false;
         if (code == kOpComma || code == kOpOpen || code == kOpClose) {
             out.pattern[tokens] = code;
             continue;
         }
-        if (out.values == 3) {
-            g_engineError = 1;
-            return false;
-        }
+        if (out.values == 3) return false;
         if (code == kTokenRegister) {
             out.pattern[tokens] = kOpReg;
         } else if (code == kTokenValue) {
@@ -171,6 +164,5 @@ int AsmMatchFormat(const AsmOperands& operands) {
                         reinterpret_cast<const char*>(operands.pattern)) == 0)
             return format;
     }
-    g_engineError = 1;
     return -1;
 }

@@ -16,15 +16,15 @@ struct AsmOperands {
     int values = 0;
 };
 
-// Assembles text at g_disInstruction.address. On success the engine error
-// flag is 0 and g_disInstruction holds the halfwords (half[0] and, when
-// secondFlag is set, half[1]; extraHalves more from half[2]); the decode address
-// advances over the first two. On failure the error flag is 1.
-void AsmAssembleLine(const char* text);
+// Assembles text at g_disInstruction.address: 0, with g_disInstruction
+// holding the halfwords (half[0] and, when secondFlag is set, half[1];
+// extraHalves more from half[2]) and the decode address advanced over the
+// first two; 1 when the line is refused, for the caller to report.
+int AsmAssembleLine(const char* text);
 
-// Parses the operand text; false (error 1) when an operand is not understood.
+// Parses the operand text; false when an operand is not understood.
 bool AsmParseOperands(const char* text, AsmOperands& out);
-// The operand format whose codes equal the pattern, or -1 (error 1) when none does.
+// The operand format whose codes equal the pattern, or -1 when none does.
 int AsmMatchFormat(const AsmOperands& operands);
 // The register number after an 'r' (0 to 31), advancing the cursor; -1 when none.
 int AsmRegisterNumber(const char*& cursor);
@@ -32,5 +32,6 @@ int AsmRegisterNumber(const char*& cursor);
 int AsmRegisterAlias(const char* text);
 // The code of a condition suffix (case-insensitive), or 0xFFFF when the text is none.
 uint16_t AsmConditionCode(const char* text);
-// Searches the opcode rows for the lower-case mnemonic with the parsed operands and encodes it.
-void AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, int format);
+// Searches the opcode rows for the lower-case mnemonic with the parsed
+// operands and encodes it: 0, or 1 when no row takes them.
+int AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, int format);

@@ -46,8 +46,8 @@ int DisInstructionText(uint32_t address, char* text);
 // Reads the four halfwords at address into g_disInstruction.
 void DisFetchInstruction(uint32_t address);
 // The listing line of the instruction at the listing address, which it
-// advances; printed on the console unless noPrint.
-void DisFormatLine(bool noPrint, char* line);
+// advances; the caller shows it.
+void DisFormatLine(char* line);
 
 void DisOperandText(char* text);
 void DisRegisterText(char* text, uint32_t reg);

@@ -4,7 +4,6 @@
 
 #include "codec/codec.h"
 #include "codec/codec_hooks.h"
-#include "engine/console.h"
 
 uint32_t g_listAddress = 0;
 
@@ -201,7 +200,7 @@ int DisInstructionText(uint32_t address, char* text) {
     return DisDisassemble(address, text);
 }
 
-void DisFormatLine(bool noPrint, char* line) {
+void DisFormatLine(char* line) {
     const uint32_t address = g_listAddress;
     char text[kDisTextBytes];
     const int length = DisInstructionText(address, text);
@@ -218,5 +217,4 @@ void DisFormatLine(bool noPrint, char* line) {
     line[21] = 0;
     Append(line, text);
     g_listAddress = address + 2 * static_cast<uint32_t>(length);
-    if (!noPrint) ConPuts(line);
 }

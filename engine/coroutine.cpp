@@ -17,6 +17,7 @@
 #endif
 #endif
 #ifdef VELDRAN_ASAN_FIBERS
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -69,15 +70,31 @@ struct EngineSideOfSwitch {
     ~EngineSideOfSwitch() { ConfirmSwitch(g_engineFakeStack, &g_windowStack); }
 };
 
+// The sanitizer's shadow of a stack's memory outlives the mapping: frames a
+// dead fiber never returned from (its entry's, the context library's own) stay
+// marked there, and a later mapping at the same addresses, the next engine's
+// stack among them, would inherit those marks as out-of-scope locals. A stack
+// is therefore made clean in the shadow when it is mapped and when it is
+// given back.
+void ClearStackShadow([[maybe_unused]] const ctx::stack_context& stack) {
+#ifdef VELDRAN_ASAN_FIBERS
+    __asan_unpoison_memory_region(static_cast<char*>(stack.sp) - stack.size, stack.size);
+#endif
+}
+
 // The guarded engine stack, whose bounds are kept for the announcements.
 class EngineStack {
 public:
     ctx::stack_context allocate() {
         ctx::stack_context stack = inner_.allocate();
+        ClearStackShadow(stack);
         g_engineStack = {static_cast<char*>(stack.sp) - stack.size, stack.size};
         return stack;
     }
-    void deallocate(ctx::stack_context& stack) noexcept { inner_.deallocate(stack); }
+    void deallocate(ctx::stack_context& stack) noexcept {
+        ClearStackShadow(stack);
+        inner_.deallocate(stack);
+    }
 
 private:
     ctx::protected_fixedsize_stack inner_{kEngineStackBytes};

@@ -157,9 +157,9 @@ uint32_t WriteDataLine(char* operands, bool words, uint32_t address) {
 uint32_t AssembleLine(const char* line, uint32_t address) {
     g_disInstruction = {};
     g_disInstruction.address = address;
-    AsmAssembleLine(line);
-    if (g_engineError) {
-        g_engineError = 0;
+    const int refused = AsmAssembleLine(line);
+    g_engineError = 0;
+    if (refused) {
         ConPuts("\n?");
         return address;
     }
@@ -234,7 +234,8 @@ void ListCmdU() {
                 ++lines;
             }
             char text[kDisTextBytes + 32];
-            DisFormatLine(false, text);
+            DisFormatLine(text);
+            ConPuts(text);
             ++lines;
             if (g_listAddress <= address) break;  // the end of the address space
         }

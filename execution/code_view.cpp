@@ -71,7 +71,7 @@ void DrawDisassemblyRow(uint16_t r) {
         return;
     }
     g_listAddress = a;
-    DisFormatLine(true, text);
+    DisFormatLine(text);
     PutAt(r, text);
     V.rowStage[r] = kStageInstruction;
     if (BrkEnabledAt(a)) SetRowAttribute(r, kAttrBreakRow, 0);

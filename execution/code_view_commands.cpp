@@ -140,7 +140,7 @@ bool ConInstructionAtCursor(char* out, std::size_t capacity) {
         char line[kDisTextBytes];
         const uint32_t kept = g_listAddress;
         g_listAddress = v.rowPosition[v.cursorRow];
-        DisFormatLine(true, line);
+        DisFormatLine(line);
         g_listAddress = kept;
         found = CvInstructionField(line, static_cast<std::size_t>(g_disCursorColumn), out, capacity);
     }

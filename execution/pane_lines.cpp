@@ -53,7 +53,7 @@ void DisassemblyRowText(uint32_t index, char* out) {
         g_rowPosition[index + 1] = a;
     } else {
         g_listAddress = a;
-        DisFormatLine(true, text);
+        DisFormatLine(text);
         std::snprintf(out, kPaneLineBytes, "%s", text);
         g_rowStage[index] = kStageInstruction;
         g_rowPosition[index + 1] = g_listAddress;

@@ -10,7 +10,6 @@
 #include "codec/assembler.h"
 #include "codec/codec.h"
 #include "codec/codec_hooks.h"
-#include "engine/engine.h"
 
 namespace {
 
@@ -30,11 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return end != text && *end == 0;
     };
     const std::string text(reinterpret_cast<const char*>(data), size < 1023 ? size : 1023);
-    g_engineError = 0;
     g_disInstruction = DisInstruction{};
     g_disInstruction.address = kAt;
-    AsmAssembleLine(text.c_str());
-    if (g_engineError == 0) {
+    if (AsmAssembleLine(text.c_str()) == 0) {
         g_count = g_disInstruction.halfwords();
         if (g_count > 4) std::abort();
         for (uint16_t i = 0; i < g_count; ++i) g_halves[i] = g_disInstruction.half[i];
@@ -46,6 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DisInstructionText(kAt, line);
         g_disHooks.readHalf = nullptr;
     }
-    g_engineError = 0;
     return 0;
 }

@@ -2,20 +2,15 @@
 // sections, line tables and symbol table against the file and refuse what
 // does not fit, and a symbols-only load must read any file's symbols without
 // leaving its bytes, looping on its nesting or hanging.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <span>
 
 #include "loader/coff_reader.h"
-#include "loader/elf_reader.h"
 #include "loader/load_state.h"
 #include "symbols/symbol_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/veldran_coff_fuzz_" + std::to_string(getpid()) + ".out";
     static bool started = false;
     if (!started) {
         SymInitDatabase(4);
@@ -23,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // ELF files go on to the ELF reader, which has its own target.
     if (size >= 4 && data[1] == 'E' && data[2] == 'L' && data[3] == 'F') return 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     SymResetDatabase();
     g_ldLoadFlags = kLdSymbolsOnly;
-    LdCoffLoad(path, kLdWithSymbols);
-    std::remove(path.c_str());
+    LdCoffLoad("veldran_coff_fuzz.out", std::span<const uint8_t>(data, size), kLdWithSymbols);
     return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_disHooks.mapError = [] { return g_mapError; };
     g_disHooks.setMapError = [](int16_t v) { g_mapError = v; };
     char line[kDisTextBytes];
-    for (g_listAddress = 0; g_listAddress < size;) DisFormatLine(true, line);
+    for (g_listAddress = 0; g_listAddress < size;) DisFormatLine(line);
     for (uint32_t a = 0; a + 1 < size; a += 2) DisInstructionText(a, line);
     return 0;
 }

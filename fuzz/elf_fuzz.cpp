@@ -1,27 +1,25 @@
-// Load modules come from anywhere: the ELF reader must check every table and
-// section against the file and refuse what does not fit, and a symbols-only
-// load (which writes nothing to the board) must read any file's symbols and
-// DWARF information without leaving its bytes or hanging. The reader takes
-// each object format (the -X option) its own way: byte 15 of the file, in the
-// identification padding the reader skips, picks it (0, as in every real file,
-// the default) and with its top bit the short module names of -XGX.
-#include <unistd.h>
-
+// Load modules come from anywhere: every reader of the load's table must
+// check every table and section against the file and refuse what does not
+// fit, and a symbols-only load (which writes nothing to the board) must read
+// any file's symbols and debug information without leaving its bytes or
+// hanging. Each row that takes the input under the object format (the -X
+// option) reads it: byte 15 of the file, in the identification padding the
+// ELF reader skips, picks the format (0, as in every real file, the default)
+// and with its top bit the short module names of -XGX.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 #include <string>
 
 #include "engine/options.h"
-#include "loader/elf_file.h"
-#include "loader/elf_reader.h"
 #include "loader/load_state.h"
+#include "loader/readers.h"
 #include "symbols/symbol_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // In the current directory (each target runs in its own): the reader looks
-    // for "__elfcom.elf" beside the module, and none may lie there.
-    static const std::string path = "veldran_elf_fuzz_" + std::to_string(getpid()) + ".elf";
+    // The readers look for "__elfcom.elf" beside the module, in the current
+    // directory (each target runs in its own), and none may lie there.
+    static const std::string path = "veldran_elf_fuzz.elf";
     static bool started = false;
     if (!started) {
         SymInitDatabase(4);
@@ -29,17 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static constexpr std::uint16_t kFormats[5] = {kFormatDefault, kFormatCompiler1, kFormatVdebug, kFormatLoadMaps,
                                                   kFormatSegments};
-    ElfImage image;
-    if (ElfParse(std::span<const uint8_t>(data, size), image) != ElfCheck::ok) return 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    g_engineOptions.objectFormat = kFormats[(data[15] & 0x7F) % 5];
-    g_engineOptions.shortModuleNames = data[15] >> 7;
-    SymResetDatabase();
-    g_ldLoadFlags = kLdSymbolsOnly;
-    LdElfLoad(path, kLdWithSymbols);
-    std::remove(path.c_str());
+    const std::span<const uint8_t> bytes(data, size);
+    const std::uint8_t pick = size > 15 ? data[15] : 0;
+    g_engineOptions.objectFormat = kFormats[(pick & 0x7F) % 5];
+    g_engineOptions.shortModuleNames = pick >> 7;
+    for (const LdReader& reader : LdReaders()) {
+        if (!reader.recognises(bytes, g_engineOptions.objectFormat)) continue;
+        SymResetDatabase();
+        g_ldLoadFlags = kLdSymbolsOnly;
+        reader.load(path, bytes, kLdWithSymbols);
+    }
     return 0;
 }

@@ -1,23 +1,16 @@
 #include "loader/coff_reader.h"
 
-#include <vector>
-
 #include "execution/registers.h"
 #include "loader/coff_file.h"
 #include "loader/coff_symbols.h"
 #include "loader/download.h"
-#include "loader/elf_reader.h"
-#include "loader/load_file.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
 #include "symbols/type_table.h"
 
-std::int16_t LdCoffLoad(const std::string& path, std::uint16_t flags) {
-    std::vector<std::uint8_t> bytes;
-    if (const std::int16_t r = LdReadLoadFile(path, bytes)) return r;
-    if (bytes.size() >= 4 && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F') return LdElfLoad(path, flags);
+std::int16_t LdCoffLoad(const std::string&, std::span<const std::uint8_t> bytes, std::uint16_t flags) {
     g_symProgram.debugDialect = kDebugDialectCoff;
     SrcCloseFiles();
     SrcResetCache();

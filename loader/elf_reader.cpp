@@ -14,7 +14,6 @@
 #include "loader/dwarf1_reader.h"
 #include "loader/dwarf_reader.h"
 #include "loader/elf_file.h"
-#include "loader/load_file.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
 #include "loader/vdebug_reader.h"
@@ -260,11 +259,9 @@ std::uint32_t LdMapToLoadAddress(std::uint32_t address) {
     return address;
 }
 
-std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags) {
+std::int16_t LdElfLoad(const std::string& path, std::span<const std::uint8_t> file, std::uint16_t flags) {
     const bool withSymbols = flags & kLdWithSymbols;
     g_symProgram.debugDialect = kDebugDialectDwarf;
-    std::vector<std::uint8_t> file;
-    if (const std::int16_t r = LdReadLoadFile(path, file)) return r;
     ElfImage image;
     if (ElfParse(file, image) != ElfCheck::ok) return kLdBadFormat;
     const DebugSections debug = FindDebugSections(image);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
-inline constexpr std::uint16_t kLdWithSymbols = 1;
-
+// Loads the module `path` from its bytes `file`, which outlive the load.
 // Returns an LdResult. flags bit 0: with symbols.
-std::int16_t LdElfLoad(const std::string& path, std::uint16_t flags);
+std::int16_t LdElfLoad(const std::string& path, std::span<const std::uint8_t> file, std::uint16_t flags);
 
 // Format 4 (-XG): the run address's load address through the program
 // headers' address maps; unchanged outside them.

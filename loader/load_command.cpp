@@ -19,11 +19,11 @@
 #include "execution/runctl.h"
 #include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
-#include "loader/coff_reader.h"
 #include "loader/elf_reader.h"
 #include "loader/load_file.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"
+#include "loader/readers.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"
 #include "symbols/source_modules.h"
@@ -118,11 +118,6 @@ void ShowProgramStart() {
     }
     if (g_stepUnit != 2 || !g_ldHasLines) g_stepUnit = 0;
     ConShowCodeAtPc(SymAddressToSource(pc, line), line);
-}
-
-// -XN modules are ELF files; every other format tries COFF first.
-std::int16_t ReadModule(const std::string& path, std::uint16_t flags) {
-    return LdObjectFormat() == kFormatVdebug ? LdElfLoad(path, flags) : LdCoffLoad(path, flags);
 }
 
 }  // namespace
@@ -239,7 +234,7 @@ void LdLoadModule(const std::string& path) {
     const bool codeOnly = g_ldLoadFlags & kLdCodeOnly;
     std::int16_t result;
     if (codeOnly) {
-        result = ReadModule(path, 0);
+        result = LdLoadFromFile(path, 0);
         if (result != kLdOk) {
             ReportResult(result);
             g_ldLoadError = 1;
@@ -252,7 +247,7 @@ void LdLoadModule(const std::string& path) {
             g_symProgram.debugAreaFull = false;
         }
         BeginCodeRange();
-        result = ReadModule(path, kLdWithSymbols);
+        result = LdLoadFromFile(path, kLdWithSymbols);
         EndCodeRange();
         if (result == kLdNoDebugInfo) {
             // Code and publics stand; the missing debug information is only told.

@@ -24,6 +24,9 @@ enum LdLoadFlag : std::uint16_t {
     kLdAppend = 8,
 };
 
+// A reader's flags: bit 0 reads the module's symbols too.
+inline constexpr std::uint16_t kLdWithSymbols = 1;
+
 // Object formats (the -X start-up option).
 enum LdObjectFormat : std::uint16_t {
     kFormatDefault = 16,

@@ -13,7 +13,6 @@
 #include "codec/codec.h"
 #include "codec/codec_hooks.h"
 #include "corpus.h"
-#include "engine/engine.h"
 
 namespace {
 
@@ -47,11 +46,7 @@ protected:
     static std::vector<uint16_t> Assemble(const std::string& line, uint32_t address = 0) {
         g_disInstruction = {};
         g_disInstruction.address = address;
-        AsmAssembleLine(line.c_str());
-        if (g_engineError != 0) {
-            g_engineError = 0;
-            return {};
-        }
+        if (AsmAssembleLine(line.c_str()) != 0) return {};
         const DisInstruction& in = g_disInstruction;
         std::vector<uint16_t> out{in.half[0]};
         if (in.secondFlag) out.push_back(in.half[1]);

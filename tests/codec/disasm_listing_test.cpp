@@ -22,7 +22,7 @@ std::vector<uint8_t> Halfwords(std::initializer_list<uint16_t> halves) {
 std::string Listing(uint32_t base) {
     char line[kDisTextBytes];
     g_listAddress = base;
-    DisFormatLine(true, line);
+    DisFormatLine(line);
     return line;
 }
 

@@ -10,6 +10,17 @@
 #include "engine/messages.h"
 #include "engine/retmain.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define COROUTINE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COROUTINE_TEST_ASAN 1
+#endif
+#endif
+#ifdef COROUTINE_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 struct FatalBox {};
@@ -157,6 +168,31 @@ TEST_F(CoroutineTest, TerminateOnlyPostsRequest100Again) {
         EngResume();
         EXPECT_EQ(g_engineKeyInput.state, kStateTerminated);
     }
+}
+
+// A fiber that dies leaves marks in the sanitizer's picture of its stack
+// (frames it never returned from); the next engine's stack, mapped at the same
+// addresses, must not inherit them as out-of-scope locals of its own.
+TEST_F(CoroutineTest, AFreshEngineStackIsCleanWhereTheLastOneLeftMarks) {
+#ifdef COROUTINE_TEST_ASAN
+    constexpr std::uintptr_t kBelow = 256 * 1024;
+    constexpr std::size_t kSpan = 128 * 1024;
+    // Addresses in the unused part of the running stack, below the current frame.
+    const auto below = [](std::uintptr_t bytes) {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) - bytes);
+    };
+    EngCreateCoroutine([&] {
+        __asan_poison_memory_region(below(kBelow), kSpan);  // a frame abandoned there
+    });
+    EngResume();
+    ASSERT_TRUE(g_engineCoroutine.finished);
+    const void* marked = reinterpret_cast<const void*>(1);
+    EngCreateCoroutine([&] { marked = __asan_region_is_poisoned(below(2 * kBelow), 2 * kBelow - 4096); });
+    EngResume();
+    EXPECT_EQ(marked, nullptr);
+#else
+    GTEST_SKIP() << "only the sanitizer keeps a picture of the stack";
+#endif
 }
 
 }  // namespace
