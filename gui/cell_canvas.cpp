@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "gui/gui_text.h"
 #include "platform/cp932.h"
@@ -57,6 +58,18 @@ GuiCellCanvas::Cell* GuiCellCanvas::CellAt(int column, int row) {
     return &cells_[static_cast<std::size_t>(row) * gridColumns_ + column];
 }
 
+namespace {
+
+// A glyph's row into the picture: a few pixels, moved four at a time so that
+// no library call is paid for every row of every cell.
+void CopyPixels(const QRgb* from, int count, QRgb* to) {
+    int p = 0;
+    for (; p + 4 <= count; p += 4) std::memcpy(to + p, from + p, 4 * sizeof(QRgb));
+    for (; p < count; ++p) to[p] = from[p];
+}
+
+}  // namespace
+
 void GuiCellCanvas::FillCells(QRgb* pixels, qsizetype stride, const QRect& area, QRgb colour) {
     for (int y = area.top(); y <= area.bottom(); ++y)
         std::fill_n(pixels + y * stride + area.left(), area.width(), colour);
@@ -92,27 +105,29 @@ void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view tex
     QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
     const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
     const QRgb back = background.rgb();
+    const QRgb fore = foreground.rgb();
+    // The run's cells lie side by side in their row (the last one grows the grid).
+    Cell* const runCells = CellAt(column + cells - 1, row) - (cells - 1);
     for (int k = 0; k < cells; ++k) {
-        Cell* cell = CellAt(column + k, row);
-        cell->byte = ' ';
-        cell->attribute = attribute;
+        runCells[k].byte = ' ';
+        runCells[k].attribute = attribute;
     }
     int k = 0;
     for (std::size_t i = 0; k < cells && i < text.size(); ++i) {
         const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
         const std::string_view glyph = text.substr(i, width);
         const int span = std::min(static_cast<int>(width), cells - k);
-        for (int b = 0; b < span; ++b) CellAt(column + k + b, row)->byte = glyph[static_cast<std::size_t>(b)];
+        for (int b = 0; b < span; ++b) runCells[k + b].byte = glyph[static_cast<std::size_t>(b)];
         const int x = (column + k) * cellWidth_;
         if (glyph == " ") {
             FillCells(pixels, stride, QRect(x, area.top(), cellWidth_, cellHeight_), back);
         } else {
-            const QImage& picture = Glyph(glyph, foreground.rgb(), back);
+            const QImage& picture = Glyph(glyph, fore, back);
             const auto* from = reinterpret_cast<const QRgb*>(picture.constBits());
             const qsizetype fromStride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
             const int count = span * cellWidth_;
             for (int y = 0; y < cellHeight_; ++y)
-                std::copy_n(from + y * fromStride, count, pixels + (area.top() + y) * stride + x);
+                CopyPixels(from + y * fromStride, count, pixels + (area.top() + y) * stride + x);
         }
         k += span;
         i += width - 1;
