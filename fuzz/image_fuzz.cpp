@@ -15,35 +15,14 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "fuzz/srec_text.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"
 
 namespace {
 
-ImgInput Over(std::span<const uint8_t> bytes, std::size_t& at) {
-    ImgInput input;
-    input.read = [bytes, &at](uint8_t* out, std::size_t n) {
-        n = std::min(n, bytes.size() - at);
-        std::memcpy(out, bytes.data() + at, n);
-        at += n;
-        return n;
-    };
-    return input;
-}
-
 void CheckPercent(uint64_t done, uint64_t total) {
     if (ImgPercent(done, total) > 100) __builtin_trap();
-}
-
-// The data as `WR` writes it, S3 records and the end record.
-std::string Rewrite(uint32_t address, std::span<const uint8_t> data) {
-    std::string text;
-    for (std::size_t i = 0; i < data.size(); i += kSrecDataMax) {
-        char line[kSrecLineMax];
-        const auto piece = data.subspan(i, std::min(kSrecDataMax, data.size() - i));
-        text.append(line, ImgFormatS3(line, address + static_cast<uint32_t>(i), piece));
-    }
-    return text + kSrecEndRecord;
 }
 
 }  // namespace
@@ -91,22 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return seen.size() < (1u << 16);
     };
     std::size_t at = 0;
-    ImgInput input = Over(file, at);
+    ImgInput input = InputOver(file, at, false);
     SrecRange range;
     ImgReadSrecords(input, offset, handlers, range);
     if (input.consumed > file.size()) __builtin_trap();
 
-    const std::string written = Rewrite(first, seen);
-    std::vector<uint8_t> again;
-    SrecHandlers check;
-    check.data = [&](uint32_t address, std::span<const uint8_t> record) {
-        if (address != first + again.size()) __builtin_trap();
-        again.insert(again.end(), record.begin(), record.end());
-        return true;
-    };
-    std::size_t at2 = 0;
-    ImgInput second = Over({reinterpret_cast<const uint8_t*>(written.data()), written.size()}, at2);
-    SrecRange range2;
-    if (ImgReadSrecords(second, 0, check, range2) != SrecResult::kComplete || again != seen) __builtin_trap();
+    std::string written;
+    AppendS3(written, first, seen);
+    if (!ReadsBackAs(written, seen)) __builtin_trap();
     return 0;
 }
