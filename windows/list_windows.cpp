@@ -1,8 +1,6 @@
 #include "windows/list_windows.h"
 
-#include "app/console_window.h"
 #include "app/request_dispatch.h"
-#include "app/shell_globals.h"
 #include "app/window_classes.h"
 #include "windows/break_window.h"
 #include "windows/btrace_window.h"
@@ -25,17 +23,6 @@ void ServeRefreshBreaks(EngineRequest& request, TVDWindow*) {
         window->RefreshFromRequest(request.param1);
 }
 
-// A watch added: the watch window shows it and comes to the front, and the
-// window that was active is the one to come back to.
-void ServeShowWatch(EngineRequest&, TVDWindow*) {
-    g_returnToKind = static_cast<uint16_t>(g_activeKind + 1);
-    if (TSubWindow* watch = GuiListWindow(kKindWatch)) watch->Refresh();
-    if (g_activeKind == kKindWatch)
-        g_returnToKind = 0;
-    else
-        GuiActivateWindow(kKindWatch);
-}
-
 }  // namespace
 
 void GuiInstallListWindows() {
@@ -45,5 +32,4 @@ void GuiInstallListWindows() {
     Install<TBreakWindow>(kKindBreak);
     GuiInstallRequestRow(kRequestRefreshWindows, ServeRefreshWindows);
     GuiInstallRequestRow(kRequestRefreshBreaks, ServeRefreshBreaks);
-    GuiInstallRequestRow(kRequestShowWatch, ServeShowWatch);
 }

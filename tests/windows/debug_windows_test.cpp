@@ -252,6 +252,7 @@ TEST_F(DebugWindowTest, TheRequestRowsRefreshTheListWindowsAndBringTheWatchWindo
     auto* reg = Open<TRegWindow>();
     auto* watch = Place(new TWatchWindow(kKindWatch, "watch", host), {0, 0, 400, 200});
     GuiInstallListWindows();
+    GuiInstallWatchWindows();
     g_firstPaintDone = 1;
     area.setActiveSubWindow(reg);
     g_activeKind = kKindRegister;
