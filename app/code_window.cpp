@@ -26,6 +26,7 @@
 #include "engine/pane_layout.h"
 #include "engine/pending.h"
 #include "engine/retmain.h"
+#include "engine/work_text.h"
 #include "engine/window_services.h"
 #include "execution/code_view.h"
 #include "execution/run_words.h"
@@ -246,10 +247,7 @@ void TCODEWindow::WatchOrInspect(bool inspect) {
             g_engineRequest.param2 = static_cast<uint32_t>(std::max<int>(caret.row - ScreenRowOf(0), 0));
             PostEvent(kEventInspect);
         } else {
-            auto& work = g_engineShared.workText;
-            const std::size_t n = std::min(text.size(), work.size() - 1);
-            std::copy_n(text.begin(), n, work.begin());
-            work[n] = 0;
+            EngPutWorkText(text);
             PostEvent(kEventWatch);
         }
     }

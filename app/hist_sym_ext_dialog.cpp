@@ -7,6 +7,7 @@
 #include "app/engine_bridge.h"
 #include "app/help.h"
 #include "app/vd_list_box.h"
+#include "engine/work_text.h"
 #include "gui/dialog_base.h"
 #include "gui/gui_text.h"
 
@@ -68,9 +69,5 @@ void GuiHistSymExtDialog(QWidget* parent, EngineRequest& request) {
     HistSymExtDialog dialog(parent, request.param1 != 0, request.param2);
     dialog.Run();
     request.param3 = dialog.taken ? 1 : 0;
-    if (dialog.taken) {
-        auto& work = g_engineShared.workText;
-        work.fill(0);
-        std::memcpy(work.data(), dialog.chosen.data(), std::min(dialog.chosen.size(), work.size() - 1));
-    }
+    if (dialog.taken) EngPutWorkText(dialog.chosen);
 }

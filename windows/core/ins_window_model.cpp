@@ -21,7 +21,7 @@
 #include "symbols/value_location.h"
 #include "symbols/value_rows.h"
 #include "symbols/value_types.h"
-#include "windows/core/work_text.h"
+#include "engine/work_text.h"
 
 InspectShared g_inspectShared;
 
@@ -219,14 +219,14 @@ bool InspectModel::SetRange(std::string_view text, uint16_t& wantedRows) {
 void InspectModel::Watch(WindowHost& host) {
     std::string expression, row;
     CursorExpression(expression, row);
-    PutWorkText(expression);
+    EngPutWorkText(expression);
     host.RunCommand(kEventWatch);
 }
 
 void InspectModel::View(WindowHost& host) {
     std::string expression, row;
     CursorExpression(expression, row);
-    PutWorkText(row.empty() ? row : row.substr(1));
+    EngPutWorkText(row.empty() ? row : row.substr(1));
     host.RunCommand(kEventEchoWorkText);
 }
 

@@ -12,7 +12,7 @@
 #include "symbols/local_rows.h"
 #include "symbols/watch_list.h"
 #include "symbols/watch_rows.h"
-#include "windows/core/work_text.h"
+#include "engine/work_text.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool RowListModel::Watch() {
         return false;
     }
     if (itemCount == 0) return false;
-    PutWorkText(RowText(static_cast<uint16_t>(CursorItem() | kWatchRowExpression)));
+    EngPutWorkText(RowText(static_cast<uint16_t>(CursorItem() | kWatchRowExpression)));
     host_.RunCommand(kEventWatch);
     return true;
 }
@@ -143,7 +143,7 @@ bool WatchModel::AddWatch(const std::function<std::string()>& ask) {
         const std::string text = ask();
         if (text.empty()) return false;
         g_statusMessageCode = 0;
-        PutWorkText(text);
+        EngPutWorkText(text);
         host_.RunCommand(kEventWatch);
         host_.RunEngineTick();
         // The engine posts "cannot watch" on the status bar when it refused.

@@ -7,7 +7,7 @@
 
 #include "engine/request.h"
 
-inline void PutWorkText(std::string_view text) {
+inline void EngPutWorkText(std::string_view text) {
     auto& work = g_engineShared.workText;
     const std::size_t n = std::min(text.size(), work.size() - 1);
     std::copy_n(text.begin(), n, work.begin());
