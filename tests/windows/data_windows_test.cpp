@@ -6,6 +6,7 @@
 
 #include "app/console_window.h"
 #include "app/request_dispatch.h"
+#include "app/tool_host.h"
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/request.h"
@@ -145,6 +146,8 @@ TEST_F(DataWindowsTest, TheMemoryWindowGoesToAnAddressAndWritesCellAfterCell) {
 TEST_F(DataWindowsTest, TheToolLibrarysRequestTakesTheMemoryWindowToItsAddress) {
     auto* w = Open<TMemoryWindow>(kKindMemory);
     GuiInstallMemoryWindow();
+    // As the frame does once the windows are made; the row must stay the memory window's.
+    GuiLoadToolLibrary();
     g_activeKind = kKindMemory;
     g_engineRequest = EngineRequest{};
     g_engineRequest.code = kRequestToolActivate;
@@ -154,6 +157,7 @@ TEST_F(DataWindowsTest, TheToolLibrarysRequestTakesTheMemoryWindowToItsAddress) 
     GuiDispatchRequest(nullptr);
     EXPECT_EQ(g_engineRequest.code, kRequestNone);
     EXPECT_EQ(Row(w, 0).substr(0, 8), "03e00040");
+    GuiUnloadToolLibrary();
 }
 
 TEST_F(DataWindowsTest, ActivatingAnOlderInspectWindowClosesTheNewerOnes) {
