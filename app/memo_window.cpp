@@ -275,14 +275,14 @@ void TEditMemo::mousePressEvent(QMouseEvent* event) {
 void TEditMemo::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 TMemoWindow::TMemoWindow(uint16_t kind, const QString& title)
-    : TVDWindow(kind, title), edit_(new TEditMemo(this, g_memoUnavailable ? std::string() : kMemoFile)) {
+    : TVDWindow(kind, title), edit_(new TEditMemo(this, g_memoUnavailable ? std::string() : kMemoFileName)) {
     // The editor takes the cells' place; the cells stay hidden behind it.
     GuiCellCanvas* cells = Canvas();
     setWidget(edit_);
     cells->setParent(this);
     cells->hide();
     cells->setFocusProxy(edit_);
-    if (edit_->HasFile()) setWindowTitle(kMemoFile);
+    if (edit_->HasFile()) setWindowTitle(kMemoFileName);
 }
 
 TMemoWindow::~TMemoWindow() { edit_->CanClose(); }

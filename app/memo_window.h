@@ -16,8 +16,6 @@
 
 class TMemoWindow;
 
-inline constexpr char kMemoFile[] = "Memo.VD";
-
 class TEditMemo : public QPlainTextEdit, public GuiCommandTarget {
 public:
     // Bound to `path` (empty: no file; the text is kept nowhere).
