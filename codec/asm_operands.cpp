@@ -157,12 +157,14 @@ bool AsmParseOperands(const char* text, AsmOperands& out) {
     }
 }
 
-int AsmMatchFormat(const AsmOperands& operands) {
-    // Row 0 marks the start of the numbering: the rows after it are formats 1 on.
-    for (int format = 1; format < kOperandFormats; ++format) {
-        if (std::strcmp(reinterpret_cast<const char*>(g_operandFormats[format]),
-                        reinterpret_cast<const char*>(operands.pattern)) == 0)
-            return format;
+bool AsmMatchFormat(const AsmOperands& operands, OpFormat& format) {
+    // A line without operands is kNone's; the others are tried in order.
+    for (auto f = static_cast<uint8_t>(OpFormat::kValue); f < static_cast<uint8_t>(OpFormat::kCount); ++f) {
+        if (std::strcmp(reinterpret_cast<const char*>(OpFormatCodes(OpFormat{f})),
+                        reinterpret_cast<const char*>(operands.pattern)) == 0) {
+            format = OpFormat{f};
+            return true;
+        }
     }
-    return -1;
+    return false;
 }

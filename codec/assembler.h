@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "codec/opcode_table.h"
+
 // A parsed operand text: up to 8 pattern codes (NUL-terminated) and up to 3
 // values in the order written; separators take no value slot.
 struct AsmOperands {
@@ -24,8 +26,8 @@ int AsmAssembleLine(const char* text);
 
 // Parses the operand text; false when an operand is not understood.
 bool AsmParseOperands(const char* text, AsmOperands& out);
-// The operand format whose codes equal the pattern, or -1 when none does.
-int AsmMatchFormat(const AsmOperands& operands);
+// The operand format whose codes equal the pattern; false when none does.
+bool AsmMatchFormat(const AsmOperands& operands, OpFormat& format);
 // The register number after an 'r' (0 to 31), advancing the cursor; -1 when none.
 int AsmRegisterNumber(const char*& cursor);
 // The register of a two-letter alias ("sp", "gp", "tp", "ep", "lp"), or -1.
@@ -34,4 +36,4 @@ int AsmRegisterAlias(const char* text);
 uint16_t AsmConditionCode(const char* text);
 // Searches the opcode rows for the lower-case mnemonic with the parsed
 // operands and encodes it: 0, or 1 when no row takes them.
-int AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, int format);
+int AsmFindOpcodeRow(const char* mnemonic, const AsmOperands& operands, OpFormat format);

@@ -23,7 +23,7 @@ struct DisInstruction {
     bool callt = false;
     const OpcodeRow* row = nullptr;
     char mnemonic[12] = {};  // the row's, as the decoder changed it
-    uint16_t format = 0;
+    OpFormat format = OpFormat::kNone;
     FlowKind flow = FlowKind::kOther;
     uint16_t halfwords() const { return secondFlag ? uint16_t(2 + extraHalves) : uint16_t(1); }
 };
@@ -39,6 +39,24 @@ bool DisMatchOpcode();
 // reading memory or names (the step planner and run control ask it what an
 // instruction is, how long, and where it goes); false when no row matches.
 bool DisDecode(const uint16_t half[4], uint32_t address, DisInstruction& out);
+// An instruction's operands by kind, for callers that reason about what it
+// does rather than show it (the stack walk reads prologues and epilogues).
+struct DisParts {
+    char mnemonic[12] = {};  // as the text shows it: "LD.W" for LD.H with its W bit, "MOV" for the 32-bit MOV
+    OpGroup group = OpGroup::kNoOperands;
+    FlowKind flow = FlowKind::kOther;
+    uint32_t length = 0;  // bytes
+    int registers = 0;
+    uint8_t reg[3] = {};  // the general-register operands in the order written
+    int base = -1;        // the index in reg of the one in brackets (a memory base, JMP's target); -1 none
+    int immediates = 0;
+    int32_t imm[3] = {};  // the values in the order written: a branch's target, a displacement, a register list
+};
+// Decodes as DisDecode into operands by kind; false when no row matches.
+bool DisDecodeParts(const uint16_t half[4], uint32_t address, DisParts& out);
+// The registers of a PREPARE or DISPOSE register list (a value of its
+// instruction), as a mask with bit n for register n.
+uint32_t DisListRegisters(int32_t list12);
 // The text of the instruction at address; its length in halfwords. "????" and 1 when no row matches.
 int DisDisassemble(uint32_t address, char* text);
 // As DisDisassemble, but "???" and 1 when the link is lost or the memory is not mapped.

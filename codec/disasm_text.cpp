@@ -111,11 +111,11 @@ void DisConditionText(char* mnemonic, uint32_t code) { std::strcat(mnemonic, OpC
 
 void DisOperandText(char* text) {
     DisInstruction& in = g_disInstruction;
-    const uint8_t* codes = g_operandFormats[in.format];
+    const uint8_t* codes = OpFormatCodes(in.format);
     AppendChar(text, '\t');
     int slot = 0;
     int32_t lastValue = 0;
-    for (int i = 0; i < 8 && codes[i] != 0; ++i) {
+    for (std::size_t i = 0; i < kOperandCodes && codes[i] != 0; ++i) {
         switch (codes[i]) {
             case kOpReg: DisRegisterText(text, static_cast<uint32_t>(in.value[slot++]) & 31); break;
             case kOpSysReg: Append(text, OpSystemRegisterName(static_cast<uint32_t>(in.value[slot++]))); break;
@@ -172,7 +172,7 @@ int DisDisassemble(uint32_t address, char* text) {
         return 1;
     }
     Append(text, in.mnemonic);
-    if (in.format != 0) DisOperandText(text);
+    if (in.format != OpFormat::kNone) DisOperandText(text);
     return in.halfwords();
 }
 

@@ -28,11 +28,6 @@ constexpr int kEpilogueInstructions = 32;
 constexpr int kReturnSearchWords = 32;
 constexpr int kMaxFrames = 99;
 
-int32_t SignExtend(uint32_t value, int bits) {
-    const uint32_t sign = 1u << (bits - 1);
-    return static_cast<int32_t>((value & ((sign << 1) - 1)) ^ sign) - static_cast<int32_t>(sign);
-}
-
 // A return address lies in the loaded program's code; without a program, in mapped memory.
 bool Plausible(uint32_t address) {
     if ((address & 1) != 0 || address == 0) return false;
@@ -57,13 +52,40 @@ uint16_t ReadHalf(uint32_t address) {
     return h;
 }
 
-// The registers PREPARE's list holds, from r20 up to r31.
-uint32_t PrepareList(uint16_t first, uint16_t second) {
-    static constexpr uint8_t kSecondBits[11] = {31, 29, 28, 23, 22, 21, 20, 27, 26, 25, 24};
-    uint32_t mask = (first & 1) ? 1u << 30 : 0;
-    for (int i = 0; i < 11; ++i)
-        if (second & (0x20u << i)) mask |= 1u << kSecondBits[i];
-    return mask;
+// The instruction at an address, its halfwords read through readHalf.
+bool DecodeAt(uint16_t (*readHalf)(uint32_t), uint32_t address, DisParts& out) {
+    const uint16_t half[4] = {readHalf(address), readHalf(address + 2), readHalf(address + 4), readHalf(address + 6)};
+    return DisDecodeParts(half, address, out);
+}
+
+bool Is(const DisParts& in, OpGroup group, std::string_view mnemonic) {
+    return in.group == group && mnemonic == in.mnemonic;
+}
+
+// True when the register is the instruction's memory base.
+bool BasedOn(const DisParts& in, int reg) { return in.base >= 0 && in.reg[in.base] == reg; }
+
+// ADD imm5, sp and ADDI imm16, sp, sp: what they add to sp.
+bool StackAdjustment(const DisParts& in, int32_t& added) {
+    const bool add = Is(in, OpGroup::kImmediate5, "ADD") && in.reg[0] == kSp;
+    const bool addi = Is(in, OpGroup::kImmediate16, "ADDI") && in.reg[0] == kSp && in.reg[1] == kSp;
+    added = in.imm[0];
+    return add || addi;
+}
+
+// MOV from, to between two registers.
+bool Moves(const DisParts& in, int from, int to) {
+    return Is(in, OpGroup::kRegisterPair, "MOV") && in.reg[0] == from && in.reg[1] == to;
+}
+
+// ST.W (or ST.H) reg, disp16[base].
+bool StoresTo(const DisParts& in, int base) { return in.group == OpGroup::kStoreHalf && BasedOn(in, base); }
+
+// A parameter stored in the frame (ST.W reg, disp16[r29]) or the frame
+// register set from sp (MOV sp, r29; ADDI imm, sp, r29).
+bool SetsUpFrame(const DisParts& in) {
+    const bool addi = Is(in, OpGroup::kImmediate16, "ADDI") && in.reg[0] == kSp && in.reg[1] == kFrameRegister;
+    return StoresTo(in, kFrameRegister) || Moves(in, kSp, kFrameRegister) || addi;
 }
 
 // One function's prologue read up to one PC: what it took from the stack and
@@ -102,30 +124,19 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
     int64_t& taken = shape.taken;
     uint32_t at = function;
     for (int n = 0; function != 0 && at < pc && n < kPrologueInstructions; ++n) {
-        const uint16_t h = readHalf(at);
-        const uint16_t next = readHalf(at + 2);
-        if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
-            taken -= SignExtend(h, 5);
-            at += 2;
-        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
-            taken -= SignExtend(next, 16);
-            at += 4;
-        } else if ((h & 0x07FF) == 0x0763) {  // ST.W reg, disp16[sp]
-            const int reg = h >> 11;
+        DisParts in;
+        int32_t added = 0;
+        if (!DecodeAt(readHalf, at, in)) break;
+        if (StackAdjustment(in, added)) {
+            taken -= added;
+        } else if (StoresTo(in, kSp)) {  // a register saved: ST.W reg, disp16[sp]
+            const int reg = in.reg[0];
             if (!shape.saved[reg]) {
                 shape.saved[reg] = true;
-                shape.savedOffset[reg] = -taken + (SignExtend(next, 16) & ~3);
+                shape.savedOffset[reg] = -taken + (in.imm[0] & ~3);
             }
-            at += 4;
-        } else if ((h & 0x07FF) == (0x0760 | kFrameRegister)) {  // ST.W reg, disp16[r29]: a parameter stored
-            at += 4;
-        } else if (h == (kFrameRegister << 11 | 0x0003) ||
-                   h == (kFrameRegister << 11 | 0x0603)) {  // MOV sp, r29 / ADDI imm, sp, r29
-            at += h & 0x0600 ? 4 : 2;
-        } else if ((h & 0xFFC0) == 0x0780 && (next & 0x1F) != 0 &&
-                   ((next & 0x1F) == 1 || (next & 0x1F) == 3 || (next & 0x1F) == 0x0B || (next & 0x1F) == 0x13 ||
-                    (next & 0x1F) == 0x1B)) {
-            const uint32_t list = PrepareList(h, next);
+        } else if (in.group == OpGroup::kPrepare) {  // PREPARE list, imm5[, value]
+            const uint32_t list = DisListRegisters(in.imm[0]);
             for (int reg = 20; reg < 32; ++reg) {
                 if (!(list & (1u << reg))) continue;
                 taken += 4;
@@ -134,12 +145,11 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
                     shape.savedOffset[reg] = -taken;
                 }
             }
-            taken += 4 * ((h >> 1) & 0x1F);
-            const uint16_t form = next & 0x1F;
-            at += form == 0x0B || form == 0x13 ? 6 : form == 0x1B ? 8 : 4;
-        } else {
+            taken += 4 * in.imm[1];
+        } else if (!SetsUpFrame(in)) {
             break;
         }
+        at += in.length;
     }
     return shape;
 }
@@ -177,57 +187,56 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
     };
     uint32_t at = frame.pc;
     for (int n = 0; n < kEpilogueInstructions; ++n) {
-        const uint16_t half[4] = {readHalf(at), readHalf(at + 2), readHalf(at + 4), readHalf(at + 6)};
-        const uint16_t h = half[0];
-        const uint16_t next = half[1];
-        const uint32_t reg1 = h & 0x1F;
-        const uint32_t reg2 = h >> 11;
-        DisInstruction in;
-        if (!DisDecode(half, at, in)) return false;
-        if (h == (0x0060 | kLp)) return returns();  // JMP [lp]
-        if (h == 0x07E0 && next == 0x0144) {        // CTRET
+        DisParts in;
+        int32_t added = 0;
+        if (!DecodeAt(readHalf, at, in)) return false;
+        if (in.group == OpGroup::kJumpRegister && in.reg[0] == kLp) return returns();  // JMP [lp]
+        if (Is(in, OpGroup::kNoOperands, "CTRET")) {
             out.throughCtpc = true;
             out.entrySp = sp;
             return true;
         }
-        if ((h & 0xFFC0) == 0x0640) {  // DISPOSE imm5, list[, [reg]]
-            sp += 4 * ((h >> 1) & 0x1Fu);
-            const uint32_t list = PrepareList(h, next);
+        if (in.group == OpGroup::kDispose) {  // DISPOSE imm5, list[, [reg]]
+            sp += 4 * static_cast<uint32_t>(in.imm[0]);
+            const uint32_t list = DisListRegisters(in.imm[1]);
             for (int reg = 31; reg >= 20; --reg) {
                 if (!(list & (1u << reg))) continue;
                 load(static_cast<uint32_t>(reg), sp);
                 sp += 4;
             }
-            if ((next & 0x1F) == kLp) return returns();
-            if ((next & 0x1F) != 0) return false;
-        } else if ((h & 0xFFE0) == 0x1A40) {  // ADD imm5, sp
-            sp += static_cast<uint32_t>(SignExtend(h, 5));
-        } else if (h == 0x1E03) {  // ADDI imm16, sp, sp
-            sp += static_cast<uint32_t>(SignExtend(next, 16));
-        } else if (h == (0x1800 | kFrameRegister)) {  // MOV r29, sp
+            if (in.registers == 0) {
+                at += in.length;
+                continue;
+            }
+            return in.reg[0] == kLp ? returns() : false;
+        }
+        // The registers the instruction may write: its register operands but its memory base.
+        bool writesSp = false;
+        for (int i = 0; i < in.registers; ++i) writesSp |= i != in.base && in.reg[i] == kSp;
+        if (StackAdjustment(in, added)) {
+            sp += static_cast<uint32_t>(added);
+        } else if (Moves(in, kFrameRegister, kSp)) {
             if (written & (1u << kFrameRegister) || out.loadedFrom[kFrameRegister] != 0) return false;
             sp = frame.regs[kFrameRegister];
-        } else if ((h & 0x07FF) == (0x0720 | kSp) && (next & 1)) {  // LD.W disp16[sp], reg
-            if (reg2 == kSp) return false;
-            load(reg2, sp + static_cast<uint32_t>(SignExtend(next & ~1u, 16)));
+        } else if (Is(in, OpGroup::kLoadHalf, "LD.W") && BasedOn(in, kSp)) {  // LD.W disp16[sp], reg
+            if (in.reg[1] == kSp) return false;
+            load(in.reg[1], sp + static_cast<uint32_t>(in.imm[0]));
         } else if (in.flow == FlowKind::kBranch) {  // BR, JR
-            at = static_cast<uint32_t>(in.value[0]);
+            at = static_cast<uint32_t>(in.imm[0]);
             continue;
-        } else if (in.flow != FlowKind::kOther || (h & 0xFFC0) == 0x0780 || reg2 == kSp || h == (0x0620 | kSp)) {
-            // A jump, call or return elsewhere; PREPARE; sp written (MOV imm32, sp too).
+        } else if (in.flow != FlowKind::kOther || in.group == OpGroup::kPrepare || writesSp) {
+            // A jump, call or return elsewhere; PREPARE; sp written.
             return false;
         } else {
-            const std::string_view mnemonic(in.mnemonic);
             // A store to the stack may change what a load ahead reads (SST goes through ep, which may point there).
-            if (mnemonic.starts_with("SST.") || (mnemonic.starts_with("ST.") && reg1 == kSp)) return false;
-            if (mnemonic == "LDSR") return false;  // CTPC may change
-            // Which field an instruction writes depends on its format: take
-            // every register field as written.
-            write(reg1);
-            write(reg2);
-            if (in.halfwords() > 1) write(next >> 11);
+            const bool store = in.group == OpGroup::kStoreByte || in.group == OpGroup::kStoreHalf;
+            const bool shortStore = in.group == OpGroup::kShortStoreByte || in.group == OpGroup::kShortStoreHalf;
+            if (shortStore || (store && BasedOn(in, kSp))) return false;
+            if (Is(in, OpGroup::kSystemRegister, "LDSR")) return false;  // CTPC may change
+            for (int i = 0; i < in.registers; ++i)
+                if (i != in.base) write(in.reg[i]);
         }
-        at += 2u * in.halfwords();
+        at += in.length;
     }
     return false;
 }

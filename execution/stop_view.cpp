@@ -80,8 +80,8 @@ uint32_t AfterPrologue(uint32_t start, uint32_t end) {
 bool BeginsWithPrepare(uint32_t start) {
     const uint32_t word = TgtReadWord(start);
     const uint16_t half[4] = {static_cast<uint16_t>(word), static_cast<uint16_t>(word >> 16), 0, 0};
-    DisInstruction in;
-    return DisDecode(half, start, in) && std::strcmp(in.mnemonic, "PREPARE") == 0;
+    DisParts in;
+    return DisDecodeParts(half, start, in) && in.group == OpGroup::kPrepare;
 }
 
 // One instruction step over calls; true when a stop ended it.
