@@ -4,6 +4,7 @@
 
 #include "support/run_fixture.h"
 #include "engine/polling.h"
+#include "execution/target_init.h"
 #include "execution/target_memory.h"
 
 namespace {
