@@ -381,6 +381,8 @@ int RunStepInstruction(bool over) {
         }
         for (;;) {
             RunGo(kModeWithinStep);
+            // Its own stop ends the step back in the caller; any other stands
+            // unless a pass count says go on.
             if (run.Mine() ? run.Done() : RunStopCutShort() || !PassCountRunsOn()) break;
         }
         if (run.ownBreak) RemoveOwnBoardBreak(run.back.address);

@@ -59,11 +59,6 @@
 #include "engine/messages.h"
 #include "execution/run_words.h"
 
-// Step unit: 0 instructions, 2 source lines (P adds 1: over calls).
-extern uint16_t g_stepUnit;
-
-// True while the program runs or is paused for an engine access.
-bool RunTargetRunning();
 // As if ESC had been pressed: a running program stops at the next poll.
 void RunPostEsc();
 // For screen keys and window-side commands: posts "ﾀｰｹﾞｯﾄCPUは実行中です" and
@@ -119,7 +114,5 @@ void RunPollEsc();
 // Stop report: flags 1 keeps the code view mode, 0x80 skips the registers.
 void RunShowStop(uint16_t flags);
 void RunShowStopReason(bool clear);
-// Status message 108, or the board's text for code -1.
-void RunReportBusError(int code);
 // Called after each stop and from the command loop; nothing to do here.
 void RunStopHook();
