@@ -17,6 +17,7 @@
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "loader/elf_file.h"
 #include "loader/load_file.h"
 #include "loader/load_state.h"

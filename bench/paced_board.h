@@ -7,6 +7,7 @@
 #include "counting_link.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
+#include "execution/target_init.h"
 #include "platform/clock.h"
 #include "sim/board.h"
 #include "sim/inprocess_link.h"

@@ -18,6 +18,7 @@
 #include "execution/runctl.h"
 #include "execution/stop_view.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "execution/target_memory.h"
 #include "platform/clock.h"
 #include "sim/board.h"

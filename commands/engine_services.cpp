@@ -8,6 +8,7 @@
 #include "execution/monitor_commands.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
+#include "execution/target_init.h"
 #include "execution/target_memory.h"
 #include "symbols/expr.h"
 #include "symbols/public_symbols.h"

@@ -1,7 +1,8 @@
 // The engine's side of the board API: thin wrappers that build each call's
 // access descriptor and turn every error code into a message, the opening of
-// the board at program start, and the target's initialisation, reset and
-// close. Everything in the engine reaches the board only through these.
+// the board at program start, its reset and close (the target's
+// initialisation is execution/target_init.h). Everything in the engine
+// reaches the board only through these.
 #pragma once
 
 #include <array>
@@ -78,12 +79,5 @@ void BrdCloseAtExit();
 // driver's text with "\nExit VELDRAN" in a box and answers 1; the program
 // then ends. 0 on success.
 int BrdConnect();
-// Re-synchronises with the board and reads its registers.
-void BrdInit(int reinit);
-// Initialises the target at engine start (0) and for INIT (1): board,
-// configuration file, initial PC and stack pointer.
-void BrdInitTarget(int reinit);
 // The monitor's ROM information, the banner's last line.
 void BrdPrintMonitorBanner();
-// The INIT command.
-void BrdCmdINIT();

@@ -14,7 +14,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/code_view.h"
 #include "execution/code_symbols.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "execution/stop_decoding.h"
 #include "execution/syscall_service.h"
 #include "store/string_pool.h"

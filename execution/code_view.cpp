@@ -16,7 +16,7 @@
 #include "execution/breakpoints.h"
 #include "execution/code_symbols.h"
 #include "execution/registers.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "platform/fresh_words.h"
 
 CodeViewState g_codeView;

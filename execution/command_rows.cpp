@@ -11,6 +11,7 @@
 #include "execution/stack_commands.h"
 #include "execution/syscall_service.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "execution/trace.h"
 #include "execution/watch_commands.h"
 

@@ -1,5 +1,8 @@
-// Words of the run control and the system-call service that the board
-// wrappers, the stop decoding and the register refresh read.
+// Words of the run control and the system-call service, and the little of
+// run control that the rooms beneath it ask (is the program running, the
+// step unit, the bus error's report): the board wrappers, the stop decoding,
+// the register refresh, break points, the stack walk, the code view and the
+// system-call service read these without depending on run control itself.
 #pragma once
 
 #include <cstdint>
@@ -29,3 +32,11 @@ extern std::uint16_t g_stopWord;
 
 // The system-call entry while the system-call service is on, else 0.
 extern std::uint32_t g_syscEntry;
+
+// Step unit: 0 instructions, 2 source lines (P adds 1: over calls).
+extern std::uint16_t g_stepUnit;
+
+// True while the program runs or is paused for an engine access.
+bool RunTargetRunning();
+// Status message 108, or the board's text for code -1.
+void RunReportBusError(int code);

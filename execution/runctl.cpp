@@ -17,7 +17,9 @@
 #include "engine/status_word.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
+#include "execution/line_step.h"
 #include "execution/registers.h"
+#include "execution/run_pause.h"
 #include "execution/stack_commands.h"
 #include "execution/step_over.h"
 #include "execution/stop_decoding.h"
@@ -172,6 +174,19 @@ bool CutGoSuffixes() {
     }
 }
 
+// A break point at the PC that is still counting passes: its stop runs on
+// (it counts the pass).
+bool PassCountRunsOn() {
+    const int i = BrkFind(Pc());
+    return i >= 0 && g_breaks.record[i].state == kBreakEnabled && !BrkCountPass(g_breaks.record[i]);
+}
+
+// G @ stepping by lines is done only at a line start: back in the caller in
+// the middle of its line, the rest of that line runs too.
+bool LineRestToRun(uint32_t caller) {
+    return Pc() == caller && (g_stepUnit & 2) && RunLineStepsApply() && !RunAtLineStart(caller);
+}
+
 void ReportStop() {
     g_stopWord = kStopNone;
     RunShowStop(0);
@@ -218,12 +233,12 @@ void RunCmdG() {
     }
     TemporaryBreak temp;
     const bool toCaller = *g_commandCursor == '@';
-    CallReturn back;
-    const uint32_t& caller = back.address;
+    ReturnRun run;
     if (toCaller) {
         // To the caller's next instruction, as the call-stack walk finds it.
-        if (!StkReturnAddress(back.address, back.sp)) EngAbort(kMsgAddressError);
-        temp = SetTemporaryBreak(caller);
+        if (!StkReturnAddress(run.back.address, run.back.sp)) EngAbort(kMsgAddressError);
+        temp = SetTemporaryBreak(run.back.address);
+        run.ownBreak = temp.ownBoardBreak;
     } else if (*g_commandCursor != 0) {
         const uint32_t address = ConScanAddress();
         if (g_engineError) EngAbort(kMsgAddressError);
@@ -237,20 +252,15 @@ void RunCmdG() {
                 const TemporaryBreak& temp;
                 ~Cleanup() { RemoveTemporaryBreak(temp); }
             } cleanup{temp};
+            // A stop elsewhere stands as it is: the pass counts were judged
+            // by the run.
             for (;;) {
                 RunUntilStop();
                 if (g_engineError) EngJumpRetmain();
-                // A recursion reaches the return point in its deeper
-                // activations first: the temporary break runs on there (a
-                // break point of the user's at the address still stops).
-                if (!toCaller || !temp.ownBoardBreak || Pc() != caller || g_stopTextFlag ||
-                    g_stopWord == kStopByWindow || g_stopWord == kStopByEsc || RunBackInCaller(back))
-                    break;
+                if (!toCaller || !run.Mine() || run.Done()) break;
             }
         }
-        // Back in the caller in the middle of its line: stepping by lines, the
-        // rest of that line runs too, so the stop is at a line start.
-        if (toCaller && Pc() == caller && (g_stepUnit & 2) && RunLineStepsApply() && !RunAtLineStart(caller)) {
+        if (toCaller && LineRestToRun(run.back.address)) {
             RunStepLine(true);
             if (g_engineError) EngJumpRetmain();
         }
@@ -358,31 +368,24 @@ void RunGo(int mode) {
 }
 
 int RunStepInstruction(bool over) {
-    CallReturn back;
-    if (over && RunFindCall(Pc(), back)) {
-        const bool ownBreak = !BrkEnabledAt(back.address);
-        if (ownBreak) {
-            BrkSetOnBoard(back.address);
+    ReturnRun run;
+    if (over && RunFindCall(Pc(), run.back)) {
+        run.ownBreak = !BrkEnabledAt(run.back.address);
+        if (run.ownBreak) {
+            BrkSetOnBoard(run.back.address);
             if (g_engineError) {
                 g_engineError = 0;
                 PostStatusText(kTextCannotStep);
                 return 1;
             }
         }
-        // A recursing callee comes to the return point in its own deeper
-        // activations first, and a break point in the callee may still be
-        // counting passes: those stops run on.
         for (;;) {
             RunGo(kModeWithinStep);
-            if (g_engineError || g_stopTextFlag || g_stopWord == kStopByWindow || g_stopWord == kStopByEsc) break;
-            if (Pc() == back.address) {
-                if (!ownBreak || RunBackInCaller(back)) break;
-                continue;
-            }
-            const int i = BrkFind(Pc());
-            if (i < 0 || g_breaks.record[i].state != kBreakEnabled || BrkCountPass(g_breaks.record[i])) break;
+            // Its own stop ends the step back in the caller; any other stands
+            // unless a pass count says go on.
+            if (run.Mine() ? run.Done() : RunStopCutShort() || !PassCountRunsOn()) break;
         }
-        if (ownBreak) RemoveOwnBoardBreak(back.address);
+        if (run.ownBreak) RemoveOwnBoardBreak(run.back.address);
     } else {
         RunGo(kModeStep);
     }
@@ -548,6 +551,14 @@ void RunSuspend() {
     if (Pc() == g_syscEntry && !BrdConnectionLost()) SyscService();
     g_targetRunState = static_cast<uint16_t>((g_targetRunState & kRunFreeGo) | kRunPaused);
     PostStatusText(kTextCpuStop);
+}
+
+RunPause::RunPause() : paused_((g_targetRunState & ~kRunFreeGo) == kRunFree) {
+    if (paused_) RunSuspend();
+}
+
+RunPause::~RunPause() {
+    if (paused_) RunResume();
 }
 
 void RunResume() {

@@ -3,6 +3,55 @@
 // step commands by instruction; the free run in the background), pauses a
 // running program for memory access, asks it to stop (ESC, the window side)
 // and reports each stop. The board wrappers do the low-level work.
+//
+// The run's life cycle
+//
+// Run state (g_targetRunState, engine/run_state.h), and who moves it:
+//   0 stopped -> 1 running     RunGo, when the board took the run or step.
+//   1 -> 0                     RunGo, when it waits and sees the stop: every
+//                              step, G with an address or ",/W", run to cursor.
+//   1 stays                    G without either: RunGo returns at once (go
+//                              mode 2) and the command returns to the prompt.
+//   1 -> 2 stop seen           RunPollStep, from RunPollWhileRunning (the
+//                              command loop, the key wait, G's first 30 ms).
+//   2 -> 0 reported            RunCompleteStop, from the command loop.
+//   1 -> 4 paused -> 8 -> 1    RunSuspend and RunResume, around an engine
+//                              access (RunPause, execution/run_pause.h).
+//   any -> 0                   the watchdog gave up on a stop asked for: the
+//                              board was reset and the command ends.
+// Bit 0x80 marks a free run that G started without a break address.
+// Board run state (g_boardRunState, run_words.h): RunGo sets go or step,
+// RunHandleStop resume-after-system-call, RunGo stop-requested when ESC or
+// the window side asks, RunHandleStop and BrdInit idle. Stop word
+// (g_stopWord): G sets free go, ESC and a window request become ESC, a
+// report clears it.
+//
+// When each command is done:
+//   G            at once, the program running; the run itself ends at the
+//                first stop that stands (a break point still counting passes
+//                restarts it), which the command loop reports. With the
+//                system-call service on, G first waits while it serves calls.
+//   G addr, ,/W  waits for the first stop that stands (RunUntilStop); the
+//                temporary break goes again.
+//   G @          waits for the stop at the return address in the caller's
+//                activation (ReturnRun, execution/step_over.h), or any other
+//                stop that stands; stepping by lines, the rest of the
+//                caller's line then runs (a P line step) unless the PC stands
+//                at a line start.
+//   T, P         count steps; each ends early on a key, a stop request, an
+//                abnormal stop or a break point that stops.
+//     by instruction: one board step; P over a call (step_over.h) runs to
+//                its return point in the caller's activation (ReturnRun).
+//     by line:   at the start of another line, back in code without lines
+//                above where the line began (main returned into the start-up
+//                code), or behind the prologue of a function stepped into
+//                (LineStep and PrologueStep, execution/line_step.cpp).
+//   run to cursor  (RunToAddress) the first stop that stands.
+//
+// Each way of stepping is a unit that answers the same two questions after
+// every stop of the board: Mine(), is this the stop it ran for (not one that
+// cut it short: a failed run, an abnormal stop, a stop request, a break point
+// that stops)? Done(), has it reached its end, or does it run on?
 #pragma once
 
 #include <cstdint>
@@ -10,11 +59,6 @@
 #include "engine/messages.h"
 #include "execution/run_words.h"
 
-// Step unit: 0 instructions, 2 source lines (P adds 1: over calls).
-extern uint16_t g_stepUnit;
-
-// True while the program runs or is paused for an engine access.
-bool RunTargetRunning();
 // As if ESC had been pressed: a running program stops at the next poll.
 void RunPostEsc();
 // For screen keys and window-side commands: posts "ﾀｰｹﾞｯﾄCPUは実行中です" and
@@ -59,6 +103,7 @@ int RunPollStep();
 void RunCompleteStop();
 
 // Pausing a free run around an engine access; both do nothing otherwise.
+// Target memory pauses through the scope of execution/run_pause.h.
 void RunSuspend();
 void RunResume();
 
@@ -69,7 +114,5 @@ void RunPollEsc();
 // Stop report: flags 1 keeps the code view mode, 0x80 skips the registers.
 void RunShowStop(uint16_t flags);
 void RunShowStopReason(bool clear);
-// Status message 108, or the board's text for code -1.
-void RunReportBusError(int code);
 // Called after each stop and from the command loop; nothing to do here.
 void RunStopHook();

@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "execution/registers.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "execution/stop_view.h"
 #include "execution/target_memory.h"
 #include "store/symbol_handle.h"

@@ -6,7 +6,7 @@
 
 #include "codec/codec.h"
 #include "execution/registers.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "execution/target_memory.h"
 #include "symbols/code_ranges.h"
 #include "symbols/public_symbols.h"

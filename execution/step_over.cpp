@@ -1,8 +1,11 @@
 #include "execution/step_over.h"
 
 #include "codec/codec.h"
+#include "engine/engine.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
+#include "execution/run_words.h"
+#include "execution/stop_decoding.h"
 #include "execution/target_memory.h"
 
 namespace {
@@ -40,7 +43,14 @@ bool RunFindCall(uint32_t pc, CallReturn& back) {
     return true;
 }
 
-bool RunBackInCaller(const CallReturn& back) {
+bool RunStopCutShort() {
+    return g_engineError || g_stopTextFlag || g_stopWord == kStopByWindow || g_stopWord == kStopByEsc;
+}
+
+bool ReturnRun::Mine() const { return !RunStopCutShort() && g_registers.display[kRegPcCell] == back.address; }
+
+bool ReturnRun::Done() const {
+    if (!ownBreak) return true;
     // A stop during a line step reads back only the PC.
     RegService(0, kRegRead, kRegModeTransfer, static_cast<int>(kRegSpCell));
     return g_registers.display[kRegSpCell] >= back.sp;

@@ -11,11 +11,3 @@ void RunPrintStopLine(uint32_t pc);
 // Line mode, where no code pane shows the code: " file:line" of a code
 // address that has a source line; nothing otherwise.
 void RunPrintLinePosition(uint32_t address);
-// One line step: instruction steps (over calls when `over` and the start line
-// is known) until the PC stands at the start of a line, a break point or a
-// key stops it, or the board stopped abnormally. 1 when a stop ended it.
-int RunStepLine(bool over);
-// True when a statement row of the line tables starts at pc (where a line step may stop).
-bool RunAtLineStart(uint32_t pc);
-// True when the PC has a source line and the code pane shows source.
-bool RunLineStepsApply();

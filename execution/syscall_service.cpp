@@ -17,7 +17,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "execution/syscall_files.h"
 #include "execution/target_memory.h"
 #include "platform/fresh_words.h"

@@ -7,8 +7,9 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
-#include "execution/runctl.h"
+#include "engine/run_state.h"
 #include "execution/board_wrappers.h"
+#include "execution/run_pause.h"
 #include "execution/target_config.h"
 #include "target/link_state.h"
 #include "platform/fresh_words.h"
@@ -65,12 +66,7 @@ void WriteSized(uint32_t address, T value) {
     EmptyLineCache();
     // Outside the map nothing reaches the board, running or not.
     if (!TgtIsMapped(address)) return;
-    if (Running()) {
-        RunSuspend();
-        BrdWriteSized(address, width, value);
-        RunResume();
-        return;
-    }
+    const RunPause pause;
     BrdWriteSized(address, width, value);
 }
 
@@ -103,23 +99,19 @@ bool TgtWriteHalfVerify(uint32_t address, uint16_t value) { return WriteVerified
 bool TgtWriteWordVerify(uint32_t address, uint32_t value) { return WriteVerified(address, value); }
 
 void TgtReadBlock(uint8_t* buffer, uint32_t address, uint16_t count) {
-    const bool running = Running();
-    if (running && !g_engineCoroutine.active) {
+    if (Running() && !g_engineCoroutine.active) {
         // The window side cannot pause the program; it sees no data.
         std::fill(buffer, buffer + count, 0xFF);
         return;
     }
-    if (running) RunSuspend();
+    const RunPause pause;
     BrdReadBlock(buffer, address, count);
-    if (running) RunResume();
 }
 
 void TgtWriteBlock(const uint8_t* buffer, uint32_t address, uint16_t count) {
     if (count == 0) return;
-    const bool running = Running();
-    if (running) RunSuspend();
+    const RunPause pause;
     BrdWriteBlock(buffer, address, count);
-    if (running) RunResume();
 }
 
 int TgtIsMapped(uint32_t address) {

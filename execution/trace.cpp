@@ -8,7 +8,7 @@
 #include "engine/retmain.h"
 #include "engine/status_word.h"
 #include "execution/board_wrappers.h"
-#include "execution/runctl.h"
+#include "execution/run_words.h"
 #include "platform/fresh_words.h"
 #include "target/board_api.h"
 

@@ -25,6 +25,7 @@
 #include "execution/runctl.h"
 #include "execution/stop_view.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "execution/target_memory.h"
 #include "execution/trace.h"
 #include "symbols/code_ranges.h"

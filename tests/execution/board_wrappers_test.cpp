@@ -1,4 +1,5 @@
 #include "execution/board_wrappers.h"
+#include "execution/target_init.h"
 
 #include <array>
 #include <vector>

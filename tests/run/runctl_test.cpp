@@ -1,9 +1,13 @@
 #include "execution/runctl.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "support/run_fixture.h"
 #include "engine/polling.h"
+#include "execution/run_pause.h"
+#include "execution/target_init.h"
 #include "execution/target_memory.h"
 
 namespace {
@@ -184,6 +188,27 @@ TEST_F(RunControlTest, AWriteWhileTheProgramRunsPausesAndResumesIt) {
     EXPECT_EQ(Bus().Read8(kRam + 0x300), 0x5A);
     EXPECT_EQ(g_targetRunState & 0x7F, kRunFree);
     EXPECT_EQ(Status(), "警告 ***  CPU STOP  ***");
+    ASSERT_TRUE(Line("ESC"));
+    EXPECT_TRUE(PollFreeRun());
+}
+
+// Accesses inside a pause find the program standing and leave it to the
+// pause that stopped it, which lets it run on at its end.
+TEST_F(RunControlTest, APauseInsideAPauseLeavesTheProgramToTheOuterOne) {
+    Poke16(kRam + 0x100, {kAdd1R10, kBrMinus2});
+    Pc() = kRam + 0x100;
+    ASSERT_TRUE(Line("G"));
+    ASSERT_TRUE(Engine([] {
+        const RunPause outer;
+        EXPECT_EQ(g_targetRunState & 0x7F, kRunPaused);
+        TgtWriteWord(kRam + 0x300, 0x12345678);
+        std::array<uint8_t, 4> back{};
+        TgtReadBlock(back.data(), kRam + 0x300, back.size());
+        EXPECT_EQ(back[0], 0x78);
+        EXPECT_EQ(g_targetRunState & 0x7F, kRunPaused);
+    }));
+    EXPECT_EQ(Bus().Read32(kRam + 0x300), 0x12345678u);
+    EXPECT_EQ(g_targetRunState & 0x7F, kRunFree);
     ASSERT_TRUE(Line("ESC"));
     EXPECT_TRUE(PollFreeRun());
 }

@@ -15,6 +15,7 @@
 #include "execution/registers.h"
 #include "execution/stop_decoding.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "platform/clock.h"
 #include "sim/board.h"
 #include "sim/inprocess_link.h"
