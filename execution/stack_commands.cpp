@@ -18,7 +18,9 @@
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
+#include "symbols/expr_value.h"
 #include "symbols/type_ops.h"
+#include "symbols/value_list.h"
 #include "symbols/value_print.h"
 #include "platform/fresh_words.h"
 
@@ -61,14 +63,13 @@ uint32_t FunctionBlock(uint32_t pc) {
     return block;
 }
 
-// The value of a variable in the frame, in the short form, as console output captures it.
-std::string ShortValue(const StackFrame& frame, const char* name) {
-    const StackFrame saved = g_current;
-    g_current = frame;
-    g_pinned = true;
-    TypedValue value;
+// A value in the short form, as console output captures it; "?" when it
+// cannot be read.
+std::string ShortText(TypedValue value) {
     char shown[kFrameTextBytes] = {};
-    if (ExprEvaluate(value, StkCodeAddress(frame), name, false) == 0) {
+    g_engineError = 0;
+    if ((value.flags & kStorageClassMask) != kStorageUnavailable) ExprLoad(value);
+    if (g_engineError == 0) {
         const ConsoleRouting routing = g_consoleRouting;
         g_consoleRouting.printBuffer = shown;
         g_consoleRouting.printColumn = 0;
@@ -77,8 +78,6 @@ std::string ShortValue(const StackFrame& frame, const char* name) {
         g_consoleRouting = routing;
     }
     g_engineError = 0;
-    g_current = saved;
-    g_pinned = false;
     return shown[0] != 0 ? shown : "?";
 }
 
@@ -115,20 +114,23 @@ void AppendParameters(const StackFrame& frame, char* text) {
         }
         return;
     }
-    const uint32_t arguments = ValArgumentCount(function->type);
-    uint32_t shown = 0;
-    // The parameters are the first variables of the function's own block.
-    for (uint32_t n = block; shown < arguments && n < SymScopeCount(); ++n) {
-        const ScopeRecord* record = SymScopeRecord(n);
-        if (record == nullptr || record->kind == kScopeBlock || record->kind == kScopeEnd) break;
-        if (!ScopeIsVariable(record->kind)) continue;
-        char name[kFrameTextBytes] = {};
-        SymNameText(record->name, std::span<char>(name, sizeof name));
-        if (shown++ != 0) Append(text, ",");
-        Append(text, name);
+    // The frame's own parameters, in the frame: an inlined copy's variable of
+    // the same name does not stand for them.
+    const StackFrame saved = g_current;
+    g_current = frame;
+    g_pinned = true;
+    bool first = true;
+    ValForEachArgument(StkCodeAddress(frame), [&](TypedValue value, std::string_view name, const ScopeRecord&) {
+        if (!first) Append(text, ",");
+        first = false;
+        Append(text, std::string(name).c_str());
         Append(text, "=");
-        Append(text, ShortValue(frame, name).c_str());
-    }
+        Append(text, ShortText(value).c_str());
+        return true;
+    });
+    g_engineError = 0;
+    g_current = saved;
+    g_pinned = false;
 }
 
 // The static record that names the frame's function, when one starts exactly there.

@@ -44,6 +44,37 @@ bool Searchable() { return g_scopes.count != 0 && !g_symProgram.debugAreaFull; }
 
 bool HoldsAddress(const ScopeRecord& r, std::uint32_t address) { return SymInCodeRange(address, r.address, r.size); }
 
+bool HoldsNoCode(const ScopeRecord& r) { return r.address != kNone && r.size == 0; }
+
+// True when a block that block b (0-based) is nested in, back to record
+// first, holds no code at all: an optimiser that reduced an inlined copy to
+// nothing may leave the copies inlined into it with ranges of their own,
+// but code nested in no code is never executed there, so none of them is a
+// scope at any address. Nesting is read from the end records between.
+bool NestedInNoCode(std::uint32_t b, std::uint32_t first) {
+    std::uint32_t ends = 0;
+    for (std::uint32_t i = b; i-- > first;) {
+        const ScopeRecord& r = Record(i);
+        if (r.kind == kScopeFile) return false;
+        if (r.kind == kScopeEnd) {
+            ++ends;
+        } else if (r.kind == kScopeBlock) {
+            if (ends != 0) {
+                --ends;
+            } else if (HoldsNoCode(r)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The block (0-based) holds the address at the level of the last kind-2 search.
+bool InScope(std::uint32_t b, std::uint32_t address) {
+    if (!HoldsAddress(Record(b), address)) return false;
+    return g_scopes.outermost == 0 || !NestedInNoCode(b, g_scopes.outermost - 1);
+}
+
 // The next block of a chain (0-based), or kNone. A closed chain's link names
 // the file-level record behind it, from which the next block of the file is
 // found past the records between. Links only lead forward, so a damaged chain
@@ -269,7 +300,7 @@ std::uint32_t SymFindScope(std::uint32_t n, int kind, std::uint32_t address) {
     g_scopes.outermost = 0;
     g_scopes.address = address;
     for (; b < g_scopes.count && b != kNone; b = NextBlock(b)) {
-        if (!HoldsAddress(Record(b), address)) continue;
+        if (!InScope(b, address)) continue;
         result = b + 1;
         if (g_scopes.outermost == 0) g_scopes.outermost = result;
     }
@@ -287,7 +318,7 @@ std::uint32_t SymParentScope(std::uint32_t t) {
             next = NextBlock(b);
         }
         if (next == kNone) return 0;
-        if (HoldsAddress(Record(b), g_scopes.address)) return b + 1;
+        if (InScope(b, g_scopes.address)) return b + 1;
         t = b + 1;
     }
     return 0;

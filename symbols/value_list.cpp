@@ -66,9 +66,9 @@ bool VisitRecordsFrom(std::uint32_t first, const ValLocalVisitor& visit, bool st
     return true;
 }
 
-// At a function's entry only its arguments are taken, placed where the
-// calling convention put them.
-bool VisitArguments(std::uint32_t scope, const ValLocalVisitor& visit) {
+// The function's own arguments, each by its own record; at the function's
+// entry placed where the calling convention put them.
+bool VisitArguments(std::uint32_t scope, bool atEntry, const ValLocalVisitor& visit) {
     const std::uint32_t function = ExprFunctionBlock(scope);
     const ScopeRecord* record = function != 0 ? SymScopeRecord(function - 1) : nullptr;
     const std::uint32_t count = record != nullptr ? ValArgumentCount(record->type) : 0;
@@ -77,7 +77,7 @@ bool VisitArguments(std::uint32_t scope, const ValLocalVisitor& visit) {
         if (r == nullptr || !ScopeIsVariable(r->kind)) break;
         const std::string name = RecordName(*r);
         ScopeRecord placed = *r;
-        SymFindLocal(name, scope, &placed);
+        if (atEntry) SymFindLocal(name, scope, &placed);
         if (!visit(ExprVariableValue(placed), name, placed)) return false;
     }
     return true;
@@ -123,11 +123,17 @@ bool ValForEachLocal(std::uint32_t scope, const ValLocalVisitor& visit) {
     // Without a frame the frame and register variables have no values: only
     // the statics of the blocks are shown.
     const bool framed = EnterFrame(scope, atEntry);
-    if (atEntry) return VisitArguments(scope, visit);
+    if (atEntry) return VisitArguments(scope, true, visit);
     for (std::uint32_t block = SymFindFunctionScope(scope); block != 0; block = SymParentScope(block)) {
         if (!VisitRecordsFrom(block, visit, !framed)) return false;
     }
     return true;
+}
+
+bool ValForEachArgument(std::uint32_t scope, const ValLocalVisitor& visit) {
+    bool atEntry = false;
+    if (!EnterFrame(scope, atEntry)) return true;
+    return VisitArguments(scope, atEntry, visit);
 }
 
 int ValListScopeChain(std::uint32_t scope, const char* pattern) {

@@ -23,3 +23,8 @@ int ValListScopeChain(std::uint32_t scope, const char* pattern);
 // stopped it.
 using ValLocalVisitor = std::function<bool(TypedValue value, std::string_view name, const ScopeRecord& record)>;
 bool ValForEachLocal(std::uint32_t scope, const ValLocalVisitor& visit);
+// The arguments of the function holding the scope, each its own parameter
+// (a variable of the same name in an inlined copy or a block does not hide
+// it), at the function's entry placed as the call left them; nothing when
+// the function is not on the stack.
+bool ValForEachArgument(std::uint32_t scope, const ValLocalVisitor& visit);

@@ -1,23 +1,26 @@
 // The values at GDB's recorded stops of the optimised fixture programs: each
 // stop is reached again by the same T or P walk (which stops where GDB's
 // step and next stop), and there every argument and local of the innermost
-// frame that GDB prints as a number, a character or a pointer has that value
-// in `?`, and every one GDB calls optimized out is not available. K names the
-// callers the instruction trace gives (the `callers:` line).
+// frame that GDB prints as a number, a character or a pointer has that value,
+// and every one GDB calls optimized out is not available. K names the callers
+// the instruction trace gives (the `callers:` line).
+//
+// These programs carry no call sites for their inlined copies, so GDB shows
+// no frames of their own for them: the frame is the function's, its
+// arguments (the frame line, `info args`) are the function's own, and an
+// inlined copy's parameters and locals are locals of blocks within it
+// (`info locals`, innermost first), where a name means the innermost one.
+// So the innermost frame's arguments in K are compared with `info args`, and
+// `?` with the innermost local of each name, or the argument no local hides.
 //
 // GDB is wrong where a function begins with PREPARE (its frame base leaves
 // out the registers PREPARE pushed): in such frames it reads stack values too
 // low, so they are not compared with GDB's. Stops in code without lines
-// (a CALLT routine) are GDB's own: T steps through it.
-//
-// Where the differences below remain, each names its reason:
-// - `?` takes the innermost scope's variable of a name: in code inlined into
-//   a function (GDB shows no inline frames and prints the function's own
-//   arguments) that is the inlined copy's;
-// - a variable GDB prints that `?` does not find ("variable not found") is
-//   counted apart.
+// (a CALLT routine) are GDB's own: T steps through it. A variable GDB prints
+// that `?` does not find ("variable not found") is counted apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -42,7 +45,8 @@ struct Block {
     bool prepareInnermost = false;
     std::vector<std::uint32_t> callers;  // return addresses, innermost first
     bool callersKnown = false;
-    std::vector<std::pair<std::string, std::string>> values;  // frame 0's args and locals
+    std::vector<std::pair<std::string, std::string>> arguments;  // frame 0's
+    std::vector<std::pair<std::string, std::string>> locals;     // innermost first, each name once
 };
 
 std::vector<Block> Blocks(const std::string& program) {
@@ -75,12 +79,12 @@ std::vector<Block> Blocks(const std::string& program) {
             blocks.back().callersKnown = line.find("(bt") != std::string::npos;
         } else if (line.rfind("--- ", 0) == 0) {
             section = line;
-        } else if ((section == "--- frame 0 info args" || section == "--- frame 0 info locals") &&
-                   std::regex_match(line, m, value)) {
+        } else if (section == "--- frame 0 info args" && std::regex_match(line, m, value)) {
+            blocks.back().arguments.emplace_back(m[1], m[2]);
+        } else if (section == "--- frame 0 info locals" && std::regex_match(line, m, value)) {
             // GDB's locals list a name again for each enclosing block that
             // has it; the innermost, listed first, is the one the name means.
-            if (section == "--- frame 0 info locals" && !locals.insert(m[1]).second) continue;
-            blocks.back().values.emplace_back(m[1], m[2]);
+            if (locals.insert(m[1]).second) blocks.back().locals.emplace_back(m[1], m[2]);
         }
     }
     return blocks;
@@ -110,39 +114,35 @@ std::string Expected(const std::string& gdb) {
     return "";
 }
 
-// The stops where the innermost scope's variable of the name is an inlined
-// copy's, not the function's own argument GDB prints.
-struct Inlined {
-    const char* program;
-    std::uint32_t pc;
-    const char* name;
-};
-constexpr Inlined kInlined[] = {
-    // fibonacci inlined into itself: the inner copy's n.
-    {"calls-O2", 0x03E000B2, "n"},
-    {"calls-O2", 0x03E000D0, "n"},
-    {"calls-O2", 0x03E000F4, "n"},
-    {"calls-O2", 0x03E00122, "n"},
-    {"calls-O2", 0x03E0013C, "n"},
-    {"calls-O2", 0x03E00168, "n"},
-    // level3 inlined into level2: its a and local5.
-    {"calls-O2", 0x03E004E6, "a"},
-    {"calls-O2", 0x03E004FA, "a"},
-    {"calls-O2", 0x03E004FA, "local5"},
-};
-
-bool IsInlinedCopy(const std::string& program, std::uint32_t pc, const std::string& name) {
-    for (const Inlined& i : kInlined) {
-        if (program == i.program && pc == i.pc && name == i.name) return true;
+// The innermost frame's arguments in K's last line, "name=value" each: from
+// "  03E004E6 level2(a=30)" the pair a, "30".
+std::vector<std::pair<std::string, std::string>> FrameArguments(const std::vector<std::string>& k) {
+    std::vector<std::pair<std::string, std::string>> arguments;
+    if (k.empty()) return arguments;
+    const std::string& line = k.back();
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return arguments;
+    std::stringstream list(line.substr(open + 1, close - open - 1));
+    for (std::string item; std::getline(list, item, ',');) {
+        const std::size_t equals = item.find('=');
+        if (equals != std::string::npos) arguments.emplace_back(item.substr(0, equals), item.substr(equals + 1));
     }
-    return false;
+    return arguments;
+}
+
+// GDB's value in K's short form (with the radix at 10): "30", "*03E00630",
+// or empty for one not compared.
+std::string ExpectedShort(const std::string& gdb) {
+    const std::string want = Expected(gdb);
+    return !want.empty() && want.back() == ' ' ? want.substr(0, want.size() - 1) : want;
 }
 
 class GdbStops : public testing::TestWithParam<const char*> {};
 
 TEST_P(GdbStops, InnermostValuesAndCallersAreTheProgramsOwn) {
     const std::string program = GetParam();
-    int values = 0, same = 0, callers = 0, sameCallers = 0, unread = 0, inlined = 0, apart = 0;
+    int values = 0, same = 0, arguments = 0, sameArguments = 0, callers = 0, sameCallers = 0, unread = 0, apart = 0;
     for (const Block& b : Blocks(program)) {
         // sysio-O2's walk of next is recorded past its 2000 stops; the walks
         // are compared up to there.
@@ -168,7 +168,9 @@ TEST_P(GdbStops, InnermostValuesAndCallersAreTheProgramsOwn) {
             ++apart;
             continue;
         }
+        s.Type("N 10");
         std::vector<std::string> k = s.Type("K");
+        s.Type("N 16");
         if (b.callersKnown) {
             // K lists main first, the innermost last: one caller per frame.
             ++callers;
@@ -176,28 +178,42 @@ TEST_P(GdbStops, InnermostValuesAndCallersAreTheProgramsOwn) {
             sameCallers += frames == b.callers.size() + 1;
             EXPECT_EQ(frames, b.callers.size() + 1) << program << " at " << pc << "\n" << Session::Text(k);
         }
-        for (const auto& [name, gdb] : b.values) {
+        const auto shown = FrameArguments(k);
+        for (const auto& [name, gdb] : b.arguments) {
+            const std::string want = ExpectedShort(gdb);
+            if (want.empty() || (b.prepareInnermost && want != "<not available>")) continue;
+            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& a) { return a.first == name; });
+            ++arguments;
+            const bool ok = it != shown.end() && it->second == want;
+            sameArguments += ok;
+            EXPECT_TRUE(ok) << program << " at " << pc << ": argument " << name << ", GDB " << gdb << "\n"
+                            << Session::Text(k);
+        }
+        // What a name means: the innermost local of it, else the argument.
+        std::vector<std::pair<std::string, std::string>> named = b.locals;
+        for (const auto& argument : b.arguments) {
+            const auto hidden = std::find_if(named.begin(), named.end(),
+                                             [&](const auto& local) { return local.first == argument.first; });
+            if (hidden == named.end()) named.push_back(argument);
+        }
+        for (const auto& [name, gdb] : named) {
             const std::string want = Expected(gdb);
             if (want.empty() || (b.prepareInnermost && want != "<not available>")) continue;
-            const std::string shown = Shown(s.Type("? " + name));
-            if (shown.find("\xEF\xBC\xA3") != std::string::npos) {  // "Ｃの変数が見つかりません"
+            const std::string value = Shown(s.Type("? " + name));
+            if (value.find("\xEF\xBC\xA3") != std::string::npos) {  // "Ｃの変数が見つかりません"
                 ++unread;
                 continue;
             }
-            if (IsInlinedCopy(program, b.pc, name)) {
-                ++inlined;
-                continue;
-            }
             ++values;
-            const bool ok = shown.rfind(want, 0) == 0;
+            const bool ok = value.rfind(want, 0) == 0;
             same += ok;
-            EXPECT_TRUE(ok) << program << " at " << pc << ": " << name << " = " << shown << ", GDB " << gdb;
+            EXPECT_TRUE(ok) << program << " at " << pc << ": " << name << " = " << value << ", GDB " << gdb;
         }
     }
     std::printf(
-        "%s: %d of %d values as GDB's (besides %d inlined copies' and %d not read), %d of %d caller chains as "
+        "%s: %d of %d values as GDB's (besides %d not read), %d of %d arguments in K, %d of %d caller chains as "
         "traced, %d stops on another path\n",
-        program.c_str(), same, values, inlined, unread, sameCallers, callers, apart);
+        program.c_str(), same, values, unread, sameArguments, arguments, sameCallers, callers, apart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GdbStops,

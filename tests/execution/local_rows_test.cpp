@@ -140,6 +140,35 @@ TEST(LocalRows, TheLocationColumnShowsWhereEachVariableLives) {
     }
 }
 
+// fibonacci inlined into itself: the outer copy at 03E0008C was optimised to
+// no code, so the copies nested in it are no scope wherever their ranges
+// lie, and only the function's own n is listed (GDB: no locals, n optimised
+// out). In level2 the copies of level3 to level7 are scopes: their variables
+// come first, level2's own a last.
+TEST(LocalRows, CopiesNestedInACopyWithoutCodeAreNoScope) {
+    struct Case {
+        const char* breakPoint;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"3E000CC", {"  n = <not available>"}},
+        {"3E004FA",
+         {"  local5 = 181 (0xB5)", "  r = <not available>", "  s = <not available>", "  a = <not available>",
+          "  local4 = <not available>", "  r = <not available>", "  c = <not available>", "  a = <not available>",
+          "  local3 = <not available>", "  r = <not available>", "  d = <not available>", "  c = <not available>",
+          "  b = <not available>", "  a = 30 (0x1E)", "  a = 30 (0x1E)", " +local2 = <not available>",
+          "  r = <not available>"}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        s.Type("L " + FixturePath("calls-O2"));
+        s.Type(std::string("BP ") + c.breakPoint);
+        Next(s);
+        View view;
+        EXPECT_EQ(Build(view), c.rows) << c.breakPoint;
+    }
+}
+
 TEST(LocalRows, TurningTheLocationColumnOnKeepsTheFunctionsRowsAndView) {
     Session s;
     Start(s, {79});
