@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,6 +43,22 @@ bool MakeSlaveRaw(const char* slave_path) {
     return ok;
 }
 
+// While no host has the slave open the master answers every poll at once
+// (a hang-up), so the loop waits on the slave's openings instead: up to
+// kHostWaitMs, and no longer than until a host opens it.
+constexpr int kHostWaitMs = 10;
+
+void WaitForHost(int openings) {
+    if (openings < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHostWaitMs));
+        return;
+    }
+    pollfd p{openings, POLLIN, 0};
+    if (poll(&p, 1, kHostWaitMs) <= 0) return;
+    alignas(inotify_event) char events[4096];
+    while (read(openings, events, sizeof events) > 0) {}
+}
+
 bool PlaceLink(const std::string& link_path, const char* slave_path) {
     struct stat st {};
     if (lstat(link_path.c_str(), &st) == 0) {
@@ -72,6 +89,12 @@ int ServePty(const std::string& link_path, Board& board) {
         return 1;
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // Without inotify the wait for a host is a plain sleep.
+    int openings = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (openings >= 0 && inotify_add_watch(openings, slave, IN_OPEN) < 0) {
+        close(openings);
+        openings = -1;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
@@ -95,7 +118,7 @@ int ServePty(const std::string& link_path, Board& board) {
         if (idle_line) {
             // EIO or a hang-up: no host has the slave open. Wait for one without spinning.
             host_present = false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WaitForHost(openings);
         }
         board.AdvanceTo(clock.At(NowUs()));
         if (board.Dead()) {
@@ -111,6 +134,7 @@ int ServePty(const std::string& link_path, Board& board) {
         if (count && host_present) (void)!write(master, out, count);
     }
     unlink(link_path.c_str());
+    if (openings >= 0) close(openings);
     close(master);
     return 0;
 }

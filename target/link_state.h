@@ -57,6 +57,10 @@ struct CacheLine {
 };
 inline constexpr std::size_t kCacheLines = 16;  // PC follows r0 to r31 in the general image
 
+inline constexpr uint32_t kImageGeneral = 1;
+inline constexpr uint32_t kImageSystem = 2;
+inline constexpr std::size_t kTrapsTookSize = 16;
+
 struct RegisterCell {
     uint32_t value = 0;
     uint32_t high = 0;  // always 0 on this 32-bit board
@@ -105,6 +109,23 @@ struct LinkState {
     uint32_t initialisedOnce = 0;
     // 1 while trap halfwords are in target memory (from arming to disarming).
     uint32_t trapsArmed = 0;
+    // 1 while a line step runs through its line's code (set by the run
+    // control around those runs): such a run leaves out the exchanges that
+    // carry nothing new, which a normal run keeps on the wire: the register
+    // images when the monitor holds them already, the read of a halfword the
+    // read cache holds, the read-back of a trap where one took before and the
+    // read before a trap is taken out.
+    uint32_t lineStepRun = 0;
+    // The register images as last read from or written to the monitor: bit
+    // kImageGeneral for the general image, kImageSystem for the system
+    // registers. Cleared by every connection.
+    uint32_t imagesOnBoard = 0;
+    std::array<RegisterCell, 33> boardGpr{};
+    std::array<RegisterCell, 32> boardSysreg{};
+    // Addresses at which a trap was written and read back since the last
+    // connection, the oldest replaced first.
+    std::array<uint32_t, kTrapsTookSize> trapsTook{};
+    uint32_t trapsTookCount = 0;
     // 1 from the opening of the driver (which flushes it) until the first
     // byte is sent: nothing can still be settling on the line.
     uint32_t freshDriver = 0;

@@ -131,6 +131,8 @@ void RomInformation() {
 }  // namespace
 
 int LvdConnect(bool checks, bool stopSent) {
+    g_link.imagesOnBoard = 0;
+    g_link.trapsTookCount = 0;
     g_link.cacheValid = 0;
     g_link.cacheEnabled = 1;
     if (g_link.lastError) {
@@ -171,12 +173,31 @@ int LvdConnect(bool checks, bool stopSent) {
     return g_link.lastError;
 }
 
+namespace {
+
+// Notes an image as the monitor holds it after a successful exchange of it.
+template <typename Image>
+int NoteImage(int rc, uint32_t bit, const Image& image, Image& onBoard) {
+    g_link.imagesOnBoard &= ~bit;
+    if (rc == 0) {
+        onBoard = image;
+        g_link.imagesOnBoard |= bit;
+    }
+    return rc;
+}
+
+int NoteGeneralImage(int rc) { return NoteImage(rc, kImageGeneral, g_link.gpr, g_link.boardGpr); }
+
+int NoteSystemImage(int rc) { return NoteImage(rc, kImageSystem, g_link.sysreg, g_link.boardSysreg); }
+
+}  // namespace
+
 int LvdReadRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('q');
     for (auto& cell : g_link.gpr) LvdRcvWord(cell.value);
     g_link.gpr[0].value = 0;
-    return LvdRcvAck(ack, kByteTimeoutMs);
+    return NoteGeneralImage(LvdRcvAck(ack, kByteTimeoutMs));
 }
 
 int LvdWriteRegisters() {
@@ -185,7 +206,7 @@ int LvdWriteRegisters() {
     std::array<uint32_t, std::tuple_size_v<decltype(g_link.gpr)>> words{};
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = g_link.gpr[i].value;
     LvdSndWords(words);
-    return LvdRcvAck(ack, kByteTimeoutMs);
+    return NoteGeneralImage(LvdRcvAck(ack, kByteTimeoutMs));
 }
 
 namespace {
@@ -198,7 +219,7 @@ int LvdReadSysRegisters() {
     uint8_t ack = 0;
     LvdSndCommand('r');
     for (int n : kReadSysOrder) LvdRcvWord(g_link.sysreg[n].value);
-    return LvdRcvAck(ack, kByteTimeoutMs);
+    return NoteSystemImage(LvdRcvAck(ack, kByteTimeoutMs));
 }
 
 int LvdWriteSysRegisters() {
@@ -207,7 +228,16 @@ int LvdWriteSysRegisters() {
     std::array<uint32_t, std::size(kWriteSysOrder)> words{};
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = g_link.sysreg[kWriteSysOrder[i]].value;
     LvdSndWords(words);
-    return LvdRcvAck(ack, kByteTimeoutMs);
+    return NoteSystemImage(LvdRcvAck(ack, kByteTimeoutMs));
+}
+
+bool LvdImagesOnBoard() {
+    if (g_link.imagesOnBoard != (kImageGeneral | kImageSystem)) return false;
+    for (std::size_t i = 0; i < g_link.gpr.size(); ++i)
+        if (g_link.gpr[i].value != g_link.boardGpr[i].value) return false;
+    for (const int n : kWriteSysOrder)
+        if (g_link.sysreg[n].value != g_link.boardSysreg[n].value) return false;
+    return true;
 }
 
 int LvdResetRegisters() {

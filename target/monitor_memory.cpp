@@ -166,6 +166,13 @@ int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value) {
     return 0;
 }
 
+bool LvdCachedHalf(uint32_t address, uint16_t& half) {
+    const CacheLine* line = CachedLine(address);
+    if (line == nullptr || !g_link.cacheEnabled) return false;
+    half = static_cast<uint16_t>(LoadLittle(&line->bytes[AlignDown(address % 16, 2)], 2));
+    return true;
+}
+
 int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width) {
     const uint32_t k = address % width;
     if (k == 0) return LvdReadCached(address, width, value);

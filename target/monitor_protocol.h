@@ -46,6 +46,8 @@ uint32_t LvdBlockTimeout(uint32_t count);
 
 int LvdReadCached(uint32_t address, uint32_t width, uint32_t& value);
 int LvdReadAny(uint32_t address, uint32_t& value, uint32_t width);
+// The aligned halfword at address when the read cache holds it, without an exchange.
+bool LvdCachedHalf(uint32_t address, uint16_t& half);
 int LvdWriteAligned(uint32_t address, uint32_t value, uint32_t width);
 int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width);
 int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width);
@@ -64,6 +66,9 @@ int LvdWriteRegisters();
 int LvdReadSysRegisters();
 int LvdWriteSysRegisters();
 int LvdResetRegisters();
+// True when the monitor holds the register images as they are now (of the
+// system registers those it takes).
+bool LvdImagesOnBoard();
 
 // Starts the program: mode 1 runs freely, mode 2 steps and waits for the stop.
 int LvdRun(uint32_t mode);

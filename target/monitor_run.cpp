@@ -42,8 +42,10 @@ int LvdRun(uint32_t mode) {
         return g_link.lastError ? g_link.lastError : refused;
     }
     uint8_t ack = 0;
-    LvdWriteRegisters();
-    LvdWriteSysRegisters();
+    if (!g_link.lineStepRun || !LvdImagesOnBoard()) {
+        LvdWriteRegisters();
+        LvdWriteSysRegisters();
+    }
     LvdSndCommand('b');
     LvdRcvAck(ack, kByteTimeoutMs);
     g_link.cacheValid = 0;

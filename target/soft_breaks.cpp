@@ -1,5 +1,7 @@
 #include "target/soft_breaks.h"
 
+#include <algorithm>
+
 #include "target/link_errors.h"
 #include "target/link_state.h"
 #include "target/monitor_protocol.h"
@@ -10,17 +12,37 @@ bool SharedWithUserOrStep(uint32_t address) {
     return LvdFindBreak(address, kTrapUser, kFindKindAt) >= 0 || LvdFindBreak(address, kTrapStep, kFindKindAt) >= 0;
 }
 
+bool TrapTookBefore(uint32_t address) {
+    for (uint32_t i = 0; i < std::min<uint32_t>(g_link.trapsTookCount, kTrapsTookSize); ++i)
+        if (g_link.trapsTook[i] == address) return true;
+    return false;
+}
+
+void NoteTrapTook(uint32_t address) {
+    if (!TrapTookBefore(address)) g_link.trapsTook[g_link.trapsTookCount++ % kTrapsTookSize] = address;
+}
+
 // Writes the trap at the entry's address, keeps the old halfword and checks
 // that the trap took (code memory the monitor cannot write keeps its halfword).
+// A line step's run takes the old halfword from the read cache when it holds
+// it, and trusts a trap where one took before: memory that took a trap does
+// not turn into memory that cannot.
 bool Arm(TrapEntry& entry) {
     uint16_t old = 0;
-    LvdInsertTrap(entry.address, kTrapInstruction, old);
+    if (g_link.lineStepRun && LvdCachedHalf(entry.address, old))
+        LvdWriteAny(entry.address, kTrapInstruction, 2);
+    else
+        LvdInsertTrap(entry.address, kTrapInstruction, old);
     entry.saved = old;
+    if (g_link.lineStepRun && TrapTookBefore(entry.address)) return true;
     g_link.cacheEnabled = 0;
     uint32_t now = 0;
     LvdReadAny(entry.address, now, 2);
     g_link.cacheEnabled = 1;
-    return g_link.lastError || now == kTrapInstruction;
+    if (g_link.lastError) return true;
+    if (now != kTrapInstruction) return false;
+    NoteTrapTook(entry.address);
+    return true;
 }
 
 }  // namespace
@@ -68,6 +90,8 @@ int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old) {
 }
 
 int LvdRestoreHalf(uint32_t address, uint16_t half) {
+    // What the trap covers is known: a line step's run does not read it first.
+    if (g_link.lineStepRun) return LvdWriteAny(address, half, 2);
     uint16_t old = 0;
     return LvdInsertTrap(address, half, old);
 }
