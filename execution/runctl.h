@@ -22,9 +22,10 @@
 // Bit 0x80 marks a free run that G started without a break address.
 // Board run state (g_boardRunState, run_words.h): RunGo sets go or step,
 // RunHandleStop resume-after-system-call, RunGo stop-requested when ESC or
-// the window side asks, RunHandleStop and BrdInit idle. Stop word
-// (g_stopWord): G sets free go, ESC and a window request become ESC, a
-// report clears it.
+// the window side asks; back to idle at the stop (RunHandleStop), a start
+// the board refused, a reset and INIT. Stop word (g_stopWord): G without an
+// address sets free go, the window side sets its request and RunGo turns it
+// into ESC's, the stop's report clears it.
 //
 // When each command is done:
 //   G            at once, the program running; the run itself ends at the
@@ -38,7 +39,7 @@
 //                stop that stands; stepping by lines, the rest of the
 //                caller's line then runs (a P line step) unless the PC stands
 //                at a line start.
-//   T, P         count steps; each ends early on a key, a stop request, an
+//   T, P         count steps; the count ends early on a key, a stop request, an
 //                abnormal stop or a break point that stops.
 //     by instruction: one board step; P over a call (step_over.h) runs to
 //                its return point in the caller's activation (ReturnRun).
