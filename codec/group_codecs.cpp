@@ -308,9 +308,7 @@ R EncodeSetCondition(const AsmEncoding& e) {
 
 bool UnsignedShortLoad(uint16_t first) { return (first & 0x07E0) == 0x0060; }
 
-bool ShortHalfwordUnits(OpGroup group) {
-    return group == OpGroup::kShortLoadHalf || group == OpGroup::kShortStoreHalf;
-}
+bool ShortHalfwordUnits(OpGroup group) { return group == OpGroup::kShortLoadHalf || group == OpGroup::kShortStoreHalf; }
 
 // The base must be r30 and the displacement fit the row's field, else the row is passed over.
 R ShortDisplacement(const AsmEncoding& e, int32_t disp, int32_t base, uint16_t& field) {
