@@ -129,8 +129,8 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
         DisParts in;
         int32_t added = 0;
         // What the scan follows lies in an instruction's first two halfwords
-        // (the value of PREPARE's longer forms is no part of the frame), so
-        // the scan reads no further than those, up to the PC.
+        // (the value of PREPARE's longer forms is no part of the frame); more
+        // could fetch a further line of the link's read cache at the PC.
         if (!DecodeAt(readHalf, at, 2, in)) break;
         if (StackAdjustment(in, added)) {
             taken -= added;
