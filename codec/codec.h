@@ -51,6 +51,12 @@ struct DisParts {
     int base = -1;        // the index in reg of the one in brackets (a memory base, JMP's target); -1 none
     int immediates = 0;
     int32_t imm[3] = {};  // the values in the order written: a branch's target, a displacement, a register list
+    // The register fields, whatever the format makes of them: reg1 (bits 0-4)
+    // and reg2 (bits 11-15) of the first halfword, reg3 (bits 11-15) of the
+    // second in a longer instruction (else 0). Apart from sp and the list of
+    // PREPARE and DISPOSE, the general registers an instruction writes are
+    // among them.
+    uint8_t field[3] = {};
 };
 // Decodes as DisDecode into operands by kind; false when no row matches.
 bool DisDecodeParts(const uint16_t half[4], uint32_t address, DisParts& out);

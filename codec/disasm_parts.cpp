@@ -13,6 +13,9 @@ bool DisDecodeParts(const uint16_t half[4], uint32_t address, DisParts& out) {
     out.group = in.row->group;
     out.flow = in.flow;
     out.length = 2u * in.halfwords();
+    out.field[0] = static_cast<uint8_t>(half[0] & 0x1F);
+    out.field[1] = static_cast<uint8_t>(half[0] >> 11);
+    out.field[2] = static_cast<uint8_t>(out.length > 2 ? half[1] >> 11 : 0);
     const uint8_t* codes = OpFormatCodes(in.format);
     int slot = 0;
     bool bracket = false;

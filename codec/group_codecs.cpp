@@ -24,12 +24,12 @@ bool Displacement(int32_t target, int32_t low, int32_t high, int32_t& d) {
     return InRange(d, low, high);
 }
 
-// ---- Operations without operands: NOP, DI, EI, HALT, RETI, CTRET, DBRET, DBTRAP.
+// Operations without operands: NOP, DI, EI, HALT, RETI, CTRET, DBRET, DBTRAP.
 
 bool DecodeNothing(DisInstruction&) { return true; }
 R EncodeNothing(const AsmEncoding&) { return R::kEncoded; }
 
-// ---- Register pairs: reg1, reg2; the bit operations on a register name the
+// Register pairs: reg1, reg2; the bit operations on a register name the
 // bit-number register first and the address register second, the other way
 // round in the encoding.
 
@@ -49,7 +49,7 @@ R EncodeRegisterPair(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- One register in reg1: JMP [reg1], SWITCH, SXB, SXH, ZXB, ZXH.
+// One register in reg1: JMP [reg1], SWITCH, SXB, SXH, ZXB, ZXH.
 
 bool DecodeReg1(DisInstruction& in) {
     in.value[0] = Reg1(in);
@@ -61,7 +61,7 @@ R EncodeReg1(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- imm5, reg2: MOV, ADD, CMP, MULH, SATADD. MOV of a wider value is
+// imm5, reg2: MOV, ADD, CMP, MULH, SATADD. MOV of a wider value is
 // written as MOVEA value, r0, reg or as the 32-bit MOV.
 
 bool DecodeImmediate5(DisInstruction& in) {
@@ -95,7 +95,7 @@ R EncodeImmediate5(const AsmEncoding& e) {
     return e.row->match == 0x0200 ? EncodeMovWide(X, Y) : R::kLineError;
 }
 
-// ---- TRAP vector (the second operand slot holds reg2, which is 0).
+// TRAP vector (the second operand slot holds reg2, which is 0).
 
 bool DecodeTrap(DisInstruction& in) {
     in.value[0] = Reg1(in);
@@ -109,7 +109,8 @@ R EncodeTrap(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- LDSR reg1, sysreg; STSR sysreg, reg2: the system register number is reg1 or reg2 as written.
+// LDSR, STSR: the first operand is reg1's field, the second reg2's; the
+// format says which of them numbers the system register.
 
 bool DecodeSystemRegister(DisInstruction& in) {
     in.value[0] = Reg1(in);
@@ -122,7 +123,7 @@ R EncodeSystemRegister(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- Bcond disp9: bits 15-11 are displacement bits 8-4, bits 6-4 bits 3-1.
+// Bcond disp9: bits 15-11 are displacement bits 8-4, bits 6-4 bits 3-1.
 
 bool DecodeBranchCondition(DisInstruction& in) {
     const uint32_t h1 = in.half[0];
@@ -139,7 +140,7 @@ R EncodeBranchCondition(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- imm16, reg1, reg2: MOVEA, ADDI, ORI, ANDI, XORI, MOVHI, MULHI,
+// imm16, reg1, reg2: MOVEA, ADDI, ORI, ANDI, XORI, MOVHI, MULHI,
 // SATSUBI; MOVEA's encoding with reg2 r0 is the 32-bit MOV.
 
 // ADDI, MOVEA, SATSUBI and MULHI take a signed value, the logic immediates and MOVHI an unsigned one.
@@ -178,7 +179,7 @@ R EncodeImmediate16(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- JARL disp22, reg2 and JR disp22 (JARL with reg2 r0).
+// JARL disp22, reg2 and JR disp22 (JARL with reg2 r0).
 
 bool DecodeJump22(DisInstruction& in) {
     const uint16_t h2 = in.half[1];
@@ -200,7 +201,7 @@ R EncodeJump22(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- Loads disp16[reg1], reg2. The halfword and word forms keep bit 0 of
+// Loads disp16[reg1], reg2. The halfword and word forms keep bit 0 of
 // the displacement for the 'W' flag (LD.H with it is LD.W); LD.BU keeps its
 // displacement's bit 0 in bit 5 of the first halfword.
 
@@ -245,7 +246,7 @@ R EncodeLoadHalf(const AsmEncoding& e) {
     return LoadStoreDisplacement(e, e.v[0], true);
 }
 
-// ---- Stores reg2, disp16[reg1], with the 'W' flag as for loads.
+// Stores reg2, disp16[reg1], with the 'W' flag as for loads.
 
 bool DecodeStore(DisInstruction& in) {
     in.value[0] = Reg2(in);
@@ -268,7 +269,7 @@ R EncodeStoreHalf(const AsmEncoding& e) {
     return LoadStoreDisplacement(e, e.v[1], true);
 }
 
-// ---- SET1, CLR1, NOT1, TST1 bit, disp16[reg1]: the bit number in bits 11-13.
+// SET1, CLR1, NOT1, TST1 bit, disp16[reg1]: the bit number in bits 11-13.
 
 bool DecodeBitImmediate(DisInstruction& in) {
     in.value[0] = (in.half[0] >> 11) & 7;
@@ -283,7 +284,7 @@ R EncodeBitImmediate(const AsmEncoding& e) {
     return LoadStoreDisplacement(e, e.v[1], false);
 }
 
-// ---- SETF, SASF cond, reg2: the condition is part of the mnemonic.
+// SETF, SASF cond, reg2: the condition is part of the mnemonic.
 
 bool DecodeSetCondition(DisInstruction& in) {
     const uint16_t h1 = in.half[0], h2 = in.half[1];
@@ -302,15 +303,13 @@ R EncodeSetCondition(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- Short loads and stores through ep (r30): the displacement in bits 0-6
+// Short loads and stores through ep (r30): the displacement in bits 0-6
 // (bits 0-3 for SLD.BU and SLD.HU), in halfword units for the halfword and
 // word forms.
 
 bool UnsignedShortLoad(uint16_t first) { return (first & 0x07E0) == 0x0060; }
 
-bool ShortHalfwordUnits(OpGroup group) {
-    return group == OpGroup::kShortLoadHalf || group == OpGroup::kShortStoreHalf;
-}
+bool ShortHalfwordUnits(OpGroup group) { return group == OpGroup::kShortLoadHalf || group == OpGroup::kShortStoreHalf; }
 
 // The base must be r30 and the displacement fit the row's field, else the row is passed over.
 R ShortDisplacement(const AsmEncoding& e, int32_t disp, int32_t base, uint16_t& field) {
@@ -363,7 +362,7 @@ R EncodeShortStore(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- SHL, SHR, SAR imm5, reg2: the count unsigned.
+// SHL, SHR, SAR imm5, reg2: the count unsigned.
 
 bool DecodeShiftImmediate(DisInstruction& in) {
     in.value[0] = in.half[0] & 0x1F;
@@ -377,7 +376,7 @@ R EncodeShiftImmediate(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- CALLT imm6: the text shows where the table sends it.
+// CALLT imm6: the text shows where the table sends it.
 
 bool DecodeTableCall(DisInstruction& in) {
     in.value[0] = in.half[0] & 0x3F;
@@ -391,7 +390,7 @@ R EncodeTableCall(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- PREPARE and DISPOSE: imm5 in bits 1-5 of the first halfword and the
+// PREPARE and DISPOSE: imm5 in bits 1-5 of the first halfword and the
 // 12-bit register list, bits 0-10 in the second halfword from bit 5, bit 11
 // in bit 0 of the first.
 
@@ -476,7 +475,7 @@ R EncodePrepare(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- BSH, BSW, HSW reg2, reg3.
+// BSH, BSW, HSW reg2, reg3.
 
 bool DecodeByteSwap(DisInstruction& in) {
     in.value[0] = Reg2(in);
@@ -491,7 +490,7 @@ R EncodeByteSwap(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- CMOV cond, reg1 or imm5, reg2, reg3: the condition in bits 1-4 of the
+// CMOV cond, reg1 or imm5, reg2, reg3: the condition in bits 1-4 of the
 // second halfword, part of the mnemonic.
 
 bool DecodeMoveConditionRegister(DisInstruction& in) {
@@ -524,7 +523,7 @@ R EncodeMoveConditionImmediate(const AsmEncoding& e) {
     return EncodeMoveCondition(e);
 }
 
-// ---- DIV, DIVH, DIVHU, DIVU, MUL, MULU reg1, reg2, reg3.
+// DIV, DIVH, DIVHU, DIVU, MUL, MULU reg1, reg2, reg3.
 
 bool DecodeThreeRegisters(DisInstruction& in) {
     in.value[0] = Reg1(in);
@@ -540,7 +539,7 @@ R EncodeThreeRegisters(const AsmEncoding& e) {
     return R::kEncoded;
 }
 
-// ---- MUL, MULU imm9, reg2, reg3: imm9 is bits 0-4 of the first halfword and
+// MUL, MULU imm9, reg2, reg3: imm9 is bits 0-4 of the first halfword and
 // bits 2-5 of the second; MUL's value is signed, MULU's unsigned.
 
 bool MultiplyUnsigned(uint16_t second) { return (second & 0x0002) != 0; }

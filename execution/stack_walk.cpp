@@ -52,9 +52,11 @@ uint16_t ReadHalf(uint32_t address) {
     return h;
 }
 
-// The instruction at an address, its halfwords read through readHalf.
-bool DecodeAt(uint16_t (*readHalf)(uint32_t), uint32_t address, DisParts& out) {
-    const uint16_t half[4] = {readHalf(address), readHalf(address + 2), readHalf(address + 4), readHalf(address + 6)};
+// The instruction at an address, its first `halves` halfwords (2 or 4) read
+// through readHalf and the others taken as 0.
+bool DecodeAt(uint16_t (*readHalf)(uint32_t), uint32_t address, int halves, DisParts& out) {
+    uint16_t half[4] = {readHalf(address), readHalf(address + 2), 0, 0};
+    for (int i = 2; i < halves; ++i) half[i] = readHalf(address + 2u * static_cast<uint32_t>(i));
     return DisDecodeParts(half, address, out);
 }
 
@@ -126,7 +128,10 @@ PrologueShape ScanShape(uint32_t function, uint32_t pc, uint16_t (*readHalf)(uin
     for (int n = 0; function != 0 && at < pc && n < kPrologueInstructions; ++n) {
         DisParts in;
         int32_t added = 0;
-        if (!DecodeAt(readHalf, at, in)) break;
+        // What the scan follows lies in an instruction's first two halfwords
+        // (the value of PREPARE's longer forms is no part of the frame); more
+        // could fetch a further line of the link's read cache at the PC.
+        if (!DecodeAt(readHalf, at, 2, in)) break;
         if (StackAdjustment(in, added)) {
             taken -= added;
         } else if (StoresTo(in, kSp)) {  // a register saved: ST.W reg, disp16[sp]
@@ -189,7 +194,7 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
     for (int n = 0; n < kEpilogueInstructions; ++n) {
         DisParts in;
         int32_t added = 0;
-        if (!DecodeAt(readHalf, at, in)) return false;
+        if (!DecodeAt(readHalf, at, 4, in)) return false;
         if (in.group == OpGroup::kJumpRegister && in.reg[0] == kLp) return returns();  // JMP [lp]
         if (Is(in, OpGroup::kNoOperands, "CTRET")) {
             out.throughCtpc = true;
@@ -210,9 +215,9 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
             }
             return in.reg[0] == kLp ? returns() : false;
         }
-        // The registers the instruction may write: its register operands but its memory base.
-        bool writesSp = false;
-        for (int i = 0; i < in.registers; ++i) writesSp |= i != in.base && in.reg[i] == kSp;
+        // Which field an instruction writes depends on its format: reg2 is
+        // taken as written, and so is the 32-bit MOV's register.
+        const bool writesSp = in.field[1] == kSp || (Is(in, OpGroup::kImmediate16, "MOV") && in.reg[0] == kSp);
         if (StackAdjustment(in, added)) {
             sp += static_cast<uint32_t>(added);
         } else if (Moves(in, kFrameRegister, kSp)) {
@@ -233,8 +238,10 @@ bool ScanEpilogue(const StackFrame& frame, uint16_t (*readHalf)(uint32_t), Epilo
             const bool shortStore = in.group == OpGroup::kShortStoreByte || in.group == OpGroup::kShortStoreHalf;
             if (shortStore || (store && BasedOn(in, kSp))) return false;
             if (Is(in, OpGroup::kSystemRegister, "LDSR")) return false;  // CTPC may change
-            for (int i = 0; i < in.registers; ++i)
-                if (i != in.base) write(in.reg[i]);
+            // Every register field is taken as written.
+            write(in.field[0]);
+            write(in.field[1]);
+            if (in.length > 2) write(in.field[2]);
         }
         at += in.length;
     }
