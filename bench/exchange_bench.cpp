@@ -64,8 +64,7 @@ double BareTrip() {
     for (int i = 0; i < kTrips; ++i) {
         if (write(slave, &c, 1) != 1) break;
         pollfd p{slave, POLLIN, 0};
-        while (poll(&p, 1, 1000) == 1 && read(slave, &c, 1) != 1) {
-        }
+        while (poll(&p, 1, 1000) == 1 && read(slave, &c, 1) != 1) {}
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - begun).count() / kTrips;
     close(slave);
