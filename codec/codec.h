@@ -83,5 +83,3 @@ void DisAppendSymbolName(char* text, const char* name);
 char DisHexChar(uint32_t value);                  // the low 4 bits, upper case
 void DisHexHalfword(char* text, uint32_t value);  // four digits and a NUL
 void DisHexNoZeros(uint32_t value, char* text);   // up to eight digits, no leading zeros
-// Bits 0 to 4 as a value from -16 to 15.
-int32_t DisSignExtend5(uint32_t halfword);

@@ -49,5 +49,3 @@ bool DisDecode(const uint16_t half[4], uint32_t address, DisInstruction& out) {
     g_disInstruction = kept;
     return found;
 }
-
-int32_t DisSignExtend5(uint32_t halfword) { return OpSignExtend(halfword, 5); }
