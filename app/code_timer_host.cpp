@@ -15,7 +15,7 @@
 #include "app/status_bar.h"
 #include "app/window_base.h"
 #include "app/window_bridge.h"
-#include "engine/engine.h"
+#include "engine/side_words.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "engine/status_word.h"

@@ -12,7 +12,7 @@
 
 #include "paced_board.h"
 #include "engine/command_loop.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "execution/target_config.h"
 #include "execution/target_memory.h"
 

@@ -11,7 +11,7 @@
 #include "counting_link.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"

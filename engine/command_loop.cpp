@@ -1,3 +1,11 @@
+#include "engine/line_buffer.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/macro_switches.h"
+#include "engine/side_words.h"
 #include "engine/command_loop.h"
 
 #include <cstring>

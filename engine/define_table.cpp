@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/format.h"
 #include "engine/history_file.h"
 #include "engine/messages.h"

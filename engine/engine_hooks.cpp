@@ -1,6 +1,6 @@
 #include "engine/engine_hooks.h"
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 

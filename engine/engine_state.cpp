@@ -1,4 +1,11 @@
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/macro_switches.h"
+#include "engine/side_words.h"
 #include "platform/fresh_words.h"
 
 int16_t g_engineError = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/command_pane.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/history_file.h"
 #include "engine/key_journal.h"
 #include "engine/retmain.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "engine/key_script.h"
 #include "engine/messages.h"
 #include "engine/polling.h"

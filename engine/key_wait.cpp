@@ -6,7 +6,8 @@
 
 #include "engine/command_file.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/command_state.h"
+#include "engine/macro_switches.h"
 #include "engine/engine_hooks.h"
 #include "engine/key_journal.h"
 #include "engine/key_translate.h"

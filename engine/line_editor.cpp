@@ -8,7 +8,8 @@
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
+#include "engine/command_state.h"
 #include "engine/history_ring.h"
 #include "engine/key_translate.h"
 #include "engine/key_wait.h"

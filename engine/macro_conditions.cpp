@@ -3,6 +3,7 @@
 // first branch still to be chosen) belongs to the innermost IF.
 #include <cstring>
 
+#include "engine/error_words.h"
 #include "engine/command_loop.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"

@@ -1,6 +1,10 @@
 // The statement dispatcher and the statements that are neither loops nor
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
+#include "engine/line_buffer.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/macro_switches.h"
 #include "engine/command_codes.h"
 #include "engine/engine_hooks.h"
 #include "engine/macro_statements.h"

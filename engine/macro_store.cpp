@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/macro_switches.h"
 #include "engine/options.h"
 #include "engine/retmain.h"
 #include "platform/host.h"

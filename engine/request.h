@@ -136,8 +136,15 @@ struct EngineSharedWords {
     std::array<char, kFeedBufferSize> workText{};
 };
 
+// Written by the engine as it posts a request (EngPostRequest, the request
+// runner); the window side clears the code once it has served it.
 extern EngineRequest g_engineRequest;
+// Written by the window side (keys, the state words it sets) and by the
+// engine's poll and key reader as they take them; the engine writes its state
+// just before it yields.
 extern EngineKeyInput g_engineKeyInput;
+// Written by whichever side owns the field now: the line editor, the key
+// feed and the code pane on the engine's side, the windows on the other.
 extern EngineSharedWords g_engineShared;
 
 // Engine side: posts `code` (the caller has set the words it needs) and yields,

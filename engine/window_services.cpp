@@ -2,7 +2,7 @@
 
 #include "engine/command_table.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/engine_hooks.h"
 #include "engine/request.h"
 #include "engine/retmain.h"

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
 #include "engine/engine_main.h"
 #include "engine/format.h"
 #include "engine/messages.h"

@@ -5,7 +5,8 @@
 
 #include "codec/codec.h"
 #include "engine/command_pane.h"
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
+#include "engine/command_cursor.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"

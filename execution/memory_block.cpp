@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
+#include "engine/command_state.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/page_prompt.h"

@@ -6,7 +6,12 @@
 #include <cstring>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
+#include "engine/command_state.h"
+#include "engine/macro_switches.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

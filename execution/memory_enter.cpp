@@ -4,7 +4,9 @@
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

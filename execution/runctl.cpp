@@ -6,7 +6,10 @@
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/side_words.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"

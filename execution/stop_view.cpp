@@ -6,7 +6,7 @@
 #include "codec/codec.h"
 #include "execution/target_memory.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"
 #include "engine/line_sink.h"

@@ -7,7 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
+#include "engine/console_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

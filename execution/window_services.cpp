@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
+#include "engine/number_words.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "engine/options.h"

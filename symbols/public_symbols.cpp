@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 #include "engine/format.h"
 #include "symbols/comb_sort.h"
 #include "symbols/source_modules.h"

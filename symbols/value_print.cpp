@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/request.h"

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/core/io_file_name.h"
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
 #include "engine/format.h"
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"

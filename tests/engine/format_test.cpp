@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/macro_switches.h"
 #include "engine/format.h"
 
 namespace {

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr.h"
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/line_buffer.h"
+#include "engine/command_cursor.h"
 #include "support/memory_fixture.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"

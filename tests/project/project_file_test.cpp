@@ -13,7 +13,7 @@
 #include "app/core/command_line.h"
 #include "app/core/default_project.h"
 #include "app/core/project_file.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "engine/engine_main.h"
 #include "engine/options.h"
 #include "project_dir.h"

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/error_words.h"
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
 #include "engine/retmain.h"
 #include "support/engine_fixture.h"

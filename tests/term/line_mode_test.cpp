@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/command_state.h"
 #include "engine/key_wait.h"
 #include "engine/line_editor.h"
 #include "support/configured_directory.h"

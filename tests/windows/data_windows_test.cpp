@@ -7,7 +7,7 @@
 #include "app/console_window.h"
 #include "app/request_dispatch.h"
 #include "app/tool_host.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "engine/key_wait.h"
 #include "engine/request.h"
 #include "recording_host.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/number_words.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/status_word.h"

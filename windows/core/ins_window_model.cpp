@@ -6,7 +6,8 @@
 
 #include "engine/console.h"
 #include "engine/format.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
