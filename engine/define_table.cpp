@@ -4,10 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/console.h"
 #include "engine/char_tests.h"
 #include "engine/command_cursor.h"
-#include "engine/format.h"
+#include "engine/console.h"
 #include "engine/history_file.h"
 #include "engine/messages.h"
 #include "engine/scanners.h"

@@ -9,6 +9,7 @@
 #include "engine/key_journal.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
+#include "engine/coroutine.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
 

@@ -48,10 +48,6 @@ extern GuiOperationHandler g_guiLoadCommand;
 // 0 on success, 1 when an error was reported (then shown in the status bar).
 int EngRunGuiRequest(const char* text, uint16_t code);
 
-// Set while the runner performs an operation; a request an operation posts
-// then only leaves its code behind, which the runner answers. Written by the
-// runner.
-extern uint16_t g_guiRequestMark;
 // 1 when an operation asked for the windows' refresh (a load, a changed
 // value): not an error, the window side refreshes once the runner is back.
 // Written by the runner; the window side clears it.

@@ -3,12 +3,11 @@
 // first branch still to be chosen) belongs to the innermost IF.
 #include <cstring>
 
-#include "engine/error_words.h"
 #include "engine/command_loop.h"
+#include "engine/error_words.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"
 #include "engine/macro_statements.h"
-#include "engine/retmain.h"
 #include "engine/scoped_word.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "engine/line_buffer.h"
-#include "engine/error_words.h"
 #include "engine/command_loop.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"
 #include "engine/macro_statements.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/console.h"
 #include "engine/command_state.h"
+#include "engine/console.h"
 #include "engine/console_words.h"
 #include "engine/macro_switches.h"
 #include "engine/options.h"

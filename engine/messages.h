@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/line_buffer.h"
-#include "engine/request.h"
 #include "resources/message_ids.h"
 
 inline constexpr MessageId kMsgBoardError = -1;  // the board's last error text

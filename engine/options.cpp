@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/char_tests.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "engine/scanners.h"
 #include "platform/host.h"

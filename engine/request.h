@@ -147,6 +147,11 @@ extern EngineKeyInput g_engineKeyInput;
 // feed and the code pane on the engine's side, the windows on the other.
 extern EngineSharedWords g_engineShared;
 
+// Set while the window-request runner (engine/gui_request.h) performs an
+// operation; a request the operation posts then only leaves its code behind,
+// which the runner answers. Written by the runner.
+extern uint16_t g_guiRequestMark;
+
 // Engine side: posts `code` (the caller has set the words it needs) and yields,
 // so the window side executes it; returns false and posts nothing while the
 // engine coroutine is not active (a window-side call), since no dispatcher would

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/char_tests.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
-#include "engine/number_words.h"
 #include "engine/engine_hooks.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 
 namespace {
 

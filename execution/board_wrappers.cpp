@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/coroutine.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
-#include "engine/number_words.h"
+#include "engine/coroutine.h"
 #include "engine/engine_main.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "engine/request.h"
 #include "engine/retmain.h"

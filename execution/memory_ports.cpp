@@ -3,8 +3,8 @@
 
 #include "engine/console.h"
 #include "engine/char_tests.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"

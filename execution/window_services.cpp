@@ -7,11 +7,11 @@
 
 #include "codec/codec.h"
 #include "engine/char_tests.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
-#include "engine/number_words.h"
+#include "engine/error_words.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "engine/polling.h"
 #include "engine/request.h"

@@ -5,8 +5,8 @@
 
 #include "engine/char_tests.h"
 #include "engine/error_words.h"
-#include "engine/number_words.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/run_state.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/line_buffer.h"
-#include "engine/char_tests.h"
-#include "engine/error_words.h"
-#include "engine/command_cursor.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "symbols/expr.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/char_tests.h"
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"

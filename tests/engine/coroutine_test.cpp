@@ -9,6 +9,7 @@
 #include "engine/error_words.h"
 #include "engine/macro_switches.h"
 #include "engine/messages.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
 
 #if defined(__SANITIZE_ADDRESS__)

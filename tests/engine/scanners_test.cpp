@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/error_words.h"
 #include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "engine/scanners.h"
 

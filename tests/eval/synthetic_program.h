@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/console.h"
 #include "engine/char_tests.h"
+#include "engine/console.h"
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "symbols/expr.h"

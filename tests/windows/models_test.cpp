@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/number_words.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/request.h"
 #include "engine/status_word.h"
 #include "engine/textscreen.h"
