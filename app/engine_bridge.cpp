@@ -6,6 +6,7 @@
 
 #include "app/progress_dialog.h"
 #include "app/request_dispatch.h"
+#include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "engine/gui_request.h"
 #include "engine/window_side.h"

@@ -1,3 +1,4 @@
+#include "engine/side_words.h"
 #include "app/mdi_app.h"
 #include "app/tool_host.h"
 

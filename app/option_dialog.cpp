@@ -9,7 +9,6 @@
 #include "app/core/help_topics.h"
 #include "app/help.h"
 #include "app/shell_globals.h"
-#include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "gui/dialog_base.h"

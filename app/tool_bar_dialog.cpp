@@ -13,7 +13,7 @@
 #include "app/help.h"
 #include "app/shell_globals.h"
 #include "app/tool_bars.h"
-#include "engine/engine.h"
+#include "engine/console_words.h"
 #include "engine/window_side.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "counting_link.h"
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "paced_board.h"
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
-#include "engine/engine.h"
 #include "execution/target_config.h"
 #include "execution/target_memory.h"
 

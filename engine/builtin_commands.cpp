@@ -1,6 +1,8 @@
 // The small commands that live with the command loop.
 #include "engine/command_table.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/console_words.h"
+#include "engine/number_words.h"
 #include "engine/engine_main.h"
 #include "engine/messages.h"
 #include "engine/pending.h"

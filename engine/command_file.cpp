@@ -8,10 +8,10 @@
 #include "engine/line_editor.h"
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
-#include "engine/messages.h"
 #include "engine/retmain.h"
 #include "platform/check.h"
 #include "platform/host.h"
+#include "resources/message_ids.h"
 
 uint8_t g_commandFileOpen = 0;
 

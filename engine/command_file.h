@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // 1 while a command file is open (the key reader and the wait loops read it).
+// Written by the command-file reader as it opens and closes the file.
 extern uint8_t g_commandFileOpen;
 
 // '<' with the file name behind it in the statement's argument: closes an

@@ -5,10 +5,10 @@
 #include "engine/command_loop.h"
 #include "engine/console.h"
 #include "engine/macro_statements.h"
-#include "engine/messages.h"
 #include "engine/retmain.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
+#include "resources/message_ids.h"
 
 namespace {
 

@@ -1,3 +1,11 @@
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
+#include "engine/macro_switches.h"
+#include "engine/side_words.h"
 #include "engine/command_loop.h"
 
 #include <cstring>
@@ -14,7 +22,6 @@
 #include "engine/macro_statements.h"
 #include "engine/macro_store.h"
 #include "engine/messages.h"
-#include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/textscreen.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
 
 // Split arguments: argument 0 is the first (command word included). When
 // fewer than 40 exist, the pointer behind the last is null; the list has room
@@ -15,6 +15,7 @@ struct ArgumentList {
     uint8_t count = 0;
     LineBuffer text{};
 };
+// Written by EngSplitArguments as the command loop dispatches a line.
 extern ArgumentList g_arguments;
 
 [[noreturn]] void EngCommandLoop();

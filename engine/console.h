@@ -16,7 +16,10 @@ void ConPrintFloatField(const char* text);
 void ConPrintAddress(uint32_t value);
 void ConPrintAddressLine(uint32_t value);
 
-// Output routing words. Screen, value printer and macro language set them.
+// Output routing words. Written for the length of their output by whoever
+// redirects it: the command log, the value printer and watch rows, the list
+// windows' line capture (code view, memory dump, call stack); RETMAIN and the
+// macro runner drop a print buffer an error or a body's end leaves behind.
 struct ConsoleRouting {
     void (*windowLineCapture)(int c) = nullptr;  // a list window collects lines
     char* printBuffer = nullptr;                 // printing into a buffer
@@ -25,7 +28,8 @@ struct ConsoleRouting {
     void (*commandLog)(int c) = nullptr;  // command log open
 };
 extern ConsoleRouting g_consoleRouting;
-// Screen width that bounds printing into a buffer (columns in use).
+// Screen width that bounds printing into a buffer (columns in use). Fixed
+// at 200: nothing writes it.
 extern uint16_t g_screenColumns;
 
 // Output made while the engine is not active (a window-side call) lands in a

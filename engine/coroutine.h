@@ -17,6 +17,8 @@ struct EngineCoroutineWords {
     bool started = false;   // the engine's fiber exists
     bool finished = false;  // the engine's entry returned (tests only)
 };
+// Written by the coroutine's switches; forcedExcursion by the code window's
+// event handling.
 extern EngineCoroutineWords g_engineCoroutine;
 
 // Engine stack: 1 MB with a guard page below it.

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "engine/coroutine.h"
-
 bool EngIsActive();
 // For hosts that run engine routines on their own stack (tests): marks the
 // engine active without a fiber; EngYield then calls the yield handler as the

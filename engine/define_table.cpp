@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
-#include "engine/engine.h"
-#include "engine/format.h"
 #include "engine/history_file.h"
 #include "engine/messages.h"
 #include "engine/scanners.h"

@@ -1,8 +1,8 @@
 #include "engine/engine_hooks.h"
 
-#include "engine/engine.h"
-#include "engine/messages.h"
+#include "engine/error_words.h"
 #include "engine/retmain.h"
+#include "resources/message_ids.h"
 
 namespace {
 

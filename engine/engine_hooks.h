@@ -61,6 +61,8 @@ struct EngineHooks {
     void (*runToolRequest)();
 };
 
+// Written once by the command registry's installation (commands/), which
+// fills every hook; until then each hook is a default that does nothing.
 extern EngineHooks g_engineHooks;
 // The answers of a lone engine, as g_engineHooks holds them at start.
 EngineHooks EngDefaultHooks();

@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "engine/command_loop.h"
-#include "engine/console.h"
-#include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
+#include "engine/macro_switches.h"
 #include "engine/engine_hooks.h"
 #include "engine/format.h"
 #include "engine/history_file.h"

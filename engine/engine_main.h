@@ -14,5 +14,7 @@ struct BannerTexts {
     std::array<char, 16> fileVersion;
     std::array<char, 128> legalNotice;
 };
+// Written by the desktop's version texts (app/core) before the engine starts;
+// the terminal face keeps the built-in ones.
 extern BannerTexts g_bannerTexts;
 void EngPrintBanner();

@@ -1,4 +1,11 @@
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
+#include "engine/macro_switches.h"
+#include "engine/number_words.h"
+#include "engine/side_words.h"
 #include "platform/fresh_words.h"
 
 int16_t g_engineError = 0;
@@ -58,5 +65,3 @@ const bool kFreshAdded = AddFreshWords(FreshEngineWords);
 void EngSetRunSetupAtExit(uint16_t on) { g_runSetupAtExit = on; }
 void EngSetPendingBreakCommand(uint16_t number) { g_pendingBreakCommand = number; }
 void EngSetRunRefresh(uint16_t value) { g_runRefresh = value; }
-void ConBeginHighlight() {}
-void ConEndHighlight() {}

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/macro_switches.h"
 #include "engine/scoped_word.h"
 
 namespace {

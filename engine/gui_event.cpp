@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "engine/command_pane.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/history_file.h"
 #include "engine/key_journal.h"
 #include "engine/retmain.h"
 #include "engine/coroutine_link.h"
+#include "engine/coroutine.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"
 

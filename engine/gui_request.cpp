@@ -5,8 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"

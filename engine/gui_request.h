@@ -37,19 +37,18 @@ using GuiOperationHandler = void (*)();
 void EngSetGuiOperation(uint16_t code, GuiOperationHandler handler);
 
 // Operation 5's record: the memory window whose unit the values are in. On
-// this host it is a pointer of its own rather than an argument word.
+// this host it is a pointer of its own rather than an argument word. Written
+// by the memory window's model around the request it runs.
 extern const DumpLayout* g_guiRequestLayout;
 // Operation 2: the load command the text is given to (the text's first two
-// characters, "L ", are passed over).
+// characters, "L ", are passed over). Written by the loader's install of
+// the load dialog.
 extern GuiOperationHandler g_guiLoadCommand;
 
 // 0 on success, 1 when an error was reported (then shown in the status bar).
 int EngRunGuiRequest(const char* text, uint16_t code);
 
-// Set while the runner performs an operation; a request an operation posts
-// then only leaves its code behind, which the runner answers.
-extern uint16_t g_guiRequestMark;
 // 1 when an operation asked for the windows' refresh (a load, a changed
 // value): not an error, the window side refreshes once the runner is back.
-// The window side clears it.
+// Written by the runner; the window side clears it.
 extern uint16_t g_guiRequestRefresh;

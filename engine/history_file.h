@@ -32,10 +32,12 @@ inline constexpr std::size_t kSavedTextMax = 1023;
 
 // Function-key macro texts F1 to F10 (the key translator types them) and the
 // `#define` table (the expression evaluator expands them): pool handles of
-// NUL-terminated texts, 0 = none. Both live in the string pool.
+// NUL-terminated texts, 0 = none. Both live in the string pool. Written by
+// the memo file's reader, and the `#define` table also by its commands.
 extern std::array<uint32_t, kFunctionKeyCount> g_functionKeyMacros;
 extern std::array<uint32_t, kDefineSlots> g_defineTable;
-// Set when the memo file could neither be opened nor created.
+// Set when the memo file could neither be opened nor created. Written by
+// the memo file's opening.
 extern uint16_t g_memoUnavailable;
 
 // The text of a pool handle stored by this module ("" for 0).

@@ -1,6 +1,6 @@
 // The screen-key actions the engine owns: the line editor's pairs and the
 // requests to the window side.
-#include "engine/engine.h"
+#include "engine/command_state.h"
 #include "engine/engine_hooks.h"
 #include "engine/key_translate.h"
 #include "engine/request.h"

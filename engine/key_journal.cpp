@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/key_script.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "platform/host.h"

@@ -1,6 +1,6 @@
 #include "engine/key_script.h"
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 
 namespace {
 

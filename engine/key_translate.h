@@ -21,14 +21,18 @@ void ConSetKeyAction(uint16_t n, KeyAction action);
 int ConRunKeyAction(uint16_t n);
 
 // 1 while screen keys act (the line editor reads a line); 0 passes
-// characters and drops cursor and function keys (a run).
+// characters and drops cursor and function keys (a run). Held by the line
+// editor while it reads and by the screen keys of a run.
 extern uint16_t g_screenKeyMode;
 // Ctrl-Q prefix: 2 after Ctrl-Q, 3 while the next key's action runs, then 0.
+// Written by the key translator.
 extern uint16_t g_ctrlQPrefix;
 // The key of the running action came as a character (a control letter).
+// Written by the key translator.
 extern bool g_keyAsCharacter;
 // Key context of the function-key labels (0 plain, 10 Ctrl, 20 Shift, 0x8000
-// Ctrl+Shift), and the override that replaces it when nonzero.
+// Ctrl+Shift), and the override that replaces it when nonzero. The key
+// translator writes the context; the override is left at 0 on this host.
 extern uint16_t g_keyContext;
 extern uint16_t g_keyContextOverride;
 

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "engine/command_file.h"
+#include "engine/command_state.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "engine/key_journal.h"
 #include "engine/key_translate.h"
 #include "engine/keys.h"
+#include "engine/macro_switches.h"
 #include "engine/polling.h"
 #include "engine/request.h"
 #include "engine/retmain.h"

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/command_state.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/history_ring.h"
 #include "engine/key_translate.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
+#include "engine/line_buffer.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"

@@ -17,6 +17,7 @@ enum LineEditorFlags : unsigned {
 
 // The key translator delivers editing keys as ESC with this byte naming the
 // function ('i', 'd', 'u', 'n', 'f', 'r', 'l', 'a', 'c', '1', 'h', 'C', 'A', 'H').
+// Written by the key translator; the line editor takes it back to 0.
 extern uint8_t g_pendingKey;
 
 // Reads one command line into buffer (1024 bytes), then writes it to the

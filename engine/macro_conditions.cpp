@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/command_loop.h"
+#include "engine/error_words.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"
 #include "engine/macro_statements.h"
-#include "engine/retmain.h"
 #include "engine/scoped_word.h"
 
 namespace {

@@ -1,3 +1,7 @@
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/macro_define.h"
 
 #include <cctype>

@@ -2,7 +2,7 @@
 // and loops share.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
 
 // '{NAME': reads the body and enters the macro (replacing a user macro of
 // the same name).

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/command_loop.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/macro_define.h"
 #include "engine/macro_run.h"
 #include "engine/macro_statements.h"

@@ -1,3 +1,8 @@
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
+#include "engine/console_words.h"
+#include "engine/line_buffer.h"
+#include "engine/macro_switches.h"
 #include "engine/macro_run.h"
 
 #include <cctype>

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/engine.h"
-
 inline constexpr std::size_t kMacroArguments = 10;
 // 15 nested levels are allowed; the 16th is refused.
 inline constexpr uint8_t kMacroDepthLimit = 16;
@@ -17,16 +15,28 @@ struct MacroFrame {
     std::array<const char*, kMacroArguments> args{};
     const char* body = nullptr;
 };
+// The running macro's frame, null outside a macro. Written by the macro
+// runner as it enters and leaves a macro.
 extern MacroFrame* g_macroFrame;
 
 enum MacroAbort : uint8_t { kAbortNone = 0, kAbortBreak = 1, kAbortEscape = 2 };
 
+// Macros nested now. Written by the macro runner.
 extern uint8_t g_macroDepth;
+// MacroAbort: why the running macros end. Written by the macro statements and
+// the macro runner (Esc, a break out of the body); the loops, the command loop
+// and the macro runner clear it once it is handled.
 extern uint8_t g_macroAbort;
+// IF nesting, and the level whose branch is taken. Written by the IF/ELSE/ENDIF
+// statements; the macro runner puts them back when a body ends.
 extern uint8_t g_ifLevel;
 extern uint8_t g_ifTakenLevel;
-extern uint8_t g_bodyReading;  // set while a body line is read
-extern uint16_t g_locateDone;  // the next echoed line gets no CR
+// Set while a body line is read. Written by the macro runner, held by the
+// definer and the conditions while they skip lines.
+extern uint8_t g_bodyReading;
+// The next echoed line gets no CR. Written by LOCATE; the macro runner's echo
+// clears it.
+extern uint16_t g_locateDone;
 
 // Calls a user macro: %0.. from the dispatched line's arguments.
 void MacCall(const char* body);

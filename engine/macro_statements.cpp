@@ -2,7 +2,11 @@
 // conditions: KILL, MLIST, BREAK, PRINTF, WAIT, echo and listing switches,
 // cursor statements, command logs and command files.
 #include "engine/command_codes.h"
+#include "engine/command_cursor.h"
 #include "engine/engine_hooks.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
+#include "engine/macro_switches.h"
 #include "engine/macro_statements.h"
 
 #include <algorithm>
@@ -21,8 +25,6 @@
 #include "engine/macro_store.h"
 #include "engine/messages.h"
 #include "engine/page_prompt.h"
-#include "engine/pending.h"
-#include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"

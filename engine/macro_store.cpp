@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/command_state.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/console_words.h"
+#include "engine/macro_switches.h"
 #include "engine/options.h"
 #include "engine/retmain.h"
 #include "platform/host.h"

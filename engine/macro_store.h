@@ -24,6 +24,8 @@ struct MacroStore {
     std::size_t textBytes = 0;
     char* free = nullptr;  // end of the used text
 };
+// Written by the macro store's routines (define, kill, reload) and by the
+// loops that keep their bodies in its text.
 extern MacroStore g_macroStore;
 
 // Recovery record of a definition in progress (inactive: nothing to undo).
@@ -35,6 +37,8 @@ struct MacroRecovery {
     uint16_t countBefore = 0;
     char* freeBefore = nullptr;
 };
+// Written by the definer as it begins a definition; the store's recovery
+// reads it after an error.
 extern MacroRecovery g_macroRecovery;
 
 // Sizes and allocates the table and text area, then MacLoadBuiltins.
@@ -59,7 +63,8 @@ void MacDropEntryText(const NameEntry& entry);
 const char* MacTextLimit();
 
 // The start-up feed: the built-in definitions one line at a time.
-// Quiet reload (KILL *): the feed then ends without a prompt.
+// Quiet reload (KILL *): the feed then ends without a prompt. Written by KILL
+// and by the start-up feed as it ends.
 extern uint16_t g_quietReload;
 bool MacFeedActive();
 // Copies the feed's next line into out (1024 bytes) and returns 1; at the end

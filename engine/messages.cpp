@@ -1,3 +1,5 @@
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
 
 #include <algorithm>

@@ -5,25 +5,31 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine.h"
-#include "engine/request.h"
+#include "engine/line_buffer.h"
 #include "resources/message_ids.h"
 
 inline constexpr MessageId kMsgBoardError = -1;  // the board's last error text
 
 // Shared message buffer: EngLoadMessage fills it; the error box and the status
-// bar take their texts from it.
+// bar take their texts from it. Also written by whoever prepares a text for
+// the status bar or a box: run control, the code view, the screen keys, the
+// window services and the faces' load progress and dialogs.
 extern LineBuffer g_messageBuffer;
 // An error reported while the engine was not active (a window-side call)
 // leaves message number + 1 in g_engineKeyInput.errorWord (engine/request.h);
 // the window side shows and clears it.
-// While nonzero, errors are shown in a box instead of the console.
+// While nonzero, errors are shown in a box instead of the console. Written by
+// the error box, the poll (which clears it) and the screen keys of a run.
 extern uint16_t g_boxMode;
 // Status-bar message word (`StatusMessageCode`), shown by the window side.
+// Written by EngPostMessage and by the faces and windows that clear it once
+// shown.
 extern uint16_t g_statusMessageCode;
-// When nonzero the next status message is posted without a beep.
+// When nonzero the next status message is posted without a beep. Written by
+// the board wrappers; EngPostMessage clears it.
 extern uint16_t g_noBeep;
 // Bit 0: the user chose to end after an error box; bit 1: the next box asks.
+// Written by the error box; the desktop's frame clears it.
 extern uint16_t g_quitQuestion;
 
 // Loads text n into the message buffer (at most 1023 characters); an entry

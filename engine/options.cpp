@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/scanners.h"
 #include "platform/host.h"
 #include "platform/serial_speed.h"

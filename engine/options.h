@@ -16,6 +16,8 @@ inline constexpr std::size_t kMaxSourcePathFile = 16383;
 // longest path a -SD$ file may give.
 inline constexpr std::size_t kOptionTextMax = 8191;
 inline constexpr std::size_t kOptionTextSize = kMaxSourcePathFile + 1;
+// Written by the face's command line (terminal main, desktop command line)
+// before the engine starts, then by the engine's start with the -SD path.
 extern std::array<char, kOptionTextSize> g_engineOptionText;
 
 struct EngineOptions {
@@ -59,5 +61,6 @@ bool HostReadOptionFile(const std::string& path, std::string& content);
 // options before it stay in force.
 bool EngParseOptions(const char* text, EngineOptions& options, OptionFileReader readFile = HostReadOptionFile);
 
-// The options in force after start-up.
+// The options in force after start-up. Written by the engine's start; the
+// load command clears loadAtStart once it has loaded.
 extern EngineOptions g_engineOptions;

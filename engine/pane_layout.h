@@ -11,9 +11,11 @@ struct PaneSizes {
     uint16_t commandRows = 0;  // rows of the command window
 };
 
+// Written by the face: the code and command windows, the terminal face, the
+// test host.
 extern PaneSizes g_paneSizes;
 // Counts the layouts, so that a line being typed follows its row when the
-// panes move under it.
+// panes move under it. Written by the pane layout.
 extern uint32_t g_paneLayoutCount;
 
 // `kind` is the window that was resized: the other pane gives way when the two

@@ -10,5 +10,6 @@
 // Key context of the line editor.
 void ConPostKeyContext();
 
-// Code view: the code-cursor mode word.
+// Code view: the code-cursor mode word. Written by the code view's commands,
+// scrolling and window events (execution/); RETMAIN clears it.
 extern uint16_t g_codeCursorMode;

@@ -4,7 +4,6 @@
 
 #include "engine/coroutine.h"
 #include "engine/engine_hooks.h"
-#include "engine/key_wait.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/request.h"

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-// The engine's copies of the window side's key words, written only by EngPollGui.
+// The engine's copies of the window side's key words. Written by EngPollGui and
+// by the key journal's replay; the key readers take them back to 0, and a
+// board's system call turns a Break into Esc.
 extern uint8_t g_keyChar;
 extern uint8_t g_keyNumber;
 extern uint8_t g_keyShift;

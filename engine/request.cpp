@@ -1,7 +1,7 @@
 #include "engine/request.h"
 
+#include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
-#include "engine/gui_request.h"
 #include "platform/fresh_words.h"
 
 EngineRequest g_engineRequest;

@@ -136,9 +136,21 @@ struct EngineSharedWords {
     std::array<char, kFeedBufferSize> workText{};
 };
 
+// Written by the engine as it posts a request (EngPostRequest, the request
+// runner); the window side clears the code once it has served it.
 extern EngineRequest g_engineRequest;
+// Written by the window side (keys, the state words it sets) and by the
+// engine's poll and key reader as they take them; the engine writes its state
+// just before it yields.
 extern EngineKeyInput g_engineKeyInput;
+// Written by whichever side owns the field now: the line editor, the key
+// feed and the code pane on the engine's side, the windows on the other.
 extern EngineSharedWords g_engineShared;
+
+// Set while the window-request runner (engine/gui_request.h) performs an
+// operation; a request the operation posts then only leaves its code behind,
+// which the runner answers. Written by the runner.
+extern uint16_t g_guiRequestMark;
 
 // Engine side: posts `code` (the caller has set the words it needs) and yields,
 // so the window side executes it; returns false and posts nothing while the

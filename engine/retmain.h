@@ -13,6 +13,7 @@ struct RetmainWords {
     uint32_t armed = 0;  // set before the command loop runs its first line
     uint32_t held = 0;   // depth of window-side brackets in force
 };
+// Written by RETMAIN and its window-side brackets.
 extern RetmainWords g_retmain;
 
 // Engine side, before the command loop: from now on its catch is the save
@@ -48,6 +49,7 @@ void EngExitHook();
 // g_engineExitStatus); elsewhere the process ends with status 1.
 [[noreturn]] void EngFatalExit();
 // The program's exit status once the engine terminated after a fatal error; 0 otherwise.
+// Written by EngFatalExit.
 extern int g_engineExitStatus;
 
 // How the program ends after an ABORT(RETMAIN…) box. The host face installs it;

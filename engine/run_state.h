@@ -13,5 +13,6 @@ enum RunState : std::uint16_t {
     kRunFreeGo = 0x80,  // marks a free run started by G without a break address
 };
 
-// RunState bits; 0 while stopped.
+// RunState bits; 0 while stopped. Written by run control (execution/) and by
+// the target's re-initialisation.
 extern std::uint16_t g_targetRunState;

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/engine_hooks.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 
 namespace {
 

@@ -20,6 +20,8 @@ struct ScrollbackRing {
     uint16_t viewMoved = 0;
 };
 
+// Written by the scroll-back ring's routines and the command pane; the code
+// view's find moves its view.
 extern ScrollbackRing g_ring;
 
 // Appends one console byte; the cursor column (before the byte is drawn) decides

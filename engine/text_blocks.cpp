@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 
 std::size_t ConCopyString(char* dst, const char* src) {
     const std::size_t n = std::strlen(src) + 1;

@@ -84,6 +84,9 @@ struct TextScreen {
     uint8_t* Cell(uint16_t c, uint16_t r) { return &cells[r * kScreenRowBytes + c * 2u]; }
 };
 
+// Written by the engine's screen output (the console, the line editor, the
+// code view and source listing); the face reads its cells, the code window
+// sets its double-byte mode and the test host clears it.
 extern TextScreen g_textScreen;
 
 // Character classes of code page 932 bytes as the screen sees them.
@@ -123,4 +126,5 @@ void ConSetCursor(uint16_t column, uint16_t row);
 
 // Nothing is drawn; the status line is the window side's status bar.
 void ConUpdateStatusLine();
+// Written by the text screen; ConUpdateStatusLine clears it.
 extern uint16_t g_statusRequest;

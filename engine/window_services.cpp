@@ -1,8 +1,8 @@
 #include "engine/window_services.h"
 
+#include "engine/command_cursor.h"
 #include "engine/command_table.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/engine_hooks.h"
 #include "engine/request.h"
 #include "engine/retmain.h"

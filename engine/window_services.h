@@ -8,6 +8,8 @@ struct CaretPosition {
     int16_t column = -1;
     int16_t row = -1;
 };
+// Where the window side shows the caret, -1 when hidden. Written by the
+// caret services and by the key wait as it waits at the cursor.
 extern CaretPosition g_caretPosition;
 
 // Stores the caret position; while the engine is active it also polls the

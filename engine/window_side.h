@@ -29,6 +29,7 @@ struct WindowSide {
 };
 
 // The window side installed last (loads read their progress entries here).
+// Written by EngInstallWindowSide.
 extern WindowSide g_windowSide;
 // Installs every entry of `side`, replacing what the last face installed.
 void EngInstallWindowSide(WindowSide side);

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/command_cursor.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/engine_main.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "engine/status_word.h"
 #include "platform/host.h"

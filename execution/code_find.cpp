@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "codec/codec.h"
+#include "engine/command_cursor.h"
 #include "engine/command_pane.h"
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 #include "engine/pending.h"
 #include "engine/request.h"
 #include "engine/textscreen.h"

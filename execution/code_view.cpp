@@ -7,7 +7,7 @@
 
 #include "codec/codec.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"

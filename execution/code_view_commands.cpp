@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/request.h"

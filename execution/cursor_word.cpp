@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "symbols/expr.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"

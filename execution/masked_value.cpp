@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/scanners.h"
 
 namespace {

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstring>
 
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/page_prompt.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"

@@ -2,11 +2,13 @@
 #include <array>
 #include <cstring>
 
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/memory_format.h"

@@ -1,8 +1,9 @@
 // H: one or two numbers in every radix at once.
 #include <array>
 
+#include "engine/command_cursor.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

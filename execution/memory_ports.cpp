@@ -2,7 +2,10 @@
 #include <array>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"
 #include "engine/messages.h"

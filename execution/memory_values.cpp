@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/command_cursor.h"
 #include "engine/command_file.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/request.h"
 #include "engine/scanners.h"
 #include "execution/memory_float.h"

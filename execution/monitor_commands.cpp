@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
 #include "engine/format.h"
 #include "engine/line_editor.h"
 #include "engine/messages.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"
 #include "execution/code_symbols.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "execution/breakpoints.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
+#include "engine/line_buffer.h"
 #include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/pending.h"

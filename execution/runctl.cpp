@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"
@@ -14,6 +16,7 @@
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
+#include "engine/side_words.h"
 #include "engine/status_word.h"
 #include "execution/board_wrappers.h"
 #include "execution/breakpoints.h"

@@ -6,7 +6,7 @@
 
 #include "codec/codec.h"
 #include "engine/command_pane.h"
-#include "engine/engine.h"
+#include "engine/command_state.h"
 #include "engine/key_translate.h"
 #include "engine/key_wait.h"
 #include "engine/messages.h"

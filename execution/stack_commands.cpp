@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/key_wait.h"
 #include "execution/registers.h"
 #include "execution/run_words.h"

@@ -2,7 +2,7 @@
 
 #include "codec/codec.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/line_sink.h"
 #include "execution/code_symbols.h"

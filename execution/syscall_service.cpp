@@ -5,7 +5,8 @@
 #include <string>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/keys.h"
 #include "engine/messages.h"

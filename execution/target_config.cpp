@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/retmain.h"
 #include "engine/scanners.h"
 #include "execution/board_wrappers.h"

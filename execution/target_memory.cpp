@@ -4,7 +4,6 @@
 #include <array>
 
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/pending.h"
 #include "engine/run_state.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"

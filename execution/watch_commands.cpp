@@ -1,6 +1,6 @@
 #include "execution/watch_commands.h"
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "execution/memory_dump.h"
 #include "symbols/watch_list.h"
 

@@ -1,3 +1,4 @@
+#include "engine/error_words.h"
 #include "execution/window_events.h"
 
 #include <algorithm>

@@ -6,9 +6,12 @@
 #include <string_view>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "engine/polling.h"
 #include "engine/request.h"

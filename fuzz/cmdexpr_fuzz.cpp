@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr.h"
 #include "tests/eval/synthetic_program.h"
 

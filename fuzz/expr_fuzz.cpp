@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/error_words.h"
 #include "symbols/expr.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_list.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "fuzz/srec_text.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/core/option_parse.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/engine_hooks.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/icons.h"

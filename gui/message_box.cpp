@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <deque>
 
+#include "engine/coroutine.h"
 #include "engine/coroutine_link.h"
 #include "gui/gui_text.h"
 #include "gui/test_probe.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "execution/target_memory.h"
 #include "loader/load_progress.h"
 #include "loader/load_state.h"

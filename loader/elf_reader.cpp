@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/messages.h"
 #include "execution/registers.h"
 #include "execution/runctl.h"

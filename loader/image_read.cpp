@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/command_cursor.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

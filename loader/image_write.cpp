@@ -4,9 +4,10 @@
 #include <array>
 #include <cstring>
 
+#include "engine/command_cursor.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"

@@ -1,3 +1,4 @@
+#include "engine/error_words.h"
 #include "symbols/expr.h"
 
 #include <string>

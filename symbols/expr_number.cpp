@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/char_tests.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/run_state.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"

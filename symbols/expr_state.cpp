@@ -1,3 +1,4 @@
+#include "engine/char_tests.h"
 #include "symbols/expr_state.h"
 
 ExprState g_expr;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
 #include "platform/cp932.h"
 #include "symbols/typed_value.h"
 

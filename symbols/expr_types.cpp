@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/char_tests.h"
 #include "symbols/expr.h"
 #include "symbols/expr_parts.h"
 #include "symbols/expr_state.h"

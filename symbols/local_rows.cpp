@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/retmain.h"
 #include "engine/run_state.h"

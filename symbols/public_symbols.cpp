@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/char_tests.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
 #include "engine/format.h"
 #include "symbols/comb_sort.h"
 #include "symbols/source_modules.h"

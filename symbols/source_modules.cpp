@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 #include "engine/messages.h"
 #include "engine/options.h"
 #include "engine/retmain.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
 #include "engine/options.h"
 #include "platform/cp932.h"
 #include "symbols/source_files.h"

@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
+#include "engine/line_buffer.h"
 #include "engine/line_editor.h"
 #include "engine/macro_run.h"
 #include "engine/messages.h"

@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "symbols/expr.h"

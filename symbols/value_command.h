@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine.h"
+#include "engine/line_buffer.h"
 
 // Splits an optional scope off behind the last top-level comma of text (the
 // comma becomes the text's end) and evaluates it; the PC when there is none.

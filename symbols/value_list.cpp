@@ -1,3 +1,5 @@
+#include "engine/char_tests.h"
+#include "engine/error_words.h"
 #include "symbols/value_list.h"
 
 #include <functional>

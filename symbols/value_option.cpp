@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/messages.h"
 #include "engine/scanners.h"
 #include "platform/fresh_words.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "engine/format.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/retmain.h"
 #include "engine/textscreen.h"
 #include "symbols/expr_state.h"

@@ -1,7 +1,7 @@
 #include "symbols/value_rows.h"
 
+#include "engine/char_tests.h"
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "engine/format.h"
 #include "symbols/expr_value.h"
 #include "symbols/value_types.h"

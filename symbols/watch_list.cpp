@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/request.h"

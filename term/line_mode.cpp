@@ -14,7 +14,7 @@
 #include "engine/command_file.h"
 #include "engine/command_loop.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/command_state.h"
 #include "engine/engine_main.h"
 #include "engine/keys.h"
 #include "engine/line_editor.h"

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"
 #include "execution/masked_value.h"

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "app/core/option_parse.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/messages.h"
 #include "engine/request.h"
 #include "engine/retmain.h"

@@ -8,7 +8,7 @@
 #include "app/core/layout_hooks.h"
 #include "app/core/placement.h"
 #include "app/core/version_text.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "execution/window_services.h"
 #include "platform/host.h"

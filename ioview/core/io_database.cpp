@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "app/core/io_file_name.h"
-#include "engine/engine.h"
+#include "engine/char_tests.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
+#include "engine/line_buffer.h"
 #include "engine/scanners.h"
 #include "engine/scoped_word.h"
 #include "execution/io_ports.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"

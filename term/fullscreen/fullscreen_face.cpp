@@ -15,6 +15,7 @@
 
 #include "engine/command_pane.h"
 #include "engine/coroutine_link.h"
+#include "engine/coroutine.h"
 #include "engine/line_editor.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"

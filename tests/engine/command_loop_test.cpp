@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
+#include "engine/command_state.h"
 #include "engine/command_table.h"
-#include "engine/engine.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
+#include "engine/macro_switches.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
 #include "execution/trace.h"
 

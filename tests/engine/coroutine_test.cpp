@@ -6,8 +6,10 @@
 #include "engine/command_file.h"
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/macro_switches.h"
 #include "engine/messages.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
 
 #if defined(__SANITIZE_ADDRESS__)

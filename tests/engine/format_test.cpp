@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/format.h"
+#include "engine/macro_switches.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include "engine/console.h"
 #include "engine/coroutine.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/macro_switches.h"
 #include "engine/key_wait.h"
 #include "engine/line_sink.h"
 #include "engine/messages.h"

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/coroutine.h"
 #include "engine/messages.h"
 #include "engine/polling.h"
+#include "engine/request.h"
 #include "engine/retmain.h"
 #include "engine/run_state.h"
 #include "platform/clock.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/type_ops.h"

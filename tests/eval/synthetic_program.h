@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/char_tests.h"
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr.h"
 #include "symbols/expr_target.h"
 #include "symbols/public_symbols.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
 #include "symbols/symbol_database.h"

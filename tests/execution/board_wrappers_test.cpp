@@ -1,3 +1,4 @@
+#include "engine/error_words.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_init.h"
 

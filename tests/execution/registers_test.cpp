@@ -1,3 +1,4 @@
+#include "engine/error_words.h"
 #include "engine/key_wait.h"
 #include "execution/registers.h"
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
-#include "engine/engine.h"
+#include "engine/console_words.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 
 namespace {
 

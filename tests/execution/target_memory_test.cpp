@@ -1,3 +1,4 @@
+#include "engine/error_words.h"
 #include "execution/target_memory.h"
 
 #include <array>

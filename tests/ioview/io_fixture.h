@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/core/io_file_name.h"
-#include "engine/engine.h"
+#include "engine/number_words.h"
 #include "execution/target_config.h"
 #include "ioview/core/io_database.h"
 #include "ioview/core/io_guarded.h"

@@ -3,6 +3,8 @@
 // the differential painting.
 #include <vector>
 
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "io_fixture.h"
 #include "ioview/core/io_pane_input.h"
 #include "ioview/core/io_tree.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/error_words.h"
 #include "store/symbol_handle.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"

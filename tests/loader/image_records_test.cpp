@@ -5,9 +5,12 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/command_cursor.h"
+#include "engine/line_buffer.h"
 #include "support/memory_fixture.h"
 #include "engine/gui_request.h"
 #include "engine/messages.h"
+#include "engine/request.h"
 #include "loader/gui_load.h"
 #include "loader/image_common.h"
 #include "loader/image_srec.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/error_words.h"
 #include "engine/polling.h"
 #include "engine/window_side.h"
 #include "execution/code_view.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/command_loop.h"
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/command_state.h"
 #include "engine/key_wait.h"
 #include "engine/macro_run.h"
 #include "engine/macro_store.h"

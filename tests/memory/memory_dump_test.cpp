@@ -1,3 +1,5 @@
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "execution/memory_dump.h"
 
 #include <gtest/gtest.h>

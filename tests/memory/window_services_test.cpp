@@ -2,6 +2,10 @@
 // stack, with the engine not active, each inside its error-recovery bracket.
 #include <gtest/gtest.h>
 
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/line_buffer.h"
+#include "engine/number_words.h"
 #include "engine/gui_request.h"
 #include "engine/options.h"
 #include "engine/messages.h"

@@ -1,3 +1,4 @@
+#include "engine/side_words.h"
 #include "execution/breakpoints.h"
 
 #include <gtest/gtest.h>

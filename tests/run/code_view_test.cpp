@@ -1,6 +1,7 @@
 // The code pane after stops and while it is scrolled: disassembly with label
 // and source rows, source with line numbers, the PC row, paging, and
 // addresses the map does not hold.
+#include "engine/command_cursor.h"
 #include "support/run_fixture.h"
 
 #include <unistd.h>

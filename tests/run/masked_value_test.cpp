@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 
 namespace {
 

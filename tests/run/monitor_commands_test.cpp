@@ -1,3 +1,5 @@
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "engine/key_wait.h"
 #include "execution/monitor_commands.h"
 

@@ -1,3 +1,4 @@
+#include "engine/command_cursor.h"
 #include "execution/runctl.h"
 
 #include <array>

@@ -13,6 +13,7 @@
 
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
+#include "engine/request.h"
 #include "engine/textscreen.h"
 #include "shell/console_fixture.h"
 #include "shell/dialog_driver.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "app/tool_bar_dialog.h"
-#include "engine/engine.h"
+#include "engine/console_words.h"
 #include "engine/window_side.h"
 #include "gui/gui_text.h"
 #include "shell/shell_fixture.h"

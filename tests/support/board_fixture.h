@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
+#include "engine/error_words.h"
 #include "engine/retmain.h"
 #include "support/engine_fixture.h"
 #include "execution/board_wrappers.h"

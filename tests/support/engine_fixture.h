@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/console.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "platform/cp932.h"
 #include "platform/host.h"
 

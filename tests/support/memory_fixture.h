@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_cursor.h"
+#include "engine/error_words.h"
 #include "support/board_fixture.h"
 #include "engine/key_wait.h"
 #include "execution/memory_commands.h"

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/engine.h"
 #include "engine/keys.h"
 #include "engine/messages.h"
 #include "engine/options.h"

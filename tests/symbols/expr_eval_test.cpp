@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/error_words.h"
+#include "engine/number_words.h"
 #include "symbols/expr_target.h"
 
 namespace {

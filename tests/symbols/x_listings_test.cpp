@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/command_cursor.h"
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"

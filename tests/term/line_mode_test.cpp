@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/command_state.h"
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/line_editor.h"
 #include "support/configured_directory.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/request.h"
 #include "engine/status_word.h"
 #include "engine/textscreen.h"

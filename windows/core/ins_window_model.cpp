@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "engine/console.h"
+#include "engine/error_words.h"
 #include "engine/format.h"
-#include "engine/engine.h"
 #include "engine/messages.h"
+#include "engine/number_words.h"
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 #include "engine/status_word.h"
