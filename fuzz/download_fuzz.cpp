@@ -6,7 +6,8 @@
 // and a watch on the link sees every memory write the host sends.
 //
 // Input: byte 0 picks the command (bit 0: `RD`, else `L`; bit 1: `LA` or an
-// S-record name; bits 2 to 4 the object format, bit 5 short module names),
+// S-record name; bits 2 to 4 the object format, bit 5 short module names;
+// bits 6 and 7 the progress step, 1 to 3, at which ESC is pressed, 0 none),
 // bytes 1 to 4 `RD`'s address or offset (big-endian), then the name as typed
 // up to a line feed, then the file's bytes. The file lies in the run folder as
 // "Prog/Module.OUT" for `L`, as "image.bin" or "image.s" for `RD`; a typed
@@ -28,7 +29,9 @@
 #include "engine/command_loop.h"
 #include "engine/console.h"
 #include "engine/engine.h"
+#include "engine/keys.h"
 #include "engine/options.h"
+#include "engine/polling.h"
 #include "engine/retmain.h"
 #include "engine/window_side.h"
 #include "execution/board_wrappers.h"
@@ -106,14 +109,29 @@ struct Bench {
 
 std::string g_console;
 std::vector<uint16_t> g_percents;
+// ESC goes in at this progress step (a load's percentage, a percentage RD prints); 0 never.
+unsigned g_cancelAt = 0;
+unsigned g_steps = 0;
+
+void Step() {
+    if (++g_steps == g_cancelAt) g_keyChar = kKeyEscape;
+}
 
 Bench& Open() {
     static Bench* bench = [] {
         auto* b = new Bench;
-        g_consoleRouting.windowLineCapture = [](int c) { g_console += static_cast<char>(c); };
+        g_consoleRouting.windowLineCapture = [](int c) {
+            g_console += static_cast<char>(c);
+            if (c == '%') Step();
+        };
         HostSetMessageBox([](const std::string&, const std::string&, unsigned) { return kBoxAnswerOk; });
-        g_windowSide.loadBegin = [](const char*) { g_percents.clear(); };
-        g_windowSide.loadStep = [](uint16_t percent) { g_percents.push_back(percent); };
+        WindowSide side;
+        side.loadBegin = [](const char*) { g_percents.clear(); };
+        side.loadStep = [](uint16_t percent) {
+            g_percents.push_back(percent);
+            Step();
+        };
+        EngInstallWindowSide(std::move(side));
         EngMarkRetmain();
         std::filesystem::copy_file(VELDRAN_SHIPPED_CFG, kConfigFileName,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -134,8 +152,7 @@ void Type(Bench& bench, const std::string& line) {
     bench.host.RunEngine([] {
         try {
             EngExecuteLine();
-        } catch (const RetmainJump&) {
-        }
+        } catch (const RetmainJump&) {}
     });
 }
 
@@ -167,7 +184,8 @@ std::vector<Range> ModuleRanges(std::span<const uint8_t> file) {
     ElfImage image;
     if (ElfParse(file, image) == ElfCheck::ok) {
         uint32_t xfer = 0, erdata = 0, data = 0;
-        const bool copies = SymLookupAddressUnprefixed("__xfer", xfer) && SymLookupAddressUnprefixed("__erdata", erdata) &&
+        const bool copies = SymLookupAddressUnprefixed("__xfer", xfer) &&
+                            SymLookupAddressUnprefixed("__erdata", erdata) &&
                             SymLookupAddressUnprefixed("__data", data);
         for (const ElfSection& s : image.sections) {
             AddRange(ranges, s.address, s.bytes.size());
@@ -254,6 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_engineOptions.shortModuleNames = pick >> 5 & 1;
     g_console.clear();
     g_percents.clear();
+    g_cancelAt = pick >> 6;
+    g_steps = 0;
+    g_keyChar = 0;
     bench.watch.writes.clear();
     std::vector<Range> ranges;
     if (rd) {
