@@ -10,8 +10,8 @@
 // bits 6 and 7 the progress step, 1 to 3, at which ESC is pressed, 0 none),
 // bytes 1 to 4 `RD`'s address or offset (big-endian), then the name as typed
 // up to a line feed, then the file's bytes. The file lies in the run folder as
-// "Prog/Module.OUT" for `L`, as "image.bin" or "image.s" for `RD`; a typed
-// name stays inside the run folder.
+// "Prog/Module.OUT" for `L`, as "image.bin" or "image.s" for `RD`, the only
+// file there; a typed name stays inside the run folder.
 //
 // Every write must end inside the address space, lie inside a range the file
 // names (a section or segment at its address or load address, an S-record, the
@@ -142,6 +142,8 @@ Bench& Open() {
         g_numberRadix = 16;
         if (BrdConnect() != 0) __builtin_trap();
         BrdInitTarget(0);
+        // Read once at the start: a name typed later finds only the input's file.
+        std::filesystem::remove(kConfigFileName);
         return b;
     }();
     return *bench;
@@ -261,9 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (nameEnd < rest.size() && rest[nameEnd] != '\n') ++nameEnd;
     std::string name(reinterpret_cast<const char*>(rest.data()), nameEnd);
     const std::span<const uint8_t> file = rest.subspan(std::min(rest.size(), nameEnd + 1));
-    // The command line ends at the first NUL or CR; an empty name would ask to load the last one again.
+    // The command line ends at the first NUL or CR; a name of blanks (every byte up to ' ') would
+    // ask whether to load the last one again, and wait for the answer.
     name = name.substr(0, name.find_first_of(std::string("\0\r,", 3)));
-    if (name.find_first_not_of(" \t") == std::string::npos || name.size() > 300 || LeavesFolder(name)) return 0;
+    const bool blank =
+        std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    if (blank || name.size() > 300 || LeavesFolder(name)) return 0;
 
     const std::string_view fileText(reinterpret_cast<const char*>(file.data()), file.size());
     static constexpr uint16_t kFormats[5] = {kFormatDefault, kFormatCompiler1, kFormatVdebug, kFormatLoadMaps,
@@ -277,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_keyChar = 0;
     bench.watch.writes.clear();
     std::vector<Range> ranges;
+    for (const char* left : {"image.bin", "image.s", "Prog/Module.OUT"}) std::filesystem::remove(left);
     if (rd) {
         const char* imageName = pick & 2 ? "image.s" : "image.bin";
         if (!WriteFile(imageName, fileText)) return 0;
