@@ -35,6 +35,7 @@ namespace {
 constexpr uint16_t kStringReinitQuestion = 802;
 constexpr char kSystemErrorCaption[] = "System Error";
 
+// These are written by GuiStartCodeTimer and GuiEndCodeTimer; g_statusHighlight by the status hooks.
 QPointer<GuiTimer> g_timer;  // a child of its owner, which may go first
 std::unique_ptr<CodeTimer> g_codeTimer;
 bool g_destroying = false;

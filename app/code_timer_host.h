@@ -16,5 +16,6 @@ bool GuiCodeTimerRunning();
 void GuiCodeTimerTick();
 // The watchdog-box flag: set after a watchdog error was answered, cleared
 // once the engine was interrupted.
+// Written by the code timer host: set by the watchdog box hook, cleared by GuiClearWatchdogBox.
 extern bool g_watchdogBoxShown;
 void GuiClearWatchdogBox();

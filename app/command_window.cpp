@@ -21,6 +21,7 @@ constexpr uint16_t kCmdPaste = 409;
 constexpr uint16_t kCmdHistory = 484;
 constexpr uint16_t kCmdCompletion = 485;
 
+// Written by TCMDWindow::Paste and GuiReleaseConsumedPaste.
 std::unique_ptr<std::string> g_pasteBlock;
 
 bool ClipboardHasText() {

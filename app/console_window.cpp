@@ -45,6 +45,7 @@ namespace {
 
 // Keys typed before the engine has taken the last one wait here in order and
 // go in one at a time as it takes them (Esc goes through at once).
+// Written by TMainWindow: EnterKey queues, Tick hands on, the destructor drops.
 std::deque<TypedKey> g_keyQueue;
 
 bool InputWordsFree() { return g_engineKeyInput.ascii == 0 && g_engineKeyInput.keyCode == 0; }

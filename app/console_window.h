@@ -95,9 +95,12 @@ private:
 
 // The console windows by role: the command window, the code window that
 // holds the keyboard focus (none when another window has it).
+// Written by the command window (TCMDWindow) when made and TMainWindow when gone.
 extern TMainWindow* g_commandWindow;
+// Written by TMainWindow (focus in, event filter, destructor) and the code window's tick.
 extern TMainWindow* g_focusWindow;
 // The window to go back to: its kind + 1, 0 none.
+// Written by the window side (ReturnTo), the Watch window's show and the code timer's engine words.
 extern uint16_t g_returnToKind;
 
 // The first step of every dispatch: the dirty cells of the command window

@@ -32,6 +32,7 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// Written by the dialog's Begin and Step.
 QPointer<ProgressDialog> g_dialog;
 bool g_firstStep = true;
 uint16_t g_lastPercent = 0;

@@ -131,6 +131,7 @@ WindowState GuiWindowState(const QWidget& w);
 LayoutRect GuiLayoutRect(const QRect& r);
 
 // The window whose mouse button is down, and the shared selection state.
+// Written by TVDWindow: its button handlers, the selection step and its destructor.
 extern TVDWindow* g_mouseWindow;
 struct SelectionState {
     int anchorRow = 0;  // the visible row of the selection's anchor
@@ -140,6 +141,7 @@ struct SelectionState {
     std::string clip;  // whole rows, each ended by CR LF
     int firstColumn = 0, lastColumn = 0, rowWidth = 0;
 };
+// Written by TVDWindow::TrackSelection and DrawRowSelection.
 extern SelectionState g_selection;
 
 // Searches a window's lines for a text, toward the end (searchForward bit 0,

@@ -73,7 +73,7 @@ Tables BuildTables() {
               [](const BuiltinCommand& a, const BuiltinCommand& b) { return DescendingBytes(a.name, b.name); });
     t.bodies.reserve(t.builtins.size() + 1);
     struct Named {
-        std::string_view name;
+        std::string_view name;  // a command word's string literal: valid for the whole run
         std::size_t body;
     };
     std::vector<Named> named;

@@ -77,7 +77,7 @@ struct OpenType {
     TypeNumber number = 0;
     bool isEnum = false;
     std::uint32_t size = 0;
-    std::string_view tag;
+    std::string_view tag;  // in the symbol or string table of CoffFile::bytes, valid while they are
     TypeStringBuilder types;
     TypeStringBuilder entries;
     std::uint32_t members = 0;

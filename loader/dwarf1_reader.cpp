@@ -79,12 +79,12 @@ constexpr TypeNumber kFundamental[24] = {0,    0x80, 0x80, 0x84, 0x81, 0x81, 0x8
 TypeNumber Fundamental(std::uint16_t code) { return code < std::size(kFundamental) ? kFundamental[code] : 0x80; }
 
 struct Work {
-    std::string_view name;
+    std::string_view name;  // in .debug, valid while the load's buffer of the file is
     bool named = false;
     std::uint32_t sibling = 0;
     std::uint32_t low = kNoValue, high = kNoValue;
     std::uint32_t bodyBegin = kNoValue, bodyEnd = kNoValue;
-    std::string_view compDir;
+    std::string_view compDir;  // in .debug, valid while the load's buffer is: kept beyond it as a copy
     std::uint16_t lastCode = 0;
     std::uint32_t memberOf = kNoValue;  // AT_member: the class entry's offset
     std::uint32_t stmtList = kNoValue;
@@ -97,7 +97,7 @@ struct Work {
     bool hasLocation = false;
     std::int16_t kind = kScopeFrame;
     std::uint32_t address = 0;
-    std::span<const std::uint8_t> subscripts, elements;
+    std::span<const std::uint8_t> subscripts, elements;  // blocks in .debug, valid while the load's buffer is
 };
 
 struct Level {

@@ -32,6 +32,7 @@ std::int16_t LdDwarf1SourceInfo(const Dwarf1Sections& sections);
 // The compiler version of the first producer of a -XG load: the numbers
 // a.b.c from the producer's seventh character as a × 0x10000 + b × 0x100 + c
 // (0 when there is none; each number stops at 0xFFFF).
+// Written by the DWARF 1 reader: cleared by LdDwarf1Read, set at the first producer entry.
 extern std::uint32_t g_ldDwarf1ProducerVersion;
 std::uint32_t LdDwarf1ParseProducer(std::string_view producer);
 
@@ -41,6 +42,7 @@ struct Dwarf1UnitDirectory {
     std::uint32_t firstLine;
     std::string directory;
 };
+// Written by the DWARF 1 reader: cleared by LdDwarf1Read, filled at each unit with -XGX.
 extern std::vector<Dwarf1UnitDirectory> g_ldDwarf1Directories;
 
 // Adds the 10-byte entries {line, position, address delta} of .line in

@@ -18,13 +18,13 @@ inline constexpr std::size_t kLineHeader = 8;
 
 // One source file's stretch of a unit's line entries.
 struct Stretch {
-    std::size_t from, to;  // in .line
-    std::string_view name;
+    std::size_t from, to;   // in .line
+    std::string_view name;  // in .debug_sfnames, valid while the load's buffer of the file is
 };
 
 struct Unit {
     std::uint32_t base = 0;
-    std::string_view directory;
+    std::string_view directory;  // a string of g_ldDwarf1Directories, valid while the source tables are read
     std::vector<Stretch> stretches;
 };
 

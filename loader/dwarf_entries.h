@@ -11,6 +11,7 @@
 #include "loader/dwarf_abbrev.h"
 
 struct DwarfSections {
+    // The ELF file's sections, inside the load's buffer of the file: valid while it is (the whole load).
     std::span<const std::uint8_t> info, abbrev, str, loc, line;
 };
 

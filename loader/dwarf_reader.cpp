@@ -90,13 +90,14 @@ enum class Fail { none, format, full };
 // line program: the line programs' relative file names are placed in it.
 // Copies: a load that stops between its entries and its line programs must
 // leave nothing pointing into its file, which goes with the load.
+// Written by LdDwarf2Read (cleared, then filled by the unit entries) and LdDwarf2Lines, which clears it.
 std::vector<std::pair<std::uint32_t, std::string>> g_unitDirectories;
 
 bool DirectoryOption() { return LdObjectFormat() == kFormatLoadMaps && g_engineOptions.shortModuleNames != 0; }
 
 // One entry's attributes as the reader takes them.
 struct Work {
-    std::string_view name;
+    std::string_view name;  // in .debug_info or .debug_str (or a literal): valid while the load's buffer is
     bool named = false;
     std::uint32_t low = kNoValue, high = kNoValue;
     bool highIsOffset = false;
@@ -107,7 +108,7 @@ struct Work {
     bool external = false;
     std::uint32_t origin = kNoValue;  // DW_AT_abstract_origin or DW_AT_specification
     std::uint32_t stmtList = kNoValue;
-    std::string_view compDir;
+    std::string_view compDir;  // in .debug_info or .debug_str, valid while the load's buffer is: kept as a copy
     bool abstractInline = false;
     bool hasConstValue = false;  // DW_AT_const_value as a number, in value1
     // Location: kind 3 static, 4 frame, 5 register; none when hasLocation is false.
@@ -128,7 +129,7 @@ struct OpenText {
     TypeNumber number = 0;
     TypeStringBuilder head;  // kind, size and (struct) the count's place
     TypeStringBuilder body;  // members or enumerators
-    std::string_view name;
+    std::string_view name;   // in .debug_info or .debug_str, valid while the load's buffer is
     std::uint32_t members = 0;
 };
 
@@ -200,7 +201,7 @@ private:
     // An entry not read yet has its type as the reference to its entry
     // (typeRef), taken up when an entry that completes it needs it.
     struct Origin {
-        std::string_view name;
+        std::string_view name;  // an entry's name (Work::name), valid while the load's buffer is
         TypeNumber type;
         bool external;
         std::uint32_t typeRef = kNoValue;

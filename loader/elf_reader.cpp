@@ -30,6 +30,7 @@ inline constexpr std::size_t kMaxAddressMaps = 64;
 struct AddressMap {
     std::uint32_t run, load, size;
 };
+// Written by ReadAddressMaps and LdElfLoad, which clears them outside -XG.
 std::vector<AddressMap> g_addressMaps;
 
 // Format 4's copy window: initialised data written to its image in ROM.

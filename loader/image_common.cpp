@@ -20,6 +20,7 @@ struct ConsoleProgress {
     uint32_t steps = 0;
     bool cancel = false;
 };
+// Written by ImgProgressReset and ImgProgressStep.
 ConsoleProgress g_imgProgress;
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

@@ -11,6 +11,7 @@ std::uint16_t g_ldProgressMode = 0;
 
 namespace {
 
+// Written by GuiProgressBegin, LdProgressSetTotal, LdProgressAdvance, GuiProgressStep and LdProgressCancel.
 std::uint64_t g_total = 0;
 std::uint64_t g_done = 0;
 std::uint16_t g_shownPercent = 0xFFFF;

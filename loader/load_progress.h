@@ -8,6 +8,7 @@
 // (engine/window_side.h).
 
 // Progress mode: 0 none (a typed command), 1 the window side asked for its dialog.
+// Written by LdCmdL, the window side's load (LoadWithDialog) and its progress dialog.
 extern std::uint16_t g_ldProgressMode;
 
 void GuiProgressBegin(const char* text);

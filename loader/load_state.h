@@ -38,19 +38,28 @@ enum LdObjectFormat : std::uint16_t {
 
 inline constexpr std::size_t kLdNameBytes = 256;
 
+// Written by LdLoadCommand and LdCmdL.
 extern std::uint16_t g_ldLoadFlags;
+// Written by LdLoadCommand and LdNoteStartupModule.
 extern std::array<char, kLdNameBytes> g_ldLastName;
+// Written by LdNoteStartupModule and LdLoadCommand.
 extern std::uint16_t g_ldStartupLoadPending;
+// Written by LdCmdL and LdLoadCommand.
 extern std::uint32_t g_ldEchoName;
+// Written by LdLoadCommand and LdLoadModule.
 extern std::uint32_t g_ldLoadError;
 // The program's code range while a load reads it: lowest start and highest end.
+// Both written by a load: BeginCodeRange and LdWidenCodeRange.
 extern std::uint32_t g_ldCodeLow;
 extern std::uint32_t g_ldCodeHigh;
 // First type number of the program's own types (after the common type table).
+// Written by LdLoadCommonTypes.
 extern std::uint32_t g_ldFirstProgramType;
 // 1-based public record of "main", else "_main", 0 when neither exists (going to main).
+// Written by LdLoadModule.
 extern std::uint32_t g_ldMainSymbol;
 // 1 when the program has source modules (stepping by line).
+// Written by LdLoadModule.
 extern std::uint16_t g_ldHasLines;
 
 std::uint16_t LdObjectFormat();

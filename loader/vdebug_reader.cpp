@@ -76,7 +76,7 @@ struct Work {
     TypeNumber type = 0;
     std::uint32_t arguments = 0;
     std::uint32_t pointers = 0;
-    std::string_view name;
+    std::string_view name;  // in .vdbstrtab, valid while the load's buffer of the file is
 };
 
 struct OpenType {

@@ -16,6 +16,7 @@ struct ChunkArea {
     bool hostExhausted = false;
 };
 
+// Written by SymSetChunkLimit, SymAllocBytes and SymReleaseChunks (which counts g_releases).
 ChunkArea g_area;
 std::uint32_t g_releases = 0;
 

@@ -14,6 +14,7 @@ struct StringPool {
     std::uint16_t fill = kSymPageBytes;  // an empty pool has no room
 };
 
+// Written by the pool routines of this file (SymPoolConfigure, SymPoolClear, SymPoolAlloc, SymPoolAppend).
 StringPool g_pool;
 
 std::uint32_t PrefixBytes(std::uint32_t n) { return n < 128 ? 1 : 2; }

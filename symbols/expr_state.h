@@ -35,6 +35,7 @@ struct ExprState {
 // Narrows the expression's PC range to [low, high] (a high of 0 takes the
 // symbol's high as it is).
 void EngNarrowScopeRange(std::uint32_t low, std::uint32_t high);
+// Written by the evaluator of symbols/expr_*.cpp as it reads an expression.
 extern ExprState g_expr;
 
 // The engine's error flag is the evaluator's result word.

@@ -32,6 +32,7 @@ struct ExprTargetAccess {
     // below the number of stacked words.
     bool (*stackedArgument)(std::uint32_t n, std::uint32_t& word) = nullptr;
 };
+// Written once by RegInstallEvaluatorAccess and StkInstallFrameAccess (execution/).
 extern ExprTargetAccess g_exprTarget;
 
 // The current PC, 0 while no register table is installed.

@@ -26,12 +26,15 @@ struct LocalRowCache {
     std::uint32_t lastScope = 0;
     std::uint16_t rememberedCursor = 0;
 };
+// Written by the Local rows builder of symbols/local_rows.cpp.
 extern LocalRowCache g_localCache;
+// Written by WatchBuildLocalRows and the Local rows builder it runs.
 extern WatchRowModel g_localRows;
 
 // The Local window's display word, which the window flips and keeps with its
 // layout; the rows show a location column while kLocalViewLocation is set.
 inline constexpr std::uint16_t kLocalViewLocation = 0x0001;
+// Written by the Local window (LocalModel::ToggleOffset) and its layout.
 extern std::uint16_t g_localViewBits;
 
 // Rebuilds the Local rows: the row count, 0 without building while the target

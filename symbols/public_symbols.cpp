@@ -25,6 +25,7 @@ struct PublicTable {
     std::uint16_t sortState = kSymIndexNeverSorted;
 };
 
+// Written by the public-symbol routines of this file (SymAddPublic, SymDefinePublic, SymDeletePublic, SymSortIndex).
 PublicTable g_publics;
 char g_formatBuffer[kSymFormatBufferSize];
 

@@ -36,6 +36,7 @@ static_assert(sizeof(PublicSymbol) == 24);
 enum SymNameMode : int { kSymModeDefault = 0, kSymModeUnderscored = 1, kSymModeExact = 2 };
 
 // Names compare exactly unless this word is 0 (the name-case option).
+// Written by the option command (EngCmdOption) and the option dialog.
 extern std::uint16_t g_symExactNames;
 
 // Two names compare equal: exactly, or without regard to case when the

@@ -33,6 +33,7 @@ struct ScopeTable {
     std::uint32_t address = 0;
 };
 
+// Written by the scope routines of this file (SymAddScopeRecord, SymCloseBlockChain, the reset).
 ScopeTable g_scopes;
 
 ScopeRecord& Record(std::uint32_t n) {

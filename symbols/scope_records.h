@@ -78,6 +78,7 @@ struct SymFrameAccess {
     // callees may change without saving it, where no save slot keeps it.
     bool (*registerKnown)(std::uint32_t reg) = nullptr;
 };
+// Written once by StkInstallFrameAccess (execution/), which installs the stack walk.
 extern SymFrameAccess g_symFrame;
 
 // 0, or 1 when the scope table is full. The record's link is set here.

@@ -22,11 +22,14 @@ enum SrcOutputMode : uint16_t {
     kSrcFetch = 2,        // into g_srcLine; a missing file gives up at once
     kSrcFetchEmpty = 3,   // into g_srcLine; a missing file gives empty lines
 };
+// Written by the code view and listing routines of execution/ around each source read.
 extern uint16_t g_srcOutputMode;
 // Printing modes print a line from this column on (the code pane's horizontal scroll).
+// Written by the code view (DrawSourceRow, DrawDisassemblyRow) and the U command.
 extern uint16_t g_srcPrintColumn;
 
 // The line fetched by modes 2 and 3 (NUL-terminated, at most 1023 characters).
+// Written by the source reader (SrcShowLine) in fetch modes, and by DisassemblyRowText.
 extern char g_srcLine[kSrcLineChars + 1];
 
 // The display file: its name, lines read, its end line when known.
@@ -40,6 +43,7 @@ struct SrcDisplayFile {
     uint32_t requestedPlusOne = 0;  // the line last asked for + 1, for the code view
     bool endSeen = false;           // the reader met the end of the file
 };
+// Written by the source reader of symbols/source_reader.cpp and by ConDrawSource.
 extern SrcDisplayFile g_srcDisplay;
 
 // The 20-line offset index of a file: slot k holds the offset of line 20·(k+1).
@@ -64,6 +68,7 @@ const char* SrcNextSearchDir(char* buffer);
 // The module directory of the loaded program ("" for none).
 void SrcSetModuleDirectory(const char* directory);
 // True when file names keep only their file-name part for the search (the directory option).
+// Written by no routine of the program (false for good); the srcpath fuzz target sets it.
 extern bool g_srcDirectoryOption;
 
 int SrcOpenFile(const char* name);
@@ -84,8 +89,10 @@ void SrcForgetFoundFiles();
 // 0 with the file in g_srcPositionFile and the line set, the cursor behind the
 // text read; 1 for a bad position.
 int SrcParsePosition(const char*& cursor, uint32_t& line);
+// Written by SrcParsePosition.
 extern char g_srcPositionFile[kSrcPathBytes];
 // The code view's current file, for bare line numbers.
+// Written by ConDrawSource (execution/) for the file the code view shows.
 extern char g_srcCurrentFile[kSrcPathBytes];
 // Puts the working directory in front of a relative name that does not start
 // with '.': 1 when it did.

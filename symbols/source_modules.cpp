@@ -36,6 +36,7 @@ struct ModuleTable {
     std::uint32_t nearestRecord = 0;
 };
 
+// Written by the module routines of this file (SymBeginModule, the line adders, SymFinishModules).
 ModuleTable g_modules;
 char g_fileName[kSymNameBufferMin];
 

@@ -32,6 +32,7 @@ struct Reader {
     bool end = false;
     uint32_t offset = 0;  // file offset of the next byte
 };
+// Written by ResetReader and ReadByte.
 Reader g_reader;
 
 // 155 lines of {length byte, up to 1023 characters}; the length is 16 bits
@@ -47,6 +48,7 @@ struct LineCache {
     uint32_t firstSlot = 0, lastSlot = 0;
     char file[kSrcPathBytes] = {};
 };
+// Written by EmptyCache and CacheLine.
 LineCache g_cache;
 
 void ResetReader(uint32_t offset) {

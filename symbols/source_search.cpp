@@ -29,6 +29,7 @@ struct SourceFileSlot {
 };
 
 constexpr int kSlots = 8;
+// Both written by SrcOpenFile as it finds files and SrcForgetFoundFiles.
 SourceFileSlot g_slots[kSlots];
 uint32_t g_slotStart = 0;
 char g_moduleDirectory[kSrcPathBytes] = {};

@@ -38,6 +38,7 @@ struct SymPageArrays {
     std::vector<SymPageRef> scopes;
     std::vector<SymPageRef> loaderTypeMap;
 };
+// Written by the symbol store as it grows (SymAddPublic, SymAddScopeRecord, SymBeginModule, the type table).
 extern SymPageArrays g_symPages;
 
 // Bounds and flags that belong to the loaded program and go with every reset.
@@ -47,6 +48,7 @@ struct SymDatabaseBounds {
     bool underscoreNames = false;
     std::uint32_t ldCodeStart = 0;
 };
+// Written by SymResetDatabase and the public-symbol routines, and by a load (ReadSymbols, EndCodeRange).
 extern SymDatabaseBounds g_symBounds;
 
 // Once at engine start, with the start-up block limit (-B).

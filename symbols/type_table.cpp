@@ -15,6 +15,7 @@ struct TypeTable {
     std::uint32_t counter = 0;  // slots in use
 };
 
+// Written by SymResetTypeTable, SymGrowTypeTable, SymPlaceTypePages and SymDefineType.
 TypeTable g_types;
 
 std::uint32_t& Slot(std::uint32_t index) {

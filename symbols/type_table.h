@@ -30,6 +30,7 @@ struct SymProgramInfo {
     // (start 0xFFFFFFFF: codeSize is the handle of a CodeRange chain).
     std::uint32_t codeSize = 0;
 };
+// Written by SymResetTypeTable and by a load (the readers, LdLoadModule, EndCodeRange).
 extern SymProgramInfo g_symProgram;
 
 // Slot of type n (512 up to the type counter); null for any other number.

@@ -19,4 +19,5 @@ struct ValInspectTexts {
     LineBuffer value{};       // " (type)expression = value"
     LineBuffer expression{};  // the expression
 };
+// Written by the inspect command (EngCmdIns).
 extern ValInspectTexts g_inspectTexts;

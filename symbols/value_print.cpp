@@ -39,6 +39,7 @@ bool LineFull(std::size_t room = 1) {
 constexpr std::string_view kCutMark = "...";
 // Columns an item needs besides its name: a short value and the mark.
 constexpr std::size_t kItemRoom = 4 + kCutMark.size();
+// Written by ValPrintTyped (cleared at each value) and MarkCut.
 bool g_valueCut = false;
 
 void MarkCut() {

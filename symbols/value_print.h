@@ -9,6 +9,7 @@
 
 // Short-form switch: 2 prints values on one line, anything else the long form.
 inline constexpr std::uint16_t kValShortFormOn = 2;
+// Written by the commands that print values (ValCmdValue) and by WatchBuildLocalRows.
 extern std::uint16_t g_valShortForm;
 
 enum ValForm : int { kValLongForm = 0, kValShortForm = 1 };
@@ -22,6 +23,7 @@ struct ValueExpansion {
     std::uint32_t elementSize = 0;   // arrays
     TypedValue value;
 };
+// Written by the value printer as it expands a value (RecordExpansion) and by the commands that print one.
 extern ValueExpansion g_valExpansion;
 
 // The value in the form the short-form switch selects.

@@ -66,6 +66,7 @@ std::string ExpressionText(const char* text) {
 }
 
 // Watch texts live in the pool; a database reset keeps them.
+// Written by SetTextsAside and TakeTextsBack around a reset, and by FreshWatchWords.
 std::array<std::string, kWatchMax> g_keptTexts;
 
 void FreshWatchWords() {

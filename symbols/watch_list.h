@@ -30,6 +30,7 @@ struct WatchList {
     std::array<WatchEntry, kWatchMax> entries{};
     std::uint16_t count = 0;
 };
+// Written by the watch list routines of symbols/watch_list.cpp (EngAddWatch, removal, fresh words).
 extern WatchList g_watches;
 
 // Memory watches take their settings from the memory dump, which is built
@@ -41,6 +42,7 @@ struct WatchMemoryAccess {
     // One dump line of the entry's memory.
     void (*dumpLine)(const WatchEntry& entry) = nullptr;
 };
+// Written by the W command (EngCmdW), which installs the memory access.
 extern WatchMemoryAccess g_watchMemory;
 
 // Sources of a watch.

@@ -41,6 +41,7 @@ struct WatchRowModel {
     std::array<std::array<char, kWatchLineBytes>, kWatchRowTable> lines{};
     std::uint16_t count = 0;
 };
+// Written by the Watch rows builder (WatchBuildListRows, WatchDeleteEntryRows).
 extern WatchRowModel g_watchListRows;
 
 // For the window side (each inside the window-side bracket).
@@ -61,6 +62,7 @@ void WatchRowText(const WatchRowModel& model, char* buffer, std::size_t capacity
 int WatchRowToggle(WatchRowModel& model, int request, std::uint16_t n);
 
 // The builder, shared with the Local model: it works on the current model.
+// Written by WatchBuildListRows and WatchBuildLocalRows before each build.
 extern WatchRowModel* g_watchCurrentModel;
 // Where a toggled-open row's followers keep their state while its children
 // take their positions.

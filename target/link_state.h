@@ -143,6 +143,8 @@ struct LinkState {
     const char* version = "";
 };
 
+// Written by the link and board routines of target/ (afresh by LvdResetState); StartTarget sets port and speed,
+// TgtDropReadCache the cache.
 extern LinkState g_link;
 
 // Puts the link back to its program-start state, using the given driver and

@@ -43,6 +43,7 @@ constexpr int kRunInputWaitMs = 30;
 // The terminal closing, or the program asked to end: the input ends there,
 // so that the program ends as at the end of input (its history file saved).
 // A second such signal ends it at once.
+// Written by OnCloseSignal and cleared by CloseSignals when it installs it.
 volatile sig_atomic_t g_closeAsked = 0;
 
 void OnCloseSignal(int signal) {

@@ -26,6 +26,7 @@ struct Slots {
     PlainEntry implementationLevel = StubPlain;
     NoticeEntry notice = StubNotice;
 };
+// Written by GuiWynBind and GuiWynUnload; g_library by GuiWynLoad and Release.
 Slots g_slots;
 void* g_library = nullptr;
 bool g_inNotice = false;

@@ -30,6 +30,7 @@ struct ToolRequest {
     uint32_t argument = 0;
     std::array<char, kToolTextBytes> text{};
 };
+// Written by the tool library's callbacks (Post) and taken by EngRunToolRequest.
 extern ToolRequest g_toolRequest;
 
 // The engine's poll: runs a stored request (code neither 0 nor 255). Codes

@@ -39,6 +39,7 @@ private:
 };
 
 // The chain, oldest first.
+// Written by the inspect windows (TInsWindow) as they open, activate and close.
 extern InspectChain g_inspectChain;
 // The inspect windows open now, oldest first.
 std::vector<TInsWindow*> GuiInspectWindows();

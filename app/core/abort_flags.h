@@ -11,4 +11,6 @@ enum AbortFlag : uint16_t {
     // The next engine error box also asks whether to quit.
     kAbortAskQuit = 2,
 };
+// Written by the frame (VD_Frame, StartEngine), the project file's reader and the engine through the code timer's
+// words.
 extern uint16_t g_abortFlags;

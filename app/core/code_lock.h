@@ -32,7 +32,8 @@ enum class LockCommand : uint8_t { kFile, kFunction, kFlip };
 struct LockRange {
     uint32_t start = 0;
     uint32_t size = 0;
-    std::string_view name;  // module name, or function name with a leading '_'
+    // Module, or function with a leading '_': in the caller's copy of the answer, for one call.
+    std::string_view name;
 };
 
 // Switches the lock of this window: the same kind again switches both off;

@@ -30,6 +30,7 @@ std::string_view AppHelpCommandPage(uint16_t command);
 
 struct HelpPage {
     uint32_t context;  // 0 for the index and the page on the help window
+    // Both point into string literals of the table of pages: valid for the whole run.
     std::string_view file;
     std::string_view title;  // UTF-8
 };

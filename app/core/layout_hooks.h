@@ -38,6 +38,7 @@ struct LayoutHooks {
     std::function<int()> openBoard;
 };
 
+// Written by AppInstallLayoutHooks (the frame's at start).
 extern LayoutHooks g_layoutHooks;
 LayoutHooks AppDefaultLayoutHooks();
 // Installs `hooks`; entries left empty get their defaults.

@@ -95,6 +95,6 @@ private:
     bool ParseEdit(const OptionItem& item);
 
     OptionControls& controls_;
-    std::span<OptionItem> items_;
+    std::span<OptionItem> items_;  // the caller's item table, which outlives the dialog that holds this
     bool choicesAdded_ = false;
 };

@@ -25,6 +25,7 @@ constexpr uint16_t kWorkDirTooLongString = 790;
 // The file is the user's own; beyond this it is no project file.
 constexpr std::size_t kProjectFileMax = 16u << 20;
 
+// Written by AppMarkTraceOff and AppResetProjectState.
 bool g_traceOff = false;
 
 void ShowError(std::string_view format, std::string_view name) {

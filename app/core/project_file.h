@@ -52,7 +52,9 @@ void GuiResizeMode();
 void AppMarkTraceOff();
 
 // The %OPT text as read, with CR LF behind it; the %PRJ text as read.
+// Written by ReadOptions; cleared by AppResetProjectState.
 extern std::string g_keptOptText;
+// Written by GuiReadProject; cleared by AppResetProjectState.
 extern std::string g_keptProjectText;
 // Forgets what the readings kept (the kept texts, the trace mark).
 void AppResetProjectState();

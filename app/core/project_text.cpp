@@ -96,7 +96,7 @@ private:
         return true;
     }
 
-    std::string_view line_;
+    std::string_view line_;  // one line of the caller's project text, which outlives the reader
     std::size_t at_ = 0;
 };
 

@@ -105,6 +105,7 @@ struct LayoutTable {
 };
 
 // The table the frame and its windows share.
+// Written by the project file's reader and the frame, its bars, dialogs and windows as the user moves them.
 extern LayoutTable g_layout;
 
 // The project file's key of a kind (0 to 15).

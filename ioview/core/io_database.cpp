@@ -34,6 +34,7 @@ struct Database {
     std::string text;
     std::string sharedText = "12345678";
 };
+// Written by IoSetProgramDirectory, IoDbLoadText, IoDbClose and IoDbWriteTextField.
 Database g_db;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {

@@ -10,6 +10,7 @@ struct ErrorState {
     std::uint32_t line = 0;
     bool reportLines = false;
 };
+// Written by IoDbSetErrorAt and IoDbClearError.
 ErrorState g_error;
 
 }  // namespace

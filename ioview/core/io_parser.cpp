@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kTitlePairBytes = 127;
 
 struct ParserState {
-    std::string_view text;
+    std::string_view text;  // the database's preprocessed text, from IoParseUseText until IoDbClose
     bool pass1 = false;
     std::uint32_t nextEntry = 1;
     std::uint32_t lastEntry = 0;
@@ -25,6 +25,7 @@ struct ParserState {
     std::uint32_t nextChoice = 0;
     IoPoolPlace detailMark;
 };
+// Written by IoParseUseText, the two passes (IoDbParsePass1, IoDbParseDetails) and the entry and field rules.
 ParserState g_parser;
 
 const IoToken& Tok() { return IoScanToken(); }

@@ -27,6 +27,7 @@ struct Preprocessor {
     std::uint32_t errorLine = 0;
     std::uint32_t line = 0;
 };
+// Written by the preprocessor's routines of this file, from IoPpOpen to IoPpProcess.
 Preprocessor g_pp;
 
 // Blank bytes: everything outside 0x21 to 0x7F except NUL (so code page 932

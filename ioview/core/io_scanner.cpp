@@ -9,7 +9,7 @@ namespace {
 
 struct Keyword {
     std::uint16_t code;
-    std::string_view text;
+    std::string_view text;  // a string literal: valid for the whole run
 };
 constexpr std::array kKeywords{
     Keyword{kIoTokDefault, "default"}, Keyword{kIoTokRead, "read"},   Keyword{kIoTokWrite, "write"},
@@ -24,7 +24,7 @@ constexpr std::array kKeywords{
 constexpr std::uint16_t kEndChar = 0xFFFF;  // the current character past the text's end
 
 struct Scanner {
-    std::string_view text;
+    std::string_view text;  // the caller's text from IoScanStart on (the parser's: until IoDbClose)
     std::uint32_t pos = 0;  // next byte to read
     std::uint32_t line = 1;
     bool lineComment = false;
@@ -36,6 +36,7 @@ struct Scanner {
     std::array<char, kIoTokenTextMax + 2> buffer{};
     std::size_t length = 0;
 };
+// Written by IoScanStart, IoScanNext and the character and token readers beneath them.
 Scanner g_scan;
 
 bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

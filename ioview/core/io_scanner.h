@@ -41,7 +41,7 @@ inline constexpr std::size_t kIoTokenTextMax = 128;
 struct IoToken {
     std::uint16_t code = kIoTokEnd;  // a one-character token: the character (a double-byte one as lead × 256 + trail)
     std::uint32_t number = 0;
-    std::string_view text;        // valid until the next token
+    std::string_view text;        // in the scanner's own token buffer, valid until the next token
     std::uint32_t scanStart = 0;  // where the scan of this token began (blanks before it included)
     std::uint32_t start = 0;      // its first character
     std::uint32_t line = 0;       // the line of its first character

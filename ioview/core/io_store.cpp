@@ -18,6 +18,7 @@ struct Stores {
     // Pages copied aside while the symbol database is reset.
     std::vector<std::vector<std::uint8_t>> aside;
 };
+// Written by the store routines of this file (IoDbStoreString, SetAside, TakeBack, IoStoresForget).
 Stores g_stores;
 
 constexpr std::uint32_t kLinesPerPage = kSymPageBytes / sizeof(std::uint32_t);

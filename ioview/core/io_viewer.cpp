@@ -14,6 +14,7 @@ struct Settings {
     std::uint16_t view = 0;
     std::int32_t splitter = 0;
 };
+// Written by IoShowCursorEntry and IoShowLongNames, and taken back with the layout.
 Settings g_settings;
 
 }  // namespace

@@ -30,6 +30,7 @@ struct IoViewer {
     std::uint16_t helpMayClose = 0;
     std::uint16_t paneError = 0;
 };
+// Written by the I/O viewer: its pane and input routines of ioview/core/ and the I/O window.
 extern IoViewer g_ioViewer;
 
 // The "OptWin Status" words the shell reads from and writes to the project

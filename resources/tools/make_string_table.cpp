@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     out << "// Generated from strings.txt by make_string_table; do not edit.\n"
            "#include \"resources/string_table.h\"\n\n#include <algorithm>\n#include <iterator>\n\n"
-           "namespace {\nstruct Entry {\n    uint16_t id;\n    std::string_view text;\n};\n"
+           "namespace {\nstruct Entry {\n    uint16_t id;\n    std::string_view text;  // a string literal of this "
+           "table: valid for the whole run\n};\n"
            "using namespace std::string_view_literals;\nconstexpr Entry kEntries[] = {\n";
     for (const auto& [id, bytes] : entries) {
         out << "    {" << id << ", \"";

@@ -12,6 +12,7 @@
 namespace {
 
 // Signal handlers can reach only plain globals.
+// Written by RawTerminal (made, gone) and its Enter and Leave; g_closeAsked by OnClose.
 int g_fd = -1;
 bool g_raw = false;
 termios g_saved{};

@@ -69,9 +69,9 @@ TEST(RegistryTest, TheAssemblyRefusesRowsThatDoNotFitTogether) {
     using Layers = std::vector<std::span<const CommandRow>>;
     struct Case {
         const char* what;
-        Layers layers;
-        std::span<const CommandCode> pending;
-        const char* fault;  // empty: assembles
+        Layers layers;                         // views of the rows above, valid for this test
+        std::span<const CommandCode> pending;  // one of the code arrays above, valid for this test
+        const char* fault;                     // empty: assembles
     };
     const std::vector<Case> cases = {
         {"fits", Layers{rowA}, pendingBP, ""},

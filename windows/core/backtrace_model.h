@@ -20,6 +20,7 @@ enum BacktraceViewBit : uint16_t {
     kBacktraceViewAddress = 0x02,  // the address word
 };
 // The backtrace window's display word, kept with its layout.
+// Written by BacktraceModel::Command and the window's layout.
 extern uint16_t g_backtraceViewBits;
 
 // An entry as the window shows it: the source column when asked for, the

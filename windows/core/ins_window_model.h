@@ -33,6 +33,7 @@ struct InspectShared {
     uint64_t rangeLines = 0;
     uint64_t rangeFirst = 0;
 };
+// Written by InspectChain (Append, ToggleRadix) and InspectModel::SetRange.
 extern InspectShared g_inspectShared;
 
 // Lines of a window: 1 for a single value; elements or members + 1; a
