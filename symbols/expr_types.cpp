@@ -250,6 +250,20 @@ void ExprDereference(TypedValue& value) {
 }
 
 void ExprElement(TypedValue& value, std::int32_t index) {
+    if (ExprIsComposite(value)) {
+        // An element of an array of pieces; one before the first is in no piece.
+        const std::uint32_t element = ValTargetType(value.type);
+        const std::uint32_t limit = value.precedence;
+        if (ValDescribe(value.type).kind != ValKind::kArray) {
+            ExprFail(kExprSyntaxError);
+            return;
+        }
+        value = ExprPart(value, 0, static_cast<std::uint32_t>(index) * ValTypeSize(element), element);
+        if (index < 0) value.flags = kStorageUnavailable;
+        value.precedence = limit;
+        ExprLoad(value);
+        return;
+    }
     const std::uint32_t step = ExprStepSize(value);
     if ((value.flags & kValueAddress) == 0 || step == 0) {
         ExprFail(kExprSyntaxError);
@@ -270,7 +284,7 @@ void ExprMember(TypedValue& value, std::uint32_t structType, std::uint32_t addre
     }
     g_expr.cursor = end;
     const std::uint32_t limit = value.precedence;
-    value = TypedValue{.flags = kStorageStatic, .location = address + member.offset, .type = member.type};
+    value = ExprPart(value, address, member.offset, member.type);
     if (member.location == MemberInfo::Location::kStatic) {
         value.flags = kStoragePublic;
         // A static member is the public symbol named qualifier::member.
