@@ -251,15 +251,18 @@ void ExprDereference(TypedValue& value) {
 
 void ExprElement(TypedValue& value, std::int32_t index) {
     if (ExprIsComposite(value)) {
-        // An element of an array of pieces; one before the first is in no piece.
+        // An element of an array of pieces; one outside the array is in no piece.
         const std::uint32_t element = ValTargetType(value.type);
+        const std::uint32_t size = ValTypeSize(element);
         const std::uint32_t limit = value.precedence;
         if (ValDescribe(value.type).kind != ValKind::kArray) {
             ExprFail(kExprSyntaxError);
             return;
         }
-        value = ExprPart(value, 0, static_cast<std::uint32_t>(index) * ValTypeSize(element), element);
-        if (index < 0) value.flags = kStorageUnavailable;
+        const std::uint64_t offset = static_cast<std::uint64_t>(index < 0 ? 0 : index) * size;
+        const bool inside = index >= 0 && offset + size <= ValTypeSize(value.type);
+        value = ExprPart(value, 0, static_cast<std::uint32_t>(offset), element);
+        if (!inside) value.flags = kStorageUnavailable;
         value.precedence = limit;
         ExprLoad(value);
         return;

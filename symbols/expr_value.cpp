@@ -112,7 +112,8 @@ bool AccessPieces(const TypedValue& v, std::uint8_t* bytes, std::uint32_t count,
         const std::uint64_t at = static_cast<std::uint64_t>(v.base) + done;
         if (at < end) {
             const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - done, end - at));
-            if (!AccessPlace(pieces[i].place, static_cast<std::uint32_t>(at - start), bytes + done, take, access))
+            std::uint8_t* share = bytes == nullptr ? nullptr : bytes + done;  // none when only checked
+            if (!AccessPlace(pieces[i].place, static_cast<std::uint32_t>(at - start), share, take, access))
                 return false;
             done += take;
         }
@@ -126,8 +127,9 @@ bool WriteStorage(const TypedValue& v, const std::uint8_t* bytes, std::uint32_t 
     if (ExprIsComposite(v)) {
         // Every byte must have a place before any is written.
         std::uint8_t copy[8];
-        std::memcpy(copy, bytes, count < 8 ? count : 8);
-        return AccessPieces(v, copy, count, PieceAccess::check) && AccessPieces(v, copy, count, PieceAccess::write);
+        if (count > sizeof copy) count = sizeof copy;
+        std::memcpy(copy, bytes, count);
+        return AccessPieces(v, nullptr, count, PieceAccess::check) && AccessPieces(v, copy, count, PieceAccess::write);
     }
     if (!ExprIsRegisterVariable(v)) return WriteMemory(v.location, bytes, count);
     const int reg = static_cast<int>(v.location);
@@ -201,16 +203,24 @@ TypedValue ExprPart(const TypedValue& whole, std::uint32_t address, std::uint32_
     return TypedValue{.flags = kStorageStatic, .location = address + offset, .type = type};
 }
 
+std::uint32_t ExprStorageBytes(const TypedValue& v) {
+    if (v.bitField == 0) return ValTypeSize(v.type);
+    return std::min<std::uint32_t>(((v.bitField & 0xFF) + ((v.bitField >> 8) & 0xFF) + 7) / 8, 4);
+}
+
 std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned) {
     const std::uint32_t width = (v.bitField >> 8) & 0xFF;
-    // A composite's part is placed by its offset in the pieces.
-    const bool composite = ExprIsComposite(v);
-    const std::uint32_t at = composite ? v.base : v.location;
-    const std::uint32_t shift = (at & 3) * 8 + (v.bitField & 0xFF);
+    std::uint32_t shift = v.bitField & 0xFF;
     std::uint8_t b[4] = {};
     TypedValue word = v;
-    (composite ? word.base : word.location) = at & ~3u;
-    ExprReadStorage(word, b, 4);
+    if (ExprIsComposite(v)) {
+        // Pieces may end with the field: only the bytes it spans are read.
+        ExprReadStorage(word, b, ExprStorageBytes(v));
+    } else {
+        shift += (v.location & 3) * 8;
+        word.location = v.location & ~3u;
+        ExprReadStorage(word, b, 4);
+    }
     if (width == 0 || shift >= 32) return 0;
     std::uint32_t value = static_cast<std::uint32_t>(Little(b, 4)) >> shift;
     if (width < 32) value &= (1u << width) - 1;
@@ -244,7 +254,7 @@ void ExprLoad(TypedValue& v) {
         // An array or struct of pieces has no address: it is read part by
         // part. Any other value is not available unless all of it has a place.
         if (t.kind == ValKind::kArray || t.kind == ValKind::kStruct) return;
-        if (!ExprStorageAvailable(v, ValTypeSize(v.type))) {
+        if (!ExprStorageAvailable(v, ExprStorageBytes(v))) {
             v.flags = kStorageUnavailable;
             return;
         }

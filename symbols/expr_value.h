@@ -27,6 +27,9 @@ bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t cou
 // value not available, and for a composite's part some of whose bytes are in
 // no place.
 bool ExprStorageAvailable(const TypedValue& v, std::uint32_t count);
+// The bytes of storage the value takes: its type's size, or for a bit field
+// the bytes from its offset that its bits span.
+std::uint32_t ExprStorageBytes(const TypedValue& v);
 // The part of an array or struct at the offset, of the type: inside a
 // composite the part of its pieces, else the memory at address + offset
 // (address: where the whole lives).

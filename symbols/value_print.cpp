@@ -347,7 +347,7 @@ void PrintAt(const TypedValue& v, ValForm form, int depth) {
     // struct of pieces shows each of its parts so.
     const bool loaded = (v.flags & kValueKinds) != 0;
     if ((v.flags & kStorageClassMask) == kStorageUnavailable ||
-        (ExprIsComposite(v) && !whole && !loaded && !ExprStorageAvailable(v, ValTypeSize(v.type)))) {
+        (ExprIsComposite(v) && !whole && !loaded && !ExprStorageAvailable(v, ExprStorageBytes(v)))) {
         ConPuts("<not available>");
         return;
     }

@@ -20,7 +20,8 @@
 
 namespace {
 
-const std::string kExpressionError = " \xEF\xBC\xA3\xE3\x81\xAE\xE5\xBC\x8F\xE8\xA8\x88\xE7\xAE\x97\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // "Ｃの式計算エラー"
+const std::string kExpressionError =
+    " \xEF\xBC\xA3\xE3\x81\xAE\xE5\xBC\x8F\xE8\xA8\x88\xE7\xAE\x97\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // "Ｃの式計算エラー"
 
 std::vector<std::string> WatchRows() {
     WatchBuildListRows();
@@ -57,8 +58,8 @@ TEST(CompositeValues, ElementsWithAPlaceShowTheirValuesTheOthersAreNotAvailable)
           {"local2[-1]", "(int ) <not available>"}},
          {" 1|-(int [3])local2 = {1E,<not available>,<not available>}", "          [0] = 30 (0x1E)",
           "          [1] = <not available>", "          [2] = <not available>"},
-         {" -local2 = {1E,<not available>,<not available>}", "        [0] = 30 (0x1E)",
-          "        [1] = <not available>", "        [2] = <not available>"}},
+         {" -local2 = {1E,<not available>,<not available>}", "        [0] = 30 (0x1E)", "        [1] = <not available>",
+          "        [2] = <not available>"}},
         {"3E00512",
          {{"local2", "(int [3]) {<not available>,<not available>,5A}"},
           {"local2[2]", "(int ) 90 (0x5A)"},
