@@ -120,6 +120,7 @@ struct Work {
     bool frameRelative = false;  // DW_OP_fbreg
     std::uint32_t memberOffset = 0;
     std::uint32_t locationList = kNoValue;  // offset in .debug_loc of its location list
+    std::span<const std::uint8_t> pieces;   // a location of DW_OP_piece parts
     // The frame base's offset from the stack pointer at the function's entry.
     std::int32_t frameBaseOffset = 0;
 };
@@ -171,6 +172,8 @@ private:
     // The place one location expression describes, for a variable of the
     // function's frame; kind none for what has no place to read.
     LocationPlace PlaceOf(std::span<const std::uint8_t> expression, const Level* function);
+    // The place one piece's (or a whole expression's) location gives.
+    LocationPlace PiecePlace(const Work& w, const Level* function);
     // The location list at the offset, stored in the pool: its handle, 0 when full.
     std::uint32_t StoreLocationList(std::uint32_t offset, const Level* function);
     TypeNumber TypeOf(const DwarfValue& v);
@@ -279,40 +282,53 @@ std::span<const std::uint8_t> Reader::FirstListEntry(std::uint64_t offset) {
     return {};
 }
 
-LocationPlace Reader::PlaceOf(std::span<const std::uint8_t> expression, const Level* function) {
-    LocationPlace place;
-    // Pieces: only registers in a row, a word each, make one place (a value
-    // of several words held in consecutive registers); any other composite
-    // has no place to read as a whole.
-    std::uint32_t pieces = 0;
-    std::size_t at = 0;
-    while (at < expression.size()) {
-        // An empty piece is a part that is nowhere.
-        if (expression[at] == 0x93) return {};
-        Work w;
-        const std::size_t pieceAt = Location(expression.subspan(at), w);
-        if (!w.hasLocation || !w.locationUsable) return {};
-        if (pieceAt == 0 && pieces == 0) {
-            place.kind = w.kind;
-            place.address = w.address;
-            place.base = static_cast<std::uint16_t>(w.base);
-            if (w.frameRelative) {
-                if (function == nullptr) return {};
-                place.address =
-                    static_cast<std::uint32_t>(function->frameBaseOffset + static_cast<std::int32_t>(w.address));
-                place.base = 0;
-            }
-            return place;
-        }
-        if (pieceAt == 0) return {};
-        ByteCursor c(expression.subspan(at + pieceAt));
-        const std::uint32_t size = c.Uleb();
-        if (c.Failed() || w.kind != kScopeRegister || size != 4) return {};
-        if (pieces != 0 && w.address != place.address + pieces) return {};
-        if (pieces++ == 0) place = {kScopeRegister, 0, w.address};
-        at += pieceAt + c.Position();
+LocationPlace Reader::PiecePlace(const Work& w, const Level* function) {
+    LocationPlace place{w.kind, static_cast<std::uint16_t>(w.base), w.address};
+    if (w.frameRelative) {
+        if (function == nullptr) return {};
+        place.address = static_cast<std::uint32_t>(function->frameBaseOffset + static_cast<std::int32_t>(w.address));
+        place.base = 0;
     }
     return place;
+}
+
+LocationPlace Reader::PlaceOf(std::span<const std::uint8_t> expression, const Level* function) {
+    std::vector<LocationPiece> pieces;
+    std::size_t at = 0;
+    while (at < expression.size()) {
+        if (pieces.size() == kLocationPiecesMost) return {};
+        LocationPlace place;
+        std::size_t sizeAt = at + 1;  // an empty piece is a part that is nowhere
+        if (expression[at] != 0x93) {
+            Work w;
+            const std::size_t pieceAt = Location(expression.subspan(at), w);
+            if (!w.hasLocation || !w.locationUsable) return {};
+            place = PiecePlace(w, function);
+            // No piece: the expression is the whole value's one place.
+            if (pieceAt == 0) return pieces.empty() ? place : LocationPlace{};
+            sizeAt = at + pieceAt;
+        }
+        ByteCursor c(expression.subspan(sizeAt));
+        const std::uint32_t size = c.Uleb();
+        if (c.Failed() || size == 0) return {};
+        pieces.push_back({size, place});
+        at = sizeAt + c.Position();
+    }
+    if (pieces.empty()) return {};
+    // Words in consecutive registers are one place (a value of several words
+    // held in a register pair).
+    bool registers = true;
+    for (std::size_t i = 0; i < pieces.size() && registers; ++i) {
+        registers = pieces[i].size == 4 && pieces[i].place.kind == kScopeRegister &&
+                    pieces[i].place.address == pieces[0].place.address + i;
+    }
+    if (registers) return {kScopeRegister, 0, pieces[0].place.address};
+    const std::uint32_t handle = SymStorePieces(pieces);
+    if (handle == 0) {
+        Error(Fail::full);
+        return {};
+    }
+    return {kScopeComposite, 0, handle};
 }
 
 std::uint32_t Reader::StoreLocationList(std::uint32_t offset, const Level* function) {
@@ -445,7 +461,7 @@ void Reader::ReadAttributes(const DwarfEntryReader& r, Work& w) {
             case kAtLocation:
             case kAtDataMemberLocation:
                 if (v.kind == DwarfClass::block) {
-                    Location(v.block, w);
+                    if (Location(v.block, w) != 0 && a.attribute == kAtLocation) w.pieces = v.block;
                 } else if (a.attribute == kAtDataMemberLocation && constant) {
                     w.memberOffset = number32, w.hasLocation = true;
                 } else if (a.attribute == kAtLocation && (v.kind == DwarfClass::sectionReference || constant)) {
@@ -610,6 +626,13 @@ bool Reader::Variable(const Work& w, bool parameter) {
         record.address = StoreLocationList(w.locationList, function);
         record.base = 0;
         if (record.address == 0) return Error(Fail::full);
+    } else if (!w.pieces.empty()) {
+        const LocationPlace place = PlaceOf(w.pieces, function);
+        if (fail_ != Fail::none) return false;
+        if (place.kind == kLocationNone) return function && function->block && !w.external ? Unavailable(w) : true;
+        record.kind = place.kind;
+        record.address = place.address;
+        record.base = place.base;
     } else if (w.frameRelative && function) {
         record.address = static_cast<std::uint32_t>(function->frameBaseOffset + static_cast<std::int32_t>(w.address));
         record.base = 0;

@@ -344,8 +344,9 @@ bool Member(TypedValue& left, bool throughPointer) {
         ExprDereference(left);
         if (ExprFailed()) return true;
     }
-    if ((left.flags & kValueAddress) == 0 || ValDescribe(left.type).kind != ValKind::kStruct) return Fail();
-    ExprMember(left, left.type, left.value);
+    const bool whole = (left.flags & kValueAddress) != 0 || ExprIsComposite(left);
+    if (!whole || ValDescribe(left.type).kind != ValKind::kStruct) return Fail();
+    ExprMember(left, left.type, static_cast<std::uint32_t>(left.value));
     return ExprFailed();
 }
 
@@ -483,7 +484,7 @@ void PrefixError(TypedValue&) { ExprFail(kExprSyntaxError); }
 // '&': the address of an lvalue in memory, as a pointer to its type.
 void PrefixAmpersand(TypedValue& value) {
     if (!Operand(value)) return;
-    if (CommandMode() || !ExprIsLvalue(value) || ExprIsRegisterVariable(value) || value.bitField != 0) {
+    if (CommandMode() || !ExprHasAddress(value) || value.bitField != 0) {
         ExprFail(kExprSyntaxError);
         return;
     }

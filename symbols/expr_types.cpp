@@ -251,6 +251,23 @@ void ExprDereference(TypedValue& value) {
 }
 
 void ExprElement(TypedValue& value, std::int32_t index) {
+    if (ExprIsComposite(value)) {
+        // An element of an array of pieces; one outside the array is in no piece.
+        const std::uint32_t element = ValTargetType(value.type);
+        const std::uint32_t size = ValTypeSize(element);
+        const std::uint32_t limit = value.precedence;
+        if (ValDescribe(value.type).kind != ValKind::kArray) {
+            ExprFail(kExprSyntaxError);
+            return;
+        }
+        const std::uint64_t offset = static_cast<std::uint64_t>(index < 0 ? 0 : index) * size;
+        const bool inside = index >= 0 && offset + size <= ValTypeSize(value.type);
+        value = ExprPart(value, 0, static_cast<std::uint32_t>(offset), element);
+        if (!inside) value.flags = kStorageUnavailable;
+        value.precedence = limit;
+        ExprLoad(value);
+        return;
+    }
     const std::uint32_t step = ExprStepSize(value);
     if ((value.flags & kValueAddress) == 0 || step == 0) {
         ExprFail(kExprSyntaxError);
@@ -271,7 +288,7 @@ void ExprMember(TypedValue& value, std::uint32_t structType, std::uint32_t addre
     }
     g_expr.cursor = end;
     const std::uint32_t limit = value.precedence;
-    value = TypedValue{.flags = kStorageStatic, .location = address + member.offset, .type = member.type};
+    value = ExprPart(value, address, member.offset, member.type);
     if (member.location == MemberInfo::Location::kStatic) {
         value.flags = kStoragePublic;
         // A static member is the public symbol named qualifier::member.

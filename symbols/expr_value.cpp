@@ -1,10 +1,12 @@
 #include "symbols/expr_value.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
 #include "symbols/expr_target.h"
+#include "symbols/location_lists.h"
 #include "symbols/value_types.h"
 
 namespace {
@@ -58,8 +60,77 @@ bool WriteRegisterWord(int reg, std::uint32_t value) {
     return true;
 }
 
+// What is done with one piece's share of a composite's bytes.
+enum class PieceAccess { check, read, write };
+
+bool RegisterKnown(std::uint32_t reg) { return g_symFrame.registerKnown == nullptr || g_symFrame.registerKnown(reg); }
+
+// Bytes [within, within + count) of one piece's place.
+bool AccessPlace(const LocationPlace& place, std::uint32_t within, std::uint8_t* bytes, std::uint32_t count,
+                 PieceAccess access) {
+    std::uint32_t address = place.address + within;
+    switch (place.kind) {
+        case kScopeRegister: {
+            // A piece of a register is its low bytes.
+            if (!RegisterKnown(place.address) || within + count > 4) return false;
+            if (access == PieceAccess::check) return true;
+            const int reg = static_cast<int>(place.address);
+            std::uint8_t word[4];
+            PutLittle(word, RegisterWord(reg), 4);
+            if (access == PieceAccess::read) {
+                std::memcpy(bytes, word + within, count);
+                return true;
+            }
+            std::memcpy(word + within, bytes, count);
+            return WriteRegisterWord(reg, static_cast<std::uint32_t>(Little(word, 4)));
+        }
+        case kScopeFrame:
+            if (place.base != 0 && !RegisterKnown(place.base - 1u)) return false;
+            if (place.base == 0) {
+                address += g_symFrame.framePointer != nullptr ? g_symFrame.framePointer() : ExprRegisterValue(3);
+            } else {
+                address += g_symFrame.registerValue != nullptr ? g_symFrame.registerValue(place.base - 1u)
+                                                               : ExprRegisterValue(static_cast<int>(place.base) - 1);
+            }
+            [[fallthrough]];
+        case kScopeStatic:
+            if (access == PieceAccess::check) return true;
+            return access == PieceAccess::read ? ReadMemory(address, bytes, count) : WriteMemory(address, bytes, count);
+        default: return false;  // nowhere
+    }
+}
+
+// Bytes [v.base, v.base + count) of a composite, piece by piece; false when
+// one of them is in no place (or memory outside the map was touched).
+bool AccessPieces(const TypedValue& v, std::uint8_t* bytes, std::uint32_t count, PieceAccess access) {
+    LocationPiece pieces[kLocationPiecesMost];
+    const std::size_t n = SymPiecesOf(v.location, pieces);
+    std::uint64_t start = 0;
+    std::uint32_t done = 0;
+    for (std::size_t i = 0; i < n && done < count; ++i) {
+        const std::uint64_t end = start + pieces[i].size;
+        const std::uint64_t at = static_cast<std::uint64_t>(v.base) + done;
+        if (at < end) {
+            const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - done, end - at));
+            std::uint8_t* share = bytes == nullptr ? nullptr : bytes + done;  // none when only checked
+            if (!AccessPlace(pieces[i].place, static_cast<std::uint32_t>(at - start), share, take, access))
+                return false;
+            done += take;
+        }
+        start = end;
+    }
+    return done == count;
+}
+
 bool WriteStorage(const TypedValue& v, const std::uint8_t* bytes, std::uint32_t count) {
     if (g_expr.noEffect) return true;
+    if (ExprIsComposite(v)) {
+        // Every byte must have a place before any is written.
+        std::uint8_t copy[8];
+        if (count > sizeof copy) count = sizeof copy;
+        std::memcpy(copy, bytes, count);
+        return AccessPieces(v, nullptr, count, PieceAccess::check) && AccessPieces(v, copy, count, PieceAccess::write);
+    }
     if (!ExprIsRegisterVariable(v)) return WriteMemory(v.location, bytes, count);
     const int reg = static_cast<int>(v.location);
     if (!WriteRegisterWord(reg, static_cast<std::uint32_t>(Little(bytes, count < 4 ? count : 4)))) return false;
@@ -79,6 +150,7 @@ std::uint32_t ScalarBytes(std::uint32_t base) {
 }
 
 bool StoreBitField(TypedValue& left, std::uint32_t value) {
+    if (ExprIsComposite(left)) return false;
     const std::uint32_t width = (left.bitField >> 8) & 0xFF;
     const std::uint32_t shift = (left.location & 3) * 8 + (left.bitField & 0xFF);
     if (width == 0 || shift + width > 32) return false;
@@ -104,6 +176,11 @@ bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t cou
         std::memset(bytes, 0, count);
         return true;
     }
+    if (ExprIsComposite(v)) {
+        const bool unmapped = g_expr.unmappedRead;
+        if (!AccessPieces(v, bytes, count, PieceAccess::read)) std::memset(bytes, 0, count);
+        return g_expr.unmappedRead == unmapped;
+    }
     if (!ExprIsRegisterVariable(v)) return ReadMemory(v.location, bytes, count);
     const int reg = static_cast<int>(v.location);
     PutLittle(bytes, RegisterWord(reg), count < 4 ? count : 4);
@@ -111,13 +188,39 @@ bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t cou
     return true;
 }
 
+bool ExprStorageAvailable(const TypedValue& v, std::uint32_t count) {
+    const std::uint8_t storage = v.flags & kStorageClassMask;
+    if (storage == kStorageUnavailable) return false;
+    if (storage != kStorageComposite || g_expr.noEffect) return true;
+    return AccessPieces(v, nullptr, count, PieceAccess::check);
+}
+
+TypedValue ExprPart(const TypedValue& whole, std::uint32_t address, std::uint32_t offset, std::uint32_t type) {
+    if (ExprIsComposite(whole)) {
+        return TypedValue{
+            .flags = kStorageComposite, .location = whole.location, .type = type, .base = whole.base + offset};
+    }
+    return TypedValue{.flags = kStorageStatic, .location = address + offset, .type = type};
+}
+
+std::uint32_t ExprStorageBytes(const TypedValue& v) {
+    if (v.bitField == 0) return ValTypeSize(v.type);
+    return std::min<std::uint32_t>(((v.bitField & 0xFF) + ((v.bitField >> 8) & 0xFF) + 7) / 8, 4);
+}
+
 std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned) {
     const std::uint32_t width = (v.bitField >> 8) & 0xFF;
-    const std::uint32_t shift = (v.location & 3) * 8 + (v.bitField & 0xFF);
+    std::uint32_t shift = v.bitField & 0xFF;
     std::uint8_t b[4] = {};
     TypedValue word = v;
-    word.location = v.location & ~3u;
-    ExprReadStorage(word, b, 4);
+    if (ExprIsComposite(v)) {
+        // Pieces may end with the field: only the bytes it spans are read.
+        ExprReadStorage(word, b, ExprStorageBytes(v));
+    } else {
+        shift += (v.location & 3) * 8;
+        word.location = v.location & ~3u;
+        ExprReadStorage(word, b, 4);
+    }
     if (width == 0 || shift >= 32) return 0;
     std::uint32_t value = static_cast<std::uint32_t>(Little(b, 4)) >> shift;
     if (width < 32) value &= (1u << width) - 1;
@@ -147,6 +250,15 @@ void ExprLoad(TypedValue& v) {
     const ValType t = ValDescribe(v.type);
     const std::uint16_t storage = v.flags & kStorageClassMask;
     if (storage == kStorageUnavailable) return;  // nothing to read: it stays not available
+    if (storage == kStorageComposite) {
+        // An array or struct of pieces has no address: it is read part by
+        // part. Any other value is not available unless all of it has a place.
+        if (t.kind == ValKind::kArray || t.kind == ValKind::kStruct) return;
+        if (!ExprStorageAvailable(v, ExprStorageBytes(v))) {
+            v.flags = kStorageUnavailable;
+            return;
+        }
+    }
     // A plain value without a place (a constant variable) is its own value.
     if (storage == 0 && (v.flags & kValueLoaded) != 0) return;
     if (v.bitField != 0) {

@@ -10,12 +10,30 @@
 
 inline bool ExprIsLvalue(const TypedValue& v) { return (v.flags & kStorageClassMask) != 0; }
 inline bool ExprIsRegisterVariable(const TypedValue& v) { return (v.flags & kStorageClassMask) == kStorageRegister; }
+inline bool ExprIsComposite(const TypedValue& v) { return (v.flags & kStorageClassMask) == kStorageComposite; }
+// An lvalue with an address '&' can take: not a register variable, a
+// composite of pieces or a value that is not available.
+inline bool ExprHasAddress(const TypedValue& v) {
+    return ExprIsLvalue(v) && !ExprIsRegisterVariable(v) && !ExprIsComposite(v) &&
+           (v.flags & kStorageClassMask) != kStorageUnavailable;
+}
 
 // Reads count bytes (at most 8) of the lvalue's storage: memory at its address
 // or, for a register variable, the register (pair) in the current frame. In the
 // no-effect mode nothing is read and the bytes are 0. False when memory outside
 // the map was touched.
 bool ExprReadStorage(const TypedValue& v, std::uint8_t* bytes, std::uint32_t count);
+// True when count bytes of the lvalue's storage can be read: false for a
+// value not available, and for a composite's part some of whose bytes are in
+// no place.
+bool ExprStorageAvailable(const TypedValue& v, std::uint32_t count);
+// The bytes of storage the value takes: its type's size, or for a bit field
+// the bytes from its offset that its bits span.
+std::uint32_t ExprStorageBytes(const TypedValue& v);
+// The part of an array or struct at the offset, of the type: inside a
+// composite the part of its pieces, else the memory at address + offset
+// (address: where the whole lives).
+TypedValue ExprPart(const TypedValue& whole, std::uint32_t address, std::uint32_t offset, std::uint32_t type);
 // The bit field of an lvalue from its containing word, sign-extended when signed.
 std::uint32_t ExprReadBitField(const TypedValue& v, bool isSigned);
 // Loads the lvalue's value by its type: scalars and enums become plain values,

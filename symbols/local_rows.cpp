@@ -76,10 +76,10 @@ void SwitchFunction(std::uint32_t scope, std::uint16_t& topRow, std::uint16_t& c
 }
 
 // Where a variable lives: its offset from the frame pointer, its register, or
-// its address.
+// its address; nothing for one in no place or in pieces.
 void PrintLocation(const TypedValue& value, const ScopeRecord& found) {
     const ScopeRecord record = SymPlaceVariable(found);
-    if (record.kind == kLocationNone) {
+    if (record.kind == kLocationNone || record.kind == kScopeComposite) {
         ConPrintf("[%7s] ", "");
     } else if (record.kind == kScopeFrame) {
         const auto offset = static_cast<std::int32_t>(record.address);

@@ -9,7 +9,8 @@
 
 // Where a variable lives over one address range: kind kScopeStatic (address),
 // kScopeFrame (offset from the frame's entry stack pointer, or from register
-// base - 1), kScopeRegister (register number), or kLocationNone.
+// base - 1), kScopeRegister (register number), kScopeComposite (pieces, below)
+// or kLocationNone.
 inline constexpr std::int16_t kLocationNone = 0;
 
 #pragma pack(push, 2)
@@ -26,6 +27,27 @@ struct LocationEntry {
 };
 #pragma pack(pop)
 static_assert(sizeof(LocationEntry) == 16);
+
+// A value put together from pieces (an optimised program keeps an array's
+// elements or a struct's members in several places, some of them nowhere):
+// a place of kind kScopeComposite names its pieces by their pool handle.
+// A piece of kind kLocationNone is a part the program has nowhere.
+
+#pragma pack(push, 2)
+struct LocationPiece {
+    std::uint32_t size;  // bytes
+    LocationPlace place;
+};
+#pragma pack(pop)
+static_assert(sizeof(LocationPiece) == 12);
+
+// The most pieces one composite keeps.
+inline constexpr std::size_t kLocationPiecesMost = 64;
+
+// Stores the pieces (at most kLocationPiecesMost); the pool handle, 0 when the pool is full.
+std::uint32_t SymStorePieces(std::span<const LocationPiece> pieces);
+// Copies the composite's pieces into out; how many there are (at most out's size).
+std::size_t SymPiecesOf(std::uint32_t handle, std::span<LocationPiece> out);
 
 // The most entries one list keeps (a pool entry's room).
 inline constexpr std::size_t kLocationListMost = 2'000;

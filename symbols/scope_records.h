@@ -33,6 +33,9 @@ enum ScopeKind : std::int16_t {
     kScopeLocationList = 7,
     // A variable the compiler gave only its value: the value is its address.
     kScopeConstant = 9,
+    // A variable put together from pieces: its address is the pool handle of
+    // its pieces (symbols/location_lists.h).
+    kScopeComposite = 10,
     kScopeEnd = 255,
 };
 
@@ -50,7 +53,7 @@ struct ScopeRecord {
 static_assert(sizeof(ScopeRecord) == 26);
 
 inline bool ScopeIsVariable(std::int16_t kind) {
-    return (kind >= kScopeStatic && kind <= kScopeLocationList) || kind == kScopeConstant;
+    return (kind >= kScopeStatic && kind <= kScopeLocationList) || kind == kScopeConstant || kind == kScopeComposite;
 }
 // A variable that needs no frame: one with a fixed address, or a constant.
 inline bool ScopeNeedsNoFrame(std::int16_t kind) { return kind == kScopeStatic || kind == kScopeConstant; }

@@ -16,6 +16,11 @@ inline constexpr std::uint8_t kStoragePublic = 6;
 // A variable with no place at the frame's code address (optimised away there):
 // printed as not available, refused as an operand.
 inline constexpr std::uint8_t kStorageUnavailable = 8;
+// A variable put together from pieces: the location is the pool handle of
+// its pieces, the base the offset of this part (an element, a member) in
+// them. Its bytes are read piece by piece; a part a piece without a place
+// covers is not available.
+inline constexpr std::uint8_t kStorageComposite = 10;
 
 // Type numbers the evaluator hands out itself.
 inline constexpr std::uint32_t kTypeUntyped = 0xFFFFFFFF;
@@ -33,7 +38,7 @@ struct TypedValue {
     // The loaded value: all 64 bits for 8-byte integers, the low 32 bits (the
     // high ones 0) for everything else.
     std::uint64_t value = 0;
-    std::uint32_t base = 0;  // register a frame variable is relative to
+    std::uint32_t base = 0;  // register a frame variable is relative to; a composite part's offset
 };
 
 inline TypedValue PlainValue(std::uint64_t value, std::uint32_t type = kTypeUntyped) {

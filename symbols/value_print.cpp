@@ -275,7 +275,8 @@ void PrintArrayContents(const TypedValue& v, std::uint32_t address, int depth) {
     const std::uint32_t size = ValTypeSize(element);
     const std::uint32_t count = ValElementCount(v.type);
     const ValType e = ValDescribe(element);
-    if (size == 1 && e.kind == ValKind::kScalar && (e.number & 0x0F) == kBuiltinChar) {
+    // Characters in pieces are shown one by one: some of them may be nowhere.
+    if (size == 1 && e.kind == ValKind::kScalar && (e.number & 0x0F) == kBuiltinChar && !ExprIsComposite(v)) {
         PrintQuotedString(address, count, true);
         return;
     }
@@ -283,7 +284,7 @@ void PrintArrayContents(const TypedValue& v, std::uint32_t address, int depth) {
     for (std::uint32_t i = 0; i < count; ++i) {
         if (CutBefore(1)) return;
         if (i != 0) ConPutc(',');
-        PrintNested(TypedValue{.flags = kStorageStatic, .location = address + i * size, .type = element}, depth + 1);
+        PrintNested(ExprPart(v, address, i * size, element), depth + 1);
     }
     if (!g_valueCut) ConPutc('}');
 }
@@ -296,7 +297,7 @@ void PrintStructContents(const TypedValue& v, std::uint32_t address, int depth) 
     for (std::uint32_t i = 0; i < count && ValNextMember(cursor, m); ++i) {
         if (m.location == MemberInfo::Location::kStatic) continue;
         if (CutBefore(m.name.size() + 2)) return;
-        TypedValue member{.flags = kStorageStatic, .location = address + m.offset, .type = m.type};
+        TypedValue member = ExprPart(v, address, m.offset, m.type);
         if (m.location == MemberInfo::Location::kBitField) {
             member.bitField = m.bitPosition | (static_cast<std::uint32_t>(m.bitWidth) << 8);
         }
@@ -341,19 +342,25 @@ void PrintPointer(const TypedValue& v) {
 }
 
 void PrintAt(const TypedValue& v, ValForm form, int depth) {
-    if ((v.flags & kStorageClassMask) == kStorageUnavailable) {
+    const ValType t = ValDescribe(v.type);
+    const bool whole = t.kind == ValKind::kArray || t.kind == ValKind::kStruct;
+    // A part of pieces is shown only when all of it has a place; an array or
+    // struct of pieces shows each of its parts so.
+    const bool loaded = (v.flags & kValueKinds) != 0;
+    if ((v.flags & kStorageClassMask) == kStorageUnavailable ||
+        (ExprIsComposite(v) && !whole && !loaded && !ExprStorageAvailable(v, ExprStorageBytes(v)))) {
         ConPuts("<not available>");
         return;
     }
-    const ValType t = ValDescribe(v.type);
     switch (t.kind) {
         case ValKind::kFunction: ConPrintf("fnction @%lx", AddressOf(v)); return;
         case ValKind::kEnum: PrintEnum(v, form); return;
         case ValKind::kPointer: PrintPointer(v); return;
         case ValKind::kArray:
         case ValKind::kStruct:
-            if (form == kValLongForm) ConPrintf("@%08lX", AddressOf(v));
-            ConPutc(' ');
+            // Pieces have no address to show.
+            if (form == kValLongForm && !ExprIsComposite(v)) ConPrintf("@%08lX ", AddressOf(v));
+            if (form != kValLongForm) ConPutc(' ');
             PrintContents(v, t, depth);
             return;
         case ValKind::kScalar: PrintScalar(v, t.number & 0x0F, form); return;

@@ -40,15 +40,18 @@ ValRowCapture::~ValRowCapture() { g_consoleRouting = saved_; }
 void ValFormatElementRow(const ValueExpansion& parent, std::uint32_t index, char* row, std::size_t capacity) {
     const std::uint32_t element = ValTargetType(parent.value.type);
     const std::uint32_t size = parent.kind == ValueExpansion::kPointer ? 0 : parent.elementSize;
-    const TypedValue child{
-        .flags = kStorageStatic, .location = AddressOf(parent.value) + index * size, .type = element};
+    // An element of an array of pieces is a part of them; a pointer's target is in memory.
+    const TypedValue child =
+        parent.kind == ValueExpansion::kPointer
+            ? TypedValue{.flags = kStorageStatic, .location = AddressOf(parent.value), .type = element}
+            : ExprPart(parent.value, AddressOf(parent.value), index * size, element);
     const ValRowCapture capture(row, capacity);
     ConPrintf("  [%ld] = ", static_cast<long>(index));
     ValPrintTyped(child, kValLongForm);
 }
 
 void ValFormatMemberRow(const ValueExpansion& parent, const MemberInfo& member, char* row, std::size_t capacity) {
-    TypedValue child{.flags = kStorageStatic, .location = AddressOf(parent.value) + member.offset, .type = member.type};
+    TypedValue child = ExprPart(parent.value, AddressOf(parent.value), member.offset, member.type);
     if (member.location == MemberInfo::Location::kBitField) {
         child.bitField = member.bitPosition | (static_cast<std::uint32_t>(member.bitWidth) << 8);
     }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "symbols/expr.h"
 #include "symbols/expr_state.h"
+#include "symbols/location_lists.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 #include "synthetic_program.h"
@@ -327,6 +330,57 @@ TEST_F(ExpressionTable, StoresAreReadBackFromMemory) {
     Check({"*pint=-1", "(int ) -1 (0xFFFFFFFF)", 0, true});
     EXPECT_EQ(Peek<std::int32_t>(0x1054), -1);
     Check({"color=0", "(enum color ) RED  (0)", 0, true});
+}
+
+// Variables put together from pieces, in a function of their own at
+// 0x300-0x37F: each part with a place shows its value, read from its piece
+// (a register's low bytes, memory, the frame), each without one is not
+// available, and a scalar is shown only when all of it has a place.
+TEST_F(ExpressionTable, PiecesShowThePartsThatHaveAPlace) {
+    const auto composite = [](const char* name, std::uint32_t type, std::initializer_list<LocationPiece> pieces) {
+        const std::uint32_t handle = SymStorePieces(std::vector<LocationPiece>(pieces));
+        ASSERT_NE(handle, 0u);
+        SymAddScopeRecord(Record(kScopeComposite, handle, type, 0, name));
+    };
+    const LocationPlace r6{kScopeRegister, 0, 6};
+    const LocationPlace r10{kScopeRegister, 0, 10};
+    const LocationPlace nowhere{};
+    SymAddScopeRecord(Record(kScopeBlock, 0x300, 0, 0x80, "pieces"));
+    composite("ppt", kPoint, {{4, r6}, {4, nowhere}});
+    composite("parr", kInt3, {{4, {kScopeStatic, 0, 0x1050}}, {4, nowhere}, {4, {kScopeFrame, 0, 0xFFFFFFF8}}});
+    composite("pd", 9, {{4, r6}, {4, nowhere}});
+    composite("pint", 2, {{2, r10}, {2, {kScopeStatic, 0, 0x1010}}});
+    composite("pbits", kBits, {{1, r6}});
+    SymAddScopeRecord(Record(kScopeEnd, 0, 0, 0, ""));
+    g_symFrame.enterFrame = [](std::uint32_t codeAddress, bool& atEntry) {
+        atEntry = false;
+        return codeAddress >= 0x300 && codeAddress < 0x380;
+    };
+    g_fake.registers[32] = 0x320;
+    const Row rows[] = {
+        {"ppt", "(struct point ) {x=66,y=<not available>}"},
+        {"ppt.x", "(int ) 66 (0x42)"},
+        {"ppt.y", "(int ) <not available>"},
+        {"parr", "(int [3]) {100,<not available>,111}"},
+        {"parr[2]", "(int ) 111 (0x6F)"},
+        {"parr[1]", "(int ) <not available>"},
+        {"parr[3]", "(int ) <not available>"},  // past the pieces
+        {"pd", "(double ) <not available>"},    // a scalar partly nowhere
+        {"pint", "(int ) 2752589 (0x2A004D)"},  // 0x004D from r10, 0x002A from memory
+        {"pbits", "(struct bits ) {a=0,b=1,c=4}"},
+        {"ppt.x+1", "(int ) 67 (0x43)"},
+        {"ppt.y+1", "", kExprNoUsableType},
+        {"&ppt", "", kExprSyntaxError},
+        {"&parr[0]", "", kExprSyntaxError},
+        {"parr+1", "", kExprSyntaxError},
+        {"ppt.x=5", "(int ) 5 (0x5)", 0, true},
+        {"ppt.y=5", "", kExprNoUsableType, true},
+        {"parr[2]=-2", "(int ) -2 (0xFFFFFFFE)", 0, true},
+        {"pbits.b=3", "", kExprSyntaxError, true},
+    };
+    for (const Row& row : rows) Check(row);
+    EXPECT_EQ(g_fake.registers[6], 5u);
+    EXPECT_EQ(Peek<std::int32_t>(kFrameBase - 8), -2);
 }
 
 TEST_F(ExpressionTable, MalformedTextFailsWithoutHanging) {

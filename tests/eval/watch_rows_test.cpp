@@ -9,6 +9,7 @@
 #include "engine/command_cursor.h"
 #include "engine/messages.h"
 #include "engine/run_state.h"
+#include "support/row_texts.h"
 #include "symbols/symbol_database.h"
 #include "symbols/watch_list.h"
 #include "synthetic_program.h"
@@ -31,15 +32,7 @@ void LoadProgram() {
     g_watchListRows = WatchRowModel{};
 }
 
-std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    char buffer[kWatchLineBytes];
-    for (std::uint16_t i = 0; i < g_watchListRows.count; ++i) {
-        WatchListRowText(buffer, sizeof buffer, i);
-        rows.push_back(buffer);
-    }
-    return rows;
-}
+std::vector<std::string> Rows() { return RowTexts(g_watchListRows.count, WatchListRowText); }
 
 std::string Expression(std::uint16_t n) {
     char buffer[kWatchExpressionBytes];

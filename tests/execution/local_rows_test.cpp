@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "support/row_texts.h"
 #include "support/session.h"
 #include "tests/loader/fixture_files.h"
 
@@ -21,13 +22,7 @@ struct View {
 
 std::vector<std::string> Build(View& view) {
     WatchBuildLocalRows(view.top, view.cursor);
-    std::vector<std::string> rows;
-    char buffer[kWatchLineBytes];
-    for (std::uint16_t i = 0; i < g_localRows.count; ++i) {
-        WatchLocalRowText(buffer, sizeof buffer, i);
-        rows.push_back(buffer);
-    }
-    return rows;
+    return RowTexts(g_localRows.count, WatchLocalRowText);
 }
 
 // Stops at each source line of calls.c in turn.
@@ -156,8 +151,8 @@ TEST(LocalRows, CopiesNestedInACopyWithoutCodeAreNoScope) {
          {"  local5 = 181 (0xB5)", "  r = <not available>", "  s = <not available>", "  a = <not available>",
           "  local4 = <not available>", "  r = <not available>", "  c = <not available>", "  a = <not available>",
           "  local3 = <not available>", "  r = <not available>", "  d = <not available>", "  c = <not available>",
-          "  b = <not available>", "  a = 30 (0x1E)", "  a = 30 (0x1E)", " +local2 = <not available>",
-          "  r = <not available>"}},
+          "  b = <not available>", "  a = 30 (0x1E)", "  a = 30 (0x1E)",
+          " +local2 = {1E,<not available>,<not available>}", "  r = <not available>"}},
     };
     for (const Case& c : cases) {
         Session s;
