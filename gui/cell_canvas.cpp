@@ -84,9 +84,11 @@ void BlitFixed(const Pieces& pieces, QRgb* to, qsizetype stride, int height) {
         const QRgb* from = piece.from;
         QRgb* at = to;
         if (piece.pixels == kWidth) {
+#pragma GCC unroll 4
             for (int y = 0; y < height; ++y, from += piece.stride, at += stride)
                 std::memcpy(at, from, kWidth * sizeof(QRgb));
         } else {
+#pragma GCC unroll 4
             for (int y = 0; y < height; ++y, from += piece.stride, at += stride)
                 std::memcpy(at, from, 2 * kWidth * sizeof(QRgb));
         }
