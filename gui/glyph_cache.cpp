@@ -47,8 +47,8 @@ GuiGlyphCache::Colours& GuiGlyphCache::ColoursOf(QRgb foreground, QRgb backgroun
 }
 
 const QRgb* GuiGlyphCache::Draw(std::string_view glyph, QRgb foreground, QRgb background) {
-    QImage& picture = pictures_.emplace_back(cellWidth_ * static_cast<int>(glyph.size()), cellHeight_,
-                                             QImage::Format_RGB32);
+    QImage& picture =
+        pictures_.emplace_back(cellWidth_ * static_cast<int>(glyph.size()), cellHeight_, QImage::Format_RGB32);
     picture.fill(background);
     {
         QPainter p(&picture);

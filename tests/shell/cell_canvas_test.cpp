@@ -9,7 +9,7 @@
 namespace {
 
 // "A漢B" in code page 932.
-constexpr char kText[] = "A\x8A\xBF" "B";
+constexpr char kText[] = "A\x8A\xBF\x42";
 
 QImage CellsOf(const GuiCellCanvas& canvas, int column, int row, int cells) {
     return canvas.Image().copy(column * canvas.CellWidth(), row * canvas.CellHeight(), cells * canvas.CellWidth(),
