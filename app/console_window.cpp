@@ -195,6 +195,7 @@ void TMainWindow::PaintScreenRect(const DirtyRect& rect) {
     if (rect.Empty() || !g_firstPaintDone || PaintsFromCopy()) return;
     const int bottom = std::min<int>(rect.bottom, g_textScreen.rowsInUse);
     const int right = std::min({static_cast<int>(rect.right), static_cast<int>(g_textScreen.columnsInUse), Columns()});
+    const GuiCellCanvas::Batch batch(*Canvas());
     for (int screenRow = rect.top; screenRow < bottom; ++screenRow) {
         if (!OwnsScreenRow(screenRow)) continue;
         const int row = screenRow - ScreenRowOf(0);
@@ -212,6 +213,7 @@ void TMainWindow::ScrollPixels(const EngineRequest& q) {
     const int rows = static_cast<int>(q.param4);
     if (rows <= 0 || source == destination) return;
     const int first = std::min(source, destination), end = std::max(source, destination) + rows;
+    const GuiCellCanvas::Batch batch(*Canvas());
     Canvas()->ScrollRows(first, end, destination - source);
     // The row the move uncovers stays blank until the engine paints it.
     const int uncovered = destination < source ? destination + rows : source;

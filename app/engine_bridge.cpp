@@ -67,13 +67,15 @@ int GuiRunRequest(const char* text, uint16_t code) {
         const DepthGuard guard;
         answer = EngRunGuiRequest(text, code);
     }
-    // The refresh an operation asked for, served as the engine's request 6.
-    if (std::exchange(g_guiRequestRefresh, 0) != 0) {
-        const EngineRequest kept = g_engineRequest;
-        g_engineRequest = EngineRequest{};
-        g_engineRequest.code = kRequestRefreshWindows;
-        GuiDispatchRequest(nullptr);
-        g_engineRequest = kept;
-    }
+    // The refresh an operation asked for.
+    if (std::exchange(g_guiRequestRefresh, 0) != 0) GuiRefreshListWindows();
     return answer;
+}
+
+void GuiRefreshListWindows() {
+    const EngineRequest kept = g_engineRequest;
+    g_engineRequest = EngineRequest{};
+    g_engineRequest.code = kRequestRefreshWindows;
+    GuiDispatchRequest(nullptr);
+    g_engineRequest = kept;
 }

@@ -14,3 +14,5 @@ bool GuiMayResumeEngine();
 void GuiInstallEngineSide(QWidget* boxParent);
 // The request runner (EngRunGuiRequest) as a window-side call.
 int GuiRunRequest(const char* text, uint16_t code);
+// The list windows refreshed, as the engine's request 6 does.
+void GuiRefreshListWindows();

@@ -32,8 +32,10 @@
 #include "app/tool_bar_dialog.h"
 #include "app/window_base.h"
 #include "engine/gui_request.h"
+#include "engine/request.h"
 #include "engine/messages.h"
 #include "engine/status_word.h"
+#include "execution/code_view.h"
 #include "execution/register_window.h"
 #include "execution/run_words.h"
 #include "loader/load_state.h"
@@ -183,6 +185,28 @@ void RunSetup() {
     if (g_frameWindow) g_frameWindow->close();
 }
 
+// After a load the code windows start from the program's own view: the one
+// not current forgets the view it kept and its scroll bar goes to the top, the
+// current one's follows the pane; the engine posts the panes' positions (its
+// event 0x8009), and the list windows and both code windows show the program
+// now loaded.
+void ShowLoadedProgram() {
+    for (const uint16_t kind : {kKindCode, kKindCode1}) {
+        auto* code = dynamic_cast<TCODEWindow*>(g_windowsByKind[kind]);
+        if (code == nullptr) continue;
+        if (code == g_currentCodeWindow) {
+            code->ScrollBar()->setValue(ConCodeScrollPos());
+        } else {
+            code->ForgetView();
+            code->ScrollBar()->setValue(0);
+        }
+    }
+    GuiRefreshListWindows();
+    GuiRunCommand(kEventProgramLoaded);
+    for (const uint16_t kind : {kKindCode, kKindCode1})
+        if (TVDWindow* code = g_windowsByKind[kind]) code->Redraw();
+}
+
 QWidget* BarOf(uint16_t command) {
     if (g_frameWindow == nullptr) return nullptr;
     switch (command) {
@@ -292,5 +316,6 @@ void TMDIApp::LoadProgram(const std::string& file, bool reload) {
         GuiMessageBox(g_frameWindow, text.substr(skip), GuiLoadString(kStringLoadError),
                       MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     }
+    ShowLoadedProgram();
     QApplication::restoreOverrideCursor();
 }

@@ -24,8 +24,9 @@ public:
     // fixed window bar.
     static QToolBar* BuildToolBar(QWidget* parent, bool vertical);
     static QToolBar* BuildWindowBar(QWidget* parent, bool vertical);
-    // Runs the engine's load command ("L file", "LP file" when reloading)
-    // and shows its error in a box.
+    // Runs the engine's load command ("L file", "LP file" when reloading),
+    // shows its error in a box, then starts both code windows afresh on the
+    // program now loaded and refreshes the list windows.
     static void LoadProgram(const std::string& file, bool reload);
     // Hints (419): mode 1 becomes 2, anything else 1; the project file's
     // press-hints flag follows (1 for mode 1) and both bars are redrawn.

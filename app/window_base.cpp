@@ -195,6 +195,7 @@ void TVDWindow::SavePlacement() {
 
 void TVDWindow::Redraw() {
     if (isMinimized()) return;
+    const GuiCellCanvas::Batch batch(*canvas_);
     canvas_->Clear(GuiColour(Layout().backColour));
     for (int row = 0; row < rows_; ++row) {
         const int length = FormatRow(row);

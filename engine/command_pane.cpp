@@ -82,14 +82,11 @@ void ConRedrawCommandPane(int keep) {
         unfinished[length++] = R.bytes[p];
     R.write = R.newestLine;
 
-    const uint8_t prompt = EngPromptChar();
+    // Rows the ring has no line for (a pane grown beyond its history) stay
+    // blank, each an empty line in the ring so that rows and lines still
+    // match; the input line below keeps the one prompt.
     for (; r + 1u < last; ++r) {
-        uint8_t* cell = S.Cell(0, r);
-        cell[0] = prompt;
-        cell[1] = kAttrNormal;
-        ConMarkDirty(0, r);
-        ConClearToEol(1, r);
-        ConRingStore(prompt);
+        ConClearToEol(0, r);
         ConRingStore('\n');
     }
     for (std::size_t i = 0; i < length; ++i) ConRingStore(unfinished[i]);

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "gui/gui_text.h"
 #include "platform/cp932.h"
 
 namespace {
 constexpr int kCaretHeight = 2;
-constexpr std::size_t kGlyphPictures = 8192;
 }  // namespace
 
 GuiCellCanvas::GuiCellCanvas(QWidget* parent) : QWidget(parent) {
@@ -22,11 +22,11 @@ GuiCellCanvas::GuiCellCanvas(QWidget* parent) : QWidget(parent) {
 
 void GuiCellCanvas::SetCellFont(const QFont& font) {
     font_ = font;
-    glyphs_.clear();
     const QFontMetrics metrics(font_);
     cellWidth_ = std::max(1, metrics.averageCharWidth());
     cellHeight_ = std::max(1, metrics.height());
     ascent_ = metrics.ascent();
+    glyphs_.SetFont(font_, cellWidth_, cellHeight_, ascent_);
     update();
 }
 
@@ -58,40 +58,71 @@ GuiCellCanvas::Cell* GuiCellCanvas::CellAt(int column, int row) {
     return &cells_[static_cast<std::size_t>(row) * gridColumns_ + column];
 }
 
+GuiCellCanvas::Batch::Batch(GuiCellCanvas& canvas) : canvas_(canvas) { ++canvas_.batchDepth_; }
+
+GuiCellCanvas::Batch::~Batch() {
+    if (--canvas_.batchDepth_ == 0 && !canvas_.batchArea_.isEmpty()) {
+        canvas_.update(canvas_.batchArea_);
+        canvas_.batchArea_ = QRect();
+    }
+}
+
+void GuiCellCanvas::Changed(const QRect& area) {
+    if (batchDepth_ == 0)
+        update(area);
+    else
+        batchArea_ |= area;
+}
+
 namespace {
 
-// A glyph's row into the picture: a few pixels, moved four at a time so that
-// no library call is paid for every row of every cell.
-void CopyPixels(const QRgb* from, int count, QRgb* to) {
-    int p = 0;
-    for (; p + 4 <= count; p += 4) std::memcpy(to + p, from + p, 4 * sizeof(QRgb));
-    for (; p < count; ++p) to[p] = from[p];
+// Each piece's rows into the image below one another, the width of a cell
+// known to the compiler, so that a cell's row is a few moves.
+template <int kWidth, class Pieces>
+void BlitFixed(const Pieces& pieces, QRgb* to, qsizetype stride, int height) {
+    for (const auto& piece : pieces) {
+        const QRgb* from = piece.from;
+        QRgb* at = to;
+        if (piece.pixels == kWidth) {
+#pragma GCC unroll 4
+            for (int y = 0; y < height; ++y, from += piece.stride, at += stride)
+                std::memcpy(at, from, kWidth * sizeof(QRgb));
+        } else {
+#pragma GCC unroll 4
+            for (int y = 0; y < height; ++y, from += piece.stride, at += stride)
+                std::memcpy(at, from, 2 * kWidth * sizeof(QRgb));
+        }
+        to += piece.pixels;
+    }
+}
+
+template <class Pieces>
+void BlitAny(const Pieces& pieces, QRgb* to, qsizetype stride, int height) {
+    for (const auto& piece : pieces) {
+        const QRgb* from = piece.from;
+        QRgb* at = to;
+        for (int y = 0; y < height; ++y, from += piece.stride, at += stride)
+            std::memcpy(at, from, static_cast<std::size_t>(piece.pixels) * sizeof(QRgb));
+        to += piece.pixels;
+    }
 }
 
 }  // namespace
 
-void GuiCellCanvas::FillCells(QRgb* pixels, qsizetype stride, const QRect& area, QRgb colour) {
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::fill_n(pixels + y * stride + area.left(), area.width(), colour);
-}
-
-const QImage& GuiCellCanvas::Glyph(std::string_view glyph, QRgb foreground, QRgb background) {
-    uint64_t key = static_cast<uint8_t>(glyph[0]);
-    if (glyph.size() > 1) key |= static_cast<uint64_t>(static_cast<uint8_t>(glyph[1])) << 8;
-    key = key << 48 ^ static_cast<uint64_t>(foreground & 0xFFFFFF) << 24 ^ (background & 0xFFFFFF);
-    // Only a screen of rare characters in many colours comes near the bound.
-    if (glyphs_.size() >= kGlyphPictures) glyphs_.clear();
-    auto [at, added] = glyphs_.try_emplace(key);
-    if (added) {
-        QImage& picture = at->second;
-        picture = QImage(cellWidth_ * static_cast<int>(glyph.size()), cellHeight_, QImage::Format_RGB32);
-        picture.fill(background);
-        QPainter p(&picture);
-        p.setFont(font_);
-        p.setPen(QColor::fromRgb(foreground));
-        p.drawText(0, ascent_, GuiFromCp932(glyph));
+void GuiCellCanvas::BlitPieces(int x, int y) {
+    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
+    const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* to = pixels + static_cast<qsizetype>(y) * stride + x;
+    const std::span<const Piece> pieces(pieces_);
+    switch (cellWidth_) {
+        case 6: BlitFixed<6>(pieces, to, stride, cellHeight_); break;
+        case 7: BlitFixed<7>(pieces, to, stride, cellHeight_); break;
+        case 8: BlitFixed<8>(pieces, to, stride, cellHeight_); break;
+        case 9: BlitFixed<9>(pieces, to, stride, cellHeight_); break;
+        case 10: BlitFixed<10>(pieces, to, stride, cellHeight_); break;
+        case 12: BlitFixed<12>(pieces, to, stride, cellHeight_); break;
+        default: BlitAny(pieces, to, stride, cellHeight_); break;
     }
-    return at->second;
 }
 
 void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view text, uint8_t attribute, QColor foreground,
@@ -99,53 +130,46 @@ void GuiCellCanvas::DrawRun(int column, int row, int cells, std::string_view tex
     if (cells <= 0 || column < 0 || row < 0) return;
     const QRect area(column * cellWidth_, row * cellHeight_, cells * cellWidth_, cellHeight_);
     GrowTo(area.right() + 1, area.bottom() + 1);
-    // Straight into the picture's pixels: each character's picture (drawn
-    // once per colours) goes into its cells, a double-byte one into two, cut
-    // at the run's end; the other cells are filled with the background.
-    QRgb* pixels = reinterpret_cast<QRgb*>(image_.bits());
-    const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    // Each character's picture (drawn once per colours) goes into its cells,
+    // a double-byte one into two, cut at the run's end; the other cells take
+    // the blank's picture, which is the background.
     const QRgb back = background.rgb();
     const QRgb fore = foreground.rgb();
     // The run's cells lie side by side in their row (the last one grows the grid).
     Cell* const runCells = CellAt(column + cells - 1, row) - (cells - 1);
-    for (int k = 0; k < cells; ++k) {
-        runCells[k].byte = ' ';
-        runCells[k].attribute = attribute;
-    }
+    glyphs_.Trim();
+    pieces_.clear();
     int k = 0;
     for (std::size_t i = 0; k < cells && i < text.size(); ++i) {
         const std::size_t width = Cp932IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
         const std::string_view glyph = text.substr(i, width);
         const int span = std::min(static_cast<int>(width), cells - k);
-        for (int b = 0; b < span; ++b) runCells[k + b].byte = glyph[static_cast<std::size_t>(b)];
-        const int x = (column + k) * cellWidth_;
-        if (glyph == " ") {
-            FillCells(pixels, stride, QRect(x, area.top(), cellWidth_, cellHeight_), back);
-        } else {
-            const QImage& picture = Glyph(glyph, fore, back);
-            const auto* from = reinterpret_cast<const QRgb*>(picture.constBits());
-            const qsizetype fromStride = picture.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-            const int count = span * cellWidth_;
-            for (int y = 0; y < cellHeight_; ++y)
-                CopyPixels(from + y * fromStride, count, pixels + (area.top() + y) * stride + x);
+        for (int b = 0; b < span; ++b) {
+            runCells[k + b].byte = glyph[static_cast<std::size_t>(b)];
+            runCells[k + b].attribute = attribute;
         }
+        pieces_.push_back({glyphs_.Glyph(glyph, fore, back), static_cast<int>(width) * cellWidth_, span * cellWidth_});
         k += span;
         i += width - 1;
     }
-    if (k < cells)
-        FillCells(pixels, stride, QRect((column + k) * cellWidth_, area.top(), (cells - k) * cellWidth_, cellHeight_),
-                  back);
-    update(area);
+    if (k < cells) {
+        const Piece blank{glyphs_.Glyph(" ", fore, back), cellWidth_, cellWidth_};
+        for (; k < cells; ++k) {
+            runCells[k] = Cell{' ', attribute};
+            pieces_.push_back(blank);
+        }
+    }
+    BlitPieces(area.left(), area.top());
+    Changed(area);
 }
 
 void GuiCellCanvas::DrawRowRule(int row, int first, int end, QColor colour) {
     if (end <= first) return;
     const int y = (row + 1) * cellHeight_ - 1;
     GrowTo(end * cellWidth_, y + 1);
-    QPainter p(&image_);
-    p.setPen(colour);
-    p.drawLine(first * cellWidth_, y, end * cellWidth_ - 1, y);
-    update(QRect(first * cellWidth_, y, (end - first) * cellWidth_, 1));
+    QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    std::fill(line + first * cellWidth_, line + end * cellWidth_, colour.rgb());
+    Changed(QRect(first * cellWidth_, y, (end - first) * cellWidth_, 1));
 }
 
 void GuiCellCanvas::ScrollRows(int first, int end, int delta) {
@@ -161,14 +185,14 @@ void GuiCellCanvas::ScrollRows(int first, int end, int delta) {
         if (from < first || from >= end) continue;
         for (int c = 0; c < gridColumns_; ++c) *CellAt(c, r) = *CellAt(c, from);
     }
-    update(source);
+    Changed(source);
 }
 
 void GuiCellCanvas::Clear(QColor background) {
     clearColour_ = background;
     image_.fill(background);
     std::fill(cells_.begin(), cells_.end(), Cell{});
-    update();
+    Changed(rect());
 }
 
 void GuiCellCanvas::SetCaret(int column, int row) {
@@ -200,8 +224,10 @@ std::vector<uint8_t> GuiCellCanvas::RowAttributes(int row) const {
 void GuiCellCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect area = event->rect();
-    p.fillRect(area, clearColour_);
-    p.drawImage(area.topLeft(), image_, area);
+    // The image covers the widget; only a part beyond it is cleared.
+    const QRect covered = area & image_.rect();
+    if (covered != area) p.fillRect(area, clearColour_);
+    p.drawImage(covered.topLeft(), image_, covered);
     if (caretColumn_ >= 0 && hasFocus())
         p.fillRect(caretColumn_ * cellWidth_, (caretRow_ + 1) * cellHeight_ - kCaretHeight, cellWidth_, kCaretHeight,
                    palette().color(QPalette::Text));

@@ -1,9 +1,10 @@
 // A window's grid of text cells. Drawing happens at once into the canvas's
 // own image, outside paint events, which only copy the image to the screen
 // (and put the caret over it). Each glyph stands in its own cell, a
-// double-byte character in two, whatever the font's own advances. The canvas
-// also keeps the characters and attributes drawn, cell by cell, for the test
-// probe.
+// double-byte character in two, whatever the font's own advances. Draws made
+// inside a `Batch` ask for one update of the area they cover together. The
+// canvas also keeps the characters and attributes drawn, cell by cell, for
+// the test probe.
 #pragma once
 
 #include <QColor>
@@ -13,8 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "gui/glyph_cache.h"
 
 class GuiCellCanvas : public QWidget {
 public:
@@ -40,6 +42,19 @@ public:
     void ScrollRows(int first, int end, int delta);
     void Clear(QColor background);
 
+    // While one lives, the canvas's draws gather their areas, and the last
+    // one to end asks for one update of all of them.
+    class Batch {
+    public:
+        explicit Batch(GuiCellCanvas& canvas);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        GuiCellCanvas& canvas_;
+    };
+
     // The caret: a bar across the bottom of a cell, or none (column < 0).
     void SetCaret(int column, int row);
 
@@ -59,13 +74,23 @@ private:
         uint8_t attribute = 0;
     };
     void GrowTo(int width, int height);
-    static void FillCells(QRgb* pixels, qsizetype stride, const QRect& area, QRgb colour);
-    const QImage& Glyph(std::string_view glyph, QRgb foreground, QRgb background);
+    // One glyph's part in a run: its picture's rows and how many of each
+    // row's pixels go into the run.
+    struct Piece {
+        const QRgb* from;
+        int stride;
+        int pixels;
+    };
+    void BlitPieces(int x, int y);
+    // An update of the area now, or with the batch's.
+    void Changed(const QRect& area);
     Cell* CellAt(int column, int row);
 
     QFont font_;
-    // Each character's picture in its colours, by its bytes and colours.
-    std::unordered_map<uint64_t, QImage> glyphs_;
+    GuiGlyphCache glyphs_;
+    std::vector<Piece> pieces_;
+    int batchDepth_ = 0;
+    QRect batchArea_;
     int cellWidth_ = 8;
     int cellHeight_ = 16;
     int ascent_ = 12;

@@ -121,10 +121,10 @@ TEST_F(RingTest, RedrawKeepsTheLastPageAndTheUnfinishedLine) {
     EXPECT_EQ(Line(r.newestLine), ">cmd");
 }
 
-TEST_F(RingTest, RedrawOfAShortRingFillsThePaneWithPromptLines) {
+TEST_F(RingTest, RedrawOfAShortRingLeavesTheRowsBelowItsLinesBlank) {
     Lines(1, 1);
     host.RunEngine([] { ConRedrawCommandPane(1); });
-    EXPECT_EQ(Pane(), (std::vector<std::string>{"L1", ">", ">", ">", ""}));
+    EXPECT_EQ(Pane(), (std::vector<std::string>{"L1", "", "", "", ""}));
     EXPECT_EQ(r.lineCount, 4);
 }
 
@@ -182,6 +182,27 @@ TEST_F(RingTest, ResizeKeepsTheNewestLinesAboveTheInputLine) {
     EXPECT_EQ(host.CommandPane(), Expect({11, 12}, ">x"));
     host.Resize(kCodeRows, 7, kWindowKindCommand);
     EXPECT_EQ(host.CommandPane(), Expect({7, 8, 9, 10, 11, 12}, ">x"));
+}
+
+TEST_F(RingTest, APaneGrownBeyondItsLinesKeepsOnePromptAndTheRowsMatchTheRing) {
+    Lines(1, 2);
+    Out(">x");
+    // Grown a row at a time, as a window taking its size may grow it, then at once.
+    for (uint16_t rows = kCommandRows + 1; rows <= kCommandRows + 3; ++rows)
+        host.Resize(kCodeRows, rows, kWindowKindCommand);
+    host.Resize(kCodeRows, kCommandRows + 8, kWindowKindCommand);
+    const std::vector<std::string> rows = Pane();
+    ASSERT_EQ(rows.size(), kCommandRows + 8u);
+    EXPECT_EQ(rows.back(), ">x");
+    // Above it the two lines in order, every other row blank: no prompt of its own.
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        if (!rows[i].empty()) written.push_back(rows[i]);
+    EXPECT_EQ(written, (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(r.lineCount, LfsHeld());
+    // A redraw of the same size shows the same rows again.
+    host.Resize(kCodeRows, kCommandRows + 8, kWindowKindCommand);
+    EXPECT_EQ(Pane(), rows);
 }
 
 }  // namespace

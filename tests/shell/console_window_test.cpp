@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/core/command_enablers.h"
+#include "app/mdi_app.h"
 #include "app/setup_launch.h"
 #include "app/vd_list_box.h"
 #include "gui/help_window.h"
@@ -126,6 +127,33 @@ TEST_F(ConsoleWindow, TheLoadedProgramShowsWithThePcRowAndACodeWindowNotCurrentK
     code->Redraw();
     EXPECT_EQ(AllRows(code), shown);
     EXPECT_NE(AllRows(code1), shown);
+}
+
+TEST_F(ConsoleWindow, ALoadFromTheWindowSideStartsBothCodeWindowsAfresh) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    // The first code window paged down keeps that view while the second is current.
+    code->ScrollAction(kEventPageDown, 0);
+    RunToPrompt(code);
+    const std::string paged = Row(code, 0);
+    ASSERT_GT(code->ScrollBar()->value(), 0);
+    Focus(code1);
+    Type(code1, "U 3E00000");
+    const std::string shownInSecond = Row(code1, 0);
+    ASSERT_NE(shownInSecond, paged);
+
+    TMDIApp::LoadProgram("demo-O0.elf", false);
+    EXPECT_EQ(code->ScrollBar()->value(), 0) << "the window not current starts at the top";
+    EXPECT_EQ(g_engineKeyInput.keyCode, kEventProgramLoaded) << "the engine is told, on the next tick";
+    RunToPrompt(code1);
+    EXPECT_EQ(g_engineKeyInput.keyCode, 0);
+
+    // The first code window shows the pane as the load left it, not its old view.
+    const std::string afterLoad = Row(code1, 0);
+    code->MakeCurrent();
+    EXPECT_NE(Row(code, 0), paged);
+    EXPECT_EQ(Row(code, 0), afterLoad);
 }
 
 TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPointAndShiftWithAClickTraces) {
