@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "engine/key_wait.h"
 #include "execution/board_wrappers.h"
 #include "execution/code_symbols.h"

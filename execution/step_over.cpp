@@ -1,7 +1,7 @@
 #include "execution/step_over.h"
 
 #include "codec/codec.h"
-#include "engine/engine.h"
+#include "engine/error_words.h"
 #include "execution/board_wrappers.h"
 #include "execution/registers.h"
 #include "execution/run_words.h"

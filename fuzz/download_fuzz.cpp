@@ -26,10 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/command_cursor.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
-#include "engine/engine.h"
 #include "engine/keys.h"
+#include "engine/number_words.h"
 #include "engine/options.h"
 #include "engine/polling.h"
 #include "engine/retmain.h"
