@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/console.h"
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "symbols/expr.h"
