@@ -27,7 +27,7 @@
 #include "engine/pending.h"
 #include "engine/retmain.h"
 #include "engine/work_text.h"
-#include "engine/window_services.h"
+#include "engine/caret_position.h"
 #include "execution/code_view.h"
 #include "execution/run_words.h"
 #include "gui/gui_text.h"

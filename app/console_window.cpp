@@ -27,7 +27,7 @@
 #include "engine/retmain.h"
 #include "engine/pane_layout.h"
 #include "engine/pending.h"
-#include "engine/window_services.h"
+#include "engine/caret_position.h"
 #include "execution/code_view.h"
 #include "execution/pane_lines.h"
 #include "execution/run_words.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/console.h"
 #include "engine/error_words.h"
 #include "sim/board.h"
 #include "symbols/expr.h"

@@ -13,7 +13,7 @@
 #include "counting_link.h"
 #include "engine/command_cursor.h"
 #include "engine/command_loop.h"
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/retmain.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"

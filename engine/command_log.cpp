@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/command_loop.h"
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/macro_statements.h"
 #include "engine/retmain.h"
 #include "platform/cp932.h"

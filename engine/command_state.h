@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Help topic: code - 0x80 of the command being run, 0 when none. Written by
-// the command loop as it dispatches, cleared by the macro store at start.
+// the command loop as it dispatches, cleared when the start-up feed ends.
 extern std::uint16_t g_helpTopic;
 // 1 while a command handler runs (the run control's stop word). Written by
 // the command loop around each handler.

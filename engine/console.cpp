@@ -1,4 +1,5 @@
 #include "engine/console.h"
+#include "engine/console_routing.h"
 
 #include <utility>
 

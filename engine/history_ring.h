@@ -15,8 +15,8 @@ struct HistoryRingWords {
     uint16_t recall = 0;    // the line last recalled (head: none)
     uint16_t nonEmpty = 0;  // the ring holds at least one line
 };
-// Written by the history ring's routines (the line editor's recall and the
-// command loop's store) and by the memo file's reader.
+// Written by the history ring's routines, which the line editor calls as it
+// stores and recalls lines, and by the memo file's reader.
 extern HistoryRingWords g_historyRing;
 
 // The ring's bytes (empty before the string pool exists).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/caret_position.h"
 #include "engine/command_file.h"
 #include "engine/command_state.h"
 #include "engine/coroutine.h"
@@ -17,7 +18,6 @@
 #include "engine/retmain.h"
 #include "engine/scoped_word.h"
 #include "engine/textscreen.h"
-#include "engine/window_services.h"
 
 namespace {
 

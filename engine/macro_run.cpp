@@ -11,6 +11,7 @@
 
 #include "engine/command_loop.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/engine_hooks.h"
 #include "engine/key_wait.h"
 #include "engine/keys.h"

@@ -5,7 +5,7 @@
 
 #include "engine/command_file.h"
 #include "engine/command_log.h"
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/coroutine.h"
 #include "engine/error_words.h"
 #include "engine/key_wait.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/coroutine_link.h"
 #include "engine/request.h"
 #include "engine/scrollback_ring.h"

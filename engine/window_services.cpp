@@ -1,4 +1,5 @@
 #include "engine/window_services.h"
+#include "engine/caret_position.h"
 
 #include "engine/command_cursor.h"
 #include "engine/command_table.h"

@@ -4,14 +4,6 @@
 
 #include <cstdint>
 
-struct CaretPosition {
-    int16_t column = -1;
-    int16_t row = -1;
-};
-// Where the window side shows the caret, -1 when hidden. Written by the
-// caret services and by the key wait as it waits at the cursor.
-extern CaretPosition g_caretPosition;
-
 // Stores the caret position; while the engine is active it also polls the
 // target once and, when a free run stopped, leaves through RETMAIN.
 void ConShowCaret(int16_t column, int16_t row);

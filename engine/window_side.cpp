@@ -1,4 +1,5 @@
 #include "engine/window_side.h"
+#include "engine/request.h"
 
 #include <utility>
 

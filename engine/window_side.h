@@ -7,8 +7,9 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/request.h"
 #include "platform/host.h"
+
+struct EngineRequest;
 
 struct WindowSide {
     // Message boxes (caption and text in code page 932), answering kBoxAnswer...;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "symbols/source_files.h"
 
 enum CodeDisplayMode : int16_t { kCodeNothing = 0, kCodeDisassembly = 1, kCodeSource = 2 };

@@ -9,6 +9,7 @@
 #include "engine/command_cursor.h"
 #include "engine/command_state.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/macro_switches.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/error_words.h"
 #include "engine/key_wait.h"
 #include "execution/registers.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/format.h"
 #include "engine/messages.h"
 #include "engine/number_words.h"

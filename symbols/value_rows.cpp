@@ -2,6 +2,7 @@
 
 #include "engine/char_tests.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/format.h"
 #include "symbols/expr_value.h"
 #include "symbols/value_types.h"

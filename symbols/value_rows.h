@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "symbols/type_ops.h"
 #include "symbols/value_print.h"
 

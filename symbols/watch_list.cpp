@@ -6,6 +6,7 @@
 #include "engine/char_tests.h"
 #include "engine/command_cursor.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/error_words.h"
 #include "engine/format.h"
 #include "engine/messages.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/messages.h"
 #include "engine/retmain.h"
 #include "engine/run_state.h"

@@ -5,6 +5,7 @@
 
 #include "engine/command_file.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/coroutine.h"
 #include "engine/error_words.h"
 #include "engine/macro_switches.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/coroutine.h"
 #include "engine/error_words.h"
 #include "engine/macro_switches.h"

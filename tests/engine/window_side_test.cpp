@@ -5,6 +5,7 @@
 
 #include "engine/line_sink.h"
 #include "engine/messages.h"
+#include "engine/request.h"
 #include "engine/window_side.h"
 #include "platform/host.h"
 

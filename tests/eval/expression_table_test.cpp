@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/console.h"
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "symbols/expr.h"

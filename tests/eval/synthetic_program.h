@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/char_tests.h"
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "symbols/expr.h"

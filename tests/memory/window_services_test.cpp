@@ -12,6 +12,7 @@
 #include "engine/request.h"
 #include "engine/textscreen.h"
 #include "engine/window_services.h"
+#include "engine/caret_position.h"
 #include "execution/breakpoints.h"
 #include "execution/code_view.h"
 #include "engine/pane_layout.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/error_words.h"
 #include "engine/number_words.h"
 #include "platform/cp932.h"

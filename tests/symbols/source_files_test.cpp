@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/options.h"
 #include "symbols/public_symbols.h"
 #include "symbols/source_files.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/console.h"
+#include "engine/console_routing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/command_cursor.h"
-#include "engine/console.h"
+#include "engine/console_routing.h"
 #include "symbols/public_symbols.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
