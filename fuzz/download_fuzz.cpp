@@ -37,6 +37,7 @@
 #include "engine/window_side.h"
 #include "execution/board_wrappers.h"
 #include "execution/target_config.h"
+#include "execution/target_init.h"
 #include "fuzz/scratch_file.h"
 #include "fuzz/srec_text.h"
 #include "loader/coff_file.h"
