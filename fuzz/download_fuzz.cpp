@@ -29,6 +29,7 @@
 #include "engine/command_cursor.h"
 #include "engine/command_loop.h"
 #include "engine/console.h"
+#include "engine/console_routing.h"
 #include "engine/keys.h"
 #include "engine/number_words.h"
 #include "engine/options.h"
