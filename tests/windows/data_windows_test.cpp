@@ -5,19 +5,25 @@
 #include <QTest>
 
 #include "app/console_window.h"
+#include "app/frame.h"
 #include "app/request_dispatch.h"
 #include "app/tool_host.h"
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/request.h"
+#include "gui/menus.h"
 #include "recording_host.h"
 #include "shell/dialog_driver.h"
 #include "shell/shell_fixture.h"
 #include "support/fixture_stop.h"
 #include "symbols/value_command.h"
 #include "symbols/watch_list.h"
+#include "windows/break_window.h"
+#include "windows/btrace_window.h"
 #include "windows/ins_window.h"
 #include "windows/memory_window.h"
+#include "windows/reg_window.h"
+#include "windows/stack_window.h"
 #include "windows/watch_window.h"
 
 namespace {
@@ -215,6 +221,38 @@ TEST_F(DataWindowsTest, AnInspectWindowShowsAStructAndChangesAMember) {
     QTest::keyClick(GuiInspectWindows().back()->Canvas(), Qt::Key_F6);
     EXPECT_EQ(GuiInspectWindows().size(), kInspectChainMax);
     EXPECT_EQ(host.beeps, beeps + 1) << "no 22nd window";
+}
+
+void MenuCommands(const std::vector<GuiMenuItem>& items, std::vector<uint16_t>& ids) {
+    for (const GuiMenuItem& item : items) {
+        if (item.kind == GuiMenuItem::Kind::Command) ids.push_back(item.id);
+        MenuCommands(item.items, ids);
+    }
+}
+
+// A user with the mouse reaches every command a window answers through its
+// own menu.
+TEST_F(DataWindowsTest, EachWindowsMenuOffersTheCommandsTheWindowAnswers) {
+    std::vector<TVDWindow*> windows = {Open<TWatchWindow>(kKindWatch), Open<TLocalWindow>(kKindLocal),
+                                       Open<TMemoryWindow>(kKindMemory), Inspect("sensors")};
+    for (TVDWindow* w : {static_cast<TVDWindow*>(new TRegWindow("window", host)),
+                         static_cast<TVDWindow*>(new TStackWindow("window", host)),
+                         static_cast<TVDWindow*>(new TBtraceWindow("window", host)),
+                         static_cast<TVDWindow*>(new TBreakWindow("window", host))}) {
+        area.addSubWindow(w);
+        windows.push_back(w);
+    }
+    for (TVDWindow* w : windows) {
+        ASSERT_NE(w, nullptr);
+        SCOPED_TRACE(w->Kind());
+        const std::vector<GuiMenuItem>* menu = GuiMenuResource(WindowMenuDescriptor(w->Kind()).menu);
+        ASSERT_NE(menu, nullptr);
+        std::vector<uint16_t> offered;
+        MenuCommands(*menu, offered);
+        for (uint16_t id = 400; id < 600; ++id)
+            if (w->CommandState(id))
+                EXPECT_NE(std::find(offered.begin(), offered.end(), id), offered.end()) << "command " << id;
+    }
 }
 
 }  // namespace
