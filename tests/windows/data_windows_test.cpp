@@ -5,13 +5,11 @@
 #include <QTest>
 
 #include "app/console_window.h"
-#include "app/frame.h"
 #include "app/request_dispatch.h"
 #include "app/tool_host.h"
 #include "engine/engine.h"
 #include "engine/key_wait.h"
 #include "engine/request.h"
-#include "gui/menus.h"
 #include "recording_host.h"
 #include "shell/dialog_driver.h"
 #include "shell/shell_fixture.h"
@@ -223,13 +221,6 @@ TEST_F(DataWindowsTest, AnInspectWindowShowsAStructAndChangesAMember) {
     EXPECT_EQ(host.beeps, beeps + 1) << "no 22nd window";
 }
 
-void MenuCommands(const std::vector<GuiMenuItem>& items, std::vector<uint16_t>& ids) {
-    for (const GuiMenuItem& item : items) {
-        if (item.kind == GuiMenuItem::Kind::Command) ids.push_back(item.id);
-        MenuCommands(item.items, ids);
-    }
-}
-
 // A user with the mouse reaches every command a window answers through its
 // own menu.
 TEST_F(DataWindowsTest, EachWindowsMenuOffersTheCommandsTheWindowAnswers) {
@@ -244,14 +235,7 @@ TEST_F(DataWindowsTest, EachWindowsMenuOffersTheCommandsTheWindowAnswers) {
     }
     for (TVDWindow* w : windows) {
         ASSERT_NE(w, nullptr);
-        SCOPED_TRACE(w->Kind());
-        const std::vector<GuiMenuItem>* menu = GuiMenuResource(WindowMenuDescriptor(w->Kind()).menu);
-        ASSERT_NE(menu, nullptr);
-        std::vector<uint16_t> offered;
-        MenuCommands(*menu, offered);
-        for (uint16_t id = 400; id < 600; ++id)
-            if (w->CommandState(id))
-                EXPECT_NE(std::find(offered.begin(), offered.end(), id), offered.end()) << "command " << id;
+        EXPECT_EQ(CommandsOutsideOwnMenu(*w), std::vector<uint16_t>{}) << "kind " << w->Kind();
     }
 }
 
