@@ -106,7 +106,7 @@ void CodeTimer::StatusStep() {
 
 void CodeTimer::HintStep() {
     uint16_t& hint = *words_.hintWord;
-    if (hint == kHintCtrlAlt && !hooks_.ctrlAltDown()) {
+    if ((hint & kHintIndexMask) == kHintCtrlAlt && !hooks_.ctrlAltDown()) {
         const int kind = hooks_.activeKind();
         if (kind >= 0) hint = static_cast<uint16_t>(std::min(kind, kLastHintKind) | kHintKindBit);
     }

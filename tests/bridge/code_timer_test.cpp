@@ -250,18 +250,22 @@ TEST(CodeTimer, AHintShowsAfterTwoUnchangedTicksAndNotOverAMessage) {
     EXPECT_EQ(desk.Count("hint 711"), 2);
 }
 
+// The window sets the word with its change bit, as every hint it posts.
 TEST(CodeTimer, TheCtrlAltHintReturnsToTheActiveKindsOnceReleased) {
-    FakeDesk desk;
-    CodeTimer timer = desk.Make();
-    desk.active = 13;
-    desk.ctrlAlt = true;
-    desk.hintWord = kHintCtrlAlt;
-    desk.Ticks(timer, 3);
-    EXPECT_EQ(desk.Count("hint 714"), 1);
-    desk.ctrlAlt = false;
-    desk.Ticks(timer, 3);
-    EXPECT_EQ(desk.hintWord, 0x4000 | 11);
-    EXPECT_EQ(desk.Count("hint 711"), 1);
+    for (const uint16_t word : {kHintCtrlAlt, static_cast<uint16_t>(kHintCtrlAlt | kHintKindBit)}) {
+        SCOPED_TRACE(word);
+        FakeDesk desk;
+        CodeTimer timer = desk.Make();
+        desk.active = 13;
+        desk.ctrlAlt = true;
+        desk.hintWord = word;
+        desk.Ticks(timer, 3);
+        EXPECT_EQ(desk.Count("hint 714"), 1);
+        desk.ctrlAlt = false;
+        desk.Ticks(timer, 3);
+        EXPECT_EQ(desk.hintWord, 0x4000 | 11);
+        EXPECT_EQ(desk.Count("hint 711"), 1);
+    }
 }
 
 TEST(CodeTimer, ThePcShowsWhenItChanges) {

@@ -1,8 +1,10 @@
 // The code window's switch and line items as a popup opens: named by the
-// code view's mode while a code window is active, left alone otherwise.
+// code view's mode while a code window is active, left alone otherwise; and
+// the code windows' menus offer every command the windows answer.
 #include <QMenu>
 
 #include "app/code_menu_texts.h"
+#include "console_fixture.h"
 #include "execution/code_view.h"
 #include "gui/gui_text.h"
 #include "gui/menus.h"
@@ -44,6 +46,16 @@ TEST(CodeMenuTexts, SwitchAndLineItemsFollowTheActiveCodeWindowsMode) {
     EXPECT_TRUE(GuiString(1001).contains('\t'));
     g_codeView.mode = kept;
     g_activeKind = 0;
+}
+
+TEST_F(ConsoleFixture, EachCodeWindowsMenuOffersTheCommandsTheWindowAnswersWithTheirHints) {
+    for (TCODEWindow* w : {code, code1}) {
+        SCOPED_TRACE(w->Kind());
+        EXPECT_EQ(CommandsOutsideOwnMenu(*w), std::vector<uint16_t>{});
+        std::vector<uint16_t> offered;
+        MenuCommands(*GuiMenuResource(WindowMenuDescriptor(w->Kind()).menu), offered);
+        for (const uint16_t id : offered) EXPECT_FALSE(GuiHintStatusText(id).isEmpty()) << "hint " << id;
+    }
 }
 
 }  // namespace

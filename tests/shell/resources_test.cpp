@@ -53,18 +53,11 @@ TEST(ShellResources, EveryNumberTheShellNamesExists) {
     for (const int id : {100, 101, 102, kIdOk}) EXPECT_NE(about.Control(id), nullptr) << "dialog 100 control " << id;
 }
 
-void CommandsOf(const std::vector<GuiMenuItem>& items, std::vector<uint16_t>& ids) {
-    for (const GuiMenuItem& item : items) {
-        if (item.kind == GuiMenuItem::Kind::Command) ids.push_back(item.id);
-        CommandsOf(item.items, ids);
-    }
-}
-
 TEST(ShellResources, EveryCommandHasItsHintAndEveryButtonItsPictureAndLabel) {
     TestApplication();
     // Menu 100's commands, the tool-bar palette and the window bar.
     std::vector<uint16_t> commands;
-    CommandsOf(*GuiMenuResource(100), commands);
+    MenuCommands(*GuiMenuResource(100), commands);
     const std::vector<uint16_t> palette = {406, 407, 411, 413, 414, 415,   416,   422, 423, 419, 420, 400, 403, 482,
                                            483, 447, 424, 425, 426, 24361, 24362, 409, 410, 402, 405, 445, 486, 24310};
     const std::vector<uint16_t> windowBar = {421, 543, 542, 531, 532, 533, 534, 535, 536, 537, 538, 539, 541, 544};

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/core/window_layout.h"
+#include "app/frame.h"
 #include "app/mdi_client.h"
 #include "app/shell_globals.h"
 #include "app/window_base.h"
+#include "gui/menus.h"
 
 inline QApplication& TestApplication() {
     static int argc = 1;
@@ -26,6 +28,25 @@ inline QApplication& TestApplication() {
         return new QApplication(argc, argv);
     }();
     return *application;
+}
+
+// The command ids of menu items, popups walked.
+inline void MenuCommands(const std::vector<GuiMenuItem>& items, std::vector<uint16_t>& ids) {
+    for (const GuiMenuItem& item : items) {
+        if (item.kind == GuiMenuItem::Kind::Command) ids.push_back(item.id);
+        MenuCommands(item.items, ids);
+    }
+}
+
+// The commands a window answers that its own menu does not offer.
+inline std::vector<uint16_t> CommandsOutsideOwnMenu(const TVDWindow& window) {
+    std::vector<uint16_t> offered, outside;
+    if (const std::vector<GuiMenuItem>* menu = GuiMenuResource(WindowMenuDescriptor(window.Kind()).menu))
+        MenuCommands(*menu, offered);
+    for (uint16_t id = 400; id < 600; ++id)
+        if (window.CommandState(id) && std::find(offered.begin(), offered.end(), id) == offered.end())
+            outside.push_back(id);
+    return outside;
 }
 
 // A window showing `lines` (code page 932) from `top` on; scrolling moves `top`.

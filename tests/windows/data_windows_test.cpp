@@ -16,8 +16,12 @@
 #include "support/fixture_stop.h"
 #include "symbols/value_command.h"
 #include "symbols/watch_list.h"
+#include "windows/break_window.h"
+#include "windows/btrace_window.h"
 #include "windows/ins_window.h"
 #include "windows/memory_window.h"
+#include "windows/reg_window.h"
+#include "windows/stack_window.h"
 #include "windows/watch_window.h"
 
 namespace {
@@ -215,6 +219,24 @@ TEST_F(DataWindowsTest, AnInspectWindowShowsAStructAndChangesAMember) {
     QTest::keyClick(GuiInspectWindows().back()->Canvas(), Qt::Key_F6);
     EXPECT_EQ(GuiInspectWindows().size(), kInspectChainMax);
     EXPECT_EQ(host.beeps, beeps + 1) << "no 22nd window";
+}
+
+// A user with the mouse reaches every command a window answers through its
+// own menu.
+TEST_F(DataWindowsTest, EachWindowsMenuOffersTheCommandsTheWindowAnswers) {
+    std::vector<TVDWindow*> windows = {Open<TWatchWindow>(kKindWatch), Open<TLocalWindow>(kKindLocal),
+                                       Open<TMemoryWindow>(kKindMemory), Inspect("sensors")};
+    for (TVDWindow* w : {static_cast<TVDWindow*>(new TRegWindow("window", host)),
+                         static_cast<TVDWindow*>(new TStackWindow("window", host)),
+                         static_cast<TVDWindow*>(new TBtraceWindow("window", host)),
+                         static_cast<TVDWindow*>(new TBreakWindow("window", host))}) {
+        area.addSubWindow(w);
+        windows.push_back(w);
+    }
+    for (TVDWindow* w : windows) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(CommandsOutsideOwnMenu(*w), std::vector<uint16_t>{}) << "kind " << w->Kind();
+    }
 }
 
 }  // namespace
