@@ -109,12 +109,13 @@ struct LinkState {
     uint32_t initialisedOnce = 0;
     // 1 while trap halfwords are in target memory (from arming to disarming).
     uint32_t trapsArmed = 0;
-    // 1 while a line step runs through its line's code (set by the run
-    // control around those runs): such a run leaves out the exchanges that
-    // carry nothing new, which a normal run keeps on the wire: the register
-    // images when the monitor holds them already, the read of a halfword the
-    // read cache holds, the read-back of a trap where one took before and the
-    // read before a trap is taken out.
+    // 1 while a source-line step runs (set by the run control around the
+    // whole step, through a LineStepRuns scope): every run and instruction
+    // step it makes, its steps over calls among them, leaves out the
+    // exchanges that carry nothing new, which a normal run keeps on the wire:
+    // the register images when the monitor holds them already, the read of a
+    // halfword the read cache holds, the read-back of a trap where one took
+    // before and the read before a trap is taken out.
     uint32_t lineStepRun = 0;
     // The register images as last read from or written to the monitor: bit
     // kImageGeneral for the general image, kImageSystem for the system
@@ -144,6 +145,20 @@ struct LinkState {
 };
 
 extern LinkState g_link;
+
+// While it lives the link's runs are a line step's (lineStepRun); the flag
+// it found is back when it ends, however the step ends (a stop, a key, an
+// error's jump).
+class LineStepRuns {
+public:
+    LineStepRuns() : before_(g_link.lineStepRun) { g_link.lineStepRun = 1; }
+    ~LineStepRuns() { g_link.lineStepRun = before_; }
+    LineStepRuns(const LineStepRuns&) = delete;
+    LineStepRuns& operator=(const LineStepRuns&) = delete;
+
+private:
+    uint32_t before_;
+};
 
 // Puts the link back to its program-start state, using the given driver and
 // clock (nullptr: the port driver and the host clock).
