@@ -61,6 +61,12 @@ inline constexpr uint32_t kImageGeneral = 1;
 inline constexpr uint32_t kImageSystem = 2;
 inline constexpr std::size_t kTrapsTookSize = 16;
 
+// A halfword a line step's stop put back where a trap was.
+struct RestoredHalf {
+    uint32_t address = 0;
+    uint16_t half = 0;
+};
+
 struct RegisterCell {
     uint32_t value = 0;
     uint32_t high = 0;  // always 0 on this 32-bit board
@@ -127,6 +133,12 @@ struct LinkState {
     // connection, the oldest replaced first.
     std::array<uint32_t, kTrapsTookSize> trapsTook{};
     uint32_t trapsTookCount = 0;
+    // The halfwords a line step's last stop put back where its traps were:
+    // target memory holds them until the program runs again or the link
+    // writes there, so the next run's traps need not read them first.
+    // Emptied by every run, every line step's start and every connection.
+    std::array<RestoredHalf, kBreakTableSize> restored{};
+    uint32_t restoredCount = 0;
     // 1 from the opening of the driver (which flushes it) until the first
     // byte is sent: nothing can still be settling on the line.
     uint32_t freshDriver = 0;
@@ -151,7 +163,10 @@ extern LinkState g_link;
 // error's jump).
 class LineStepRuns {
 public:
-    LineStepRuns() : before_(g_link.lineStepRun) { g_link.lineStepRun = 1; }
+    LineStepRuns() : before_(g_link.lineStepRun) {
+        g_link.lineStepRun = 1;
+        g_link.restoredCount = 0;
+    }
     ~LineStepRuns() { g_link.lineStepRun = before_; }
     LineStepRuns(const LineStepRuns&) = delete;
     LineStepRuns& operator=(const LineStepRuns&) = delete;
