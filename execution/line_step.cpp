@@ -20,6 +20,7 @@
 #include "symbols/expr_value.h"
 #include "symbols/scope_records.h"
 #include "symbols/source_modules.h"
+#include "target/link_state.h"
 
 namespace {
 
@@ -221,6 +222,9 @@ bool RunLineStepsApply() {
 }
 
 int RunStepLine(bool over) {
+    // Every run of the step (through the line's code, an instruction, over a
+    // call, over a prologue) leaves out what carries nothing new on the link.
+    const LineStepRuns runs;
     LineStep step(over);
     g_lineStepState = kLineStepFirst;
     int stopped = 0;

@@ -9,7 +9,6 @@
 #include "execution/registers.h"
 #include "execution/runctl.h"
 #include "execution/target_memory.h"
-#include "target/link_state.h"
 
 namespace {
 
@@ -105,14 +104,6 @@ bool FindStops(uint32_t start, uint32_t end, uint32_t pc, RangeStops& stops) {
     return true;
 }
 
-// While it lives the link leaves out the exchanges of the run that carry nothing new.
-struct LineStepRun {
-    LineStepRun() { g_link.lineStepRun = 1; }
-    ~LineStepRun() { g_link.lineStepRun = 0; }
-    LineStepRun(const LineStepRun&) = delete;
-    LineStepRun& operator=(const LineStepRun&) = delete;
-};
-
 }  // namespace
 
 bool RunThroughRange(uint32_t start, uint32_t end, int& stopped) {
@@ -131,10 +122,7 @@ bool RunThroughRange(uint32_t start, uint32_t end, int& stopped) {
         if (g_engineError) break;
     }
     const bool armed = set == stops.count;
-    if (armed) {
-        const LineStepRun quiet;
-        RunGo(kModeWithinStep);
-    }
+    if (armed) RunGo(kModeWithinStep);
     const int16_t error = g_engineError;
     for (std::size_t i = 0; i < set; ++i)
         if (own[i]) BrkRemoveFromBoard(stops.address[i]);

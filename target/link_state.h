@@ -61,6 +61,12 @@ inline constexpr uint32_t kImageGeneral = 1;
 inline constexpr uint32_t kImageSystem = 2;
 inline constexpr std::size_t kTrapsTookSize = 16;
 
+// A halfword a line step's stop put back where a trap was.
+struct RestoredHalf {
+    uint32_t address = 0;
+    uint16_t half = 0;
+};
+
 struct RegisterCell {
     uint32_t value = 0;
     uint32_t high = 0;  // always 0 on this 32-bit board
@@ -109,12 +115,13 @@ struct LinkState {
     uint32_t initialisedOnce = 0;
     // 1 while trap halfwords are in target memory (from arming to disarming).
     uint32_t trapsArmed = 0;
-    // 1 while a line step runs through its line's code (set by the run
-    // control around those runs): such a run leaves out the exchanges that
-    // carry nothing new, which a normal run keeps on the wire: the register
-    // images when the monitor holds them already, the read of a halfword the
-    // read cache holds, the read-back of a trap where one took before and the
-    // read before a trap is taken out.
+    // 1 while a source-line step runs (set by the run control around the
+    // whole step, through a LineStepRuns scope): every run and instruction
+    // step it makes, its steps over calls among them, leaves out the
+    // exchanges that carry nothing new, which a normal run keeps on the wire:
+    // the register images when the monitor holds them already, the read of a
+    // halfword the read cache holds, the read-back of a trap where one took
+    // before and the read before a trap is taken out.
     uint32_t lineStepRun = 0;
     // The register images as last read from or written to the monitor: bit
     // kImageGeneral for the general image, kImageSystem for the system
@@ -126,6 +133,12 @@ struct LinkState {
     // connection, the oldest replaced first.
     std::array<uint32_t, kTrapsTookSize> trapsTook{};
     uint32_t trapsTookCount = 0;
+    // The halfwords a line step's last stop put back where its traps were:
+    // target memory holds them until the program runs again or the link
+    // writes there, so the next run's traps need not read them first.
+    // Emptied by every run, every line step's start and every connection.
+    std::array<RestoredHalf, kBreakTableSize> restored{};
+    uint32_t restoredCount = 0;
     // 1 from the opening of the driver (which flushes it) until the first
     // byte is sent: nothing can still be settling on the line.
     uint32_t freshDriver = 0;
@@ -146,6 +159,23 @@ struct LinkState {
 // Written by the link and board routines of target/ (afresh by LvdResetState); StartTarget sets port and speed,
 // TgtDropReadCache the cache.
 extern LinkState g_link;
+
+// While it lives the link's runs are a line step's (lineStepRun); the flag
+// it found is back when it ends, however the step ends (a stop, a key, an
+// error's jump).
+class LineStepRuns {
+public:
+    LineStepRuns() : before_(g_link.lineStepRun) {
+        g_link.lineStepRun = 1;
+        g_link.restoredCount = 0;
+    }
+    ~LineStepRuns() { g_link.lineStepRun = before_; }
+    LineStepRuns(const LineStepRuns&) = delete;
+    LineStepRuns& operator=(const LineStepRuns&) = delete;
+
+private:
+    uint32_t before_;
+};
 
 // Puts the link back to its program-start state, using the given driver and
 // clock (nullptr: the port driver and the host clock).

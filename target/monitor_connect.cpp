@@ -133,6 +133,7 @@ void RomInformation() {
 int LvdConnect(bool checks, bool stopSent) {
     g_link.imagesOnBoard = 0;
     g_link.trapsTookCount = 0;
+    g_link.restoredCount = 0;
     g_link.cacheValid = 0;
     g_link.cacheEnabled = 1;
     if (g_link.lastError) {

@@ -5,6 +5,7 @@
 #include "target/link_errors.h"
 #include "target/link_log.h"
 #include "target/link_state.h"
+#include "target/soft_breaks.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ CacheLine* CachedLine(uint32_t address) {
 
 // Keeps the cache lines equal to the board after a write of these bytes.
 void CacheStore(uint32_t start, std::span<const uint8_t> bytes) {
+    LvdForgetRestored(start, static_cast<uint32_t>(bytes.size()));
     if (!g_link.cacheValid) return;
     for (uint32_t i = 0; i < bytes.size(); ++i) {
         const uint32_t a = start + i;
@@ -216,6 +218,7 @@ int LvdWriteAny(uint32_t address, uint32_t value, uint32_t width) {
 
 int LvdFill(uint32_t start, uint32_t pattern, uint32_t length, uint32_t width) {
     if (g_link.lastError) return g_link.lastError;
+    LvdForgetRestored(start, length);
     const uint32_t s = AlignDown(start, width);
     const uint32_t e = AlignDown(start + length, width);
     LvdSndRequest(width == 1   ? 'R'

@@ -41,6 +41,8 @@ int LvdRun(uint32_t mode) {
         LvdRemoveBreaks();
         return g_link.lastError ? g_link.lastError : refused;
     }
+    // The program may write where no trap sits now.
+    g_link.restoredCount = 0;
     uint8_t ack = 0;
     if (!g_link.lineStepRun || !LvdImagesOnBoard()) {
         LvdWriteRegisters();

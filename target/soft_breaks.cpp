@@ -22,14 +22,25 @@ void NoteTrapTook(uint32_t address) {
     if (!TrapTookBefore(address)) g_link.trapsTook[g_link.trapsTookCount++ % kTrapsTookSize] = address;
 }
 
+// The halfword the line step's last stop put back at address, when no write went there since.
+bool Restored(uint32_t address, uint16_t& half) {
+    for (uint32_t i = 0; i < g_link.restoredCount; ++i) {
+        if (g_link.restored[i].address != address) continue;
+        half = g_link.restored[i].half;
+        return true;
+    }
+    return false;
+}
+
 // Writes the trap at the entry's address, keeps the old halfword and checks
 // that the trap took (code memory the monitor cannot write keeps its halfword).
-// A line step's run takes the old halfword from the read cache when it holds
-// it, and trusts a trap where one took before: memory that took a trap does
-// not turn into memory that cannot.
+// A line step's run takes the old halfword from the read cache or from what
+// its last stop put back there when the link knows it, and trusts a trap
+// where one took before: memory that took a trap does not turn into memory
+// that cannot.
 bool Arm(TrapEntry& entry) {
     uint16_t old = 0;
-    if (g_link.lineStepRun && LvdCachedHalf(entry.address, old))
+    if (g_link.lineStepRun && (LvdCachedHalf(entry.address, old) || Restored(entry.address, old)))
         LvdWriteAny(entry.address, kTrapInstruction, 2);
     else
         LvdInsertTrap(entry.address, kTrapInstruction, old);
@@ -91,9 +102,23 @@ int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old) {
 
 int LvdRestoreHalf(uint32_t address, uint16_t half) {
     // What the trap covers is known: a line step's run does not read it first.
-    if (g_link.lineStepRun) return LvdWriteAny(address, half, 2);
+    if (g_link.lineStepRun) {
+        if (LvdWriteAny(address, half, 2) == 0 && g_link.restoredCount < g_link.restored.size())
+            g_link.restored[g_link.restoredCount++] = {address, half};
+        return g_link.lastError;
+    }
     uint16_t old = 0;
     return LvdInsertTrap(address, half, old);
+}
+
+void LvdForgetRestored(uint32_t start, uint32_t count) {
+    const uint64_t end = static_cast<uint64_t>(start) + count;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < g_link.restoredCount; ++i) {
+        const RestoredHalf r = g_link.restored[i];
+        if (r.address + 2u <= start || r.address >= end) g_link.restored[kept++] = r;
+    }
+    g_link.restoredCount = kept;
 }
 
 int LvdInsertBreaks() {

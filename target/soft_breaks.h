@@ -30,3 +30,6 @@ int LvdPlanStep();
 // Exchanges the halfword at address for half; old gets what was there.
 int LvdInsertTrap(uint32_t address, uint16_t half, uint16_t& old);
 int LvdRestoreHalf(uint32_t address, uint16_t half);
+// Forgets what a line step's stop put back in [start, start + count): the
+// link writes there.
+void LvdForgetRestored(uint32_t start, uint32_t count);

@@ -43,8 +43,9 @@ TEST_F(LineStepRuns, SendWhatTheMonitorDoesNotHoldAndReadWhatTheLinkDoesNotKnow)
     ScriptArm(mon, 0x1002, 0xABCD);
     RunToTheTrap(true);
 
-    // Nothing changed since the stop, and a trap took there before.
-    mon.Host(Cmd('A') + W(0x1002)).Board(H(0xABCD) + kAck).Host(trap_).Board(kAck);
+    // Nothing changed since the stop, a trap took there before and the stop
+    // put back what the trap covers.
+    mon.Host(trap_).Board(kAck);
     RunToTheTrap(false);
 
     // A register changed: both images go; the read cache holds the halfword.
@@ -57,10 +58,29 @@ TEST_F(LineStepRuns, SendWhatTheMonitorDoesNotHoldAndReadWhatTheLinkDoesNotKnow)
     RunToTheTrap(true);
 }
 
+TEST_F(LineStepRuns, AWriteWhereTheStopPutCodeBackIsReadAgain) {
+    ScriptArm(mon, 0x1002, 0xABCD);
+    RunToTheTrap(true);
+    // A write over the code the trap covered (the system-call service's, a
+    // fill) leaves the link not knowing what lies there; the next run reads it.
+    mon.Host(Cmd('S') + W(0x1000) + W(0x1004) + W(0x1111)).Board(Bytes{0});
+    EXPECT_EQ(LvdFill(0x1000, 0x1111, 4, 2), 0);
+    mon.Host(Cmd('A') + W(0x1002)).Board(H(0x1111) + kAck).Host(trap_).Board(kAck);
+    mon.Host(Cmd('b')).Board(kAck).Host(Cmd('g'));
+    ScriptStop(mon, 0xFF, 0x1002);
+    mon.Host(Cmd('D') + W(0x1002) + H(0x1111)).Board(kAck);
+    ASSERT_EQ(LvdRun(kRunGo), 0);
+    uint32_t status = 0;
+    EXPECT_EQ(LvdPollStop(status), 0);
+}
+
 TEST_F(LineStepRuns, ATrapThatDoesNotReadBackIsRefusedAtEveryRun) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        ScriptArm(mon, 0x1002, 0x1111, 0x1111);
+        // The second run knows what the first one put back.
+        if (run == 0) mon.Host(Cmd('A') + W(0x1002)).Board(H(0x1111) + kAck);
+        mon.Host(trap_).Board(kAck);
+        mon.Host(Cmd('A') + W(0x1002)).Board(H(0x1111) + kAck);
         mon.Host(Cmd('D') + W(0x1002) + H(0x1111)).Board(kAck);
         EXPECT_EQ(LvdRun(kRunGo), kLinkCannotSetBreak);
         EXPECT_FALSE(LvdTargetRuns());
