@@ -45,10 +45,12 @@ std::span<const CommandRow> EngCommandRows();
 // built-ins alone and the handlers of codes 0xA0 to 0xFF. The spans must
 // outlive the engine.
 struct CommandTables {
-    // Into the registry's static tables (commands/), which live as long as the program.
+    // Into the sorted word vector of CmdInstall's static tables: lives as long as the program.
     std::span<const BuiltinCommand> builtins;
+    // Into the name vector of the same static tables, whose bodies it points at: lives as long as the program.
     std::span<const NameEntry> names;
-    std::span<const CommandHandler> handlers;  // code 0xA0 + i at i
+    // Into the handler array of the same static tables, code 0xA0 + i at i: lives as long as the program.
+    std::span<const CommandHandler> handlers;
 };
 void EngInstallCommandTables(const CommandTables& tables);
 // Runs macro-language statement code 0x82 to 0x9F.

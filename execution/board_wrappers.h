@@ -9,10 +9,13 @@
 #include <cstdint>
 
 // The result of opening the board, passed to every board API call.
+// Written by BrdConnect.
 extern uint32_t g_boardHandle;
 // Text of the latest board error or stop cause (status message 0x1000).
+// Written by PostBoardText and BrdDecodeStop.
 extern std::array<char, 128> g_boardText;
 // 1 from the start of a run or step until its stop has been seen.
+// Written by BrdRunOrStep and BrdPollStopped; run control clears it when a run fails to start or is given up.
 extern uint32_t g_runActive;
 // Cleared by every successful wrapper call; codes 101 and 117 would set it.
 extern uint16_t g_busError;
@@ -20,6 +23,7 @@ extern uint16_t g_busError;
 // instruction of a line step, 2 further instructions, 0x10 a step of the line
 // ended with an abnormal stop.
 enum LineStepState : uint16_t { kLineStepNone = 0, kLineStepFirst = 1, kLineStepMore = 2, kLineStepAbnormal = 0x10 };
+// Written by RunStepLine; BrdDecodeStop marks the abnormal stop.
 extern uint16_t g_lineStepState;
 
 // Error reporting. BrdReportError sets the engine error flag to the code;

@@ -35,6 +35,7 @@ struct BreakTable {
     int16_t temporary = 0;
     uint32_t savedText = 0;  // string-pool handle of the BS text, 0 none
 };
+// Written by the break routines (breakpoints.cpp), run control (temporary break, hit) and ExeBreakOperation.
 extern BreakTable g_breaks;
 
 // Commands: BP, and BE/BD/BC/BS/BL by the command word's second letter.

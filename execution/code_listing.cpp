@@ -37,6 +37,7 @@ namespace {
 
 constexpr std::size_t kStackDepth = 8;
 
+// Written by ListCmdUPUSH and ListCmdUPOP.
 std::array<uint32_t, kStackDepth> g_addressStack{};
 uint16_t g_stackDepth = 0;
 

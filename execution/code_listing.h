@@ -7,6 +7,7 @@
 #include <cstdint>
 
 // Where the next A line goes when A is given no address.
+// Written by AsmCmdA as it assembles each line.
 extern uint32_t g_assemblyAddress;
 
 // How ListShowCodeAt places the view.

@@ -27,6 +27,7 @@ struct JumpEntry {
     uint16_t pcRow = 0;
 };
 constexpr int kJumpEntries = 32;
+// Written by ConClearJumpHistory and ConPushJumpHistory; ConJumpHistory moves the index.
 JumpEntry g_jumps[kJumpEntries];
 int16_t g_jumpIndex = 0;
 

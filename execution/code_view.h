@@ -37,6 +37,7 @@ struct CodeViewState {
     uint16_t historyRow = 0;
     uint8_t historySaved[200] = {};
 };
+// Written by the code view's routines, the window events and services, and the tool library's requests.
 extern CodeViewState g_codeView;
 
 // The display after a stop: file and line are the PC's source position

@@ -30,5 +30,6 @@ void ConRunWithText(const char* text, void (*command)());
 // cursor row holds no instruction or an invalid one.
 bool ConInstructionAtCursor(char* out, std::size_t capacity);
 // The disassembly cursor column, cycled 0 -> 9 -> 21 -> 0 by Ctrl-F.
+// Written by ConCycleDisCursorColumn.
 extern int16_t g_disCursorColumn;
 void ConCycleDisCursorColumn();

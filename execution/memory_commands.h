@@ -15,4 +15,5 @@ void MemCmdPI();
 void MemCmdPO();
 
 // The `E` command's current address, kept from one `E` to the next.
+// Written by MemCmdE and its interactive entry.
 extern uint32_t g_enterAddress;

@@ -21,6 +21,7 @@ struct DumpLayout {
     uint8_t recompute = 0;  // 0 none, 1 recompute first, 2 recompute and draw nothing
 };
 
+// Written by MemCmdD; BrdInitTarget starts it at the PC.
 extern DumpLayout g_dumpLayout;
 
 // Line modes of MemDumpLine.

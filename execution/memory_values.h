@@ -11,6 +11,7 @@ struct ValueList {
     std::array<uint64_t, kMaxListValues> values{};  // 'L' values use all 64 bits
     uint32_t count = 0;
 };
+// Written by MemParseValueList for the list commands (ScanListCommand) and E (MemEnterValueList).
 extern ValueList g_valueList;
 
 // Parses a list at the command cursor in the unit of g_unitLetter: a quoted

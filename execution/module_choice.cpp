@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/options.h"
 #include "engine/request.h"
 #include "execution/code_symbols.h"
 #include "execution/code_view.h"
@@ -15,11 +16,11 @@ ModuleChoice g_moduleChoice;
 
 namespace {
 
-// The file name, or only its name part while names keep their directory.
+// The file name, or only its name part under short module names (-XGX).
 void FileSortName(uint16_t module, char* out) {
     const char* name = CvModuleFile(module);
     if (name == nullptr) name = "";
-    const std::string_view shown = g_srcDirectoryOption ? SrcPathTail(name) : std::string_view(name);
+    const std::string_view shown = g_engineOptions.shortModuleNames != 0 ? SrcPathTail(name) : std::string_view(name);
     const std::size_t n = std::min(shown.size(), kCvNameBytes - 1);
     std::memcpy(out, shown.data(), n);
     out[n] = 0;

@@ -15,6 +15,7 @@ struct ModuleChoice {
     uint16_t order[kChoiceModuleLimit] = {};    // sorted order: list positions
     uint16_t modules[kChoiceModuleLimit] = {};  // list position -> module index
 };
+// Written by ConChooseModule.
 extern ModuleChoice g_moduleChoice;
 
 // The name a module is sorted by, into `out` (kCvNameBytes).

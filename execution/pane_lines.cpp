@@ -22,11 +22,13 @@ uint32_t g_rowPosition[kCodeRowEntries + 1];
 uint8_t g_rowStage[kCodeRowEntries + 1];
 uint8_t g_stageBefore = kStageInstruction;  // of the row before the first copied one
 uint32_t g_rowsShifted = 0;
+// Written by CodePaneLine; ConStartPaneSearch clears it for a new search.
 bool g_rowsCopied = false;
 
 // The command pane's line last read and its number.
 uint32_t g_ringLine = 0;
 uint32_t g_ringNumber = 0;
+// Written by CommandPaneLine; ConStartPaneSearch sets it for a new search.
 bool g_ringFresh = true;
 
 void Deliver(char* buffer, const char* text) {

@@ -24,6 +24,7 @@ int RegWindowEditLine(int item, int n);
 // The change dialog, which the window side installs: the title (the name,
 // and "(alias)" when there is one) and the value to show and change; true
 // on OK. Without one no change is made.
+// Written by the desktop's main window as it is built (app/mdi_app.cpp); the terminal face leaves it null.
 extern bool (*g_regChangeDialog)(const char* title, uint32_t& value);
 // The register service's mode 4: the dialog for the row (item 0 a general
 // row, 256 a system row); on OK the value is written and read back.

@@ -25,6 +25,7 @@ struct RegisterImage {
     std::array<uint32_t, kRegCells> display{};
     std::array<uint32_t, kRegBoardWords> board{};
 };
+// Written by RegService, expressions, RegChangeDialog, G =, SyscService, BrdInitTarget, the loaders and the tools.
 extern RegisterImage g_registers;
 
 // Row kinds of the row table.
@@ -61,6 +62,7 @@ enum RegDisplayFlag : uint16_t {
     kRegShowSystem = 0x100,
     kRegShow64Bit = 0x1000,
 };
+// Written by the register window's display toggles (RegisterModel::Command).
 extern uint16_t g_regDisplayFlags;
 
 // The row's label (its name, and "(alias)" when it has one), whether it may

@@ -17,6 +17,7 @@ enum BoardRunState : std::uint16_t {
     kBoardSyscallResume = 3,  // resumed after a served system call
     kBoardStopRequested = 4,
 };
+// Written by run control, BrdInit and SyscClearEntry.
 extern std::uint16_t g_boardRunState;
 
 // Stop word (g_stopWord): who asked the program to stop. A word of its own,
@@ -28,9 +29,11 @@ enum StopWord : std::uint16_t {
     kStopFreeGo = 254,
     kStopByWindow = 255,
 };
+// Written by run control; the desktop's close and ESC (app/frame.cpp, app/code_window.cpp) ask a stop.
 extern std::uint16_t g_stopWord;
 
 // The system-call entry while the system-call service is on, else 0.
+// Written by SyscSetEntry and SyscClearEntry; BrdCmdINIT clears it.
 extern std::uint32_t g_syscEntry;
 
 // Step unit: 0 instructions, 2 source lines (P adds 1: over calls).

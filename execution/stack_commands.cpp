@@ -33,9 +33,11 @@ std::array<std::array<char, kFrameTextBytes>, 99> g_backtrace;
 
 // The frame the evaluator reads frame variables in; the innermost one unless
 // a walk made an outer one current.
+// Written by AppendParameters and the evaluator's frame finder (StkInstallFrameAccess).
 StackFrame g_current;
 // Set while a frame's own parameters are shown: that frame stays current even
 // where an inner frame of the same function (a recursion) would be found first.
+// Written by AppendParameters, around the parameters it shows.
 bool g_pinned = false;
 
 void FreshFrameWords() {

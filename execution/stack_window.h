@@ -13,6 +13,7 @@ enum StackViewBit : uint16_t {
     kStackViewAddress = 0x02,
 };
 // The stack window's display word, kept with its layout.
+// Written by the stack window's display toggles (StackModel::Command).
 extern uint16_t g_stackViewBits;
 
 // Line n: " SP", "+offset", the address when shown, " : " and the word

@@ -20,15 +20,19 @@ enum StopCause : uint16_t {
 // The tool-status flag: 1 from the start of a run or step (a resume after a
 // system call aside) until its stop; the tool library's callbacks refuse
 // what needs a stopped target meanwhile.
+// Written by BrdRunOrStep and BrdPollStopped.
 extern uint16_t g_toolStatus;
 // Tool-library status codes of a run's start and stop.
 enum ToolStatusCode : uint16_t { kToolStatusRunning = 4, kToolStatusStopped = 104, kToolStatusLoaded = 80 };
 
 // The latest stop's cause, 0 when the status held none.
+// Written by BrdDecodeStop.
 extern uint16_t g_stopCause;
 // Address mask of the break hit test (all ones after an ordinary stop).
+// Written by BrdDecodeStop, and only to all ones: no routine narrows it.
 extern uint32_t g_breakHitMask;
 // 1 when the stop's cause has a text in the board text.
+// Written by BrdDecodeStop.
 extern uint16_t g_stopTextFlag;
 
 // The cause that a break status word names: the lowest set bit of 10 to 23.

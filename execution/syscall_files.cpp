@@ -13,6 +13,7 @@
 
 namespace {
 
+// Both written by OpenIntoSlot, SyscCloseFile and SyscCloseAll.
 std::array<int, kSyscFileSlots> g_hostFiles = [] {
     std::array<int, kSyscFileSlots> slots{};
     slots.fill(-1);

@@ -34,6 +34,7 @@ inline constexpr uint32_t kSyscStringMax = 4095;
 int SyscService();
 // 1 while a call is served: the program waits for the service, which goes on
 // running (a long transfer stops on ESC between its pieces).
+// Written by SyscService for as long as it serves a call.
 extern uint8_t g_syscServing;
 // Codes 3 to 8 with the parameter block at the target address; the result
 // for r2.

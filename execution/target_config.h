@@ -27,6 +27,7 @@ struct TargetConfig {
     // The board's CPU kind, kept for the I/O register viewer.
     uint16_t cpuCode = 0;
 };
+// Written by CfgReadFile and CfgParseValue; EngFindMapRange maps the whole space when no map was given.
 extern TargetConfig g_targetConfig;
 
 // Keys of the file, matched in this order as case-insensitive prefixes.

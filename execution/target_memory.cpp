@@ -23,6 +23,7 @@ struct LineCache {
     std::array<uint8_t, 16> bytes{};
     int64_t tag = kCacheEmpty;  // the 16-aligned address of the bytes, or empty
 };
+// Written by TgtFillLineCache; EmptyLineCache forgets it.
 LineCache g_lineCache;
 
 void FreshMemoryWords() {

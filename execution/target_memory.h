@@ -9,6 +9,7 @@
 
 // Set to 3 when an address lies outside the map; the memory commands read it.
 inline constexpr int16_t kMapErrorUnmapped = 3;
+// Written by TgtIsMapped and TgtMappedLength and the disassembler's hook; readers that probe clear or restore it.
 extern int16_t g_mapError;
 
 // Reads: all ones outside the map.

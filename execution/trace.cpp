@@ -20,8 +20,9 @@ enum TraceState : uint16_t { kRecording = 0, kRecordingStopped = 1 };
 // Bits 0-1 the form last shown; bit 2 once the running-target notice was shown.
 constexpr uint16_t kRunningNoticeShown = 4;
 
-// Written by the trace commands and the run wait.
+// Written by TraceOff and TraceOn, for TD, TS, TG and the history window's stop-go key.
 uint16_t g_traceState = kRecording;
+// Written by TrcCmdTD and TrcHistoryRange.
 uint16_t g_displayMode = kTraceListDisplay;
 
 constexpr char kListHeader[] = "  Flam   Address:ID Status EXT   Data/Code  Instruction";

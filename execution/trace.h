@@ -33,6 +33,7 @@ struct TraceHistoryRecord {
     std::array<char, kTraceTextBytes> text{};
 };
 
+// Written by TrcMarkUnavailable (each face's start), TrcCmdTD, TrcHistoryRange and TrcHistoryFrameText.
 extern TraceHistoryRecord g_traceHistory;
 
 // The faces' mark, made once at start; it holds for the process.

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* end = data + size;
     std::string path = Line(p, end);
     std::string name = Line(p, end);
-    g_srcDirectoryOption = !name.empty() && name[0] == '*';
-    if (g_srcDirectoryOption) name.erase(0, 1);
+    g_engineOptions.shortModuleNames = !name.empty() && name[0] == '*';
+    if (g_engineOptions.shortModuleNames != 0) name.erase(0, 1);
     if (name.find('\0') != std::string::npos || name.size() >= kSrcPathBytes) return 0;
     if (std::FILE* f = std::fopen("found/src.c", "wb")) {
         std::fwrite(p, 1, static_cast<std::size_t>(end - p), f);

@@ -89,7 +89,7 @@ ReadOutcome ReadSrecords(std::FILE* f, uint32_t offset, uint32_t& low, uint32_t&
     return ReadOutcome::kFailed;
 }
 
-ReadOutcome ReadBinary(std::FILE* f, uint32_t address, uint32_t& high) {
+ReadOutcome ReadBinary(std::FILE* f, uint32_t address, uint32_t& high, MessageId& message) {
     const uint64_t total = FileSize(f);
     std::array<uint8_t, kRun> piece{};
     uint64_t done = 0;
@@ -104,6 +104,12 @@ ReadOutcome ReadBinary(std::FILE* f, uint32_t address, uint32_t& high) {
         if (g_engineError) return ReadOutcome::kFailed;
         at += n;
         done += n;
+    }
+    // An empty file has no range to report: "address to address - 1" would
+    // wrap below its start, so it fails as a file with nothing to read.
+    if (done == 0) {
+        message = kMsgBadFileFormat;
+        return ReadOutcome::kFailed;
     }
     high = static_cast<uint32_t>(at - 1);
     return ReadOutcome::kComplete;
@@ -157,7 +163,7 @@ void ImgCmdRD() {
     uint32_t low = srecords ? 0 : value, high = 0;
     MessageId message = kMsgChecksumError;
     const ReadOutcome outcome =
-        srecords ? ReadSrecords(f.get(), value, low, high, message) : ReadBinary(f.get(), value, high);
+        srecords ? ReadSrecords(f.get(), value, low, high, message) : ReadBinary(f.get(), value, high, message);
     MemWriteNotify();
     f.reset();
     switch (outcome) {

@@ -67,9 +67,6 @@ const char* SrcNextSearchDir(char* buffer);
 
 // The module directory of the loaded program ("" for none).
 void SrcSetModuleDirectory(const char* directory);
-// True when file names keep only their file-name part for the search (the directory option).
-// Written by no routine of the program (false for good); the srcpath fuzz target sets it.
-extern bool g_srcDirectoryOption;
 
 int SrcOpenFile(const char* name);
 void SrcCloseFiles();

@@ -17,8 +17,6 @@
 
 extern char** environ;
 
-bool g_srcDirectoryOption = false;
-
 namespace {
 
 struct SourceFileSlot {
@@ -188,7 +186,7 @@ int SrcOpenFile(const char* name) {
     const int direct =
         g_moduleDirectory[0] != 0 && !HasDrive(name) ? TryJoined(g_moduleDirectory, name) : SrcHostOpen(name);
     if (direct >= 0) return direct;
-    const char* searched = g_srcDirectoryOption ? SrcPathTail(name).data() : name;
+    const char* searched = g_engineOptions.shortModuleNames != 0 ? SrcPathTail(name).data() : name;
     SourceFileSlot& slot = g_slots[reuse];
     slot = {};
     char dir[kSrcPathBytes];

@@ -92,7 +92,11 @@ TEST_F(ImageRecordTest, BadRecordsStopTheReadingAndNothingBadIsWritten) {
     const struct {
         std::string text;
         const char* outcome;
+        const char* name = "bad.s";
+        const char* line = "RD bad.s";
     } cases[] = {
+        {"", kNoEnd},
+        {"", kNoEnd, "empty.bin", "RD empty.bin,3E00010"},  // no range below its start
         {good + badSum + Record('7', 0, 4, {}), kBadRecord},
         {good, kNoEnd},
         {good + "S30603E0001001F\r\n" + Record('7', 0, 4, {}), kBadRecord},  // one digit too many
@@ -112,8 +116,8 @@ TEST_F(ImageRecordTest, BadRecordsStopTheReadingAndNothingBadIsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
         Bus().ClearVolatile();
-        WriteFile("bad.s", c.text);
-        EXPECT_EQ(Outcome("RD bad.s"), c.outcome);
+        WriteFile(c.name, c.text);
+        EXPECT_EQ(Outcome(c.line), c.outcome);
         EXPECT_EQ(Get(kRamBase + 0x10, 2), (std::vector<uint8_t>{0, 0}));
         // A good record before the error stays written.
         if (c.text.rfind(good, 0) == 0) {

@@ -29,6 +29,7 @@ protected:
         SrcResetCache();
         SrcSetModuleDirectory("");
         g_engineOptions.sourcePathSet = false;
+        g_engineOptions.shortModuleNames = 0;
         g_engineOptions.tabWidth = 8;
         g_srcFindIndex = [](const char*) { return SrcLineIndex{}; };
         g_srcOutputMode = kSrcFetch;
@@ -126,6 +127,20 @@ TEST_F(SourceFiles, FindsFilesThroughTheSearchPathAndRemembersMisses) {
     EXPECT_EQ(SrcShowLine("gone.c", 5), 1);
     EXPECT_STREQ(g_srcLine, "");
     EXPECT_EQ(SrcShowLine("gone.c", 10), 0) << "no module: the end is 9 lines on";
+}
+
+// A compiler's own directory in the name (gone on this host) is dropped for
+// the search under short module names (-XGX) and kept without them.
+TEST_F(SourceFiles, ShortModuleNamesSearchForTheFileNamePartAlone) {
+    Write("one/c.c", "found by name\n");
+    setenv("VDSRC", (dir_ / "one").string().c_str(), 1);
+    const std::string name = (dir_ / "build\\src\\c.c").string();
+    EXPECT_EQ(SrcShowLine(name.c_str(), 1), 0);
+    SrcResetCache();
+    g_engineOptions.shortModuleNames = 1;
+    ASSERT_EQ(SrcShowLine(name.c_str(), 1), 1);
+    EXPECT_STREQ(g_srcLine, "found by name");
+    g_engineOptions.shortModuleNames = 0;
 }
 
 TEST_F(SourceFiles, TheOffsetIndexLetsALineBeReachedWithoutReadingFromTheStart) {
