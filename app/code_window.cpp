@@ -85,12 +85,16 @@ void ServeChooseModule(EngineRequest& q, TVDWindow* dispatcher) {
 }
 
 // Request 21: a new program drops the locks and the paired window's view.
+// Both titles lose their lock text at once: the engine's next title reaches
+// only the current window.
 void ServeProgramLoaded(EngineRequest&, TVDWindow*) {
     TCODEWindow* current = Current();
     if (current == nullptr) return;
     current->Lock() = {};
+    current->UpdateTitle(nullptr);
     if (TCODEWindow* paired = current->Paired()) {
         paired->Lock() = {};
+        paired->UpdateTitle(nullptr);
         paired->ForgetView();
         paired->Redraw();
     }

@@ -21,6 +21,7 @@ struct InstalledEvent {
 };
 std::array<InstalledEvent, 16> g_installedEvents{};
 GuiCodeScrollHandler g_codeScroll = nullptr;
+GuiCodePositionPoster g_codePosition = nullptr;
 
 GuiEventHandler InstalledHandler(uint16_t event) {
     for (const InstalledEvent& e : g_installedEvents) {
@@ -56,6 +57,12 @@ void ScrollEvent(uint16_t event) {
     EngYield();
 }
 
+// After a load both scroll bars follow their panes, the code pane's first.
+void PostPanePositions() {
+    if (g_codePosition) g_codePosition();
+    ConPostCommandScrollPos();
+}
+
 // The inspect window's text echoed as a line of the command window.
 void EchoWorkText() {
     TextScreen& s = g_textScreen;
@@ -88,14 +95,17 @@ void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler) {
     }
 }
 
-void EngSetCodeScrollHandler(GuiCodeScrollHandler handler) { g_codeScroll = handler; }
+void EngSetCodeScrollHandler(GuiCodeScrollHandler handler, GuiCodePositionPoster postPosition) {
+    g_codeScroll = handler;
+    g_codePosition = postPosition;
+}
 
 void EngHandleGuiEvent() {
     const uint16_t event = g_engineKeyInput.keyCode;
     if (event >= kEventPageDown && event <= kEventThumbTrack) {
         ScrollEvent(event);
     } else if (event == kEventProgramLoaded) {
-        ConPostCommandScrollPos();
+        PostPanePositions();
     } else if (event == kEventEchoWorkText) {
         EchoWorkText();
     } else if (event == kEventTerminate) {

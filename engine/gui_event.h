@@ -13,7 +13,10 @@ void EngHandleGuiEvent();
 using GuiEventHandler = void (*)();
 void EngSetGuiEventHandler(uint16_t event, GuiEventHandler handler);
 
-// The scroll-bar events of a code window (0x8001 to 0x8008) move the code
-// pane, whose view lives above the engine: it installs their work here.
+// The code pane's view lives above the engine; that layer installs here the
+// work of a code window's scroll-bar events (0x8001 to 0x8008) and the poster
+// of the pane's scroll position (request 22), which a load's event 0x8009
+// runs before the command pane's.
 using GuiCodeScrollHandler = void (*)(uint16_t event);
-void EngSetCodeScrollHandler(GuiCodeScrollHandler handler);
+using GuiCodePositionPoster = void (*)();
+void EngSetCodeScrollHandler(GuiCodeScrollHandler handler, GuiCodePositionPoster postPosition);

@@ -124,5 +124,5 @@ void ExeInstallCodeWindowEvents() {
     EngSetGuiEventHandler(kEventChooseModule, ConChooseModule);
     EngSetGuiEventHandler(kEventMarkOn, CursorMark<true>);
     EngSetGuiEventHandler(kEventMarkOff, CursorMark<false>);
-    EngSetCodeScrollHandler(ConCodePaneScroll);
+    EngSetCodeScrollHandler(ConCodePaneScroll, ConPostCodeScrollPos);
 }

@@ -131,12 +131,22 @@ TEST_F(RequestTest, ThumbPositionScrollsToItsShareOfTheRing) {
     EXPECT_EQ(host.CommandPane(), (std::vector<std::string>{"L17", "L18", "L19", "L20", ">"}));
 }
 
-TEST_F(RequestTest, ProgramLoadedPostsTheCommandPanePosition) {
+TEST_F(RequestTest, ProgramLoadedPostsTheCodePanePositionAndThenTheCommandPanes) {
+    // The code pane's poster stands in for the view above the engine.
+    EngSetCodeScrollHandler(nullptr, [] {
+        g_engineRequest.param1 = 0;
+        g_engineRequest.param2 = 640;
+        EngPostRequest(kRequestScrollPos);
+    });
     g_engineKeyInput.keyCode = kEventProgramLoaded;
     host.RunEngine([] { EngHandleGuiEvent(); });
-    ASSERT_EQ(host.ServedCodes(), std::vector<uint16_t>{kRequestScrollPos});
-    EXPECT_EQ(host.Served()[0].words.param1, 1u);
-    EXPECT_EQ(host.Served()[0].words.param2, 0u);
+    EngSetCodeScrollHandler(nullptr, nullptr);
+    EXPECT_EQ(g_engineKeyInput.keyCode, 0);
+    ASSERT_EQ(host.ServedCodes(), (std::vector<uint16_t>{kRequestScrollPos, kRequestScrollPos}));
+    EXPECT_EQ(host.Served()[0].words.param1, 0u);
+    EXPECT_EQ(host.Served()[0].words.param2, 640u);
+    EXPECT_EQ(host.Served()[1].words.param1, 1u);
+    EXPECT_EQ(host.Served()[1].words.param2, 0u);
 }
 
 TEST_F(RequestTest, EchoOfTheWorkTextReplacesTheCommandRow) {

@@ -12,10 +12,13 @@
 #include "app/vd_list_box.h"
 #include "gui/help_window.h"
 
+#include "engine/gui_request.h"
 #include "engine/messages.h"
 #include "engine/pane_layout.h"
 #include "engine/request.h"
+#include "engine/status_word.h"
 #include "engine/textscreen.h"
+#include "execution/code_view.h"
 #include "shell/console_fixture.h"
 #include "shell/dialog_driver.h"
 #include "symbols/watch_list.h"
@@ -154,6 +157,56 @@ TEST_F(ConsoleWindow, ALoadFromTheWindowSideStartsBothCodeWindowsAfresh) {
     code->MakeCurrent();
     EXPECT_NE(Row(code, 0), paged);
     EXPECT_EQ(Row(code, 0), afterLoad);
+}
+
+TEST_F(ConsoleWindow, ALoadFromTheWindowSideAsksOnlyForTheRefreshAndTheEventMovesTheCodeBarToThePane) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    // The load operation enters the load command's body, which posts no
+    // request 21: the runner is left with the list windows' refresh alone,
+    // and no notice that a request could not be served.
+    g_statusMessageCode = 0;
+    g_guiRequestRefresh = 0;
+    EXPECT_EQ(EngRunGuiRequest("L demo-O0.elf", kGuiLoad), 0);
+    EXPECT_EQ(g_guiRequestRefresh, 1);
+    EXPECT_EQ(g_statusMessageCode, 0);
+    g_guiRequestRefresh = 0;
+
+    // The load's event posts the code pane's position as well as the command pane's.
+    code->ScrollAction(kEventPageDown, 0);
+    RunToPrompt(code);
+    const int paged = ConCodeScrollPos();
+    code->ScrollBar()->setValue(paged == 0 ? 1000 : 0);
+    GuiRunCommand(kEventProgramLoaded);
+    RunToPrompt(code);
+    EXPECT_EQ(g_engineKeyInput.keyCode, 0);
+    EXPECT_EQ(code->ScrollBar()->value(), paged);
+}
+
+TEST_F(ConsoleWindow, ALoadTypedDropsBothLocksAndThePairedWindowsViewAndTheTitlesFollow) {
+    LoadDemo();
+    Type(command, "BP main");
+    Type(command, "G");
+    // The second code window keeps a view of its own while the first is current.
+    Focus(code1);
+    Type(code1, "U 3E00000");
+    const std::string kept = Row(code1, 0);
+    Focus(code);
+    ASSERT_EQ(g_currentCodeWindow, code);
+    code->ToggleLock(LockCommand::kFlip);
+    ASSERT_NE(code1->windowTitle().indexOf("[Flip Mode]"), -1);
+
+    Type(command, "L demo-O0.elf");
+    EXPECT_EQ(code->Lock().word, kLockNone);
+    EXPECT_EQ(code1->Lock().word, kLockNone);
+    for (TCODEWindow* w : {code, code1})
+        EXPECT_EQ(w->windowTitle().indexOf("[Flip Mode]"), -1) << w->windowTitle().toStdString();
+    // The second window no longer has its view to go back to: it shows the pane as the load left it.
+    const std::string afterLoad = Row(code, 0);
+    code1->MakeCurrent();
+    EXPECT_NE(Row(code1, 0), kept);
+    EXPECT_EQ(Row(code1, 0), afterLoad);
 }
 
 TEST_F(ConsoleWindow, AClickOnALineNumberTogglesItsBreakPointAndShiftWithAClickTraces) {
