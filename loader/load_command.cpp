@@ -37,7 +37,6 @@
 
 namespace {
 
-inline constexpr std::uint16_t kRequestLoaded = 21;
 inline constexpr char kHighlightOn = static_cast<char>(255);
 inline constexpr char kHighlightOff = static_cast<char>(254);
 
@@ -154,7 +153,7 @@ void LdCmdL() {
     g_ldProgressMode = 0;
     LdLoadCommand();
     if (g_engineError == 0 && g_ldLoadFlags == 0) {
-        EngPostRequest(kRequestLoaded);
+        EngPostRequest(kRequestProgramLoaded);
         EngYield();
     }
 }
